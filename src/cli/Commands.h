@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QStringList>
+
+// Subcommands of orbanta-cli; each takes the arguments after its name and
+// answers the process exit status.
+int runParse(const QStringList& args);
+int runImport(const QStringList& args);
+int runExport(const QStringList& args);

@@ -1,0 +1,4 @@
+#include "db/TDM.h"
+
+TDM::TDM(const QString&) {}
+TDM::~TDM() = default;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Typed access to everything the program keeps in the current user's
+// settings (the registry on Windows, ~/.config/Zorvenia on Linux).
+// Every call opens the settings for one use and releases them at once.
+namespace settings {
+
+// The folders of the screening systems, read from their own key, which this
+// program never writes.
+struct SystemFolders {
+  bool keyFound = false;  // false: the key does not exist or cannot be read
+  QString archiveDir;     // "AppDir"
+  QString resultsDir;     // "DataDir"
+};
+SystemFolders readSystemFolders();
+
+// The program's own key and its stored password "PASS".
+bool programKeyExists();
+// The stored text, or nothing when the value is missing.
+std::optional<QString> readStoredPassword();
+// Writes "PASS" (creating the key); false when it could not be written.
+// On Linux the file holding it is made readable by its user only.
+bool writeStoredPassword(const QString& value);
+
+// Where the database alias "ORBANTA" points: the configured path, or the
+// default file in the user's data folder when none is configured.
+QString databasePath();
+QString defaultDatabasePath();
+
+// The installation's initial password, from the settings file shipped beside
+// the program; nothing when the file or the value is missing.
+std::optional<QString> initialPassword();
+// The installation file read by initialPassword().
+QString installationFile();
+
+}  // namespace settings

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+// Every message box and file-open dialog of the program goes through this
+// interface, so that core code can report and ask without knowing widgets,
+// and tests can answer the boxes and read what they showed.
+enum class BoxKind {
+  Error,        // error icon, OK
+  ErrorNoIcon,  // no icon, OK (report show actions)
+  Warning,      // warning icon, OK
+  Information,  // information icon, OK
+  Summary,      // no icon, OK
+  Question,     // question icon, Yes and No
+};
+
+enum class BoxAnswer { Ok, Yes, No };
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // Shows one modal box and answers the button pressed.
+  virtual BoxAnswer showBox(BoxKind kind, const QString& caption, const QString& text) = 0;
+
+  // Asks for an existing file; answers the empty text when cancelled.
+  virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
+};
+
+// The dialogs in force for the whole program. Never null: until one is
+// installed, a silent implementation answers No and cancels file dialogs.
+Dialogs& dialogs();
+// Installs `d` (not owned) and answers the previous one; nullptr restores the silent one.
+Dialogs* setDialogs(Dialogs* d);
+
+// The five kinds of box, with the caption from the message catalogue.
+void showError(const QString& text);
+void showErrorNoIcon(const QString& text);
+void showWarning(const QString& text);
+void showInformation(const QString& text);
+void showSummary(const QString& text);
+// True only when the operator answered Yes.
+bool askQuestion(const QString& text);

@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "support/ScriptedDialogs.h"
+
+TEST(Dialogs, EachKindOfBoxCarriesItsCatalogueCaption) {
+  ScriptedDialogs d;
+  showError(QStringLiteral("e"));
+  showWarning(QStringLiteral("w"));
+  showInformation(QStringLiteral("i"));
+  showSummary(QStringLiteral("s"));
+  d.answerNext(true);
+  EXPECT_TRUE(askQuestion(QStringLiteral("q")));
+  d.answerNext(false);
+  EXPECT_FALSE(askQuestion(QStringLiteral("q2")));
+
+  ASSERT_EQ(d.boxes().size(), 6);
+  const QStringList captions = {QStringLiteral("Błąd"), QStringLiteral("Ostrzeżenie"), QStringLiteral("Informacja"),
+                                QStringLiteral("Informacja"), QStringLiteral("Pytanie"), QStringLiteral("Pytanie")};
+  const BoxKind kinds[] = {BoxKind::Error, BoxKind::Warning, BoxKind::Information,
+                           BoxKind::Summary, BoxKind::Question, BoxKind::Question};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(d.boxes()[i].caption, captions[i]) << i;
+    EXPECT_EQ(d.boxes()[i].kind, kinds[i]) << i;
+  }
+}
+
+TEST(Dialogs, WithoutAnInstalledImplementationQuestionsAnswerNo) {
+  EXPECT_FALSE(askQuestion(QStringLiteral("q")));
+}
