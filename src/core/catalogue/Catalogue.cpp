@@ -100,7 +100,8 @@ constexpr std::array<const char8_t*, kMessageCount> kMessages{
     u8"Błąd pobrania danych z bazy!",
     u8"Błąd w czasie przygotowywania raportu!",
     u8"Program wykrył na dysku pliki z wynikami badań. Czy dodać te wyniki do bazy danych w tej chwili?",
-    u8"Program wykrył na dysku komputera archiwalne pliki z wynikami badań, które prawdopodobnie zostały już dodane do bazy. Czy usunąć te pliki z dysku?",
+    u8"Program wykrył na dysku komputera archiwalne pliki z wynikami badań, które prawdopodobnie zostały już dodane do "
+    u8"bazy. Czy usunąć te pliki z dysku?",
 };
 
 QString fromUtf8(const char8_t* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); }

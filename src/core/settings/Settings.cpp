@@ -85,9 +85,7 @@ QString databasePath() {
   return configured.isEmpty() ? defaultDatabasePath() : configured;
 }
 
-QString installationFile() {
-  return QCoreApplication::applicationDirPath() + QStringLiteral("/orbanta-install.ini");
-}
+QString installationFile() { return QCoreApplication::applicationDirPath() + QStringLiteral("/orbanta-install.ini"); }
 
 std::optional<QString> initialPassword() {
   const QString file = installationFile();

@@ -14,9 +14,10 @@ TEST(Dialogs, EachKindOfBoxCarriesItsCatalogueCaption) {
   EXPECT_FALSE(askQuestion(QStringLiteral("q2")));
 
   ASSERT_EQ(d.boxes().size(), 6);
-  const QStringList captions = {QStringLiteral("Błąd"), QStringLiteral("Ostrzeżenie"), QStringLiteral("Informacja"),
-                                QStringLiteral("Informacja"), QStringLiteral("Pytanie"), QStringLiteral("Pytanie")};
-  const BoxKind kinds[] = {BoxKind::Error, BoxKind::Warning, BoxKind::Information,
+  const QStringList captions = {QStringLiteral("Błąd"),       QStringLiteral("Ostrzeżenie"),
+                                QStringLiteral("Informacja"), QStringLiteral("Informacja"),
+                                QStringLiteral("Pytanie"),    QStringLiteral("Pytanie")};
+  const BoxKind kinds[] = {BoxKind::Error,   BoxKind::Warning,  BoxKind::Information,
                            BoxKind::Summary, BoxKind::Question, BoxKind::Question};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(d.boxes()[i].caption, captions[i]) << i;
@@ -24,6 +25,4 @@ TEST(Dialogs, EachKindOfBoxCarriesItsCatalogueCaption) {
   }
 }
 
-TEST(Dialogs, WithoutAnInstalledImplementationQuestionsAnswerNo) {
-  EXPECT_FALSE(askQuestion(QStringLiteral("q")));
-}
+TEST(Dialogs, WithoutAnInstalledImplementationQuestionsAnswerNo) { EXPECT_FALSE(askQuestion(QStringLiteral("q"))); }
