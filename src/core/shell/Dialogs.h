@@ -41,3 +41,7 @@ void showInformation(const QString& text);
 void showSummary(const QString& text);
 // True only when the operator answered Yes.
 bool askQuestion(const QString& text);
+
+// The application's standard error display, for an error that escapes start-up
+// or an action: an error box captioned with the application title.
+void showStandardError(const QString& text);

@@ -1,0 +1,39 @@
+#include "QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+QMessageBox::Icon iconOf(BoxKind kind) {
+  switch (kind) {
+    case BoxKind::Error:
+      return QMessageBox::Critical;
+    case BoxKind::Warning:
+      return QMessageBox::Warning;
+    case BoxKind::Information:
+      return QMessageBox::Information;
+    case BoxKind::Question:
+      return QMessageBox::Question;
+    case BoxKind::ErrorNoIcon:
+    case BoxKind::Summary:
+      return QMessageBox::NoIcon;
+  }
+  return QMessageBox::NoIcon;
+}
+}  // namespace
+
+BoxAnswer QtDialogs::showBox(BoxKind kind, const QString& caption, const QString& text) {
+  const bool question = kind == BoxKind::Question;
+  QMessageBox box(iconOf(kind), caption, text, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setDefaultButton(question ? QMessageBox::Yes : QMessageBox::Ok);
+  const int answer = box.exec();
+  if (!question) return BoxAnswer::Ok;
+  return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+QString QtDialogs::openFile(const QString& title, const QString& folder, const QString& filter) {
+  return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+}
