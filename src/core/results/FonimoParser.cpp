@@ -1,0 +1,25 @@
+#include "results/LineReader.h"
+#include "results/Parsers.h"
+#include "results/PersonBlock.h"
+
+bool ParseFonimoLine(TPerson& person, TFonimo& result, const QString& line) {
+  if (line.isEmpty()) return false;
+  results::LineReader r(line);
+  QString* const answers[] = {&result.Pyt1, &result.Pyt2, &result.Pyt3, &result.Pyt4, &result.Pyt5,
+                              &result.Pyt6, &result.Pyt7, &result.Pyt8, &result.Pyt9, &result.Pyt10};
+  if (!results::readPersonBlock(r, person, {result.PID, result.SID, answers})) return false;
+  const results::Entry entries[] = {
+      {u"W", &result.Wyniki},
+      {u"AR", &result.AR},
+      {u"SF", &result.SF},
+      {u"MO", &result.MO},
+      {u"PA", &result.PA_X, &result.PA_Y},
+      {u"G1", &result.G1_X, &result.G1_Y},
+      {u"G2", &result.G2},
+      {u"G3", &result.G3},
+      {u"PM", &result.PM},
+      {u"GR", &result.GR},
+      {u"SL", &result.SL},
+  };
+  return results::readEntryList(r, entries);
+}

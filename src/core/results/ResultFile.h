@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+#include <optional>
+
+// Reading result files: Windows-1250 text of which only the first line
+// matters.
+
+// The longest first line read, in bytes. Real result lines are a few hundred
+// bytes; anything near this bound is not a result file.
+inline constexpr qint64 kMaxFirstLineBytes = 1 << 20;
+
+// Reads the first line of a result file (Windows-1250, lines end at CR LF, LF
+// or CR), decoded to QString. Answers nullopt when the file cannot be read or
+// its first line is longer than kMaxFirstLineBytes (error text in *error); ""
+// for a file without text. The file is read in chunks up to the first line
+// end, never whole.
+std::optional<QString> readFirstLine(const QString& path, QString* error = nullptr);
+
+// The same from an open device, with the bound on the line length given.
+std::optional<QString> readFirstLine(QIODevice& device, QString* error = nullptr,
+                                     qint64 maxLineBytes = kMaxFirstLineBytes);
+
+// The file date text: yyyy-MM-dd of the file's last modification in local
+// time, or "ERROR" when the file cannot be opened for reading.
+QString fileDateText(const QString& path);

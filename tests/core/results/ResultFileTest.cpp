@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "results/ResultFile.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+struct LineCase {
+  const char* name;
+  QByteArray bytes;
+  QString line;
+};
+
+// Windows-1250 bytes of "Łukasz Żółć Śliwa Ąę".
+const QByteArray kPolishBytes("\xA3ukasz \xAF\xF3\xB3\xE6 \x8Cliwa \xA5\xEA");
+
+const LineCase kLineCases[] = {
+    {"LF", "KS_1_2\nsecond line\n", QStringLiteral("KS_1_2")},
+    {"CR LF", "KS_1_2\r\nsecond line\r\n", QStringLiteral("KS_1_2")},
+    {"CR", "KS_1_2\rsecond line\r", QStringLiteral("KS_1_2")},
+    {"LF CR", "KS_1_2\n\rsecond", QStringLiteral("KS_1_2")},
+    {"no line end", "KW_105_3_", QStringLiteral("KW_105_3_")},
+    {"empty file", "", QString()},
+    {"empty first line", "\r\nKS_1_2\r\n", QString()},
+    {"only a line end", "\n", QString()},
+    {"Windows-1250 letters", kPolishBytes + "\r\n", QStringLiteral("Łukasz Żółć Śliwa Ąę")},
+    {"tab, semicolon and NUL kept", QByteArray("a\tb;c\0d\ne", 9), QString::fromUtf16(u"a\tb;c\0d", 7)},
+};
+
+class ResultFileTest : public ::testing::Test {
+ protected:
+  QString write(const QString& name, const QByteArray& bytes) {
+    const QString path = env_.root() + u'/' + name;
+    TestEnvironment::writeFile(path, bytes);
+    return path;
+  }
+  TestEnvironment env_;
+};
+
+TEST_F(ResultFileTest, FirstLineEndsAtCrLfLfOrCr) {
+  for (const LineCase& c : kLineCases) {
+    SCOPED_TRACE(c.name);
+    const QString path = write(QStringLiteral("wynik.txt"), c.bytes);
+    QString error;
+    const std::optional<QString> line = readFirstLine(path, &error);
+    ASSERT_TRUE(line.has_value()) << error.toStdString();
+    EXPECT_EQ(*line, c.line);
+  }
+}
+
+TEST_F(ResultFileTest, EveryByteDecodesToOneCharacter) {
+  // Positions in a result line count bytes, so the decoding must keep one
+  // character per byte, the bytes Windows-1250 leaves undefined included.
+  QByteArray bytes;
+  for (int b = 0; b < 256; ++b)
+    if (b != '\r' && b != '\n') bytes.append(static_cast<char>(b));
+  const std::optional<QString> line = readFirstLine(write(QStringLiteral("all.txt"), bytes));
+  ASSERT_TRUE(line.has_value());
+  ASSERT_EQ(line->size(), bytes.size());
+  EXPECT_EQ(line->at('A' - 2), u'A');
+  EXPECT_EQ(line->at(0x8C - 2), QChar(u'Ś'));  // two line-end bytes lie below 0x8C
+  EXPECT_EQ(line->at(0xB3 - 2), QChar(u'ł'));
+  EXPECT_EQ(line->at(0x80 - 2), QChar(u'€'));
+}
+
+TEST_F(ResultFileTest, LongLinesAreReadAcrossChunksUpToTheBound) {
+  const QByteArray longLine(200'000, 'a');
+  std::optional<QString> line = readFirstLine(write(QStringLiteral("long.txt"), longLine + "\r\nnext"));
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(line->size(), longLine.size());
+
+  const QByteArray atBound(kMaxFirstLineBytes, 'b');
+  line = readFirstLine(write(QStringLiteral("bound.txt"), atBound));
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(line->size(), kMaxFirstLineBytes);
+
+  QString error;
+  EXPECT_FALSE(readFirstLine(write(QStringLiteral("over.txt"), atBound + "b\n"), &error).has_value());
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ResultDevice, BoundCountsTheBytesBeforeTheLineEnd) {
+  struct Case {
+    QByteArray bytes;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"0123456789", true},   {"0123456789\n", true},   {"0123456789\r\n", true},
+      {"01234567890", false}, {"01234567890\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.toStdString());
+    QBuffer buffer;
+    buffer.setData(c.bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    QString error;
+    const std::optional<QString> line = readFirstLine(buffer, &error, 10);
+    ASSERT_EQ(line.has_value(), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(*line, QStringLiteral("0123456789"));
+    } else {
+      EXPECT_FALSE(error.isEmpty());
+    }
+  }
+}
+
+TEST(ResultDevice, EndlessInputWithoutLineEndIsRefusedAtTheBound) {
+  // /dev/zero never ends: reading it whole could never finish.
+  if (!QFile::exists(QStringLiteral("/dev/zero"))) GTEST_SKIP() << "no /dev/zero here";
+  QString error;
+  EXPECT_FALSE(readFirstLine(QStringLiteral("/dev/zero"), &error).has_value());
+  EXPECT_TRUE(error.contains(QString::number(kMaxFirstLineBytes))) << error.toStdString();
+}
+
+TEST_F(ResultFileTest, HugeSparseFileIsRefusedWithoutReadingItWhole) {
+  QFile file(env_.root() + QStringLiteral("/huge.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  if (!file.resize(qint64{1} << 30)) GTEST_SKIP() << "cannot make a 1 GB sparse file here";
+  file.close();
+  QString error;
+  EXPECT_FALSE(readFirstLine(file.fileName(), &error).has_value());
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ResultFileTest, UnreadableFilesGiveAnError) {
+  const QString missing = env_.root() + QStringLiteral("/brak.txt");
+  const QString folder = env_.makeDir(QStringLiteral("folder.txt"));
+  for (const QString& path : {missing, folder, QString()}) {
+    SCOPED_TRACE(path.toStdString());
+    QString error;
+    EXPECT_FALSE(readFirstLine(path, &error).has_value());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(readFirstLine(path).has_value()) << "the error text is optional";
+  }
+}
+
+TEST_F(ResultFileTest, DateTextIsTheLocalDateOfTheLastModification) {
+  struct Case {
+    QDate date;
+    const char* text;
+  };
+  const Case cases[] = {
+      {QDate(2005, 3, 7), "2005-03-07"},
+      {QDate(2005, 1, 1), "2005-01-01"},
+      {QDate(2024, 12, 31), "2024-12-31"},
+      {QDate(1999, 10, 5), "1999-10-05"},
+  };
+  const QString path = write(QStringLiteral("data.txt"), "KS_1\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    // Late in the local day, so a reading in UTC would often give the next day.
+    ASSERT_TRUE(file.setFileTime(QDateTime(c.date, QTime(23, 30)), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(fileDateText(path), QLatin1String(c.text));
+  }
+}
+
+TEST_F(ResultFileTest, DateTextOfAFileThatCannotBeOpenedIsERROR) {
+  EXPECT_EQ(fileDateText(env_.root() + QStringLiteral("/brak.txt")), QStringLiteral("ERROR"));
+  EXPECT_EQ(fileDateText(env_.makeDir(QStringLiteral("folder.txt"))), QStringLiteral("ERROR"));
+  EXPECT_EQ(fileDateText(QString()), QStringLiteral("ERROR"));
+}
+
+}  // namespace
