@@ -55,6 +55,17 @@ std::optional<QString> readStoredPassword() {
   return s.value(kPassKey).toString();
 }
 
+StoredPasswordEntry readStoredPasswordEntry() {
+  using State = StoredPasswordEntry::State;
+  QSettings s(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kProgramApp);
+  if (s.status() != QSettings::NoError) return {State::Unreadable, {}};
+  if (!keyExists(s)) return {State::NoKey, {}};
+  if (!s.contains(kPassKey)) return {State::NoValue, {}};
+  const QVariant value = s.value(kPassKey);
+  if (value.typeId() != QMetaType::QString) return {State::NotText, {}};
+  return {State::Text, value.toString()};
+}
+
 bool writeStoredPassword(const QString& value) {
   QSettings s(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kProgramApp);
 #ifndef Q_OS_WIN

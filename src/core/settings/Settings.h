@@ -21,6 +21,20 @@ SystemFolders readSystemFolders();
 bool programKeyExists();
 // The stored text, or nothing when the value is missing.
 std::optional<QString> readStoredPassword();
+// What "PASS" holds, told apart finely enough for the login window to decide
+// between using it, seeding it and refusing to start.
+struct StoredPasswordEntry {
+  enum class State {
+    NoKey,       // the program's key does not exist
+    Unreadable,  // the key exists but cannot be read
+    NoValue,     // the key exists without "PASS"
+    NotText,     // "PASS" holds something other than a text
+    Text,        // "PASS" holds `text` (which may be empty)
+  };
+  State state = State::NoKey;
+  QString text;
+};
+StoredPasswordEntry readStoredPasswordEntry();
 // Writes "PASS" (creating the key); false when it could not be written.
 // On Linux the file holding it is made readable by its user only.
 bool writeStoredPassword(const QString& value);
