@@ -1,8 +1,74 @@
+#include <QFile>
 #include <QTextStream>
+#include <algorithm>
+#include <cstdio>
 
 #include "Commands.h"
+#include "ParseJson.h"
+#include "results/FormatCode.h"
+#include "results/Parsers.h"
+#include "results/ResultFile.h"
 
-int runParse(const QStringList&) {
-  QTextStream(stderr) << "orbanta-cli parse: not available in this build\n";
-  return 2;
+// orbanta-cli parse FILE...: one JSON line per file, in the order given:
+//   {"file":...,"code":...,"valid":true,"person":{...},"result":{...}}
+//   {"file":...,"code":...,"valid":false}
+//   {"file":...,"error":...}              the file could not be read
+// Exit status 0 when every file is valid, 1 when any is not, 2 when any could
+// not be read or the call is wrong.
+
+namespace {
+
+enum Status { kAllValid = 0, kSomeInvalid = 1, kUnreadable = 2 };
+
+// Parses `line` into fresh records and, when it is well formed, appends the
+// person and the result, dated like an import dates it.
+template <class Result>
+bool appendParsed(bool (*parse)(TPerson&, Result&, const QString&), const QString& line, const QString& file,
+                  QByteArray& out) {
+  TPerson person;
+  Result result;
+  if (!parse(person, result, line)) return false;
+  result.DataBad = fileDateText(file);
+  out += ",\"valid\":true,\"person\":" + recordJson(person) + ",\"result\":" + recordJson(result);
+  return true;
+}
+
+Status parseFile(const QString& file, QByteArray& out) {
+  out = "{\"file\":" + jsonString(file);
+  QString error;
+  const std::optional<QString> line = readFirstLine(file, &error);
+  if (!line) {
+    out += ",\"error\":" + jsonString(error) + "}\n";
+    return kUnreadable;
+  }
+  const QString code = formatCode(*line);
+  out += ",\"code\":" + jsonString(code);
+  bool valid = false;
+  if (code == u"KS") {
+    valid = appendParsed<TAudimo>(ParseAudimoLine, *line, file, out);
+  } else if (code == u"KW") {
+    valid = appendParsed<TVisimo>(ParseVisimoLine, *line, file, out);
+  } else if (code == u"KM") {
+    valid = appendParsed<TFonimo>(ParseFonimoLine, *line, file, out);
+  }
+  if (!valid) out += ",\"valid\":false";
+  out += "}\n";
+  return valid ? kAllValid : kSomeInvalid;
+}
+
+}  // namespace
+
+int runParse(const QStringList& args) {
+  if (args.isEmpty()) {
+    QTextStream(stderr) << "Usage: orbanta-cli parse FILE...\n";
+    return kUnreadable;
+  }
+  int status = kAllValid;
+  QByteArray out;
+  for (const QString& file : args) {
+    status = std::max<int>(status, parseFile(file, out));
+    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+  }
+  std::fflush(stdout);
+  return status;
 }
