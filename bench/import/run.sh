@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Import benchmark: `orbanta-cli import` of N synthetic result files, next to
+# the sqlite3 shell inserting the same rows from a precomputed script in one
+# transaction plus reading and deleting the same files. Prints both times and
+# the ratio import/baseline (goal: at most 1.0).
+#
+# Environment: COUNT (files, default 10000), SEED (default 2005), REPEAT
+# (measurements of each, default 3; the medians are compared), BUILD_DIR
+# (default build-bench beside the sources), WORK_DIR (where the files and
+# databases go, default $TMPDIR or /tmp; put it on the disk you care about).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${BUILD_DIR:-$root/build-bench}
+count=${COUNT:-10000}
+seed=${SEED:-2005}
+repeat=${REPEAT:-3}
+work=$(mktemp -d "${WORK_DIR:-${TMPDIR:-/tmp}}/orbanta-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Keep the user's own settings and data out of reach.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
+
+echo "== building Release in $build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBANTA_WERROR=ON >/dev/null
+cmake --build "$build" --target orbanta-cli orbanta-bench-gen >/dev/null
+cli=$build/orbanta-cli
+gen=$build/orbanta-bench-gen
+
+fail() {
+  echo "run.sh: $*" >&2
+  exit 1
+}
+now() { echo "${EPOCHREALTIME/,/.}"; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# A folder of fresh files; with a second argument also the script of their rows.
+generate() {
+  "$gen" --count "$count" --seed "$seed" ${2:+--sql "$2"} "$1" >/dev/null
+}
+
+# Times the import of $1/files into $1/import.sqlite and checks that every file was taken.
+time_import() {
+  local dir=$1 t0 t1 status=0
+  sync
+  t0=$(now)
+  "$cli" import --database "$dir/import.sqlite" "$dir/files" >"$dir/import.out" 2>"$dir/import.err" || status=$?
+  t1=$(now)
+  [[ $status -eq 0 ]] || fail "import failed with status $status: $(head -5 "$dir/import.err")"
+  [[ -z $(ls -A "$dir/files") ]] || fail "import left files behind"
+  local want="Liczba poprawnie wprowadzonych danych: $count,  liczba nieprawidłowych plików: 0"
+  [[ $(cat "$dir/import.out") == "$want" ]] || fail "unexpected summary: $(cat "$dir/import.out")"
+  elapsed "$t0" "$t1"
+}
+
+# Times reading the files of $1/files, running the script into an empty
+# database with the program's tables, and deleting the files.
+time_baseline() {
+  local dir=$1 t0 t1
+  "$cli" export --database "$dir/baseline.sqlite" person >/dev/null  # creates the empty tables
+  sync
+  t0=$(now)
+  find "$dir/files" -name '*.txt' -print0 | xargs -0 cat >/dev/null
+  sqlite3 -bail "$dir/baseline.sqlite" <"$dir/baseline.sql" >/dev/null
+  find "$dir/files" -name '*.txt' -delete
+  t1=$(now)
+  elapsed "$t0" "$t1"
+}
+
+# Both databases must hold the same rows, or the two times measure different work.
+same_rows() {
+  local table
+  for table in person audimo visimo fonimo; do
+    cmp -s <("$cli" export --database "$1" "$table") <("$cli" export --database "$2" "$table") ||
+      fail "table $table differs between the import and the baseline"
+  done
+}
+
+echo "== $count files, seed $seed, $repeat measurements of each, in $work"
+imports=()
+baselines=()
+for ((i = 1; i <= repeat; i++)); do
+  run=$work/$i
+  mkdir -p "$run/a" "$run/b"
+  generate "$run/a/files"
+  generate "$run/b/files" "$run/b/baseline.sql"
+  imports+=("$(time_import "$run/a")")
+  baselines+=("$(time_baseline "$run/b")")
+  same_rows "$run/a/import.sqlite" "$run/b/baseline.sqlite"
+  echo "   measurement $i: import ${imports[-1]} s, baseline ${baselines[-1]} s"
+  rm -rf "$run"
+done
+
+# Once more under strace, untimed: the disk syncs the import asks for, to show
+# that its commits are durable and grouped rather than one per file.
+if command -v strace >/dev/null; then
+  run=$work/trace
+  mkdir -p "$run"
+  generate "$run/files"
+  strace -f -qq -e trace=fsync,fdatasync -o "$run/syncs" \
+    "$cli" import --database "$run/import.sqlite" "$run/files" >/dev/null 2>&1 || fail "traced import failed"
+  echo "   disk syncs of one import: $(grep -c -E 'f(data)?sync\(' "$run/syncs") for $count files"
+fi
+
+import=$(median "${imports[@]}")
+baseline=$(median "${baselines[@]}")
+echo "== import   $import s (median)"
+echo "== baseline $baseline s (median: sqlite3 script in one transaction + cat + rm)"
+awk -v a="$import" -v b="$baseline" 'BEGIN { printf "== ratio import/baseline %.2f (goal <= 1.00)\n", a / b }'
