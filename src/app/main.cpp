@@ -1,6 +1,59 @@
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <exception>
+
+#include "AppFonts.h"
+#include "Globals.h"
+#include "QtDialogs.h"
+#include "StartUp.h"
+#include "TFMain.h"
+#include "settings/Settings.h"
+#include "shell/Dialogs.h"
+#include "shell/EventPump.h"
+
+namespace {
+
+// An error that escapes an action is shown, not allowed to end the program.
+class OrbantaApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+      showStandardError(QString::fromUtf8(e.what()));
+    }
+    return false;
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  return 0;
+  OrbantaApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("Zorvenia"));
+  QCoreApplication::setApplicationName(QStringLiteral("Orbanta"));
+  QApplication::setFont(appfonts::windowDefault());
+
+  // Standard buttons read "Tak"/"Nie" whatever the system language.
+  QTranslator qtTranslator;
+  if (qtTranslator.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTranslator);
+
+  QtDialogs dialogs;
+  setDialogs(&dialogs);
+  setEventPump([] { QCoreApplication::processEvents(); });
+
+  if (!startup::createInstances(settings::databasePath())) return 1;
+  int status = 0;
+  if (startup::run()) {
+    FMain->show();
+    status = QApplication::exec();
+  }
+  startup::destroyInstances();
+  setDialogs(nullptr);
+  return status;
 }

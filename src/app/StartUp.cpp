@@ -1,0 +1,75 @@
+#include "StartUp.h"
+
+#include <exception>
+
+#include "Globals.h"
+#include "ReportForms.h"
+#include "TFDataBase.h"
+#include "TFDir.h"
+#include "TFMain.h"
+#include "TFNewPassword.h"
+#include "TPassForm.h"
+#include "catalogue/Catalogue.h"
+#include "db/TDM.h"
+#include "shell/Dialogs.h"
+
+TFMain* FMain = nullptr;
+TDM* DM = nullptr;
+TFDir* FDir = nullptr;
+TPassForm* PassForm = nullptr;
+TFNewPassword* FNewPassword = nullptr;
+TFDataBase* FDataBase = nullptr;
+TAudimoRaport* AudimoRaport = nullptr;
+TVisimoRaport* VisimoRaport = nullptr;
+TFonimoRaport* FonimoRaport = nullptr;
+
+namespace startup {
+
+bool createInstances(const QString& databasePath) {
+  try {
+    FMain = new TFMain;
+    DM = new TDM(databasePath);
+    FDir = new TFDir(FMain);
+    PassForm = new TPassForm(*DM, FMain);
+    FNewPassword = new TFNewPassword(FMain);
+    PassForm->setChangeWindow(FNewPassword);
+    FDataBase = new TFDataBase(FMain);
+    AudimoRaport = new TAudimoRaport(FMain);
+    VisimoRaport = new TVisimoRaport(FMain);
+    FonimoRaport = new TFonimoRaport(FMain);
+  } catch (const std::exception& e) {
+    showStandardError(QString::fromUtf8(e.what()));
+    destroyInstances();
+    return false;
+  }
+  return true;
+}
+
+bool run() {
+  if (!DM->loginFlag) PassForm->exec();
+  if (!DM->loginFlag) return false;
+
+  if (FDir->fileCount() > 0) {
+    FMain->show();
+    if (askQuestion(catalogue::message(catalogue::Message::ImportOffer))) FMain->InsertDataBtnClick();
+  }
+  FMain->showFolderAndCount();
+  return true;
+}
+
+void destroyInstances() {
+  // The windows are children of the main window and go with it.
+  delete FMain;
+  FMain = nullptr;
+  FonimoRaport = nullptr;
+  VisimoRaport = nullptr;
+  AudimoRaport = nullptr;
+  FDataBase = nullptr;
+  FNewPassword = nullptr;
+  PassForm = nullptr;
+  FDir = nullptr;
+  delete DM;
+  DM = nullptr;
+}
+
+}  // namespace startup

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The start-up sequence, split so tests can run it without a message loop.
+namespace startup {
+
+// Creates the nine instances in their order. On an error (for example a
+// database that cannot be opened) shows it with the standard error display,
+// releases what was created and answers false.
+bool createInstances(const QString& databasePath);
+
+// Asks for the password, then offers to import waiting result files and
+// fills the status bar. False when the login was cancelled: the program ends
+// without showing its main window.
+bool run();
+
+// Releases the instances in the reverse order of their creation.
+void destroyInstances();
+
+}  // namespace startup

@@ -1,0 +1,249 @@
+#include "TFMain.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <stdexcept>
+
+#include "AppFonts.h"
+#include "Globals.h"
+#include "PanelButton.h"
+#include "TFDataBase.h"
+#include "TFDir.h"
+#include "TPassForm.h"
+#include "catalogue/Catalogue.h"
+#include "db/TDM.h"
+#include "shell/Dialogs.h"
+
+using catalogue::Caption;
+using catalogue::Message;
+
+namespace {
+constexpr int kClientWidth = 813;
+constexpr int kClientHeight = 221;
+constexpr int kStatusHeight = 28;
+const QColor kGrey(128, 128, 128);
+const QColor kDarkRed(157, 0, 0);
+
+// Click-driven buttons keep their pressed look for the whole action.
+class PressedDuring {
+ public:
+  explicit PressedDuring(PanelButton* b) : b_(b) { b_->setPressedLook(); }
+  ~PressedDuring() { b_->setReleasedLook(); }
+  PressedDuring(const PressedDuring&) = delete;
+  PressedDuring& operator=(const PressedDuring&) = delete;
+
+ private:
+  PanelButton* b_;
+};
+}  // namespace
+
+TFMain::TFMain(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+  setObjectName(QStringLiteral("FMain"));
+  buildControls();
+  FormCreate();
+}
+
+QString TFMain::openDialogFilter() { return QStringLiteral("pliki z wynikami (ciastka) TXT (*.txt)"); }
+
+void TFMain::buildControls() {
+  setFont(appfonts::windowDefault());
+  setFixedSize(kClientWidth, kClientHeight);
+
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("client"));
+  client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
+  setCentralWidget(client);
+
+  auto makeGroup = [client](const char* name, QRect geometry) {
+    auto* g = new QGroupBox(client);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setFont(appfonts::groupCaption());
+    g->setGeometry(geometry);
+    return g;
+  };
+  auto makeButton = [this](const char* name, QWidget* parent, QRect geometry, const QColor& face) {
+    auto* b = new PanelButton(QString::fromLatin1(name), parent);
+    b->setGeometry(geometry);
+    b->setFace(face);
+    return b;
+  };
+  auto makeProgress = [](const char* name, QWidget* parent, QRect geometry) {
+    auto* p = new QProgressBar(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setGeometry(geometry);
+    p->setRange(0, 100);
+    p->setTextVisible(false);
+    p->hide();
+    return p;
+  };
+
+  DataGrp = makeGroup("DataGrp", {0, 0, 425, 193});
+  DatabaseBtn = makeButton("DatabaseBtn", DataGrp, {15, 24, 300, 41}, kGrey);
+  InsertDataBtn = makeButton("InsertDataBtn", DataGrp, {15, 120, 300, 41}, kGrey);
+  InsertProgress = makeProgress("InsertProgress", DataGrp, {16, 168, 297, 16});
+
+  FileGrp = makeGroup("FileGrp", {430, -1, 259, 194});
+  LoadBtn = makeButton("LoadBtn", FileGrp, {16, 24, 230, 41}, kGrey);
+  DirOptionBtn = makeButton("DirOptionBtn", FileGrp, {16, 72, 230, 41}, kGrey);
+  DeleteBtn = makeButton("DeleteBtn", FileGrp, {16, 120, 230, 41}, kGrey);
+  DeleteBtn->hide();  // reached only from the exit sequence
+  DeleteProgress = makeProgress("DeleteProgress", FileGrp, {18, 165, 226, 16});
+
+  ExitBtn = makeButton("ExitBtn", client, {696, 8, 105, 41}, kDarkRed);
+
+  DatabaseBtn->setToolTip(QStringLiteral("Przeglądanie wyników przeprowadzonych badań słuchu, wzroku i mowy"));
+  InsertDataBtn->setToolTip(
+      QStringLiteral("Automatyczne wprowadzanie wyników badań do bazy danych z wewnętrznych plików przesiewowych "
+                     "systemów do badania słuchu, wzroku i mowy"));
+  LoadBtn->setToolTip(
+      QStringLiteral("Odczyt i wprowadzenie wyników badań z pliku systemów przesiewowego badania słuchu, wzroku i "
+                     "mowy"));
+  DirOptionBtn->setToolTip(QStringLiteral("Wskazanie katalogu z plikami zawierającymi wyniki badań"));
+  DeleteBtn->setToolTip(QStringLiteral("Usuwanie archiwalnych plików z wynikami badań "));
+  ExitBtn->setToolTip(QStringLiteral("Zakończenie pracy programu"));
+
+  connect(DatabaseBtn, &PanelButton::clicked, this, &TFMain::DatabaseBtnClick);
+  connect(InsertDataBtn, &PanelButton::clicked, this, &TFMain::InsertDataBtnClick);
+  connect(LoadBtn, &PanelButton::clicked, this, &TFMain::LoadBtnClick);
+  connect(DirOptionBtn, &PanelButton::clicked, this, &TFMain::DirOptionBtnClick);
+  connect(DeleteBtn, &PanelButton::clicked, this, &TFMain::DeleteBtnClick);
+  connect(ExitBtn, &PanelButton::clicked, this, &TFMain::ExitBtnClick);
+  // The exit button is mouse-driven: pressed while the mouse button is down.
+  connect(ExitBtn, &PanelButton::mouseDown, ExitBtn, &PanelButton::setPressedLook);
+  connect(ExitBtn, &PanelButton::mouseUp, ExitBtn, &PanelButton::setReleasedLook);
+
+  setTabOrder(DatabaseBtn, InsertDataBtn);
+  setTabOrder(InsertDataBtn, LoadBtn);
+  setTabOrder(LoadBtn, DirOptionBtn);
+  setTabOrder(DirOptionBtn, ExitBtn);
+
+  StatusBar = new QStatusBar(this);
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  StatusBar->setSizeGripEnabled(false);
+  StatusBar->setFixedHeight(kStatusHeight);
+  StatusBar->setMouseTracking(true);
+  StatusBar->installEventFilter(this);
+  const int widths[3] = {600, 170, 50};
+  for (int i = 0; i < 3; ++i) {
+    auto* panel = new QLabel(StatusBar);
+    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panel->setFixedWidth(widths[i]);
+    panel->setFrameStyle(QFrame::Panel | (i == 1 ? QFrame::Raised : QFrame::Sunken));
+    panel->setIndent(3);
+    // The status bar itself sees every mouse move over its panels.
+    panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    StatusBar->addWidget(panel);
+    panels_[i] = panel;
+  }
+  setStatusBar(StatusBar);
+}
+
+void TFMain::FormCreate() {
+  setWindowTitle(catalogue::caption(Caption::MainTitle));
+  DataGrp->setTitle(catalogue::caption(Caption::DataGroup));
+  FileGrp->setTitle(catalogue::caption(Caption::FileGroup));
+  DatabaseBtn->setCaption(catalogue::caption(Caption::DatabaseButton));
+  InsertDataBtn->setCaption(catalogue::caption(Caption::InsertDataButton));
+  LoadBtn->setCaption(catalogue::caption(Caption::LoadButton));
+  DirOptionBtn->setCaption(catalogue::caption(Caption::DirOptionButton));
+  DeleteBtn->setCaption(catalogue::caption(Caption::DeleteButton));
+  ExitBtn->setCaption(catalogue::caption(Caption::Exit));
+  panels_[1]->setText(catalogue::caption(Caption::FilesToImport));
+  CakeFile.clear();
+}
+
+QString TFMain::statusText(int panel) const { return panels_[panel]->text(); }
+
+bool TFMain::loginGate() {
+  if (DM == nullptr) return false;
+  if (!DM->loginFlag && PassForm != nullptr) PassForm->exec();
+  return DM->loginFlag;
+}
+
+void TFMain::fileCountRefresh() {
+  if (FDir == nullptr) return;
+  FDir->refreshFileList();
+  panels_[2]->setText(QString::number(FDir->fileCount()));
+}
+
+void TFMain::showFolderAndCount() {
+  if (FDir == nullptr) return;
+  panels_[0]->setText(QDir::toNativeSeparators(FDir->resultsFolder()));
+  panels_[2]->setText(QString::number(FDir->fileCount()));
+  openDialogFolder_ = FDir->resultsFolder();
+}
+
+void TFMain::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  QMainWindow::changeEvent(event);
+}
+
+void TFMain::FormActivate() {
+  if (FDir != nullptr) openDialogFolder_ = FDir->resultsFolder();
+  fileCountRefresh();
+}
+
+bool TFMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == StatusBar && event->type() == QEvent::MouseMove) StatusBarMouseMove();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TFMain::StatusBarMouseMove() { fileCountRefresh(); }
+
+void TFMain::setActionsEnabled(bool enabled) {
+  for (PanelButton* b : {DatabaseBtn, InsertDataBtn, LoadBtn, DirOptionBtn, DeleteBtn, ExitBtn}) b->setEnabled(enabled);
+}
+
+void TFMain::DatabaseBtnClick() {
+  PressedDuring look(DatabaseBtn);
+  if (!loginGate()) return;
+  if (FDataBase != nullptr) FDataBase->exec();
+}
+
+void TFMain::DirOptionBtnClick() {
+  PressedDuring look(DirOptionBtn);
+  if (FDir == nullptr) return;
+  FDir->refreshFileList();
+  try {
+    FDir->PrepareForShow();
+  } catch (const std::exception& e) {
+    showStandardError(QString::fromUtf8(e.what()));
+    return;
+  }
+  FDir->exec();
+  showFolderAndCount();
+}
+
+void TFMain::ExitBtnClick() { close(); }
+
+void TFMain::closeEvent(QCloseEvent* event) {
+  if (FormClose()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool TFMain::FormClose() {
+  if (!askQuestion(catalogue::message(Message::ConfirmExit))) {
+    ExitBtn->setReleasedLook();
+    return false;
+  }
+  if (FDir == nullptr) return true;
+  try {
+    FDir->setDirectory(FDir->registeredResultsFolder());
+    const int waiting = FDir->fileCount();
+    FDir->setDirectory(FDir->archiveFolder());
+    const int archived = FDir->fileCount();
+    if (archived >= 1 && waiting == 0 && askQuestion(catalogue::message(Message::ArchiveOffer))) DeleteBtnClick();
+  } catch (const std::exception&) {
+    // A folder that cannot be entered never keeps the program from ending.
+  }
+  return true;
+}

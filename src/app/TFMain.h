@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QStatusBar;
+class PanelButton;
+
+// The main window: five panel buttons in two groups, the exit button, two
+// progress bars and a three-panel status bar. Each button hands over to the
+// action that does the work.
+class TFMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TFMain(QWidget* parent = nullptr);
+
+  void LoadBtnClick();
+  void InsertDataBtnClick();
+  void DeleteBtnClick();
+  void DatabaseBtnClick();
+  void DirOptionBtnClick();
+  void ExitBtnClick();
+
+  // Shows the login window while nobody is logged in; true when logged in.
+  bool loginGate();
+  // Re-reads the waiting result files and shows their number in panel 2.
+  void fileCountRefresh();
+  // Panel 0 and panel 2, as start-up and the folder options window leave them.
+  void showFolderAndCount();
+
+  QString statusText(int panel) const;
+  QString openDialogFolder() const { return openDialogFolder_; }
+
+  QGroupBox* DataGrp = nullptr;
+  PanelButton* DatabaseBtn = nullptr;
+  PanelButton* InsertDataBtn = nullptr;
+  QProgressBar* InsertProgress = nullptr;
+  QGroupBox* FileGrp = nullptr;
+  PanelButton* LoadBtn = nullptr;
+  PanelButton* DirOptionBtn = nullptr;
+  PanelButton* DeleteBtn = nullptr;
+  QProgressBar* DeleteProgress = nullptr;
+  PanelButton* ExitBtn = nullptr;
+  QStatusBar* StatusBar = nullptr;
+  // The lines of the result file being imported.
+  QStringList CakeFile;
+
+  static QString openDialogFilter();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormActivate();
+  bool FormClose();
+  void buildControls();
+  void StatusBarMouseMove();
+  // While a batch runs the other actions wait: their buttons are disabled.
+  void setActionsEnabled(bool enabled);
+
+  QLabel* panels_[3] = {nullptr, nullptr, nullptr};
+  QString openDialogFolder_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <memory>
+
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnvironment.h"
+
+// A temporary user with the screening systems' folders registered, an empty
+// database and every instance of the program created; nobody logged in.
+class AppFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Creates the instances (after the test has laid out its folders).
+  void createInstances();
+  // Writes a result file (any bytes) into `folder`.
+  static QString putFile(const QString& folder, const QString& name, const QByteArray& bytes = "x\r\n");
+  static int countTxt(const QString& folder);
+
+  std::unique_ptr<TestEnvironment> env;
+  std::unique_ptr<ScriptedDialogs> dialogs;
+  QString resultsDir;
+  QString archiveDir;
+  QString startDir;
+  bool registerFolders = true;
+};

@@ -1,0 +1,108 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+
+#include "AppFixture.h"
+#include "Globals.h"
+#include "PanelButton.h"
+#include "StartUp.h"
+#include "TFDir.h"
+#include "TFMain.h"
+#include "db/TDM.h"
+
+using StartUp = AppFixture;
+
+TEST_F(StartUp, CreatesTheNineInstancesInOrderWithTheirNames) {
+  createInstances();
+  const QObject* instances[] = {FMain,
+                                FDir,
+                                reinterpret_cast<QObject*>(PassForm),
+                                reinterpret_cast<QObject*>(FNewPassword),
+                                reinterpret_cast<QObject*>(FDataBase),
+                                reinterpret_cast<QObject*>(AudimoRaport),
+                                reinterpret_cast<QObject*>(VisimoRaport),
+                                reinterpret_cast<QObject*>(FonimoRaport)};
+  for (const QObject* o : instances) EXPECT_NE(o, nullptr);
+  ASSERT_NE(DM, nullptr);
+  EXPECT_FALSE(DM->loginFlag);
+  // Children of the main window in the order they were created.
+  QStringList order;
+  for (const QObject* child : FMain->children()) {
+    const QString name = child->objectName();
+    if (!name.isEmpty() && name.at(0).isUpper() && name != QStringLiteral("StatusBar")) order << name;
+  }
+  EXPECT_EQ(order, (QStringList{QStringLiteral("FDir"), QStringLiteral("PassForm"), QStringLiteral("FNewPassword"),
+                                QStringLiteral("FDataBase"), QStringLiteral("AudimoRaport"),
+                                QStringLiteral("VisimoRaport"), QStringLiteral("FonimoRaport")}));
+}
+
+TEST_F(StartUp, NoWaitingFilesNoQuestion) {
+  createInstances();
+  DM->loginFlag = true;
+  EXPECT_TRUE(startup::run());
+  EXPECT_TRUE(dialogs->boxes().isEmpty());
+  EXPECT_FALSE(FMain->isVisible());  // shown when the message loop starts
+  EXPECT_EQ(FMain->statusText(0), QDir::toNativeSeparators(resultsDir));
+  EXPECT_EQ(FMain->statusText(2), QStringLiteral("0"));
+}
+
+TEST_F(StartUp, WaitingFilesAnsweredNoImportNothing) {
+  putFile(resultsDir, QStringLiteral("1.txt"));
+  putFile(resultsDir, QStringLiteral("2.txt"));
+  createInstances();
+  DM->loginFlag = true;
+  bool shownDuringQuestion = false;
+  dialogs->onBox = [&](const ScriptedDialogs::Box&) { shownDuringQuestion = FMain->isVisible(); };
+  dialogs->answerNext(false);
+  EXPECT_TRUE(startup::run());
+
+  ASSERT_EQ(dialogs->boxes().size(), 1);
+  EXPECT_EQ(dialogs->boxes()[0].kind, BoxKind::Question);
+  EXPECT_EQ(dialogs->boxes()[0].caption, QStringLiteral("Pytanie"));
+  EXPECT_EQ(dialogs->boxes()[0].text,
+            QStringLiteral(
+                "Program wykrył na dysku pliki z wynikami badań. Czy dodać te wyniki do bazy danych w tej chwili?"));
+  EXPECT_TRUE(shownDuringQuestion);
+  EXPECT_EQ(countTxt(resultsDir), 2);
+  EXPECT_EQ(FMain->statusText(2), QStringLiteral("2"));
+}
+
+TEST_F(StartUp, CancelledLoginEndsBeforeTheMainWindowShows) {
+  createInstances();
+  QTimer::singleShot(0, [] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    auto* cancel = modal->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+  });
+  EXPECT_FALSE(startup::run());
+  EXPECT_FALSE(DM->loginFlag);
+  EXPECT_FALSE(FMain->isVisible());
+}
+
+TEST_F(StartUp, DatabaseThatCannotBeOpenedIsShownOnceAndNothingIsCreated) {
+  // A folder where the database file should be: cannot be opened, even by root.
+  const QString dbPath = env->makeDir(QStringLiteral("not-a-database.sqlite"));
+  env->writeSystemFolders(archiveDir, resultsDir);
+  EXPECT_FALSE(startup::createInstances(dbPath));
+  ASSERT_EQ(dialogs->boxes().size(), 1);
+  EXPECT_EQ(dialogs->boxes()[0].kind, BoxKind::Error);
+  EXPECT_FALSE(dialogs->boxes()[0].text.isEmpty());
+  EXPECT_EQ(FMain, nullptr);
+  EXPECT_EQ(DM, nullptr);
+  EXPECT_TRUE(QFileInfo(dbPath).isDir());
+}
+
+TEST_F(StartUp, CorruptDatabaseFileIsLeftAsItWas) {
+  const QString dbPath = env->dataDir() + QStringLiteral("/broken.sqlite");
+  const QByteArray junk(4096, 'J');
+  TestEnvironment::writeFile(dbPath, junk);
+  env->writeSystemFolders(archiveDir, resultsDir);
+  EXPECT_FALSE(startup::createInstances(dbPath));
+  EXPECT_EQ(dialogs->boxes().size(), 1);
+  QFile f(dbPath);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), junk);
+}
