@@ -26,14 +26,14 @@ void readPerson(LineReader& r, TPerson& person, TAudimo& result) {
 
 // One entry of the list; the key has been read.
 void readEntry(LineReader& r, QStringView key, TAudimo& result) {
-  if (key == u"TestTonalny") {
+  if (results::sameText(key, u"TestTonalny")) {
     r.literal(u"L_");
     r.characterInPlace(result.TonalL, true);
     r.literal(u"_R_");
     r.characterInPlace(result.TonalR, true);
     r.sectionEnd();
-  } else if (key == u"TestIlustr" || key == u"Test1word") {
-    r.decimalNumberInPlace(key == u"TestIlustr" ? result.TestIlustr : result.TestWord);
+  } else if (results::sameText(key, u"TestIlustr") || results::sameText(key, u"Test1word")) {
+    r.decimalNumberInPlace(results::sameText(key, u"TestIlustr") ? result.TestIlustr : result.TestWord);
     r.literal(u";_");
   } else {
     // Any other key carries an empty value.

@@ -102,7 +102,8 @@ bool readDecimalNumber(QStringView text, QStringView decimalSeparator, float& va
   if (digits == 0) return false;
 
   std::int64_t exponent = 0;
-  if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+  const bool hasExponent = i < text.size() && (text[i] == u'e' || text[i] == u'E');
+  if (hasExponent) {
     plain.append('e');
     ++i;
     bool negative = false;
@@ -121,6 +122,20 @@ bool readDecimalNumber(QStringView text, QStringView decimalSeparator, float& va
   }
   i = skipSpaces(text, i);
   if (i != text.size()) return false;
+
+  // Few digits and no exponent: the digits as an integer below 2^24 and the
+  // power of ten are both exact floats, so one division rounds correctly.
+  // Scores are such numbers; the general reading below is much slower.
+  constexpr qsizetype kExactDigits = 7;
+  if (!hasExponent && digits <= kExactDigits) {
+    std::uint32_t mantissa = 0;
+    for (const char c : plain)
+      if (c >= '0' && c <= '9') mantissa = mantissa * 10 + static_cast<std::uint32_t>(c - '0');
+    static constexpr float kPowers[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F};
+    const float magnitude = static_cast<float>(mantissa) / kPowers[digits - integerDigits];
+    value = plain[0] == '-' ? -magnitude : magnitude;
+    return true;
+  }
 
   float parsed = 0.0F;
   const char* const end = plain.data() + plain.size();

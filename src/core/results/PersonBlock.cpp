@@ -35,7 +35,7 @@ bool readEntryList(LineReader& r, std::span<const Entry> entries) {
     QStringView key;
     if (!r.tokenInPlace(key)) break;
     for (const Entry& entry : entries) {
-      if (entry.key != key) continue;
+      if (!sameText(entry.key, key)) continue;
       if (entry.oneCharacter) {
         r.characterInPlace(*entry.first);
         r.literal(u"_");

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 #include "results/NumberText.h"
 
@@ -159,6 +164,28 @@ TEST(DecimalNumber, RoundsToTheNearestSinglePrecisionValue) {
   // double precision first, it would round to 1.
   ASSERT_TRUE(readDecimalNumber(u"1.00000005960464477539062500000001", u".", value));
   EXPECT_EQ(value, 1.00000011920928955078125F);
+}
+
+TEST(DecimalNumber, ShortNumbersRoundLikeTheGeneralReading) {
+  // Numbers of up to seven digits take a shorter way than longer ones; both
+  // must give the correctly rounded float that std::from_chars gives.
+  std::uint32_t state = 12345;
+  for (int n = 0; n < 200'000; ++n) {
+    state = state * 1664525u + 1013904223u;  // a fixed pseudo-random sequence
+    const int digits = 1 + static_cast<int>(state % 7);
+    const int fraction = static_cast<int>((state >> 3) % static_cast<std::uint32_t>(digits + 1));
+    std::string text = std::to_string((state >> 8) % 10'000'000);
+    text = std::string(static_cast<size_t>(std::max(0, digits - static_cast<int>(text.size()))), '0') + text;
+    text = text.substr(text.size() - static_cast<size_t>(digits));
+    text.insert(text.size() - static_cast<size_t>(fraction), ".");
+    if (state & 1) text.insert(0, "-");
+    float expected = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_EQ(ec, std::errc{}) << text;
+    float value = 0;
+    ASSERT_TRUE(readDecimalNumber(QString::fromStdString(text), u".", value)) << text;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected)) << text;
+  }
 }
 
 TEST(DecimalNumber, ValuesTooSmallForSinglePrecisionBecomeZeroWithTheirSign) {
