@@ -63,6 +63,11 @@ void TFDir::buildControls() {
   DirectoryListBox1->setPalette(listPalette);
   connect(DirectoryListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { treeCurrentChanged(); });
+  // The model reads folders in the background: keep the shown folder in view once its parents are read.
+  connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    if (currentDirectory_.startsWith(loaded))
+      DirectoryListBox1->scrollTo(dirModel_->index(currentDirectory_), QAbstractItemView::PositionAtCenter);
+  });
 
   DriveComboBox1 = new QComboBox(DirPanel);
   DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
@@ -169,7 +174,7 @@ void TFDir::showDirectoryInTree() {
   if (index.isValid()) {
     DirectoryListBox1->setCurrentIndex(index);
     DirectoryListBox1->expand(index);
-    DirectoryListBox1->scrollTo(index);
+    DirectoryListBox1->scrollTo(index, QAbstractItemView::PositionAtCenter);
   }
   syncing_ = false;
 }
