@@ -1,4 +1,22 @@
 #include "db/TDM.h"
 
-TDM::TDM(const QString&) {}
+#include "db/Schema.h"
+
+TDM::TDM(const QString& databasePath) : TDM(databasePath, kDefaultBusyTimeoutMs) {}
+
+TDM::TDM(const QString& databasePath, int busyTimeoutMs)
+    : db_(databasePath, busyTimeoutMs),
+      PersonTable(db_, schema::person()),
+      AudimoTable(db_, schema::audimo(), &PersonTable),
+      VisimoTable(db_, schema::visimo(), &PersonTable),
+      FonimoTable(db_, schema::fonimo(), &PersonTable),
+      Query(db_) {}
+
+// The slots release whatever records they still hold.
 TDM::~TDM() = default;
+
+TTable* TDM::table(const QString& name) {
+  for (TTable* t : {&PersonTable, &AudimoTable, &VisimoTable, &FonimoTable})
+    if (t->tableName() == name) return t;
+  return nullptr;
+}

@@ -3,6 +3,9 @@
 #include <QString>
 #include <memory>
 
+#include "db/DbConnection.h"
+#include "db/TQuery.h"
+#include "db/TTable.h"
 #include "results/Records.h"
 
 // The data module: the only owner of everything that reaches the results
@@ -10,13 +13,22 @@
 // record slots of the import or report in progress.
 class TDM {
  public:
+  // How long a write waits for another program to release the database.
+  static constexpr int kDefaultBusyTimeoutMs = 2000;
+
   // Opens (and on first use creates) the database at `databasePath`.
-  // Throws std::runtime_error with a readable message when it cannot.
+  // Throws std::runtime_error (DbError) with a readable message when it
+  // cannot; nothing on disk is changed then.
   explicit TDM(const QString& databasePath);
+  TDM(const QString& databasePath, int busyTimeoutMs);
   ~TDM();
   TDM(const TDM&) = delete;
   TDM& operator=(const TDM&) = delete;
 
+ private:
+  DbConnection db_;  // first: the tables below use it
+
+ public:
   bool loginFlag = false;
 
   // Record slots; the action that fills a slot replaces what it finds there.
@@ -24,4 +36,24 @@ class TDM {
   std::unique_ptr<TAudimo> currentAudimo;
   std::unique_ptr<TVisimo> currentVisimo;
   std::unique_ptr<TFonimo> currentFonimo;
+
+  // The person table, and the three result tables each showing the results
+  // of PersonTable's current row.
+  TTable PersonTable;
+  TTable AudimoTable;
+  TTable VisimoTable;
+  TTable FonimoTable;
+  TQuery Query;
+
+  // Groups many stores into one durable commit (a batch import). A store made
+  // outside such a group is committed on its own before it answers.
+  void beginTransaction() { db_.begin(); }
+  void commitTransaction() { db_.commit(); }
+  void rollbackTransaction() { db_.rollback(); }
+  bool inTransaction() const { return db_.inTransaction(); }
+
+  QString databasePath() const { return db_.path(); }
+  DbConnection& connection() { return db_; }
+  // The table object of "person", "audimo", "visimo" or "fonimo"; nullptr otherwise.
+  TTable* table(const QString& name);
 };

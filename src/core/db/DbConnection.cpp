@@ -1,0 +1,265 @@
+#include "db/DbConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+
+#include "db/DbError.h"
+#include "db/Schema.h"
+
+namespace {
+
+std::atomic<int> connectionCounter{0};
+
+int engineCode(const QSqlError& error) {
+  bool ok = false;
+  const int code = error.nativeErrorCode().toInt(&ok);
+  return ok ? (code & 0xff) : 0;  // extended codes carry the primary code in the low byte
+}
+
+QString reasonFor(int code, const QString& detail) {
+  switch (code) {
+    case 5:
+    case 6:
+      return QStringLiteral("baza danych jest zablokowana przez inny program");
+    case 8:
+      return QStringLiteral("brak prawa zapisu do bazy danych");
+    case 11:
+    case 26:
+      return QStringLiteral("plik jest uszkodzony albo nie jest bazą danych");
+    case 13:
+      return QStringLiteral("brak miejsca na dysku");
+    case 14:
+      return QStringLiteral("nie można otworzyć ani utworzyć pliku");
+    default:
+      return detail;
+  }
+}
+
+// A refusal to open, already worded for the operator.
+class OpenError : public DbError {
+ public:
+  using DbError::DbError;
+};
+
+[[noreturn]] void fail(const QString& path, const QString& reason, int code = 0) {
+  throw OpenError(
+      QStringLiteral("Nie można otworzyć bazy danych \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason), code);
+}
+
+// The first folder of `dir` that does not exist yet (so that what was created
+// for a database that then failed can be removed again), or empty.
+QString firstMissingFolder(const QString& dir) {
+  QString missing;
+  QDir d(dir);
+  while (!d.exists()) {
+    missing = d.absolutePath();
+    if (!d.cdUp()) break;
+  }
+  return missing;
+}
+
+void removeDatabaseFiles(const QString& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
+}
+
+}  // namespace
+
+QVariant textValue(const QString& text) { return text.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(text); }
+
+DbConnection::DbConnection(const QString& path, int busyTimeoutMs)
+    : path_(path), connectionName_(QStringLiteral("orbanta-%1").arg(++connectionCounter)) {
+  if (path.isEmpty()) fail(path, QStringLiteral("nie podano pliku bazy danych"));
+  const QFileInfo info(path);
+  if (info.isDir()) fail(path, QStringLiteral("w tym miejscu jest folder, a nie plik"));
+  const bool existed = info.exists();
+  if (existed && !info.isFile()) fail(path, QStringLiteral("to nie jest zwykły plik"));
+
+  const QString folder = info.absolutePath();
+  const QFileInfo folderInfo(folder);
+  QString createdFolder;
+  if (!existed) {
+    if (folderInfo.exists() && !folderInfo.isDir())
+      fail(path, QStringLiteral("\"%1\" nie jest folderem").arg(QDir::toNativeSeparators(folder)));
+    createdFolder = firstMissingFolder(folder);
+    if (!createdFolder.isEmpty() && !QDir().mkpath(folder))
+      fail(path, QStringLiteral("nie można utworzyć folderu \"%1\"").arg(QDir::toNativeSeparators(folder)));
+  } else if (!info.isWritable() || !folderInfo.isWritable()) {
+    fail(path, reasonFor(8, {}), 8);
+  }
+
+  db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+  db_.setDatabaseName(path);
+  db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+  try {
+    open(existed);
+  } catch (...) {
+    dropStatements();
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName_);
+    if (!existed) {
+      removeDatabaseFiles(path);
+      if (!createdFolder.isEmpty()) QDir(createdFolder).removeRecursively();
+    }
+    throw;
+  }
+}
+
+void DbConnection::open(bool existed) {
+  if (!db_.open()) {
+    const QSqlError e = db_.lastError();
+    fail(path_, reasonFor(engineCode(e), e.text()), engineCode(e));
+  }
+  try {
+    // Read before writing anything: a file that is not ours, corrupt or
+    // locked is refused untouched.
+    int version = 0;
+    const schema::State state = existed ? schema::inspect(*this, &version) : schema::State::Empty;
+    if (state == schema::State::Foreign)
+      fail(path_, QStringLiteral("plik nie jest bazą danych wyników programu Orbanta"));
+    if (state == schema::State::Newer)
+      fail(path_, QStringLiteral("baza danych pochodzi z nowszej wersji programu (wersja %1)").arg(version));
+
+    // Write-ahead logging lets the browsing read while an import writes;
+    // FULL synchronisation makes every commit durable before it returns.
+    selectValue(QStringLiteral("PRAGMA journal_mode=WAL"));
+    execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    if (state == schema::State::Empty) schema::create(*this);
+  } catch (const OpenError&) {
+    throw;
+  } catch (const DbError& e) {
+    fail(path_, reasonFor(e.engineCode(), e.message()), e.engineCode());
+  }
+}
+
+DbConnection::~DbConnection() {
+  listeners_.clear();
+  if (inTransaction_) {
+    try {
+      rollback();
+    } catch (const DbError&) {
+      // closing the connection discards the transaction all the same
+    }
+  }
+  dropStatements();
+  db_.close();
+  db_ = QSqlDatabase();
+  QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void DbConnection::dropStatements() { statements_.clear(); }
+
+QSqlQuery& DbConnection::prepared(const QString& sql, const QVariantList& values) {
+  auto it = statements_.find(sql);
+  if (it == statements_.end()) {
+    // Statements are built from a few fixed shapes; a runaway number of
+    // filter shapes is bounded by starting the cache afresh.
+    if (statements_.size() > 256) statements_.clear();
+    auto q = std::make_shared<QSqlQuery>(db_);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+      const QSqlError e = q->lastError();
+      throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(engineCode(e), e.text())), engineCode(e));
+    }
+    it = statements_.insert(sql, q);
+  }
+  QSqlQuery& q = **it;
+  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+  return q;
+}
+
+QList<QVariantList> DbConnection::select(const QString& sql, const QVariantList& values) {
+  QSqlQuery& q = prepared(sql, values);
+  if (!q.exec()) {
+    const QSqlError e = q.lastError();
+    q.finish();
+    throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(engineCode(e), e.text())), engineCode(e));
+  }
+  QList<QVariantList> rows;
+  while (q.next()) {
+    QVariantList row;
+    const int n = q.record().count();
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) row.append(q.value(i));
+    rows.append(std::move(row));
+  }
+  const QSqlError e = q.lastError();
+  // An unfinished read would keep its transaction open and hold back commits.
+  q.finish();
+  if (e.isValid())
+    throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(engineCode(e), e.text())), engineCode(e));
+  return rows;
+}
+
+QVariant DbConnection::selectValue(const QString& sql, const QVariantList& values) {
+  const QList<QVariantList> rows = select(sql, values);
+  if (rows.isEmpty() || rows.first().isEmpty()) return {};
+  return rows.first().first();
+}
+
+int DbConnection::execute(const QString& sql, const QVariantList& values) {
+  QSqlQuery& q = prepared(sql, values);
+  const bool ok = q.exec();
+  const int affected = ok ? q.numRowsAffected() : 0;
+  const QSqlError e = q.lastError();
+  q.finish();
+  if (!ok) throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(engineCode(e), e.text())), engineCode(e));
+  return affected;
+}
+
+void DbConnection::begin() {
+  if (inTransaction_) throw DbError(QStringLiteral("Transakcja jest już rozpoczęta."));
+  // Take the write lock at once, so a locked database is found before any work.
+  execute(QStringLiteral("BEGIN IMMEDIATE"));
+  inTransaction_ = true;
+  transactionLost_ = false;
+}
+
+void DbConnection::commit() {
+  if (!inTransaction_) throw DbError(QStringLiteral("Brak rozpoczętej transakcji."));
+  if (transactionLost_) {
+    inTransaction_ = false;
+    transactionLost_ = false;
+    changed();
+    throw DbError(QStringLiteral("Transakcja została wycofana przez bazę danych; nic z niej nie zapisano."));
+  }
+  execute(QStringLiteral("COMMIT"));
+  inTransaction_ = false;
+}
+
+void DbConnection::rollback() {
+  if (!inTransaction_) return;
+  inTransaction_ = false;
+  if (transactionLost_) {
+    transactionLost_ = false;
+    changed();
+    return;
+  }
+  try {
+    execute(QStringLiteral("ROLLBACK"));
+  } catch (const DbError&) {
+    changed();
+    throw;
+  }
+  changed();
+}
+
+void DbConnection::notify() {
+  // A listener may add or remove listeners; walk a copy.
+  const auto listeners = listeners_;
+  for (const auto& listener : listeners) listener.second();
+}
+
+int DbConnection::addListener(std::function<void()> listener) {
+  listeners_.emplace_back(++nextListenerId_, std::move(listener));
+  return nextListenerId_;
+}
+
+void DbConnection::removeListener(int id) {
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}

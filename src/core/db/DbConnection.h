@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QSqlQuery;
+
+// One open connection to the results database: prepared statements with
+// bound values, the transaction nesting, and a change counter the table
+// objects use to know when what they hold may be stale.
+class DbConnection {
+ public:
+  // Opens an existing database or creates a new one with every table.
+  // Throws DbError with a readable message, leaving the disk as it was,
+  // when the file cannot be opened, is not a database of this program,
+  // is corrupt or is locked.
+  DbConnection(const QString& path, int busyTimeoutMs);
+  ~DbConnection();
+  DbConnection(const DbConnection&) = delete;
+  DbConnection& operator=(const DbConnection&) = delete;
+
+  const QString& path() const { return path_; }
+
+  // Runs a query and answers its rows; every value is bound, never pasted.
+  QList<QVariantList> select(const QString& sql, const QVariantList& values = {});
+  // The first value of the first row, or an invalid QVariant when there is none.
+  QVariant selectValue(const QString& sql, const QVariantList& values = {});
+  // Runs a statement that answers no rows; answers the number of rows changed.
+  int execute(const QString& sql, const QVariantList& values = {});
+
+  // One transaction at a time; writes inside it nest as savepoints.
+  void begin();
+  void commit();  // throws when the engine already ended the transaction itself
+  void rollback();
+  bool inTransaction() const { return inTransaction_; }
+  // The engine rolled the whole transaction back on its own (disk full, I/O
+  // error): everything since begin() is gone and commit() will say so.
+  void markTransactionLost() { transactionLost_ = true; }
+
+  // Raised after every write. bump() only counts, so the writer can place its
+  // own cursor before notify() tells the listeners; changed() does both.
+  quint64 version() const { return version_; }
+  void bump() { ++version_; }
+  void notify();
+  void changed() {
+    bump();
+    notify();
+  }
+  // Answers an id for removeListener().
+  int addListener(std::function<void()> listener);
+  void removeListener(int id);
+
+ private:
+  QSqlQuery& prepared(const QString& sql, const QVariantList& values);
+  void open(bool existed);
+  void dropStatements();
+
+  QString path_;
+  QString connectionName_;
+  QSqlDatabase db_;
+  QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+  bool inTransaction_ = false;
+  bool transactionLost_ = false;
+  quint64 version_ = 0;
+  std::vector<std::pair<int, std::function<void()>>> listeners_;
+  int nextListenerId_ = 0;
+};
+
+// Text values are written as empty text, never as NULL, so searches and
+// exports treat a missing value like an empty one.
+QVariant textValue(const QString& text);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// Raised by every database operation that fails; callers that must answer
+// success or failure catch it and turn it into their own message.
+class DbError : public std::runtime_error {
+ public:
+  // `engineCode` is the database engine's primary result code (5 busy,
+  // 11 corrupt, 26 not a database, ...), 0 when the failure is the program's own.
+  explicit DbError(const QString& message, int engineCode = 0)
+      : std::runtime_error(message.toStdString()), code_(engineCode) {}
+  QString message() const { return QString::fromUtf8(what()); }
+  int engineCode() const { return code_; }
+  // The engine refused because another program holds the database.
+  bool isLocked() const { return code_ == 5 || code_ == 6; }
+
+ private:
+  int code_;
+};

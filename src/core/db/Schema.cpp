@@ -1,0 +1,170 @@
+#include "db/Schema.h"
+
+#include <QSet>
+
+#include "db/DbConnection.h"
+#include "db/DbError.h"
+
+QString TableDef::canonicalField(const QString& name) const {
+  for (const QString& f : fields)
+    if (f.compare(name, Qt::CaseInsensitive) == 0) return f;
+  return {};
+}
+
+namespace schema {
+namespace {
+
+QStringList numbered(const QString& stem, int count) {
+  QStringList out;
+  for (int i = 1; i <= count; ++i) out << stem + QString::number(i);
+  return out;
+}
+
+TableDef makeDef(const QString& name, const QStringList& fields, const QStringList& integers, const QStringList& floats,
+                 const QStringList& keys) {
+  TableDef d;
+  d.name = name;
+  d.fields = fields;
+  for (const QString& f : fields) d.types.insert(f, FieldType::Text);
+  for (const QString& f : integers) d.types.insert(f, FieldType::Integer);
+  for (const QString& f : floats) d.types.insert(f, FieldType::Float);
+  d.keyFields = keys;
+  return d;
+}
+
+QStringList split(const char* names) { return QString::fromLatin1(names).split(QLatin1Char(' ')); }
+
+TableDef makePerson() {
+  TableDef d = makeDef(QStringLiteral("person"),
+                       split("Id Imie Nazwisko PESEL Wojewodztwo Plec Szkola SzkolaNr Kod Zamieszkanie Ocena "
+                             "Powtarza S M W"),
+                       split("SzkolaNr S M W"), {}, {QStringLiteral("Id")});
+  // The fields the browsing window searches by, each with a case-folded copy.
+  for (const char* f : {"Imie", "Nazwisko", "PESEL"})
+    d.foldColumns.insert(QLatin1String(f), QLatin1String(f) + QStringLiteral("Fold"));
+  return d;
+}
+
+TableDef makeAudimo() {
+  return makeDef(QStringLiteral("audimo"),
+                 split("Id Nr PID SID TonalL TonalR TestWord TestIlustr BID_X BID_Y BID_Z Kalib") +
+                     numbered(QStringLiteral("Pyt"), 6) + QStringList{QStringLiteral("DataBad")},
+                 split("Nr PID"), split("TestWord TestIlustr"), split("Id Nr"));
+}
+
+TableDef makeVisimo() {
+  return makeDef(QStringLiteral("visimo"),
+                 split("Id Nr PID SID Kontrast Dalton Anaglif") + numbered(QStringLiteral("Pyt"), 6) +
+                     QStringList{QStringLiteral("DataBad")},
+                 split("Nr PID"), {}, split("Id Nr"));
+}
+
+TableDef makeFonimo() {
+  return makeDef(QStringLiteral("fonimo"),
+                 split("Id Nr PID SID Wyniki AR SF MO PA_X PA_Y G1_X G1_Y G2 G3 PM GR SL") +
+                     numbered(QStringLiteral("Pyt"), 10) + QStringList{QStringLiteral("DataBad")},
+                 split("Nr PID"), {}, split("Id Nr"));
+}
+
+QString sqlType(FieldType t) {
+  switch (t) {
+    case FieldType::Integer:
+      return QStringLiteral("INTEGER");
+    case FieldType::Float:
+      return QStringLiteral("REAL");
+    case FieldType::Text:
+      break;
+  }
+  return QStringLiteral("TEXT");
+}
+
+QString createTableSql(const TableDef& d) {
+  QStringList columns;
+  for (const QString& f : d.fields) {
+    QString c = f + QLatin1Char(' ') + sqlType(d.typeOf(f));
+    if (d.keyFields.contains(f)) c += QStringLiteral(" NOT NULL");
+    columns << c;
+  }
+  for (const QString& f : d.fields)
+    if (d.foldColumns.contains(f)) columns << d.foldColumns.value(f) + QStringLiteral(" TEXT");
+  columns << QStringLiteral("PRIMARY KEY (%1)").arg(d.keyFields.join(QStringLiteral(", ")));
+  return QStringLiteral("CREATE TABLE %1 (%2) WITHOUT ROWID").arg(d.name, columns.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+const TableDef& person() {
+  static const TableDef d = makePerson();
+  return d;
+}
+const TableDef& audimo() {
+  static const TableDef d = makeAudimo();
+  return d;
+}
+const TableDef& visimo() {
+  static const TableDef d = makeVisimo();
+  return d;
+}
+const TableDef& fonimo() {
+  static const TableDef d = makeFonimo();
+  return d;
+}
+
+const TableDef* byName(const QString& name) {
+  for (const TableDef* d : {&person(), &audimo(), &visimo(), &fonimo()})
+    if (d->name == name) return d;
+  return nullptr;
+}
+
+QString fold(const QString& text) { return text.toCaseFolded(); }
+
+State inspect(DbConnection& db, int* version) {
+  QSet<QString> tables;
+  for (const QVariantList& row :
+       db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = ?"), {QStringLiteral("table")}))
+    tables.insert(row.value(0).toString());
+  if (tables.isEmpty()) return State::Empty;
+  if (!tables.contains(QStringLiteral("schema_info"))) return State::Foreign;
+
+  const QVariant v = db.selectValue(QStringLiteral("SELECT MAX(version) FROM schema_info"));
+  bool ok = false;
+  const int found = v.toInt(&ok);
+  if (version != nullptr) *version = found;
+  if (!ok || found < 1) return State::Foreign;
+  if (found > kVersion) return State::Newer;
+
+  for (const TableDef* d : {&person(), &audimo(), &visimo(), &fonimo()}) {
+    if (!tables.contains(d->name)) return State::Foreign;
+    QSet<QString> columns;
+    for (const QVariantList& row : db.select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {d->name}))
+      columns.insert(row.value(0).toString());
+    QStringList needed = d->fields;
+    needed += d->foldColumns.values();
+    for (const QString& c : needed)
+      if (!columns.contains(c)) return State::Foreign;
+  }
+  return State::Current;
+}
+
+void create(DbConnection& db) {
+  db.begin();
+  try {
+    for (const TableDef* d : {&person(), &audimo(), &visimo(), &fonimo()}) {
+      db.execute(createTableSql(*d));
+      for (const QString& column : d->foldColumns)
+        db.execute(QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(d->name, column));
+    }
+    db.execute(QStringLiteral("CREATE TABLE schema_info (version INTEGER NOT NULL)"));
+    db.execute(QStringLiteral("INSERT INTO schema_info (version) VALUES (?)"), {kVersion});
+    db.commit();
+  } catch (...) {
+    try {
+      db.rollback();
+    } catch (const DbError&) {
+      // the original failure is the one worth reporting
+    }
+    throw;
+  }
+}
+
+}  // namespace schema

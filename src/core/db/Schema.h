@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class DbConnection;
+
+// How a field is stored and read back.
+enum class FieldType { Text, Integer, Float };
+
+// One table as the program sees it: its visible fields in order, the fields
+// that order its rows, and the hidden case-folded copies that make
+// case-insensitive searches use an index.
+struct TableDef {
+  QString name;
+  QStringList fields;
+  QHash<QString, FieldType> types;
+  QStringList keyFields;                // unique, and the order of the rows
+  QHash<QString, QString> foldColumns;  // field -> hidden column holding its case-folded text
+
+  FieldType typeOf(const QString& field) const { return types.value(field, FieldType::Text); }
+  // The field's name as defined, found without regard to letter case; empty when unknown.
+  QString canonicalField(const QString& name) const;
+};
+
+namespace schema {
+
+inline constexpr int kVersion = 1;
+
+const TableDef& person();
+const TableDef& audimo();
+const TableDef& visimo();
+const TableDef& fonimo();
+const TableDef* byName(const QString& name);  // nullptr when unknown
+
+// Case folding used for the hidden search columns and for search values.
+QString fold(const QString& text);
+
+enum class State {
+  Empty,    // no tables at all: a fresh database
+  Current,  // the tables of this version
+  Foreign,  // tables that are not ours, or ours incomplete
+  Newer,    // a schema version this program does not know
+};
+// Reads the database's tables and version. Throws DbError when the file cannot be read.
+State inspect(DbConnection& db, int* version = nullptr);
+// Creates every table, index and the version inside one transaction.
+void create(DbConnection& db);
+
+}  // namespace schema

@@ -1,0 +1,225 @@
+#include "db/Storing.h"
+
+#include <limits>
+
+#include "db/DbConnection.h"
+#include "db/DbError.h"
+#include "db/Schema.h"
+#include "db/TDM.h"
+
+namespace {
+
+QString firstCharacter(const QString& text, const QString& fallback) {
+  if (text.isEmpty()) return fallback;
+  // One character, even where it takes two UTF-16 units.
+  return text.left(text.front().isHighSurrogate() && text.size() > 1 ? 2 : 1);
+}
+
+// One store as one unit of work: a savepoint inside the caller's transaction,
+// or a transaction of its own. Undone unless commit() is reached.
+class StoreScope {
+ public:
+  explicit StoreScope(DbConnection& db) : db_(db), nested_(db.inTransaction()) {
+    if (nested_)
+      db_.execute(QStringLiteral("SAVEPOINT orbanta_store"));
+    else
+      db_.begin();
+  }
+  ~StoreScope() {
+    if (done_) return;
+    try {
+      if (nested_) {
+        db_.execute(QStringLiteral("ROLLBACK TO orbanta_store"));
+        db_.execute(QStringLiteral("RELEASE orbanta_store"));
+      } else {
+        db_.rollback();
+      }
+    } catch (const DbError&) {
+      // The engine already ended the transaction (disk full, I/O error);
+      // the caller's commit must not claim the earlier stores.
+      if (nested_) db_.markTransactionLost();
+    }
+  }
+  StoreScope(const StoreScope&) = delete;
+  StoreScope& operator=(const StoreScope&) = delete;
+
+  void commit() {
+    if (nested_)
+      db_.execute(QStringLiteral("RELEASE orbanta_store"));
+    else
+      db_.commit();
+    done_ = true;
+  }
+
+ private:
+  DbConnection& db_;
+  bool nested_;
+  bool done_ = false;
+};
+
+struct PersonRow {
+  bool added = false;
+  QVariantList counters;  // S, M, W as stored
+};
+
+PersonRow findOrInsertPerson(DbConnection& db, const TPerson& p) {
+  const QList<QVariantList> rows = db.select(QStringLiteral("SELECT S, M, W FROM person WHERE Id = ?"), {p.Id});
+  if (!rows.isEmpty()) return {false, rows.first()};
+  db.execute(QStringLiteral("INSERT INTO person (Id, Imie, Nazwisko, PESEL, Wojewodztwo, Plec, Szkola, SzkolaNr, Kod, "
+                            "Zamieszkanie, Ocena, Powtarza, S, M, W, ImieFold, NazwiskoFold, PESELFold) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {p.Id, textValue(p.Imie), textValue(p.Nazwisko), textValue(p.PESEL), textValue(p.Wojewodztwo),
+              textValue(p.Plec), textValue(p.Szkola), p.SzkolaNr, textValue(p.Kod), textValue(p.Zamieszkanie),
+              textValue(p.Ocena), textValue(p.Powtarza), 0, 0, 0, textValue(schema::fold(p.Imie)),
+              textValue(schema::fold(p.Nazwisko)), textValue(schema::fold(p.PESEL))});
+  return {true, {0, 0, 0}};
+}
+
+// The next number of a counter as stored: an empty or unreadable counter is
+// an error, a negative one counts from 0.
+int nextNumber(const QVariant& stored, const char* counter) {
+  bool ok = !stored.isNull() && !stored.toString().isEmpty();
+  qlonglong n = 0;
+  if (ok) {
+    if (stored.typeId() == QMetaType::Double) {
+      const double d = stored.toDouble();
+      ok = d == static_cast<double>(static_cast<qlonglong>(d));
+      n = static_cast<qlonglong>(d);
+    } else {
+      n = stored.toLongLong(&ok);
+    }
+  }
+  if (!ok || n > std::numeric_limits<qint32>::max() || n < std::numeric_limits<qint32>::min())
+    throw DbError(QStringLiteral("Licznik wyników %1 osoby nie jest liczbą.").arg(QLatin1String(counter)));
+  if (n < 0) n = 0;
+  if (n == std::numeric_limits<qint32>::max())
+    throw DbError(QStringLiteral("Licznik wyników %1 osoby osiągnął największą wartość.").arg(QLatin1String(counter)));
+  return static_cast<int>(n + 1);
+}
+
+bool fail(const QString& reason, QString* error) {
+  if (error != nullptr) *error = reason;
+  return false;
+}
+
+// The steps shared by the three systems. `counterIndex` is the counter's place
+// in (S, M, W); `insert` appends the result row numbered with its argument.
+template <typename Insert>
+bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter, TTable& resultTable, Insert insert,
+                 QString* error) {
+  const QString id = personId(person);
+  if (id.isEmpty()) return fail(QStringLiteral("Brak numeru PESEL: nie można utworzyć identyfikatora osoby."), error);
+  person.Id = id;
+  DbConnection& db = dm.connection();
+  int number = 0;
+  try {
+    StoreScope scope(db);
+    const PersonRow row = findOrInsertPerson(db, person);
+    number = nextNumber(row.counters.value(counterIndex), counter);
+    db.execute(QStringLiteral("UPDATE person SET %1 = ? WHERE Id = ?").arg(QLatin1String(counter)), {number, id});
+    insert(db, number);
+    scope.commit();
+  } catch (const DbError& e) {
+    return fail(e.message(), error);
+  }
+  db.bump();
+  dm.PersonTable.placeOn({id}, true);
+  resultTable.placeOn({id, number}, true);
+  db.notify();
+  return true;
+}
+
+}  // namespace
+
+QString personId(const TPerson& person) {
+  if (person.PESEL.isEmpty()) return {};
+  return firstCharacter(person.Imie, QStringLiteral("X")) + firstCharacter(person.Nazwisko, QStringLiteral("X")) +
+         person.PESEL;
+}
+
+bool findOrAddPerson(TDM& dm, TPerson& person, QString* error) {
+  const QString id = personId(person);
+  if (id.isEmpty()) return fail(QStringLiteral("Brak numeru PESEL: nie można utworzyć identyfikatora osoby."), error);
+  person.Id = id;
+  DbConnection& db = dm.connection();
+  bool added = false;
+  try {
+    StoreScope scope(db);
+    added = findOrInsertPerson(db, person).added;
+    scope.commit();
+  } catch (const DbError& e) {
+    return fail(e.message(), error);
+  }
+  if (added) db.bump();
+  dm.PersonTable.placeOn({id}, true);
+  if (added) db.notify();
+  return true;
+}
+
+bool storeAudimo(TDM& dm, TPerson& person, const TAudimo& r, QString* error) {
+  return storeResult(
+      dm, person, 0, "S", dm.AudimoTable,
+      [&](DbConnection& db, int nr) {
+        db.execute(QStringLiteral("INSERT INTO audimo (Id, Nr, PID, SID, TonalL, TonalR, TestWord, TestIlustr, BID_X, "
+                                  "BID_Y, BID_Z, Kalib, Pyt1, Pyt2, Pyt3, Pyt4, Pyt5, Pyt6, DataBad) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {person.Id, nr, r.PID, textValue(r.SID), textValue(r.TonalL), textValue(r.TonalR),
+                    static_cast<double>(r.TestWord), static_cast<double>(r.TestIlustr), textValue(r.BID_X),
+                    textValue(r.BID_Y), textValue(r.BID_Z), textValue(r.Kalib), textValue(r.Pyt1), textValue(r.Pyt2),
+                    textValue(r.Pyt3), textValue(r.Pyt4), textValue(r.Pyt5), textValue(r.Pyt6), textValue(r.DataBad)});
+      },
+      error);
+}
+
+bool storeVisimo(TDM& dm, TPerson& person, const TVisimo& r, QString* error) {
+  return storeResult(
+      dm, person, 2, "W", dm.VisimoTable,
+      [&](DbConnection& db, int nr) {
+        db.execute(QStringLiteral("INSERT INTO visimo (Id, Nr, PID, SID, Kontrast, Dalton, Anaglif, Pyt1, Pyt2, Pyt3, "
+                                  "Pyt4, Pyt5, Pyt6, DataBad) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {person.Id, nr, r.PID, textValue(r.SID), textValue(r.Kontrast), textValue(r.Dalton),
+                    textValue(r.Anaglif), textValue(r.Pyt1), textValue(r.Pyt2), textValue(r.Pyt3), textValue(r.Pyt4),
+                    textValue(r.Pyt5), textValue(r.Pyt6), textValue(r.DataBad)});
+      },
+      error);
+}
+
+bool storeFonimo(TDM& dm, TPerson& person, const TFonimo& r, QString* error) {
+  return storeResult(
+      dm, person, 1, "M", dm.FonimoTable,
+      [&](DbConnection& db, int nr) {
+        db.execute(QStringLiteral("INSERT INTO fonimo (Id, Nr, PID, SID, Wyniki, AR, SF, MO, PA_X, PA_Y, G1_X, G1_Y, "
+                                  "G2, G3, PM, GR, SL, Pyt1, Pyt2, Pyt3, Pyt4, Pyt5, Pyt6, Pyt7, Pyt8, Pyt9, Pyt10, "
+                                  "DataBad) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                  "?, ?, ?, ?, ?, ?)"),
+                   {person.Id,
+                    nr,
+                    r.PID,
+                    textValue(r.SID),
+                    textValue(r.Wyniki),
+                    textValue(r.AR),
+                    textValue(r.SF),
+                    textValue(r.MO),
+                    textValue(r.PA_X),
+                    textValue(r.PA_Y),
+                    textValue(r.G1_X),
+                    textValue(r.G1_Y),
+                    textValue(r.G2),
+                    textValue(r.G3),
+                    textValue(r.PM),
+                    textValue(r.GR),
+                    textValue(r.SL),
+                    textValue(r.Pyt1),
+                    textValue(r.Pyt2),
+                    textValue(r.Pyt3),
+                    textValue(r.Pyt4),
+                    textValue(r.Pyt5),
+                    textValue(r.Pyt6),
+                    textValue(r.Pyt7),
+                    textValue(r.Pyt8),
+                    textValue(r.Pyt9),
+                    textValue(r.Pyt10),
+                    textValue(r.DataBad)});
+      },
+      error);
+}

@@ -1,0 +1,573 @@
+#include "db/TTable.h"
+
+#include <cmath>
+#include <limits>
+
+#include "db/DbConnection.h"
+#include "db/DbError.h"
+#include "results/FloatText.h"
+
+namespace {
+
+const QString kLink = QStringLiteral("Id");  // the field joining a result table to the person table
+constexpr int kReadAhead = 64;
+
+bool isEmptyValue(const QVariant& v) {
+  return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+}  // namespace
+
+TTable::TTable(DbConnection& db, const TableDef& def, TTable* master) : db_(db), def_(def), master_(master) {
+  listenerId_ = db_.addListener([this] { Q_EMIT changed(); });
+  if (master_ != nullptr) {
+    // The master moved: this table's range is another one now.
+    connect(master_, &TTable::currentChanged, this, &TTable::changed);
+  }
+}
+
+TTable::~TTable() { db_.removeListener(listenerId_); }
+
+// ---- keeping the cursor in step with the data and the master ----
+
+std::optional<QString> TTable::masterId() {
+  master_->sync();
+  if (master_->state_ == State::Insert || !master_->cur_) return std::nullopt;
+  return master_->cur_->value(0).toString();
+}
+
+void TTable::resetPosition() {
+  ahead_.clear();
+  aheadFrom_.reset();
+  cur_.reset();
+  positioned_ = false;
+  recNo_ = -1;
+  count_ = -1;
+  rowLoaded_ = false;
+}
+
+void TTable::syncRange() {
+  if (master_ == nullptr) return;
+  const std::optional<QString> id = masterId();
+  if (!rangeKnown_ || id != rangeId_) {
+    rangeKnown_ = true;
+    rangeId_ = id;
+    endEditing();
+    resetPosition();
+  }
+}
+
+void TTable::sync() {
+  syncRange();
+  if (seenVersion_ != db_.version()) {
+    seenVersion_ = db_.version();
+    count_ = -1;
+    recNo_ = -1;
+    rowLoaded_ = false;
+    if (positioned_ && cur_ && !isVisible(*cur_)) {
+      // The current row went away: the row after it takes its place, or else the one before.
+      const Key gone = *cur_;
+      std::optional<Key> k = fetchKey(keyCompare(">"), gone, false);
+      if (!k) k = fetchKey(keyCompare("<"), gone, true);
+      endEditing();
+      moveToKey(k, -1);
+    }
+  }
+  if (!positioned_) {
+    positioned_ = true;
+    const std::optional<Key> k = fetchKey({}, {}, false);
+    moveToKey(k, k ? 1 : -1);
+  }
+}
+
+bool TTable::hasRange() const { return master_ == nullptr || rangeId_.has_value(); }
+
+// ---- building the statements ----
+
+QString TTable::field(const QString& name) const {
+  const QString f = def_.canonicalField(name);
+  if (f.isEmpty()) throw DbError(QStringLiteral("Tabela %1 nie ma pola \"%2\".").arg(def_.name, name));
+  return f;
+}
+
+TTable::Where TTable::visible(const QString& extra, const QVariantList& extraValues) const {
+  QStringList conditions;
+  Where w;
+  if (master_ != nullptr) {
+    conditions << kLink + QStringLiteral(" = ?");
+    w.values << rangeId_.value_or(QString());
+  }
+  if (filtered_) {
+    for (const FilterCondition& c : conditions_) {
+      const QString column = def_.foldColumns.value(c.field);
+      const QString value = schema::fold(c.value);
+      if (!c.prefix) {
+        conditions << column + QStringLiteral(" = ?");
+        w.values << value;
+        continue;
+      }
+      // "Begins with" as an index range, never LIKE: no character of the value is special.
+      conditions << column + QStringLiteral(" >= ?");
+      w.values << value;
+      const QString bound = prefixSuccessor(value);
+      if (!bound.isEmpty()) {
+        conditions << column + QStringLiteral(" < ?");
+        w.values << bound;
+      }
+    }
+  }
+  if (!extra.isEmpty()) {
+    conditions << extra;
+    w.values += extraValues;
+  }
+  if (!conditions.isEmpty()) w.sql = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+  return w;
+}
+
+QString TTable::keyList() const { return def_.keyFields.join(QStringLiteral(", ")); }
+
+QString TTable::keyCompare(const char* op) const {
+  QStringList marks;
+  for (qsizetype i = 0; i < def_.keyFields.size(); ++i) marks << QStringLiteral("?");
+  if (def_.keyFields.size() == 1)
+    return def_.keyFields.first() + QLatin1Char(' ') + QLatin1String(op) + QStringLiteral(" ?");
+  return QStringLiteral("(%1) %2 (%3)").arg(keyList(), QLatin1String(op), marks.join(QStringLiteral(", ")));
+}
+
+QString TTable::keyEquals() const {
+  QStringList parts;
+  for (const QString& k : def_.keyFields) parts << k + QStringLiteral(" = ?");
+  return parts.join(QStringLiteral(" AND "));
+}
+
+QString TTable::orderBy(bool descending) const {
+  QStringList parts;
+  for (const QString& k : def_.keyFields) parts << (descending ? k + QStringLiteral(" DESC") : k);
+  return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
+}
+
+std::optional<TTable::Key> TTable::fetchKey(const QString& extra, const QVariantList& values, bool descending,
+                                            int offset) {
+  if (!hasRange()) return std::nullopt;
+  Where w = visible(extra, values);
+  w.values << offset;
+  const QList<QVariantList> rows = db_.select(
+      QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1 OFFSET ?").arg(keyList(), def_.name, w.sql, orderBy(descending)),
+      w.values);
+  if (rows.isEmpty()) return std::nullopt;
+  return rows.first();
+}
+
+bool TTable::isVisible(const Key& key) {
+  if (!hasRange()) return false;
+  const Where w = visible(keyEquals(), key);
+  return db_.select(QStringLiteral("SELECT 1 FROM %1%2").arg(def_.name, w.sql), w.values).size() == 1;
+}
+
+void TTable::moveToKey(const std::optional<Key>& key, int recNo) {
+  recNo_ = key ? recNo : -1;
+  if (key == cur_) return;
+  cur_ = key;
+  rowLoaded_ = false;
+  Q_EMIT currentChanged();
+}
+
+void TTable::endEditing() {
+  if (state_ != State::Browse) cancel();
+}
+
+void TTable::loadRow() {
+  if (rowLoaded_) return;
+  const QList<QVariantList> rows = db_.select(
+      QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(def_.fields.join(QStringLiteral(", ")), def_.name, keyEquals()),
+      *cur_);
+  if (rows.isEmpty()) throw DbError(QStringLiteral("Bieżący wiersz tabeli %1 już nie istnieje.").arg(def_.name));
+  row_ = rows.first();
+  rowLoaded_ = true;
+}
+
+// ---- counting and moving ----
+
+int TTable::recordCount() {
+  sync();
+  if (count_ < 0) {
+    if (!hasRange()) {
+      count_ = 0;
+    } else {
+      const Where w = visible();
+      count_ = db_.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(def_.name, w.sql), w.values).toInt();
+    }
+  }
+  return count_;
+}
+
+int TTable::recNo() {
+  sync();
+  if (!cur_) return 0;
+  if (recNo_ < 0) {
+    const Where w = visible(keyCompare("<"), *cur_);
+    recNo_ = db_.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(def_.name, w.sql), w.values).toInt() + 1;
+  }
+  return recNo_;
+}
+
+bool TTable::first() {
+  sync();
+  endEditing();
+  const std::optional<Key> k = fetchKey({}, {}, false);
+  moveToKey(k, 1);
+  return k.has_value();
+}
+
+bool TTable::last() {
+  sync();
+  endEditing();
+  const std::optional<Key> k = fetchKey({}, {}, true);
+  moveToKey(k, count_ >= 0 ? count_ : -1);
+  return k.has_value();
+}
+
+bool TTable::next() {
+  sync();
+  endEditing();
+  if (!cur_) return false;
+  if (aheadFrom_ != cur_ || aheadVersion_ != db_.version() || ahead_.isEmpty()) {
+    ahead_.clear();
+    aheadFrom_.reset();
+    if (!hasRange()) return false;
+    Where w = visible(keyCompare(">"), *cur_);
+    w.values << kReadAhead;
+    ahead_ = db_.select(
+        QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT ?").arg(keyList(), def_.name, w.sql, orderBy(false)), w.values);
+    aheadVersion_ = db_.version();
+  }
+  if (ahead_.isEmpty()) return false;
+  const Key k = ahead_.takeFirst();
+  moveToKey(k, recNo_ >= 0 ? recNo_ + 1 : -1);
+  aheadFrom_ = k;
+  return true;
+}
+
+bool TTable::prior() {
+  sync();
+  endEditing();
+  if (!cur_) return false;
+  const std::optional<Key> k = fetchKey(keyCompare("<"), *cur_, true);
+  if (!k) return false;
+  moveToKey(k, recNo_ >= 1 ? recNo_ - 1 : -1);
+  return true;
+}
+
+bool TTable::moveTo(int target) {
+  const int count = recordCount();
+  if (target < 1 || target > count) return false;
+  endEditing();
+  const int here = recNo();
+  if (target == here) return true;
+  // Skip from whichever known place is nearest: the start, the end or the current row.
+  const int fromStart = target - 1;
+  const int fromEnd = count - target;
+  const int fromHere = std::abs(target - here);
+  std::optional<Key> k;
+  if (fromHere <= fromStart && fromHere <= fromEnd) {
+    k = target > here ? fetchKey(keyCompare(">"), *cur_, false, target - here - 1)
+                      : fetchKey(keyCompare("<"), *cur_, true, here - target - 1);
+  } else if (fromStart <= fromEnd) {
+    k = fetchKey({}, {}, false, fromStart);
+  } else {
+    k = fetchKey({}, {}, true, fromEnd);
+  }
+  if (!k) return false;
+  moveToKey(k, target);
+  return true;
+}
+
+bool TTable::locate(const QString& name, const QVariant& value) {
+  sync();
+  const std::optional<Key> k = fetchKey(field(name) + QStringLiteral(" = ?"), {value}, false);
+  if (!k) return false;
+  endEditing();
+  moveToKey(k, -1);
+  return true;
+}
+
+// ---- editing ----
+
+void TTable::append() {
+  sync();
+  endEditing();
+  state_ = State::Insert;
+  buffer_.clear();
+}
+
+void TTable::edit() {
+  sync();
+  if (state_ != State::Browse) return;
+  if (!cur_) throw DbError(QStringLiteral("Tabela %1 nie ma bieżącego wiersza do edycji.").arg(def_.name));
+  state_ = State::Edit;
+  buffer_.clear();
+}
+
+void TTable::setField(const QString& name, const QVariant& value) {
+  if (state_ == State::Browse) throw DbError(QStringLiteral("Tabela %1 nie jest w trybie edycji.").arg(def_.name));
+  const QString f = field(name);
+  QVariant stored;
+  switch (def_.typeOf(f)) {
+    case FieldType::Text:
+      stored = textValue(value.isNull() ? QString() : value.toString());
+      break;
+    case FieldType::Integer: {
+      if (isEmptyValue(value)) break;  // an empty number is stored as no value
+      bool ok = false;
+      const qlonglong n = value.toLongLong(&ok);
+      if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        throw DbError(QStringLiteral("Wartość \"%1\" pola %2 nie jest liczbą całkowitą.").arg(value.toString(), f));
+      stored = static_cast<int>(n);
+      break;
+    }
+    case FieldType::Float: {
+      if (isEmptyValue(value)) break;
+      bool ok = false;
+      const double d = value.toDouble(&ok);
+      if (!ok) throw DbError(QStringLiteral("Wartość \"%1\" pola %2 nie jest liczbą.").arg(value.toString(), f));
+      stored = d;
+      break;
+    }
+  }
+  buffer_.insert(f, stored);
+}
+
+void TTable::cancel() {
+  state_ = State::Browse;
+  buffer_.clear();
+}
+
+void TTable::post() {
+  if (state_ == State::Browse) return;
+  sync();
+  Key key;
+  if (state_ == State::Insert) {
+    // A new result row belongs to the current person unless told otherwise.
+    if (master_ != nullptr && !buffer_.contains(kLink)) {
+      if (!rangeId_) throw DbError(QStringLiteral("Brak bieżącej osoby dla nowego wiersza tabeli %1.").arg(def_.name));
+      buffer_.insert(kLink, *rangeId_);
+    }
+    QStringList columns;
+    QStringList marks;
+    QVariantList values;
+    for (const QString& f : def_.fields) {
+      if (!buffer_.contains(f)) continue;
+      columns << f;
+      values << buffer_.value(f);
+      if (def_.foldColumns.contains(f)) {
+        columns << def_.foldColumns.value(f);
+        values << textValue(schema::fold(buffer_.value(f).toString()));
+      }
+    }
+    for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    for (const QString& k : def_.keyFields) key << buffer_.value(k);
+    db_.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(def_.name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                values);
+  } else {
+    if (buffer_.isEmpty()) {
+      cancel();
+      return;
+    }
+    QStringList sets;
+    QVariantList values;
+    for (const QString& f : def_.fields) {
+      if (!buffer_.contains(f)) continue;
+      sets << f + QStringLiteral(" = ?");
+      values << buffer_.value(f);
+      if (def_.foldColumns.contains(f)) {
+        sets << def_.foldColumns.value(f) + QStringLiteral(" = ?");
+        values << textValue(schema::fold(buffer_.value(f).toString()));
+      }
+    }
+    key = *cur_;
+    for (qsizetype i = 0; i < def_.keyFields.size(); ++i)
+      if (buffer_.contains(def_.keyFields[i])) key[i] = buffer_.value(def_.keyFields[i]);
+    values += *cur_;
+    db_.execute(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(def_.name, sets.join(QStringLiteral(", ")), keyEquals()),
+        values);
+  }
+  const Key before = cur_.value_or(Key());
+  state_ = State::Browse;
+  buffer_.clear();
+  db_.bump();
+  seenVersion_ = db_.version();  // this table takes its own place below
+  count_ = -1;
+  recNo_ = -1;
+  rowLoaded_ = false;
+  if (isVisible(key)) {
+    moveToKey(key, -1);
+  } else if (!before.isEmpty() && !isVisible(before)) {
+    std::optional<Key> k = fetchKey(keyCompare(">"), before, false);
+    if (!k) k = fetchKey(keyCompare("<"), before, true);
+    moveToKey(k, -1);
+  }
+  db_.notify();
+}
+
+void TTable::deleteRecord() {
+  sync();
+  if (state_ == State::Insert) {
+    cancel();
+    return;
+  }
+  endEditing();
+  if (!cur_) throw DbError(QStringLiteral("Tabela %1 nie ma bieżącego wiersza do usunięcia.").arg(def_.name));
+  const Key gone = *cur_;
+  db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(def_.name, keyEquals()), gone);
+  int rec = recNo_;
+  std::optional<Key> k = fetchKey(keyCompare(">"), gone, false);
+  if (!k) {
+    k = fetchKey(keyCompare("<"), gone, true);
+    rec = rec > 1 ? rec - 1 : -1;
+  }
+  db_.bump();
+  seenVersion_ = db_.version();
+  count_ = -1;
+  rowLoaded_ = false;
+  moveToKey(k, rec);
+  db_.notify();
+}
+
+// ---- reading fields ----
+
+QVariant TTable::fieldValue(const QString& name) {
+  sync();
+  const QString f = field(name);
+  if (state_ != State::Browse && buffer_.contains(f)) return buffer_.value(f);
+  if (state_ == State::Insert) return {};
+  if (!cur_) throw DbError(QStringLiteral("Tabela %1 nie ma bieżącego wiersza.").arg(def_.name));
+  loadRow();
+  return row_.value(def_.fields.indexOf(f));
+}
+
+QString TTable::fieldText(const QString& name) {
+  const QVariant v = fieldValue(name);
+  if (v.isNull()) return QString::fromLatin1("");
+  if (def_.typeOf(field(name)) == FieldType::Float && v.typeId() != QMetaType::QString)
+    return floatText(static_cast<float>(v.toDouble()));
+  return v.toString();
+}
+
+int TTable::fieldInt(const QString& name) {
+  const QVariant v = fieldValue(name);
+  if (isEmptyValue(v)) return 0;
+  bool ok = false;
+  qlonglong n = 0;
+  if (v.typeId() == QMetaType::Double) {
+    const double d = v.toDouble();
+    ok = std::floor(d) == d && std::abs(d) < 4e9;
+    n = static_cast<qlonglong>(d);
+  } else {
+    n = v.toLongLong(&ok);
+  }
+  if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+    throw DbError(QStringLiteral("Pole %1 nie zawiera liczby całkowitej.").arg(field(name)));
+  return static_cast<int>(n);
+}
+
+double TTable::fieldFloat(const QString& name) {
+  const QVariant v = fieldValue(name);
+  if (isEmptyValue(v)) return 0.0;
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  if (!ok) throw DbError(QStringLiteral("Pole %1 nie zawiera liczby.").arg(field(name)));
+  return d;
+}
+
+// ---- bookmarks ----
+
+TBookmark TTable::bookmark() {
+  sync();
+  return TBookmark{cur_.value_or(Key())};
+}
+
+bool TTable::gotoBookmark(const TBookmark& mark) {
+  sync();
+  if (!mark.isValid() || mark.key.size() != def_.keyFields.size() || !isVisible(mark.key)) return false;
+  endEditing();
+  moveToKey(mark.key, -1);
+  return true;
+}
+
+// ---- filter ----
+
+QList<FilterCondition> TTable::checkConditions(const QList<FilterCondition>& conditions) const {
+  QList<FilterCondition> out;
+  for (FilterCondition c : conditions) {
+    const QString f = def_.canonicalField(c.field);
+    if (f.isEmpty()) throw DbError(QStringLiteral("Tabela %1 nie ma pola \"%2\".").arg(def_.name, c.field));
+    // Only folded fields can be searched without regard to letter case through an index.
+    if (!def_.foldColumns.contains(f))
+      throw DbError(QStringLiteral("Nie można wyszukiwać według pola %1 tabeli %2.").arg(f, def_.name));
+    c.field = f;
+    out << c;
+  }
+  return out;
+}
+
+void TTable::setFilterText(const QString& text) {
+  QList<FilterCondition> conditions = checkConditions(parseFilter(text));
+  filterText_ = text;
+  conditions_ = std::move(conditions);
+  if (!filtered_) return;
+  endEditing();
+  resetPosition();
+  Q_EMIT changed();
+  Q_EMIT currentChanged();
+}
+
+void TTable::setFiltered(bool on) {
+  if (on == filtered_) return;
+  sync();
+  endEditing();
+  const std::optional<Key> keep = cur_;
+  filtered_ = on;
+  resetPosition();
+  // Switching the filter off keeps the current row; switching it on starts at the first row shown.
+  if (!on && keep) {
+    positioned_ = true;
+    cur_ = keep;
+  }
+  Q_EMIT changed();
+  Q_EMIT currentChanged();
+}
+
+// ---- grids and writes made elsewhere ----
+
+QList<QVariantList> TTable::rows(int firstRecNo, int count, const QStringList& fields) {
+  sync();
+  if (!hasRange() || count <= 0 || firstRecNo < 1) return {};
+  QStringList columns;
+  for (const QString& f : fields) columns << field(f);
+  Where w = visible();
+  w.values << count << firstRecNo - 1;
+  return db_.select(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT ? OFFSET ?")
+                        .arg(columns.join(QStringLiteral(", ")), def_.name, w.sql, orderBy(false)),
+                    w.values);
+}
+
+void TTable::placeOn(const QVariantList& key, bool knownToExist) {
+  syncRange();
+  const bool visibleWithoutAsking =
+      knownToExist && !filtered_ && (master_ == nullptr || (rangeId_ && key.value(0).toString() == *rangeId_));
+  if (visibleWithoutAsking) {
+    endEditing();
+    seenVersion_ = db_.version();
+    count_ = -1;
+    rowLoaded_ = false;
+    positioned_ = true;
+    moveToKey(key, -1);
+    return;
+  }
+  sync();
+  if (!isVisible(key)) return;
+  endEditing();
+  moveToKey(key, -1);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+// A second, independent connection to a database file, for looking at what
+// the program wrote and for holding locks the way another program would.
+class RawDb {
+ public:
+  explicit RawDb(const QString& path);
+  ~RawDb();
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+
+  // Runs a statement; fails the test when it fails.
+  QList<QVariantList> rows(const QString& sql, const QVariantList& values = {});
+  QVariant value(const QString& sql, const QVariantList& values = {});
+  // Runs a statement and answers whether it succeeded.
+  bool tryExec(const QString& sql, const QVariantList& values = {});
+
+ private:
+  QString name_;
+  QSqlDatabase db_;
+};
+
+// Every file in `dir` with its size and content, to show nothing changed.
+QString snapshotFolder(const QString& dir);
