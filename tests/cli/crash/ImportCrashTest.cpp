@@ -41,7 +41,7 @@ ImportRun runImport(const QString& database, const QString& folder, int killAfte
   if (killAfterMs >= 0) {
     if (!p.waitForFinished(killAfterMs)) p.kill();  // QProcess::kill sends SIGKILL
   }
-  if (!p.waitForFinished(60000)) {
+  if (p.state() != QProcess::NotRunning && !p.waitForFinished(60000)) {
     p.kill();
     p.waitForFinished();
     ADD_FAILURE() << "orbanta-cli import did not finish within a minute";
@@ -66,7 +66,7 @@ DatabaseSnapshot snapshot(const QString& database) {
 }
 
 QString summary(int imported, int bad) {
-  return QStringLiteral("Liczba poprawnie wprowadzonych danych: %1,  liczba nieprawidłowych plików: %2\n")
+  return QStringLiteral("Liczba poprawnie wprowadzonych danych: %1,  liczba nieprawidłowych plików: %2")
       .arg(imported)
       .arg(bad);
 }
@@ -93,11 +93,14 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
   ASSERT_NO_FATAL_FAILURE(writeOrFail(calibration, calibrationFolder));
   QElapsedTimer clock;
   clock.start();
+  const ImportRun empty = runImport(calibrationDb, env.makeDir(QStringLiteral("empty")), -1);
+  const double startMs = double(clock.restart());
+  ASSERT_EQ(empty.exitCode, 0) << empty.err.toStdString();
   const ImportRun clean = runImport(calibrationDb, calibrationFolder, -1);
-  const double msPerFile = std::max(1.0, double(clock.elapsed())) / calibrationCount;
+  const double msPerFile = std::max(1.0, double(clock.elapsed()) - startMs) / calibrationCount;
   ASSERT_FALSE(clean.killed);
   ASSERT_EQ(clean.exitCode, 0) << clean.err.toStdString();
-  EXPECT_EQ(clean.out, summary(calibrationCount, 0));
+  EXPECT_EQ(clean.out.trimmed(), summary(calibrationCount, 0));
   EXPECT_TRUE(filesIn(calibrationFolder).isEmpty());
   StoredResultsCheck::checkExact(snapshot(calibrationDb), calibration);
   ASSERT_FALSE(::testing::Test::HasFailure()) << "a clean import is wrong; crashes would tell nothing more";
@@ -120,8 +123,8 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
     }
     const int left = int(filesIn(folder).size());
     // Anywhere from the opening of the database to the last files.
-    const double fraction = 0.02 + 0.96 * random.generateDouble();
-    const int killAfter = std::max(1, int(scale * msPerFile * left * fraction));
+    const double fraction = -0.1 + 1.05 * random.generateDouble();
+    const int killAfter = std::max(1, int(startMs + scale * msPerFile * left * fraction));
     ++rounds;
     SCOPED_TRACE(
         QStringLiteral("round %1, kill after %2 ms of %3 files").arg(rounds).arg(killAfter).arg(left).toStdString());
@@ -131,7 +134,7 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
     } else {
       // Finished before the kill: it must have gone cleanly; kill sooner next time.
       ++finished;
-      scale /= 2;
+      scale *= 0.7;
       EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     }
 
@@ -162,7 +165,7 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
   const ImportRun last = runImport(database, folder, -1);
   ASSERT_FALSE(last.killed);
   EXPECT_EQ(last.exitCode, 0) << last.err.toStdString();
-  EXPECT_EQ(last.out, summary(left, 0));
+  EXPECT_EQ(last.out.trimmed(), summary(left, 0));
   EXPECT_TRUE(filesIn(folder).isEmpty());
   const StoredResultsCheck::Outcome afterAll = expected.checkAfterCrashes(snapshot(database), {});
   int extraRows = 0;
