@@ -40,6 +40,8 @@ const LineCase kCases[] = {
      u"Łucja_Żółkiewska-Bąk",
      true,
      {{"Imie", "Łucja"}, {"Nazwisko", "Żółkiewska-Bąk"}}},
+    {"one-character fields beyond ASCII", u"_W_Aaa", u"_Ż_Aaa", true, {{"Wojewodztwo", "Ż"}}},
+    {"one-character field beyond the Polish letters", u"_C_", u"_€_", true, {{"Pyt3", "€"}}},
     {"tokens with spaces and semicolons", u"_3_0", u"_stanowisko 3; A_0", true, {{"SID", "stanowisko 3; A"}}},
     {"six-character PESEL kept as it is", u"00000000000", u"123456", true, {{"PESEL", "123456"}}},
     {"hexadecimal PID", u"_105_", u"_$69_", true, {{"PID", "105"}}},
