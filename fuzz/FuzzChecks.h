@@ -73,8 +73,8 @@ inline void checkAudimo(const QString& line, const QLocale& locale) {
   const bool ok = parse(p, r, line);
   checkUntouched(p, r);
   if (!ok) return;
-  for (const QString* f : {&p.Wojewodztwo, &p.Plec, &p.Szkola, &p.Zamieszkanie, &p.Ocena, &p.Powtarza, &r.Pyt1,
-                           &r.Pyt2, &r.Pyt3, &r.Pyt4, &r.Pyt5, &r.Pyt6, &r.BID_X, &r.BID_Y, &r.BID_Z, &r.Kalib})
+  for (const QString* f : {&p.Wojewodztwo, &p.Plec, &p.Szkola, &p.Zamieszkanie, &p.Ocena, &p.Powtarza, &r.Pyt1, &r.Pyt2,
+                           &r.Pyt3, &r.Pyt4, &r.Pyt5, &r.Pyt6, &r.BID_X, &r.BID_Y, &r.BID_Z, &r.Kalib})
     FUZZ_CHECK(isCharacter(f));
   FUZZ_CHECK(r.TonalL.size() <= 1 && r.TonalR.size() == r.TonalL.size());
   FUZZ_CHECK(p.PESEL.size() >= 6 && !p.PESEL.contains(u'_'));
@@ -112,12 +112,11 @@ inline void checkFonimo(const QString& line) {
   checkUntouched(p, r);
   if (!ok) return;
   checkPersonBlock(p, r);
-  for (const QString* f :
-       {&r.Pyt1, &r.Pyt2, &r.Pyt3, &r.Pyt4, &r.Pyt5, &r.Pyt6, &r.Pyt7, &r.Pyt8, &r.Pyt9, &r.Pyt10})
+  for (const QString* f : {&r.Pyt1, &r.Pyt2, &r.Pyt3, &r.Pyt4, &r.Pyt5, &r.Pyt6, &r.Pyt7, &r.Pyt8, &r.Pyt9, &r.Pyt10})
     FUZZ_CHECK(isCharacter(f));
   FUZZ_CHECK(r.PA_X.isEmpty() == r.PA_Y.isEmpty() && r.G1_X.isEmpty() == r.G1_Y.isEmpty());
-  for (const QString* f : {&r.Wyniki, &r.AR, &r.SF, &r.MO, &r.PA_X, &r.PA_Y, &r.G1_X, &r.G1_Y, &r.G2, &r.G3, &r.PM,
-                           &r.GR, &r.SL})
+  for (const QString* f :
+       {&r.Wyniki, &r.AR, &r.SF, &r.MO, &r.PA_X, &r.PA_Y, &r.G1_X, &r.G1_Y, &r.G2, &r.G3, &r.PM, &r.GR, &r.SL})
     FUZZ_CHECK(!f->contains(u'_'));
   checkAppendKeepsResult(ParseFonimoLine, line, p, r);
 }
