@@ -26,20 +26,38 @@ struct ImportRun {
   QString err;
 };
 
-// Runs an import of `folder` into `database`; with `killAfterMs` >= 0 the
-// process is killed with SIGKILL once that time has passed.
-ImportRun runImport(const QString& database, const QString& folder, int killAfterMs) {
+// When to kill a running import; with neither set it runs to its end.
+struct KillPlan {
+  int afterMs = -1;         // once this much time has passed
+  int afterFilesGone = -1;  // as soon as this many files have left the folder
+};
+
+int countFiles(const QString& folder) {
+  return int(QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::NoSort).size());
+}
+
+// Runs an import of `folder` into `database`, killed with SIGKILL as `plan` says.
+ImportRun runImport(const QString& database, const QString& folder, const KillPlan& plan = {}) {
+  const int before = plan.afterFilesGone >= 0 ? countFiles(folder) : 0;
   QProcess p;
   p.setProgram(QStringLiteral(ORBANTA_CLI));
   p.setArguments({QStringLiteral("import"), QStringLiteral("--database"), database, folder});
+  QElapsedTimer clock;
+  clock.start();
   p.start();
   ImportRun run;
   if (!p.waitForStarted(10000)) {
     ADD_FAILURE() << "orbanta-cli did not start: " << p.errorString().toStdString();
     return run;
   }
-  if (killAfterMs >= 0) {
-    if (!p.waitForFinished(killAfterMs)) p.kill();  // QProcess::kill sends SIGKILL
+  if (plan.afterMs >= 0 || plan.afterFilesGone >= 0) {
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(1)) {
+      if ((plan.afterMs >= 0 && clock.elapsed() >= plan.afterMs) ||
+          (plan.afterFilesGone >= 0 && before - countFiles(folder) >= plan.afterFilesGone) || clock.elapsed() > 60000) {
+        p.kill();  // SIGKILL
+        break;
+      }
+    }
   }
   if (p.state() != QProcess::NotRunning && !p.waitForFinished(60000)) {
     p.kill();
@@ -93,10 +111,10 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
   ASSERT_NO_FATAL_FAILURE(writeOrFail(calibration, calibrationFolder));
   QElapsedTimer clock;
   clock.start();
-  const ImportRun empty = runImport(calibrationDb, env.makeDir(QStringLiteral("empty")), -1);
+  const ImportRun empty = runImport(calibrationDb, env.makeDir(QStringLiteral("empty")));
   const double startMs = double(clock.restart());
   ASSERT_EQ(empty.exitCode, 0) << empty.err.toStdString();
-  const ImportRun clean = runImport(calibrationDb, calibrationFolder, -1);
+  const ImportRun clean = runImport(calibrationDb, calibrationFolder);
   const double msPerFile = std::max(1.0, double(clock.elapsed()) - startMs) / calibrationCount;
   ASSERT_FALSE(clean.killed);
   ASSERT_EQ(clean.exitCode, 0) << clean.err.toStdString();
@@ -105,42 +123,52 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
   StoredResultsCheck::checkExact(snapshot(calibrationDb), calibration);
   ASSERT_FALSE(::testing::Test::HasFailure()) << "a clean import is wrong; crashes would tell nothing more";
 
+  std::cout << "[ crash    ] clean import: start " << startMs << " ms, then " << msPerFile << " ms per file\n";
+
   // The crash rounds: each starts the import on what is left and kills it.
   const QString folder = env.makeDir(QStringLiteral("wyniki"));
   const QString database = env.root() + QStringLiteral("/orbanta.sqlite");
   StoredResultsCheck expected;
   QHash<int, int> lastRows;     // rows per PID at the previous check
   QHash<int, int> storedAgain;  // per PID: commits whose file was not deleted
-  int rounds = 0, kills = 0, finished = 0, storedAndOnDiskSeen = 0;
+  int rounds = 0, kills = 0, finished = 0;
   double scale = 1.0;
   QElapsedTimer budget;
   budget.start();
-  while (kills < 7 && rounds < 16 && budget.elapsed() < 40000) {
+  while (kills < 10 && rounds < 24 && budget.elapsed() < 40000) {
     if (filesIn(folder).isEmpty()) {
-      const benchgen::Batch batch = generator.makeBatch(rounds == 0 ? 400 : 150);
+      // Enough files for several commit groups.
+      const benchgen::Batch batch = generator.makeBatch(rounds == 0 ? 1000 : 600);
       expected.add(batch);
       ASSERT_NO_FATAL_FAILURE(writeOrFail(batch, folder));
     }
     const int left = int(filesIn(folder).size());
-    // Anywhere from the opening of the database to the last files.
-    const double fraction = -0.1 + 1.05 * random.generateDouble();
-    const int killAfter = std::max(1, int(startMs + scale * msPerFile * left * fraction));
     ++rounds;
-    SCOPED_TRACE(
-        QStringLiteral("round %1, kill after %2 ms of %3 files").arg(rounds).arg(killAfter).arg(left).toStdString());
-    const ImportRun run = runImport(database, folder, killAfter);
+    KillPlan plan;
+    QString when;
+    if (rounds % 2 == 1) {
+      // Anywhere from the opening of the database to the last files.
+      const double fraction = -0.1 + 1.05 * random.generateDouble();
+      plan.afterMs = std::max(1, int(startMs + scale * msPerFile * left * fraction));
+      when = QStringLiteral("after %1 ms").arg(plan.afterMs);
+    } else {
+      // While a committed group's files are being deleted.
+      plan.afterFilesGone = 1 + int(random.bounded(std::max(1, left / 2)));
+      when = QStringLiteral("once %1 files were gone").arg(plan.afterFilesGone);
+    }
+    SCOPED_TRACE(QStringLiteral("round %1, kill %2 of %3 files").arg(rounds).arg(when).arg(left).toStdString());
+    const ImportRun run = runImport(database, folder, plan);
     if (run.killed) {
       ++kills;
     } else {
       // Finished before the kill: it must have gone cleanly; kill sooner next time.
       ++finished;
-      scale *= 0.7;
+      if (plan.afterMs >= 0) scale *= 0.7;
       EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     }
 
     const QSet<QString> onDisk = filesIn(folder);
     const StoredResultsCheck::Outcome outcome = expected.checkAfterCrashes(snapshot(database), onDisk);
-    storedAndOnDiskSeen += outcome.storedAndOnDisk;
     QSet<int> pidsOnDisk;
     for (const QString& name : onDisk)
       if (const benchgen::ResultFile* f = expected.fileByName(name)) pidsOnDisk.insert(f->pid);
@@ -149,8 +177,8 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
       if (pidsOnDisk.contains(it.key()) && it.value() > lastRows.value(it.key())) ++storedAgain[it.key()];
       lastRows[it.key()] = it.value();
     }
-    std::cout << "[ crash    ] round " << rounds << ": " << (run.killed ? "killed" : "finished") << " after "
-              << killAfter << " ms of " << left << " files; on disk only " << outcome.onDiskOnly
+    std::cout << "[ crash    ] round " << rounds << ": " << (run.killed ? "killed " : "finished before the kill ")
+              << when.toStdString() << " of " << left << " files; on disk only " << outcome.onDiskOnly
               << ", stored and on disk " << outcome.storedAndOnDisk << ", stored and deleted " << outcome.storedOnly
               << ", lost " << outcome.lost << '\n';
     if (::testing::Test::HasFailure()) break;
@@ -162,7 +190,7 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
   // stored included, and leaves each result stored once plus once per commit
   // whose file had stayed.
   const int left = int(filesIn(folder).size());
-  const ImportRun last = runImport(database, folder, -1);
+  const ImportRun last = runImport(database, folder);
   ASSERT_FALSE(last.killed);
   EXPECT_EQ(last.exitCode, 0) << last.err.toStdString();
   EXPECT_EQ(last.out.trimmed(), summary(left, 0));
@@ -175,6 +203,6 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
   }
   EXPECT_EQ(afterAll.storedOnly, expected.fileCount());
   std::cout << "[ crash    ] " << rounds << " rounds, " << kills << " killed, " << finished
-            << " finished before the kill; " << expected.fileCount() << " files, none lost; stored but not yet deleted "
-            << storedAndOnDiskSeen << " times at a check, " << extraRows << " results stored twice\n";
+            << " finished before the kill; " << expected.fileCount() << " files, none lost, none half stored; "
+            << extraRows << " results committed while their file stayed, so stored twice\n";
 }
