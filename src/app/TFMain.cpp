@@ -197,6 +197,7 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event) {
 void TFMain::StatusBarMouseMove() { fileCountRefresh(); }
 
 void TFMain::setActionsEnabled(bool enabled) {
+  busy_ = !enabled;
   for (PanelButton* b : {DatabaseBtn, InsertDataBtn, LoadBtn, DirOptionBtn, DeleteBtn, ExitBtn}) b->setEnabled(enabled);
 }
 
@@ -223,6 +224,11 @@ void TFMain::DirOptionBtnClick() {
 void TFMain::ExitBtnClick() { close(); }
 
 void TFMain::closeEvent(QCloseEvent* event) {
+  // A batch or a clean-up in progress finishes first; the window stays.
+  if (busy_) {
+    event->ignore();
+    return;
+  }
   if (FormClose()) {
     event->accept();
   } else {

@@ -67,4 +67,5 @@ class TFMain : public QMainWindow {
 
   QLabel* panels_[3] = {nullptr, nullptr, nullptr};
   QString openDialogFolder_;
+  bool busy_ = false;
 };
