@@ -1,8 +1,55 @@
+#include <QFile>
 #include <QTextStream>
+#include <cstdio>
 
 #include "Commands.h"
+#include "DatabaseOption.h"
+#include "db/CsvExport.h"
+#include "db/DbError.h"
+#include "db/Schema.h"
+#include "db/TDM.h"
 
-int runExport(const QStringList&) {
-  QTextStream(stderr) << "orbanta-cli export: not available in this build\n";
+// orbanta-cli export [--database FILE] TABLE: the table person, audimo,
+// visimo or fonimo as CSV on standard output. Exit status 0 on success, 1 when
+// the output could not be written or the database failed while reading, 2
+// for a wrong call or a database that cannot be opened.
+
+namespace {
+
+int usage(const QString& error) {
+  QTextStream err(stderr);
+  if (!error.isEmpty()) err << "orbanta-cli export: " << error << '\n';
+  err << "Usage: orbanta-cli export [--database FILE] person|audimo|visimo|fonimo\n";
   return 2;
+}
+
+}  // namespace
+
+int runExport(const QStringList& arguments) {
+  QStringList args = arguments;
+  QString database;
+  QString error;
+  if (!takeDatabaseOption(args, &database, &error)) return usage(error);
+  if (args.size() != 1)
+    return usage(args.isEmpty() ? QStringLiteral("no table given") : QStringLiteral("one table only"));
+  const QString table = args.first();
+  if (schema::byName(table) == nullptr) return usage(QStringLiteral("unknown table '%1'").arg(table));
+
+  const std::unique_ptr<TDM> dm = openDatabase(database, "export");
+  if (!dm) return 2;
+
+  QFile out;
+  if (!out.open(stdout, QIODevice::WriteOnly)) return usage(QStringLiteral("standard output cannot be written"));
+  try {
+    if (!exportCsv(*dm, table, out)) {
+      QTextStream(stderr) << "orbanta-cli export: standard output cannot be written\n";
+      return 1;
+    }
+  } catch (const DbError& e) {
+    out.flush();
+    QTextStream(stderr) << "orbanta-cli export: " << e.message() << '\n';
+    return 1;
+  }
+  out.flush();
+  return 0;
 }

@@ -1,8 +1,91 @@
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include "Commands.h"
+#include "DatabaseOption.h"
+#include "db/DbError.h"
+#include "db/TDM.h"
+#include "import/ArchiveCleanup.h"
+#include "import/BatchImport.h"
+#include "shell/Dialogs.h"
 
-int runImport(const QStringList&) {
-  QTextStream(stderr) << "orbanta-cli import: not available in this build\n";
-  return 2;
+// orbanta-cli import [--database FILE] PATH...: imports result files like the
+// batch import of the main window. Each PATH is a file, or a folder whose
+// *.txt files are taken sorted by name. Every message the program would show
+// in a box goes to standard error as "<file>: <message>"; the summary goes to
+// standard output. Exit status 0 when no file was bad, 1 when some were, 2
+// for a wrong call or a database that cannot be opened.
+
+namespace {
+
+enum Status { kAllImported = 0, kSomeBad = 1, kWrongCall = 2 };
+
+// Message boxes become lines on standard error naming the file in hand;
+// questions are answered No and file dialogs cancelled.
+class ConsoleDialogs final : public Dialogs {
+ public:
+  QString currentFile;
+
+  BoxAnswer showBox(BoxKind kind, const QString&, const QString& text) override {
+    print(text);
+    return kind == BoxKind::Question ? BoxAnswer::No : BoxAnswer::Ok;
+  }
+  QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+
+  void print(const QString& text) const {
+    QTextStream(stderr) << QDir::toNativeSeparators(currentFile) << ": " << text << '\n';
+  }
+};
+
+int usage(const QString& error) {
+  QTextStream err(stderr);
+  if (!error.isEmpty()) err << "orbanta-cli import: " << error << '\n';
+  err << "Usage: orbanta-cli import [--database FILE] PATH...\n";
+  return kWrongCall;
+}
+
+}  // namespace
+
+int runImport(const QStringList& arguments) {
+  QStringList args = arguments;
+  QString database;
+  QString error;
+  if (!takeDatabaseOption(args, &database, &error)) return usage(error);
+  if (args.isEmpty()) return usage(QStringLiteral("no file or folder given"));
+
+  QStringList files;
+  for (const QString& path : args) {
+    const QFileInfo info(path);
+    if (info.isDir())
+      files += resultFilesIn(path);
+    else if (info.exists())
+      files << path;
+    else
+      return usage(QStringLiteral("no such file or folder: %1").arg(path));
+  }
+
+  const std::unique_ptr<TDM> dm = openDatabase(database, "import");
+  if (!dm) return kWrongCall;
+
+  ConsoleDialogs console;
+  Dialogs* previous = setDialogs(&console);
+  BatchHooks hooks;
+  hooks.starting = [&](const QString& path) { console.currentFile = path; };
+  hooks.storeFailed = [&](const QString& path, const QString& reason) {
+    console.currentFile = path;
+    if (!reason.isEmpty()) console.print(reason);
+  };
+  BatchCounts counts;
+  try {
+    counts = importBatch(*dm, files, hooks);
+  } catch (const DbError& e) {
+    setDialogs(previous);
+    QTextStream(stderr) << "orbanta-cli import: " << e.message() << '\n';
+    return kWrongCall;
+  }
+  setDialogs(previous);
+
+  QTextStream(stdout) << importSummaryText(counts) << '\n';
+  return counts.bad > 0 ? kSomeBad : kAllImported;
 }

@@ -181,9 +181,9 @@ QList<QVariantList> DbConnection::select(const QString& sql, const QVariantList&
     throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(engineCode(e), e.text())), engineCode(e));
   }
   QList<QVariantList> rows;
+  const int n = q.record().count();
   while (q.next()) {
     QVariantList row;
-    const int n = q.record().count();
     row.reserve(n);
     for (int i = 0; i < n; ++i) row.append(q.value(i));
     rows.append(std::move(row));
@@ -194,6 +194,32 @@ QList<QVariantList> DbConnection::select(const QString& sql, const QVariantList&
   if (e.isValid())
     throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(engineCode(e), e.text())), engineCode(e));
   return rows;
+}
+
+void DbConnection::forEachRow(const QString& sql, const QVariantList& values,
+                              const std::function<void(const QVariantList&)>& row) {
+  QSqlQuery& q = prepared(sql, values);
+  if (!q.exec()) {
+    const QSqlError e = q.lastError();
+    q.finish();
+    throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(engineCode(e), e.text())), engineCode(e));
+  }
+  const int n = q.record().count();
+  QVariantList current;
+  current.resize(n);
+  try {
+    while (q.next()) {
+      for (int i = 0; i < n; ++i) current[i] = q.value(i);
+      row(current);
+    }
+  } catch (...) {
+    q.finish();
+    throw;
+  }
+  const QSqlError e = q.lastError();
+  q.finish();
+  if (e.isValid())
+    throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(engineCode(e), e.text())), engineCode(e));
 }
 
 QVariant DbConnection::selectValue(const QString& sql, const QVariantList& values) {

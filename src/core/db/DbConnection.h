@@ -31,6 +31,9 @@ class DbConnection {
   QList<QVariantList> select(const QString& sql, const QVariantList& values = {});
   // The first value of the first row, or an invalid QVariant when there is none.
   QVariant selectValue(const QString& sql, const QVariantList& values = {});
+  // Runs a query and hands its rows over one at a time, holding none of
+  // them: for reading whole tables.
+  void forEachRow(const QString& sql, const QVariantList& values, const std::function<void(const QVariantList&)>& row);
   // Runs a statement that answers no rows; answers the number of rows changed.
   int execute(const QString& sql, const QVariantList& values = {});
 

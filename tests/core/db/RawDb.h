@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <ostream>
 
 // A second, independent connection to a database file, for looking at what
 // the program wrote and for holding locks the way another program would.
@@ -27,3 +28,8 @@ class RawDb {
 
 // Every file in `dir` with its size and content, to show nothing changed.
 QString snapshotFolder(const QString& dir);
+
+// Lets test failures show values instead of bytes.
+inline void PrintTo(const QVariant& v, std::ostream* os) {
+  *os << (v.isNull() ? std::string("<null>") : v.toString().toStdString());
+}

@@ -1,0 +1,48 @@
+#include "DatabaseOption.h"
+
+#include <QTextStream>
+#include <exception>
+
+#include "db/TDM.h"
+#include "settings/Settings.h"
+
+bool takeDatabaseOption(QStringList& args, QString* database, QString* error) {
+  QStringList rest;
+  const QString option = QStringLiteral("--database");
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QLatin1String("--")) {
+      rest += args.mid(i + 1);
+      break;
+    }
+    if (a == option) {
+      if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
+        *error = QStringLiteral("--database needs a file name");
+        return false;
+      }
+      *database = args[++i];
+    } else if (a.startsWith(option + QLatin1Char('='))) {
+      *database = a.mid(option.size() + 1);
+      if (database->isEmpty()) {
+        *error = QStringLiteral("--database needs a file name");
+        return false;
+      }
+    } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+      *error = QStringLiteral("unknown option '%1'").arg(a);
+      return false;
+    } else {
+      rest << a;
+    }
+  }
+  args = rest;
+  return true;
+}
+
+std::unique_ptr<TDM> openDatabase(const QString& database, const char* command) {
+  try {
+    return std::make_unique<TDM>(database.isEmpty() ? settings::databasePath() : database);
+  } catch (const std::exception& e) {
+    QTextStream(stderr) << "orbanta-cli " << command << ": " << QString::fromUtf8(e.what()) << '\n';
+    return nullptr;
+  }
+}

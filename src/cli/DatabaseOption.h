@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TDM;
+
+// Takes "--database FILE" (or "--database=FILE") out of `args`; "--" ends the
+// options. Answers false with the reason in *error for a missing value or an
+// unknown option.
+bool takeDatabaseOption(QStringList& args, QString* database, QString* error);
+
+// Opens the given database file, or the one the alias "ORBANTA" names when
+// `database` is empty (either created with its tables when missing). Prints
+// the reason to standard error and answers null when it cannot be opened.
+std::unique_ptr<TDM> openDatabase(const QString& database, const char* command);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+
+class TDM;
+
+// Writes one table ("person", "audimo", "visimo" or "fonimo") as CSV
+// (RFC 4180: comma, CR LF, quotes doubled inside quoted fields), UTF-8 with a
+// byte order mark so spreadsheets read the Polish letters right: a header of
+// the table's fields in order, then persons by Id, results by Id then Nr.
+// Rows are streamed, never held. Throws DbError for an unknown table or a
+// failure of the database; answers false when `out` refused to be written.
+bool exportCsv(TDM& dm, const QString& table, QIODevice& out);
+
+// One field as CSV: quoted when it holds a comma, a quote, CR or LF.
+QString csvField(const QString& text);

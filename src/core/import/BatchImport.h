@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class RecordMaker;
+class TDM;
+
+struct BatchCounts {
+  int imported = 0;
+  int bad = 0;
+};
+
+// What the caller hears while a batch runs; every member may be left empty.
+struct BatchHooks {
+  std::function<void(const QString& path)> starting;  // before a file is read
+  std::function<void(int index)> progress;            // after file `index` was dealt with
+  // A file whose result could not be stored, with the database's reason.
+  std::function<void(const QString& path, const QString& reason)> storeFailed;
+  // Creates the records of each import; null: the ordinary one.
+  RecordMaker* records = nullptr;
+};
+
+// How stores are grouped into commits: a group is committed (and only then
+// its files deleted) after this many imported files or this much time.
+struct BatchGrouping {
+  int files = 200;
+  int milliseconds = 250;
+};
+
+// Imports the given result files in order (the list is fixed by the caller
+// when the batch starts). A file that cannot be read or whose first line is
+// empty is counted bad and kept, without a message. Any other file goes
+// through importOneFile, which shows its own error box: imported files are
+// deleted once their group is committed; files of an unknown format or
+// rejected by the parser are counted bad and deleted at once; a file whose
+// result could not be stored, or whose records could not be created, is
+// counted bad and kept, so no sound result is lost when the database or the
+// memory fails. After each file the window may handle its events
+// (pumpEvents) and the progress hook is told the file's index.
+// Throws DbError when a transaction is already open (another import runs).
+BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks = {},
+                        const BatchGrouping& grouping = {});
+
+// "Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 1"
+QString importSummaryText(const BatchCounts& counts);

@@ -1,0 +1,84 @@
+#include "import/ImportOneFile.h"
+
+#include <new>
+
+#include "catalogue/Catalogue.h"
+#include "db/Storing.h"
+#include "db/TDM.h"
+#include "results/FormatCode.h"
+#include "results/Parsers.h"
+#include "results/ResultFile.h"
+#include "shell/Dialogs.h"
+
+namespace {
+
+using catalogue::Message;
+
+template <typename Result>
+using Parse = bool (*)(TPerson&, Result&, const QString&);
+template <typename Result>
+using Store = bool (*)(TDM&, TPerson&, const Result&, QString*);
+template <typename Result>
+using Make = std::unique_ptr<Result> (RecordMaker::*)();
+
+// The steps after the format code, the same for the three systems.
+template <typename Result>
+ImportResult importAs(TDM& dm, std::unique_ptr<Result>& slot, RecordMaker& maker, Make<Result> make,
+                      Parse<Result> parse, Store<Result> store, const QString& line, const QString& fileName,
+                      QString* detail) {
+  // Records left by an earlier action are released before new ones take their place.
+  dm.currentPerson.reset();
+  slot.reset();
+  try {
+    dm.currentPerson = maker.person();
+    slot = (maker.*make)();
+  } catch (const std::bad_alloc&) {
+    // A record that was created stays in its slot until the next import replaces it.
+    showError(catalogue::message(Message::MemoryAllocError));
+    return ImportResult::NoMemory;
+  }
+
+  ImportResult outcome = ImportResult::Imported;
+  if (!parse(*dm.currentPerson, *slot, line)) {
+    showError(catalogue::message(Message::WrongFileFormat));
+    outcome = ImportResult::WrongFormat;
+  } else {
+    slot->DataBad = fileDateText(fileName);
+    if (!store(dm, *dm.currentPerson, *slot, detail)) {
+      showError(catalogue::message(Message::DataInsertError));
+      outcome = ImportResult::StoreFailed;
+    }
+  }
+  dm.currentPerson.reset();
+  slot.reset();
+  return outcome;
+}
+
+bool parseAudimo(TPerson& p, TAudimo& r, const QString& line) { return ParseAudimoLine(p, r, line); }
+
+RecordMaker& defaultMaker() {
+  static RecordMaker maker;
+  return maker;
+}
+
+}  // namespace
+
+ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, QString* detail) {
+  return importOneFile(dm, firstLine, fileName, defaultMaker(), detail);
+}
+
+ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, RecordMaker& maker,
+                           QString* detail) {
+  const QString code = formatCode(firstLine);
+  if (code == QLatin1String("KS"))
+    return importAs<TAudimo>(dm, dm.currentAudimo, maker, &RecordMaker::audimo, parseAudimo, storeAudimo, firstLine,
+                             fileName, detail);
+  if (code == QLatin1String("KW"))
+    return importAs<TVisimo>(dm, dm.currentVisimo, maker, &RecordMaker::visimo, ParseVisimoLine, storeVisimo, firstLine,
+                             fileName, detail);
+  if (code == QLatin1String("KM"))
+    return importAs<TFonimo>(dm, dm.currentFonimo, maker, &RecordMaker::fonimo, ParseFonimoLine, storeFonimo, firstLine,
+                             fileName, detail);
+  showError(catalogue::message(Message::WrongFileFormat));
+  return ImportResult::WrongFormat;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "results/Records.h"
+
+class TDM;
+
+// How the import of one result line ended.
+enum class ImportResult {
+  Imported,     // person and result stored
+  WrongFormat,  // unknown format code, or the parser rejected the line
+  NoMemory,     // a record could not be created
+  StoreFailed,  // the database refused the records
+};
+
+// Creates the records of one import. Each call may throw std::bad_alloc;
+// tests give their own to see what a failed allocation leaves behind.
+class RecordMaker {
+ public:
+  virtual ~RecordMaker() = default;
+  virtual std::unique_ptr<TPerson> person() { return std::make_unique<TPerson>(); }
+  virtual std::unique_ptr<TAudimo> audimo() { return std::make_unique<TAudimo>(); }
+  virtual std::unique_ptr<TVisimo> visimo() { return std::make_unique<TVisimo>(); }
+  virtual std::unique_ptr<TFonimo> fonimo() { return std::make_unique<TFonimo>(); }
+};
+
+// Imports the first line of a result file: recognises the system by the
+// format code, puts fresh records into the data module's slots, parses the
+// line, stamps the result with the file's date, stores both and empties the
+// slots. Every failure is shown in an error box with the catalogue's text;
+// the file is neither read nor deleted here. `detail`, when given, receives
+// the database's reason of a failed store.
+ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, QString* detail = nullptr);
+ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, RecordMaker& maker,
+                           QString* detail = nullptr);

@@ -1,0 +1,143 @@
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include "CliRun.h"
+#include "core/db/RawDb.h"
+#include "core/import/ResultLines.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+const QString kSummary =
+    QStringLiteral("Liczba poprawnie wprowadzonych danych: %1,  liczba nieprawidłowych plików: %2\n");
+
+QString jan(int pid = 104) {
+  return lines::hearing(QStringLiteral("Jan"), QStringLiteral("Kowalski"), QStringLiteral("85010112345"), pid);
+}
+
+class ImportCommand : public ::testing::Test {
+ protected:
+  QString write(const QString& folder, const QString& name, const QString& line) {
+    const QString path = folder + QLatin1Char('/') + name;
+    lines::writeResultFile(path, line);
+    return path;
+  }
+  int rows(const char* table) {
+    RawDb raw(db);
+    return raw.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
+  }
+
+  TestEnvironment env;
+  QString folder = env.makeDir(QStringLiteral("wyniki"));
+  QString db = env.root() + QStringLiteral("/orbanta.sqlite");
+};
+
+TEST_F(ImportCommand, ImportsFoldersAndFilesLikeTheBatchAndReportsEachBox) {
+  write(folder, QStringLiteral("b.txt"), QStringLiteral("XX_not_a_result"));
+  write(folder, QStringLiteral("a.txt"), jan());
+  write(folder, QStringLiteral("c.txt"), QString());  // empty first line: kept, no message
+  write(folder, QStringLiteral("notes.doc"), jan());  // not a result file name
+  const QString other = env.makeDir(QStringLiteral("inne"));
+  const QString single =
+      write(other, QStringLiteral("z.txt"),
+            lines::vision(QStringLiteral("Jan"), QStringLiteral("Kowalski"), QStringLiteral("85010112345")));
+
+  const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder, single});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(QString::fromUtf8(run.out), kSummary.arg(2).arg(2));
+  EXPECT_EQ(run.err, QDir::toNativeSeparators(folder + QStringLiteral("/b.txt")) +
+                         QStringLiteral(":  Niewłaściwy format pliku. \n"));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("c.txt"), QStringLiteral("notes.doc")}));
+  EXPECT_FALSE(QFile::exists(single));
+  RawDb raw(db);
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, S, W FROM person")),
+            (QList<QVariantList>{{QStringLiteral("JK85010112345"), 1, 1}}));
+}
+
+TEST_F(ImportCommand, AllImportedEndsWithStatusZeroAndTheFolderEmpty) {
+  for (int i = 0; i < 3; ++i) write(folder, QStringLiteral("%1.txt").arg(i), jan(100 + i));
+  const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database=") + db, folder});
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(QString::fromUtf8(run.out), kSummary.arg(3).arg(0));
+  EXPECT_TRUE(run.err.isEmpty());
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+  RawDb raw(db);
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT Nr, PID FROM audimo ORDER BY Nr")),
+            (QList<QVariantList>{{1, 100}, {2, 101}, {3, 102}}));
+}
+
+TEST_F(ImportCommand, WithoutDatabaseOptionTheAliasSettingNamesTheFile) {
+  const QString aliased = env.root() + QStringLiteral("/alias/baza.sqlite");
+  {
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zorvenia"), QStringLiteral("Orbanta"));
+    s.setValue(QStringLiteral("Database/ORBANTA"), aliased);
+  }
+  write(folder, QStringLiteral("a.txt"), jan());
+  const CliRun run = runCli({QStringLiteral("import"), folder});
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  RawDb raw(aliased);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 1);
+}
+
+TEST_F(ImportCommand, LockedDatabaseKeepsTheFileAndSaysWhy) {
+  ASSERT_EQ(runCli({QStringLiteral("export"), QStringLiteral("--database"), db, QStringLiteral("person")}).status, 0);
+  const QString path = write(folder, QStringLiteral("a.txt"), jan());
+  RawDb other(db);
+  ASSERT_TRUE(other.tryExec(QStringLiteral("BEGIN IMMEDIATE")));
+  const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder});
+  ASSERT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(QString::fromUtf8(run.out), kSummary.arg(0).arg(1));
+  const QString name = QDir::toNativeSeparators(path);
+  EXPECT_TRUE(run.err.startsWith(name + QStringLiteral(": Błąd wprowadzenia danych!\n") + name + QStringLiteral(": ")))
+      << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QStringLiteral("zablokowana"))) << run.err.toStdString();
+  EXPECT_TRUE(QFile::exists(path));
+  EXPECT_EQ(rows("person"), 0);
+}
+
+struct WrongCall {
+  const char* name;
+  QStringList args;  // after "import"; "DB" and "DIR" stand for the test's database and folder
+};
+
+class ImportWrongCall : public ImportCommand, public ::testing::WithParamInterface<WrongCall> {};
+
+TEST_P(ImportWrongCall, EndsWithStatusTwoAndTouchesNothing) {
+  const QString path = write(folder, QStringLiteral("a.txt"), jan());
+  QStringList args = {QStringLiteral("import")};
+  for (const QString& a : GetParam().args)
+    args << (a == QLatin1String("DB") ? db : a == QLatin1String("DIR") ? folder : a);
+  const CliRun run = runCli(args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_FALSE(run.err.isEmpty());
+  EXPECT_TRUE(run.out.isEmpty());
+  EXPECT_TRUE(QFile::exists(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ImportWrongCall,
+    ::testing::Values(WrongCall{"NoPath", {QStringLiteral("--database"), QStringLiteral("DB")}},
+                      WrongCall{"DatabaseWithoutFile", {QStringLiteral("DIR"), QStringLiteral("--database")}},
+                      WrongCall{"UnknownOption", {QStringLiteral("--fast"), QStringLiteral("DIR")}},
+                      WrongCall{"MissingPath",
+                                {QStringLiteral("--database"), QStringLiteral("DB"), QStringLiteral("DIR"),
+                                 QStringLiteral("/no/such/folder")}},
+                      WrongCall{"DatabaseIsAFolder",
+                                {QStringLiteral("--database"), QStringLiteral("DIR"), QStringLiteral("DIR")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportCommand, CorruptDatabaseIsRefusedUntouched) {
+  TestEnvironment::writeFile(db, QByteArray("this is no database").repeated(100));
+  write(folder, QStringLiteral("a.txt"), jan());
+  const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("Nie można otworzyć bazy danych"))) << run.err.toStdString();
+  QFile f(db);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("this is no database").repeated(100));
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/a.txt")));
+}
+
+}  // namespace
