@@ -1,0 +1,155 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QProgressBar>
+#include <QStringEncoder>
+#include <QTimer>
+
+#include "AppFixture.h"
+#include "Globals.h"
+#include "PanelButton.h"
+#include "StartUp.h"
+#include "TFDir.h"
+#include "TFMain.h"
+#include "db/TDM.h"
+
+namespace {
+
+QByteArray windows1250(const QString& text) {
+  QStringEncoder encoder("windows-1250");
+  return encoder.encode(text);
+}
+
+// A vision result of a child with Polish letters in her name.
+const QString kVisionLine =
+    QStringLiteral("KW_105_3_12345678901_W_Łucja_Żak_2_;_KID_P_4_N_A_B_C_A_B_A_12_00-950_;_Dalton_090_;_Anaglif_7_;_");
+
+}  // namespace
+
+class ImportActions : public AppFixture {
+ protected:
+  void start() {
+    createInstances();
+    DM->loginFlag = true;
+  }
+  int persons() { return DM->PersonTable.recordCount(); }
+};
+
+TEST_F(ImportActions, StartUpYesImportsEveryWaitingFileWithProgressAndSummary) {
+  putFile(resultsDir, QStringLiteral("1.txt"), windows1250(kVisionLine + QStringLiteral("\r\n")));
+  putFile(resultsDir, QStringLiteral("2.txt"), "XX_not a result\r\n");
+  start();
+
+  struct Seen {
+    QString text;
+    bool progressShown;
+    bool loadEnabled;
+    bool insertPressed;
+  };
+  QList<Seen> seen;
+  dialogs->onBox = [&](const ScriptedDialogs::Box& box) {
+    seen.append({box.text, FMain->InsertProgress->isVisible(), FMain->LoadBtn->isEnabled(),
+                 FMain->InsertDataBtn->isPressedLook()});
+  };
+  dialogs->answerNext(true);
+  ASSERT_TRUE(startup::run());
+
+  ASSERT_EQ(seen.size(), 3);
+  EXPECT_EQ(seen[1].text, QStringLiteral(" Niewłaściwy format pliku. "));
+  EXPECT_EQ(seen[2].text,
+            QStringLiteral("Liczba poprawnie wprowadzonych danych: 1,  liczba nieprawidłowych plików: 1"));
+  EXPECT_EQ(dialogs->boxes()[2].kind, BoxKind::Summary);
+  for (int i = 1; i < 3; ++i) {
+    EXPECT_TRUE(seen[i].progressShown) << i;
+    EXPECT_FALSE(seen[i].loadEnabled) << i;
+    EXPECT_TRUE(seen[i].insertPressed) << i;
+  }
+  EXPECT_EQ(FMain->InsertProgress->maximum(), 1);
+  EXPECT_EQ(FMain->InsertProgress->value(), 1);
+  EXPECT_FALSE(FMain->InsertProgress->isVisible());
+  EXPECT_TRUE(FMain->LoadBtn->isEnabled());
+  EXPECT_FALSE(FMain->InsertDataBtn->isPressedLook());
+  EXPECT_EQ(countTxt(resultsDir), 0);
+  EXPECT_EQ(FMain->statusText(2), QStringLiteral("0"));
+
+  ASSERT_EQ(persons(), 1);
+  ASSERT_TRUE(DM->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("ŁŻ12345678901")));
+  EXPECT_EQ(DM->PersonTable.fieldText(QStringLiteral("Imie")), QStringLiteral("Łucja"));
+  EXPECT_EQ(DM->PersonTable.fieldInt(QStringLiteral("W")), 1);
+}
+
+TEST_F(ImportActions, LoadButtonImportsTheChosenFileFromAnyFolderAndDeletesIt) {
+  const QString elsewhere = env->makeDir(QStringLiteral("pendrive"));
+  const QString file = putFile(elsewhere, QStringLiteral("dziecko.txt"), windows1250(kVisionLine));
+  start();
+  FMain->showFolderAndCount();
+  dialogs->chooseNext(file);
+  FMain->LoadBtnClick();
+
+  EXPECT_EQ(dialogs->lastDialogTitle, QStringLiteral("Otwieranie pliku z wynikami badania"));
+  EXPECT_EQ(dialogs->lastDialogFolder, resultsDir);
+  EXPECT_EQ(dialogs->lastDialogFilter, TFMain::openDialogFilter());
+  EXPECT_TRUE(dialogs->boxes().isEmpty());
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_EQ(persons(), 1);
+  EXPECT_FALSE(FMain->LoadBtn->isPressedLook());
+}
+
+TEST_F(ImportActions, LoadButtonCancelledReadsNothingAndRefreshesTheCount) {
+  start();
+  FMain->showFolderAndCount();
+  putFile(resultsDir, QStringLiteral("arrived.txt"), windows1250(kVisionLine));
+  FMain->LoadBtnClick();  // no file chosen: the dialog is cancelled
+  EXPECT_TRUE(dialogs->boxes().isEmpty());
+  EXPECT_EQ(persons(), 0);
+  EXPECT_EQ(countTxt(resultsDir), 1);
+  EXPECT_EQ(FMain->statusText(2), QStringLiteral("1"));
+}
+
+TEST_F(ImportActions, ActionsWaitForTheLoginAndStopWhenItIsCancelled) {
+  putFile(resultsDir, QStringLiteral("1.txt"), windows1250(kVisionLine));
+  createInstances();
+  for (int round = 0; round < 2; ++round) {
+    QTimer::singleShot(0, [] {
+      QWidget* modal = QApplication::activeModalWidget();
+      ASSERT_NE(modal, nullptr);
+      EXPECT_EQ(modal->objectName(), QStringLiteral("PassForm"));
+      modal->findChild<QAbstractButton*>(QStringLiteral("CancelBtn"))->click();
+    });
+    if (round == 0) {
+      FMain->InsertDataBtnClick();
+    } else {
+      FMain->LoadBtnClick();
+    }
+  }
+  EXPECT_TRUE(dialogs->boxes().isEmpty());
+  EXPECT_TRUE(dialogs->lastDialogTitle.isEmpty());
+  EXPECT_EQ(countTxt(resultsDir), 1);
+  EXPECT_EQ(persons(), 0);
+  EXPECT_FALSE(FMain->InsertDataBtn->isPressedLook());
+  EXPECT_FALSE(FMain->LoadBtn->isPressedLook());
+}
+
+TEST_F(ImportActions, ArchiveCleanUpCountsWhatItDeletedAndReturnsToTheShownFolder) {
+  putFile(archiveDir, QStringLiteral("a.txt"));
+  putFile(archiveDir, QStringLiteral("b.txt"));
+  putFile(archiveDir, QStringLiteral("c.txt"));
+  start();
+  bool progressShown = false;
+  dialogs->onBox = [&](const ScriptedDialogs::Box&) { progressShown = !FMain->DeleteProgress->isHidden(); };
+  FMain->DeleteBtnClick();
+
+  ASSERT_EQ(dialogs->texts(), QStringList{QStringLiteral("Usunięto z archiwum plików: 3 z 3")});
+  EXPECT_EQ(dialogs->boxes()[0].kind, BoxKind::Summary);
+  EXPECT_TRUE(progressShown);
+  EXPECT_TRUE(FMain->DeleteProgress->isHidden());
+  EXPECT_EQ(countTxt(archiveDir), 0);
+  EXPECT_EQ(FDir->currentDirectory(), QDir(resultsDir).absolutePath());
+}
+
+TEST_F(ImportActions, EmptyArchiveShowsNothing) {
+  start();
+  FMain->DeleteBtnClick();
+  EXPECT_TRUE(dialogs->boxes().isEmpty());
+  EXPECT_FALSE(FMain->DeleteBtn->isPressedLook());
+}
