@@ -135,7 +135,7 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
   double scale = 1.0;
   QElapsedTimer budget;
   budget.start();
-  while (kills < 10 && rounds < 24 && budget.elapsed() < 40000) {
+  while (kills < 12 && rounds < 28 && budget.elapsed() < 40000) {
     if (filesIn(folder).isEmpty()) {
       // Enough files for several commit groups.
       const benchgen::Batch batch = generator.makeBatch(rounds == 0 ? 1000 : 600);
@@ -146,7 +146,7 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
     ++rounds;
     KillPlan plan;
     QString when;
-    if (rounds % 2 == 1) {
+    if (rounds % 3 != 0) {
       // Anywhere from the opening of the database to the last files.
       const double fraction = -0.1 + 1.05 * random.generateDouble();
       plan.afterMs = std::max(1, int(startMs + scale * msPerFile * left * fraction));
