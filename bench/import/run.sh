@@ -32,9 +32,9 @@ fail() {
   echo "run.sh: $*" >&2
   exit 1
 }
-now() { echo "${EPOCHREALTIME/,/.}"; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# "real user sys" of the `time` keyword -> "real cpu", cpu = user + sys of the process and its children.
+real_cpu() { awk '{ printf "%.3f %.3f", $1, $2 + $3 }'; }
 
 # A folder of fresh files; with a second argument also the script of their rows.
 generate() {
@@ -43,30 +43,34 @@ generate() {
 
 # Times the import of $1/files into $1/import.sqlite and checks that every file was taken.
 time_import() {
-  local dir=$1 t0 t1 status=0
+  local dir=$1 times status=0
   sync
-  t0=$(now)
-  "$cli" import --database "$dir/import.sqlite" "$dir/files" >"$dir/import.out" 2>"$dir/import.err" || status=$?
-  t1=$(now)
+  times=$({
+    TIMEFORMAT='%R %U %S'
+    time "$cli" import --database "$dir/import.sqlite" "$dir/files" >"$dir/import.out" 2>"$dir/import.err"
+  } 2>&1) || status=$?
   [[ $status -eq 0 ]] || fail "import failed with status $status: $(head -5 "$dir/import.err")"
   [[ -z $(ls -A "$dir/files") ]] || fail "import left files behind"
   local want="Liczba poprawnie wprowadzonych danych: $count,  liczba nieprawidłowych plików: 0"
   [[ $(cat "$dir/import.out") == "$want" ]] || fail "unexpected summary: $(cat "$dir/import.out")"
-  elapsed "$t0" "$t1"
+  real_cpu <<<"$times"
 }
 
 # Times reading the files of $1/files, running the script into an empty
 # database with the program's tables, and deleting the files.
 time_baseline() {
-  local dir=$1 t0 t1
-  "$cli" export --database "$dir/baseline.sqlite" person >/dev/null  # creates the empty tables
+  local dir=$1 times
+  "$cli" export --database "$dir/baseline.sqlite" person >/dev/null # creates the empty tables
   sync
-  t0=$(now)
-  find "$dir/files" -name '*.txt' -print0 | xargs -0 cat >/dev/null
-  sqlite3 -bail "$dir/baseline.sqlite" <"$dir/baseline.sql" >/dev/null
-  find "$dir/files" -name '*.txt' -delete
-  t1=$(now)
-  elapsed "$t0" "$t1"
+  times=$({
+    TIMEFORMAT='%R %U %S'
+    time {
+      find "$dir/files" -name '*.txt' -print0 | xargs -0 cat >/dev/null
+      sqlite3 -bail "$dir/baseline.sqlite" <"$dir/baseline.sql" >/dev/null
+      find "$dir/files" -name '*.txt' -delete
+    }
+  } 2>&1)
+  real_cpu <<<"$times"
 }
 
 # Both databases must hold the same rows, or the two times measure different work.
@@ -78,18 +82,21 @@ same_rows() {
   done
 }
 
-echo "== $count files, seed $seed, $repeat measurements of each, in $work"
-imports=()
-baselines=()
+echo "== $count files, seed $seed, $repeat measurements of each, in $work (load: $(cut -d' ' -f1-3 /proc/loadavg))"
+import_real=() import_cpu=() base_real=() base_cpu=()
 for ((i = 1; i <= repeat; i++)); do
   run=$work/$i
   mkdir -p "$run/a" "$run/b"
   generate "$run/a/files"
   generate "$run/b/files" "$run/b/baseline.sql"
-  imports+=("$(time_import "$run/a")")
-  baselines+=("$(time_baseline "$run/b")")
+  times=$(time_import "$run/a") # a failure inside ends the script here
+  read -r real cpu <<<"$times"
+  import_real+=("$real") import_cpu+=("$cpu")
+  times=$(time_baseline "$run/b")
+  read -r real cpu <<<"$times"
+  base_real+=("$real") base_cpu+=("$cpu")
   same_rows "$run/a/import.sqlite" "$run/b/baseline.sqlite"
-  echo "   measurement $i: import ${imports[-1]} s, baseline ${baselines[-1]} s"
+  echo "   measurement $i: import ${import_real[-1]} s (cpu ${import_cpu[-1]} s), baseline ${base_real[-1]} s (cpu ${base_cpu[-1]} s)"
   rm -rf "$run"
 done
 
@@ -104,8 +111,9 @@ if command -v strace >/dev/null; then
   echo "   disk syncs of one import: $(grep -c -E 'f(data)?sync\(' "$run/syncs") for $count files"
 fi
 
-import=$(median "${imports[@]}")
-baseline=$(median "${baselines[@]}")
-echo "== import   $import s (median)"
-echo "== baseline $baseline s (median: sqlite3 script in one transaction + cat + rm)"
-awk -v a="$import" -v b="$baseline" 'BEGIN { printf "== ratio import/baseline %.2f (goal <= 1.00)\n", a / b }'
+ir=$(median "${import_real[@]}") ic=$(median "${import_cpu[@]}")
+br=$(median "${base_real[@]}") bc=$(median "${base_cpu[@]}")
+echo "== import   $ir s, cpu $ic s (medians)"
+echo "== baseline $br s, cpu $bc s (medians; cat + sqlite3 script in one transaction + rm)"
+awk -v a="$ir" -v b="$br" -v c="$ic" -v d="$bc" \
+  'BEGIN { printf "== ratio import/baseline %.2f (goal <= 1.00); cpu %.2f\n", a / b, c / d }'
