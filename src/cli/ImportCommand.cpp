@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QTextStream>
 
 #include "Commands.h"
@@ -55,14 +56,23 @@ int runImport(const QStringList& arguments) {
   if (args.isEmpty()) return usage(QStringLiteral("no file or folder given"));
 
   QStringList files;
+  QSet<QString> seen;  // a file named twice (alone and in its folder) is imported once
+  const auto add = [&](const QString& file) {
+    const QString key = QFileInfo(file).canonicalFilePath();
+    if (!seen.contains(key)) {
+      seen.insert(key);
+      files << file;
+    }
+  };
   for (const QString& path : args) {
     const QFileInfo info(path);
-    if (info.isDir())
-      files += resultFilesIn(path);
-    else if (info.exists())
-      files << path;
-    else
+    if (info.isDir()) {
+      for (const QString& file : resultFilesIn(path)) add(file);
+    } else if (info.exists()) {
+      add(path);
+    } else {
       return usage(QStringLiteral("no such file or folder: %1").arg(path));
+    }
   }
 
   const std::unique_ptr<TDM> dm = openDatabase(database, "import");

@@ -256,6 +256,7 @@ void DbConnection::commit() {
   }
   execute(QStringLiteral("COMMIT"));
   inTransaction_ = false;
+  if (notifyPending_) notify();
 }
 
 void DbConnection::rollback() {
@@ -276,6 +277,13 @@ void DbConnection::rollback() {
 }
 
 void DbConnection::notify() {
+  // Inside a transaction the listeners hear of its writes once, at its end:
+  // a window showing the tables need not redraw for every file of a batch.
+  if (inTransaction_) {
+    notifyPending_ = true;
+    return;
+  }
+  notifyPending_ = false;
   // A listener may add or remove listeners; walk a copy.
   const auto listeners = listeners_;
   for (const auto& listener : listeners) listener.second();

@@ -48,6 +48,7 @@ class DbConnection {
 
   // Raised after every write. bump() only counts, so the writer can place its
   // own cursor before notify() tells the listeners; changed() does both.
+  // Within a transaction the listeners are told once, when it ends.
   quint64 version() const { return version_; }
   void bump() { ++version_; }
   void notify();
@@ -70,6 +71,7 @@ class DbConnection {
   QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
   bool inTransaction_ = false;
   bool transactionLost_ = false;
+  bool notifyPending_ = false;
   quint64 version_ = 0;
   std::vector<std::pair<int, std::function<void()>>> listeners_;
   int nextListenerId_ = 0;

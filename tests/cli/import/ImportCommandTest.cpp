@@ -67,6 +67,15 @@ TEST_F(ImportCommand, AllImportedEndsWithStatusZeroAndTheFolderEmpty) {
             (QList<QVariantList>{{1, 100}, {2, 101}, {3, 102}}));
 }
 
+TEST_F(ImportCommand, AFileNamedTwiceIsImportedOnce) {
+  const QString path = write(folder, QStringLiteral("a.txt"), jan());
+  const CliRun run =
+      runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder, path, folder + QStringLiteral("/.")});
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(QString::fromUtf8(run.out), kSummary.arg(1).arg(0));
+  EXPECT_EQ(rows("audimo"), 1);
+}
+
 TEST_F(ImportCommand, WithoutDatabaseOptionTheAliasSettingNamesTheFile) {
   const QString aliased = env.root() + QStringLiteral("/alias/baza.sqlite");
   {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <limits>
 
 #include "RawDb.h"
@@ -283,6 +284,22 @@ TEST_F(Storing, InsideATransactionEachStoreIsAllOrNothingAndTheGroupCommitsToget
   EXPECT_EQ(personRows(), (QList<QVariantList>{{QStringLiteral("AN90030311111"), 0, 0, 1},
                                                {QStringLiteral("JK85010112345"), 1, 0, 0}}));
   EXPECT_EQ(count("visimo"), 1);
+}
+
+TEST_F(Storing, WithinAGroupTheTablesAreToldOnceAtItsEnd) {
+  QSignalSpy changed(&dm.PersonTable, &TTable::changed);
+  dm.beginTransaction();
+  for (const char* pesel : {"1", "2", "3"}) {
+    TPerson p = person("Jan", "Kowalski", pesel);
+    ASSERT_TRUE(storeAudimo(dm, p, audimo));
+  }
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(dm.PersonTable.recordCount(), 3);  // though the rows are read right all along
+  dm.commitTransaction();
+  EXPECT_EQ(changed.count(), 1);
+  TPerson p = person("Ewa", "Nowak", "4");
+  ASSERT_TRUE(storeAudimo(dm, p, audimo));  // on its own: told at once
+  EXPECT_EQ(changed.count(), 2);
 }
 
 TEST_F(Storing, ARolledBackGroupLeavesNothingAndTheTablesNoticeIt) {
