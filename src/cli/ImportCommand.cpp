@@ -58,7 +58,7 @@ int runImport(const QStringList& arguments) {
   QStringList files;
   QSet<QString> seen;  // a file named twice (alone and in its folder) is imported once
   const auto add = [&](const QString& file) {
-    const QString key = QFileInfo(file).canonicalFilePath();
+    const QString key = QDir::cleanPath(QDir::current().absoluteFilePath(file));
     if (!seen.contains(key)) {
       seen.insert(key);
       files << file;
