@@ -89,12 +89,19 @@ for ((i = 1; i <= repeat; i++)); do
   mkdir -p "$run/a" "$run/b"
   generate "$run/a/files"
   generate "$run/b/files" "$run/b/baseline.sql"
-  times=$(time_import "$run/a") # a failure inside ends the script here
-  read -r real cpu <<<"$times"
-  import_real+=("$real") import_cpu+=("$cpu")
-  times=$(time_baseline "$run/b")
-  read -r real cpu <<<"$times"
-  base_real+=("$real") base_cpu+=("$cpu")
+  # Alternate which goes first, so that a change of the machine's load
+  # during a pair does not always fall on the same side.
+  for side in $( ((i % 2)) && echo import baseline || echo baseline import); do
+    if [[ $side == import ]]; then
+      times=$(time_import "$run/a") # a failure inside ends the script here
+      read -r real cpu <<<"$times"
+      import_real+=("$real") import_cpu+=("$cpu")
+    else
+      times=$(time_baseline "$run/b")
+      read -r real cpu <<<"$times"
+      base_real+=("$real") base_cpu+=("$cpu")
+    fi
+  done
   same_rows "$run/a/import.sqlite" "$run/b/baseline.sqlite"
   echo "   measurement $i: import ${import_real[-1]} s (cpu ${import_cpu[-1]} s), baseline ${base_real[-1]} s (cpu ${base_cpu[-1]} s)"
   rm -rf "$run"
