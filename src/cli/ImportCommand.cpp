@@ -57,8 +57,9 @@ int runImport(const QStringList& arguments) {
 
   QStringList files;
   QSet<QString> seen;  // a file named twice (alone and in its folder) is imported once
+  const QDir here = QDir::current();
   const auto add = [&](const QString& file) {
-    const QString key = QDir::cleanPath(QDir::current().absoluteFilePath(file));
+    const QString key = QDir::cleanPath(here.absoluteFilePath(file));
     if (!seen.contains(key)) {
       seen.insert(key);
       files << file;

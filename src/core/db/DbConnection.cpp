@@ -129,6 +129,8 @@ void DbConnection::open(bool existed) {
     // FULL synchronisation makes every commit durable before it returns.
     selectValue(QStringLiteral("PRAGMA journal_mode=WAL"));
     execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    // The per-file savepoints of a batch keep their undo data in memory.
+    execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
     if (state == schema::State::Empty) schema::create(*this);
   } catch (const OpenError&) {
     throw;

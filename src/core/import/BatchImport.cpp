@@ -100,14 +100,13 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
     const QString& path = paths[i];
     if (hooks.starting) hooks.starting(path);
     bool stored = false;
-    const std::optional<QString> line = readFirstLine(path);
-    if (!line || line->isEmpty()) {
+    const std::optional<ResultFileStart> start = readResultFileStart(path);
+    if (!start || start->firstLine.isEmpty()) {
       ++counts.bad;  // unreadable or without a first line: kept, no message
     } else {
       group.open();
       QString reason;
-      const ImportResult result = hooks.records != nullptr ? importOneFile(dm, *line, path, *hooks.records, &reason)
-                                                           : importOneFile(dm, *line, path, &reason);
+      const ImportResult result = importOneFile(dm, *start, path, hooks.records, &reason);
       if (result == ImportResult::Imported) {
         ++counts.imported;
         stored = true;

@@ -25,8 +25,8 @@ struct BatchHooks {
 // How stores are grouped into commits: a group is committed (and only then
 // its files deleted) after this many imported files or this much time.
 struct BatchGrouping {
-  int files = 200;
-  int milliseconds = 250;
+  int files = 500;
+  int milliseconds = 500;
 };
 
 // Imports the given result files in order (the list is fixed by the caller

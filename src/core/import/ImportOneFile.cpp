@@ -25,7 +25,7 @@ using Make = std::unique_ptr<Result> (RecordMaker::*)();
 template <typename Result>
 ImportResult importAs(TDM& dm, std::unique_ptr<Result>& slot, RecordMaker& maker, Make<Result> make,
                       Parse<Result> parse, Store<Result> store, const QString& line, const QString& fileName,
-                      QString* detail) {
+                      const QString* dateText, QString* detail) {
   // Records left by an earlier action are released before new ones take their place.
   dm.currentPerson.reset();
   slot.reset();
@@ -43,7 +43,7 @@ ImportResult importAs(TDM& dm, std::unique_ptr<Result>& slot, RecordMaker& maker
     showError(catalogue::message(Message::WrongFileFormat));
     outcome = ImportResult::WrongFormat;
   } else {
-    slot->DataBad = fileDateText(fileName);
+    slot->DataBad = dateText != nullptr ? *dateText : fileDateText(fileName);
     if (!store(dm, *dm.currentPerson, *slot, detail)) {
       showError(catalogue::message(Message::DataInsertError));
       outcome = ImportResult::StoreFailed;
@@ -55,6 +55,23 @@ ImportResult importAs(TDM& dm, std::unique_ptr<Result>& slot, RecordMaker& maker
 }
 
 bool parseAudimo(TPerson& p, TAudimo& r, const QString& line) { return ParseAudimoLine(p, r, line); }
+
+// Recognises the system by the format code and imports the line as its result.
+ImportResult importLine(TDM& dm, const QString& firstLine, const QString& fileName, const QString* dateText,
+                        RecordMaker& maker, QString* detail) {
+  const QString code = formatCode(firstLine);
+  if (code == QLatin1String("KS"))
+    return importAs<TAudimo>(dm, dm.currentAudimo, maker, &RecordMaker::audimo, parseAudimo, storeAudimo, firstLine,
+                             fileName, dateText, detail);
+  if (code == QLatin1String("KW"))
+    return importAs<TVisimo>(dm, dm.currentVisimo, maker, &RecordMaker::visimo, ParseVisimoLine, storeVisimo, firstLine,
+                             fileName, dateText, detail);
+  if (code == QLatin1String("KM"))
+    return importAs<TFonimo>(dm, dm.currentFonimo, maker, &RecordMaker::fonimo, ParseFonimoLine, storeFonimo, firstLine,
+                             fileName, dateText, detail);
+  showError(catalogue::message(Message::WrongFileFormat));
+  return ImportResult::WrongFormat;
+}
 
 RecordMaker& defaultMaker() {
   static RecordMaker maker;
@@ -69,16 +86,10 @@ ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fil
 
 ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, RecordMaker& maker,
                            QString* detail) {
-  const QString code = formatCode(firstLine);
-  if (code == QLatin1String("KS"))
-    return importAs<TAudimo>(dm, dm.currentAudimo, maker, &RecordMaker::audimo, parseAudimo, storeAudimo, firstLine,
-                             fileName, detail);
-  if (code == QLatin1String("KW"))
-    return importAs<TVisimo>(dm, dm.currentVisimo, maker, &RecordMaker::visimo, ParseVisimoLine, storeVisimo, firstLine,
-                             fileName, detail);
-  if (code == QLatin1String("KM"))
-    return importAs<TFonimo>(dm, dm.currentFonimo, maker, &RecordMaker::fonimo, ParseFonimoLine, storeFonimo, firstLine,
-                             fileName, detail);
-  showError(catalogue::message(Message::WrongFileFormat));
-  return ImportResult::WrongFormat;
+  return importLine(dm, firstLine, fileName, nullptr, maker, detail);
+}
+
+ImportResult importOneFile(TDM& dm, const ResultFileStart& start, const QString& fileName, RecordMaker* maker,
+                           QString* detail) {
+  return importLine(dm, start.firstLine, fileName, &start.dateText, maker != nullptr ? *maker : defaultMaker(), detail);
 }

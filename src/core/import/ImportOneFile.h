@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "results/Records.h"
+#include "results/ResultFile.h"
 
 class TDM;
 
@@ -34,4 +35,8 @@ class RecordMaker {
 // the database's reason of a failed store.
 ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, QString* detail = nullptr);
 ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, RecordMaker& maker,
+                           QString* detail = nullptr);
+// The same with the file's date text already read together with its first
+// line (the file is opened once); `maker` null: the ordinary records.
+ImportResult importOneFile(TDM& dm, const ResultFileStart& start, const QString& fileName, RecordMaker* maker = nullptr,
                            QString* detail = nullptr);

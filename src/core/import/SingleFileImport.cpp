@@ -11,12 +11,12 @@
 
 bool importChosenFile(TDM& dm, const QString& path) {
   if (dm.inTransaction()) throw DbError(QStringLiteral("Trwa import wsadowy; poczekaj na jego koniec."));
-  const std::optional<QString> line = readFirstLine(path);
-  if (!line) {
+  const std::optional<ResultFileStart> start = readResultFileStart(path);
+  if (!start) {
     showError(catalogue::message(catalogue::Message::FileReadError));
     return false;
   }
-  if (importOneFile(dm, *line, path) != ImportResult::Imported) return false;
+  if (importOneFile(dm, *start, path) != ImportResult::Imported) return false;
   // Outside a transaction the store is committed before it answers.
   QFile::remove(path);
   return true;

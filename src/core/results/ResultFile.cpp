@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -49,32 +48,49 @@ std::optional<QString> readFirstLine(QIODevice& device, QString* error, qint64 m
   return decoder.decode(line);
 }
 
-std::optional<QString> readFirstLine(const QString& path, QString* error) {
-  if (path.isEmpty()) {
+namespace {
+
+// Opens a result file for reading; QFile refuses a folder by itself.
+bool openResultFile(QFile& file, QString* error) {
+  if (file.fileName().isEmpty()) {
     setError(error, QStringLiteral("cannot open the file: no file name given"));
-    return std::nullopt;
+    return false;
   }
-  if (QFileInfo(path).isDir()) {
-    setError(error, QStringLiteral("cannot open the file: it is a folder"));
-    return std::nullopt;
-  }
-  QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     setError(error, QStringLiteral("cannot open the file: %1").arg(file.errorString()));
-    return std::nullopt;
+    return false;
   }
-  return readFirstLine(file, error);
+  return true;
 }
 
-QString fileDateText(const QString& path) {
-  const QString failed = QStringLiteral("ERROR");
-  QFile file(path);
-  if (path.isEmpty() || QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) return failed;
+QString dateTextOf(const QFile& file) {
   const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime).toLocalTime();
-  if (!modified.isValid()) return failed;
+  if (!modified.isValid()) return QStringLiteral("ERROR");
   const QDate date = modified.date();
   return QStringLiteral("%1-%2-%3")
       .arg(date.year())
       .arg(date.month(), 2, 10, QLatin1Char('0'))
       .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+std::optional<QString> readFirstLine(const QString& path, QString* error) {
+  QFile file(path);
+  if (!openResultFile(file, error)) return std::nullopt;
+  return readFirstLine(file, error);
+}
+
+std::optional<ResultFileStart> readResultFileStart(const QString& path, QString* error) {
+  QFile file(path);
+  if (!openResultFile(file, error)) return std::nullopt;
+  std::optional<QString> line = readFirstLine(file, error);
+  if (!line) return std::nullopt;
+  return ResultFileStart{std::move(*line), dateTextOf(file)};
+}
+
+QString fileDateText(const QString& path) {
+  QFile file(path);
+  if (!openResultFile(file, nullptr)) return QStringLiteral("ERROR");
+  return dateTextOf(file);
 }

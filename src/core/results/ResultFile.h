@@ -22,6 +22,14 @@ std::optional<QString> readFirstLine(const QString& path, QString* error = nullp
 std::optional<QString> readFirstLine(QIODevice& device, QString* error = nullptr,
                                      qint64 maxLineBytes = kMaxFirstLineBytes);
 
+// What an import needs of a result file, read with the file opened once.
+struct ResultFileStart {
+  QString firstLine;
+  QString dateText;  // as fileDateText() gives it
+};
+// Fails (nullopt, error text in *error) exactly when readFirstLine() does.
+std::optional<ResultFileStart> readResultFileStart(const QString& path, QString* error = nullptr);
+
 // The file date text: yyyy-MM-dd of the file's last modification in local
 // time, or "ERROR" when the file cannot be opened for reading.
 QString fileDateText(const QString& path);

@@ -137,6 +137,9 @@ TEST_F(ResultFileTest, UnreadableFilesGiveAnError) {
     EXPECT_FALSE(readFirstLine(path, &error).has_value());
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(readFirstLine(path).has_value()) << "the error text is optional";
+    QString startError;
+    EXPECT_FALSE(readResultFileStart(path, &startError).has_value());
+    EXPECT_FALSE(startError.isEmpty());
   }
 }
 
@@ -160,6 +163,11 @@ TEST_F(ResultFileTest, DateTextIsTheLocalDateOfTheLastModification) {
     ASSERT_TRUE(file.setFileTime(QDateTime(c.date, QTime(23, 30)), QFileDevice::FileModificationTime));
     file.close();
     EXPECT_EQ(fileDateText(path), QLatin1String(c.text));
+    // Read together with the first line, from the one opening of the file.
+    const std::optional<ResultFileStart> start = readResultFileStart(path);
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(start->firstLine, QStringLiteral("KS_1"));
+    EXPECT_EQ(start->dateText, QLatin1String(c.text));
   }
 }
 
