@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "db/Schema.h"
 #include "db/TDM.h"
+#include "results/RecordFields.h"
 
 namespace {
 
@@ -102,8 +103,38 @@ bool fail(const QString& reason, QString* error) {
   return false;
 }
 
+// Appends a result row: the person's Id, the new number as Nr, and every
+// other field of the record under its own name.
+template <typename Result>
+class ResultInsert {
+ public:
+  ResultInsert(const QString& table, const Result& r) : table_(table), record_(r) {}
+
+  void operator()(DbConnection& db, const QString& id, int nr) const {
+    QStringList columns{QStringLiteral("Id"), QStringLiteral("Nr")};
+    QVariantList values{id, nr};
+    forEachField(record_, [&](const char* name, const auto& value) {
+      if (qstrcmp(name, "Nr") == 0) return;
+      columns << QLatin1String(name);
+      values << columnValue(value);
+    });
+    const QString marks = QStringLiteral("?, ").repeated(columns.size() - 1) + QStringLiteral("?");
+    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table_, columns.join(QStringLiteral(", ")), marks),
+               values);
+  }
+
+ private:
+  static QVariant columnValue(const QString& text) { return textValue(text); }
+  static QVariant columnValue(std::int32_t number) { return number; }
+  static QVariant columnValue(float number) { return static_cast<double>(number); }
+
+  QString table_;
+  const Result& record_;
+};
+
 // The steps shared by the three systems. `counterIndex` is the counter's place
-// in (S, M, W); `insert` appends the result row numbered with its argument.
+// in (S, M, W); `insert` appends the result row of the person numbered with
+// the new counter.
 template <typename Insert>
 bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter, TTable& resultTable, Insert insert,
                  QString* error) {
@@ -117,7 +148,7 @@ bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter
     const PersonRow row = findOrInsertPerson(db, person);
     number = nextNumber(row.counters.value(counterIndex), counter);
     db.execute(QStringLiteral("UPDATE person SET %1 = ? WHERE Id = ?").arg(QLatin1String(counter)), {number, id});
-    insert(db, number);
+    insert(db, id, number);
     scope.commit();
   } catch (const DbError& e) {
     return fail(e.message(), error);
@@ -157,69 +188,13 @@ bool findOrAddPerson(TDM& dm, TPerson& person, QString* error) {
 }
 
 bool storeAudimo(TDM& dm, TPerson& person, const TAudimo& r, QString* error) {
-  return storeResult(
-      dm, person, 0, "S", dm.AudimoTable,
-      [&](DbConnection& db, int nr) {
-        db.execute(QStringLiteral("INSERT INTO audimo (Id, Nr, PID, SID, TonalL, TonalR, TestWord, TestIlustr, BID_X, "
-                                  "BID_Y, BID_Z, Kalib, Pyt1, Pyt2, Pyt3, Pyt4, Pyt5, Pyt6, DataBad) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {person.Id, nr, r.PID, textValue(r.SID), textValue(r.TonalL), textValue(r.TonalR),
-                    static_cast<double>(r.TestWord), static_cast<double>(r.TestIlustr), textValue(r.BID_X),
-                    textValue(r.BID_Y), textValue(r.BID_Z), textValue(r.Kalib), textValue(r.Pyt1), textValue(r.Pyt2),
-                    textValue(r.Pyt3), textValue(r.Pyt4), textValue(r.Pyt5), textValue(r.Pyt6), textValue(r.DataBad)});
-      },
-      error);
+  return storeResult(dm, person, 0, "S", dm.AudimoTable, ResultInsert(QStringLiteral("audimo"), r), error);
 }
 
 bool storeVisimo(TDM& dm, TPerson& person, const TVisimo& r, QString* error) {
-  return storeResult(
-      dm, person, 2, "W", dm.VisimoTable,
-      [&](DbConnection& db, int nr) {
-        db.execute(QStringLiteral("INSERT INTO visimo (Id, Nr, PID, SID, Kontrast, Dalton, Anaglif, Pyt1, Pyt2, Pyt3, "
-                                  "Pyt4, Pyt5, Pyt6, DataBad) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {person.Id, nr, r.PID, textValue(r.SID), textValue(r.Kontrast), textValue(r.Dalton),
-                    textValue(r.Anaglif), textValue(r.Pyt1), textValue(r.Pyt2), textValue(r.Pyt3), textValue(r.Pyt4),
-                    textValue(r.Pyt5), textValue(r.Pyt6), textValue(r.DataBad)});
-      },
-      error);
+  return storeResult(dm, person, 2, "W", dm.VisimoTable, ResultInsert(QStringLiteral("visimo"), r), error);
 }
 
 bool storeFonimo(TDM& dm, TPerson& person, const TFonimo& r, QString* error) {
-  return storeResult(
-      dm, person, 1, "M", dm.FonimoTable,
-      [&](DbConnection& db, int nr) {
-        db.execute(QStringLiteral("INSERT INTO fonimo (Id, Nr, PID, SID, Wyniki, AR, SF, MO, PA_X, PA_Y, G1_X, G1_Y, "
-                                  "G2, G3, PM, GR, SL, Pyt1, Pyt2, Pyt3, Pyt4, Pyt5, Pyt6, Pyt7, Pyt8, Pyt9, Pyt10, "
-                                  "DataBad) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                  "?, ?, ?, ?, ?, ?)"),
-                   {person.Id,
-                    nr,
-                    r.PID,
-                    textValue(r.SID),
-                    textValue(r.Wyniki),
-                    textValue(r.AR),
-                    textValue(r.SF),
-                    textValue(r.MO),
-                    textValue(r.PA_X),
-                    textValue(r.PA_Y),
-                    textValue(r.G1_X),
-                    textValue(r.G1_Y),
-                    textValue(r.G2),
-                    textValue(r.G3),
-                    textValue(r.PM),
-                    textValue(r.GR),
-                    textValue(r.SL),
-                    textValue(r.Pyt1),
-                    textValue(r.Pyt2),
-                    textValue(r.Pyt3),
-                    textValue(r.Pyt4),
-                    textValue(r.Pyt5),
-                    textValue(r.Pyt6),
-                    textValue(r.Pyt7),
-                    textValue(r.Pyt8),
-                    textValue(r.Pyt9),
-                    textValue(r.Pyt10),
-                    textValue(r.DataBad)});
-      },
-      error);
+  return storeResult(dm, person, 1, "M", dm.FonimoTable, ResultInsert(QStringLiteral("fonimo"), r), error);
 }
