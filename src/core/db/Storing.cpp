@@ -111,19 +111,24 @@ class ResultInsert {
   ResultInsert(const QString& table, const Result& r) : table_(table), record_(r) {}
 
   void operator()(DbConnection& db, const QString& id, int nr) const {
-    QStringList columns{QStringLiteral("Id"), QStringLiteral("Nr")};
+    // Each kind of result has one table, so its statement is made once.
+    static const QString sql = statement(table_);
     QVariantList values{id, nr};
     forEachField(record_, [&](const char* name, const auto& value) {
-      if (qstrcmp(name, "Nr") == 0) return;
-      columns << QLatin1String(name);
-      values << columnValue(value);
+      if (qstrcmp(name, "Nr") != 0) values << columnValue(value);
     });
-    const QString marks = QStringLiteral("?, ").repeated(columns.size() - 1) + QStringLiteral("?");
-    db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table_, columns.join(QStringLiteral(", ")), marks),
-               values);
+    db.execute(sql, values);
   }
 
  private:
+  static QString statement(const QString& table) {
+    QStringList columns{QStringLiteral("Id"), QStringLiteral("Nr")};
+    forEachField(Result{}, [&](const char* name, const auto&) {
+      if (qstrcmp(name, "Nr") != 0) columns << QLatin1String(name);
+    });
+    const QString marks = QStringLiteral("?, ").repeated(columns.size() - 1) + QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")), marks);
+  }
   static QVariant columnValue(const QString& text) { return textValue(text); }
   static QVariant columnValue(std::int32_t number) { return number; }
   static QVariant columnValue(float number) { return static_cast<double>(number); }
