@@ -7,44 +7,18 @@
 
 #include "PolishNames.h"
 #include "ResultLines.h"
+#include "db/Schema.h"
 
 namespace benchgen {
 namespace {
 
-QStringList numbered(const QString& stem, int count) {
-  QStringList out;
-  for (int i = 1; i <= count; ++i) out << stem + QString::number(i);
-  return out;
-}
-
 QStringList split(const char* names) { return QString::fromLatin1(names).split(QLatin1Char(' ')); }
 
-const QStringList& personFields() {
-  static const QStringList f =
-      split("Id Imie Nazwisko PESEL Wojewodztwo Plec Szkola SzkolaNr Kod Zamieszkanie Ocena Powtarza S M W");
-  return f;
-}
-const QStringList& audimoFields() {
-  static const QStringList f = split("Id Nr PID SID TonalL TonalR TestWord TestIlustr BID_X BID_Y BID_Z Kalib") +
-                               numbered(QStringLiteral("Pyt"), 6) + QStringList{QStringLiteral("DataBad")};
-  return f;
-}
-const QStringList& visimoFields() {
-  static const QStringList f = split("Id Nr PID SID Kontrast Dalton Anaglif") + numbered(QStringLiteral("Pyt"), 6) +
-                               QStringList{QStringLiteral("DataBad")};
-  return f;
-}
-const QStringList& fonimoFields() {
-  static const QStringList f = split("Id Nr PID SID Wyniki AR SF MO PA_X PA_Y G1_X G1_Y G2 G3 PM GR SL") +
-                               numbered(QStringLiteral("Pyt"), 10) + QStringList{QStringLiteral("DataBad")};
-  return f;
-}
-
-// The person fields the database also keeps case-folded for searching.
-const QStringList& foldedPersonFields() {
-  static const QStringList f = split("Imie Nazwisko PESEL");
-  return f;
-}
+// The rows are written with the program's own table definitions.
+const QStringList& personFields() { return schema::person().fields; }
+const QStringList& audimoFields() { return schema::audimo().fields; }
+const QStringList& visimoFields() { return schema::visimo().fields; }
+const QStringList& fonimoFields() { return schema::fonimo().fields; }
 
 Row makeRow(const QStringList& fields, const QVariantList& values) {
   if (fields.size() != values.size()) throw std::logic_error("row with a wrong number of values");
@@ -350,10 +324,14 @@ QByteArray baselineSql(const Batch& batch) {
   // The same durability as the import: every commit reaches the disk.
   sql += QStringLiteral("PRAGMA synchronous=FULL;\nBEGIN IMMEDIATE;\n");
   for (const Person& p : batch.persons) {
+    // The hidden case-folded copies the program keeps for searching.
     QVariantList folded;
-    for (const QString& field : foldedPersonFields()) folded << p.row.value(field).toString().toCaseFolded();
     QStringList foldFields;
-    for (const QString& field : foldedPersonFields()) foldFields << field + QStringLiteral("Fold");
+    const QHash<QString, QString>& foldColumns = schema::person().foldColumns;
+    for (auto it = foldColumns.cbegin(); it != foldColumns.cend(); ++it) {
+      foldFields << it.value();
+      folded << schema::fold(p.row.value(it.key()).toString());
+    }
     sql += insertSql(QStringLiteral("person"), p.row, foldFields, folded);
   }
   for (const ResultFile& f : batch.files) sql += insertSql(f.table, f.row);
