@@ -22,7 +22,7 @@ namespace {
 
 enum Status { kAllImported = 0, kSomeBad = 1, kWrongCall = 2 };
 
-constexpr int kImportBusyTimeoutMs = 5000;
+constexpr int kImportBusyTimeoutMs = 30000;
 
 // Message boxes become lines on standard error naming the file in hand;
 // questions are answered No and file dialogs cancelled.
