@@ -175,3 +175,30 @@ TEST_F(ImportActions, StoredFilesThatCannotBeDeletedAreNamedOnceAfterTheSummary)
   ASSERT_TRUE(DM->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("ŁŻ12345678901")));
   EXPECT_EQ(DM->PersonTable.fieldInt(QStringLiteral("W")), 1);
 }
+
+TEST_F(ImportActions, ABatchOfOneFileShowsAFullBarNotABusyOne) {
+  putFile(resultsDir, QStringLiteral("1.txt"), windows1250(kVisionLine + QStringLiteral("\r\n")));
+  start();
+  int minimum = -1, maximum = -1, value = -1;
+  dialogs->onBox = [&](const ScriptedDialogs::Box&) {
+    minimum = FMain->InsertProgress->minimum();
+    maximum = FMain->InsertProgress->maximum();
+    value = FMain->InsertProgress->value();
+  };
+  FMain->InsertDataBtnClick();
+  EXPECT_EQ(minimum, 0);
+  EXPECT_EQ(maximum, 1);
+  EXPECT_EQ(value, 1);
+}
+
+TEST_F(ImportActions, AnErrorDuringTheArchiveCleanUpGivesTheButtonsBack) {
+  putFile(archiveDir, QStringLiteral("a.txt"), "old\r\n");
+  start();
+  dialogs->onBox = [](const ScriptedDialogs::Box& box) {
+    if (box.kind == BoxKind::Summary) throw std::runtime_error("the window system failed");
+  };
+  FMain->DeleteBtnClick();
+  EXPECT_TRUE(FMain->LoadBtn->isEnabled());
+  EXPECT_TRUE(FMain->InsertDataBtn->isEnabled());
+  EXPECT_FALSE(FMain->DeleteProgress->isVisible());
+}
