@@ -71,6 +71,9 @@ int runImport(const QStringList& arguments) {
   for (const QString& path : args) {
     const QFileInfo info(path);
     if (info.isDir()) {
+      // An empty list from a folder that cannot be read would look like nothing to do.
+      if (!info.isReadable() || !info.isExecutable())
+        return usage(QStringLiteral("cannot read the folder: %1").arg(path));
       for (const QString& file : resultFilesIn(path)) add(file);
     } else if (info.exists()) {
       add(path);
@@ -92,6 +95,10 @@ int runImport(const QStringList& arguments) {
   hooks.storeFailed = [&](const QString& path, const QString& reason) {
     console.currentFile = path;
     if (!reason.isEmpty()) console.print(reason);
+  };
+  hooks.unreadable = [&](const QString& path, const QString& reason) {
+    console.currentFile = path;
+    console.print(reason);
   };
   hooks.notice = [&](const QString& path, const QString& text) {
     console.currentFile = path;

@@ -149,12 +149,15 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
     const QString& path = paths[i];
     if (hooks.starting) hooks.starting(path);
     std::optional<FileStamp> stored;
+    QString readError;
     if (isDatabaseFile(path, database)) {
       ++counts.bad;
       showError(databaseFileMessage());
-    } else if (const std::optional<ResultFileStart> start = readResultFileStart(path);
+    } else if (const std::optional<ResultFileStart> start = readResultFileStart(path, &readError);
                !start || start->firstLine.isEmpty()) {
       ++counts.bad;  // unreadable or without a first line: kept, no message
+      if (hooks.unreadable)
+        hooks.unreadable(path, start ? QStringLiteral("the file is empty or its first line is empty") : readError);
     } else if (const std::optional<DbError> refused = group.open()) {
       // The database takes no writes now (held by another program past the
       // wait, read-only, full): every further file would fail the same way

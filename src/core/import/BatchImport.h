@@ -21,6 +21,9 @@ struct BatchHooks {
   std::function<void(int index)> progress;            // after file `index` was dealt with
   // A file whose result could not be stored, with the database's reason.
   std::function<void(const QString& path, const QString& reason)> storeFailed;
+  // A file counted bad without a box (it cannot be read, or its first line
+  // is empty), with the reason.
+  std::function<void(const QString& path, const QString& reason)> unreadable;
   // What happened to a file besides its box, for a log: already stored,
   // moved to the refused folder, not deleted.
   std::function<void(const QString& path, const QString& text)> notice;

@@ -1,12 +1,18 @@
 #include "results/FileStamp.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 
 // The one place that asks the operating system for a file's identity: Qt
@@ -74,6 +80,38 @@ std::optional<FileStamp> stampOf(const QString& path) {
   struct stat st;
   if (stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
   return stampOfStat(st);
+#endif
+}
+
+bool openRegularFile(QFile& file, const QString& path, QString* error) {
+  const auto refuse = [&](const QString& why) {
+    if (error != nullptr) *error = QStringLiteral("cannot open the file: %1").arg(why);
+    return false;
+  };
+  if (path.isEmpty()) return refuse(QStringLiteral("no file name given"));
+#ifdef Q_OS_WIN
+  // No FIFOs here; devices and folders are not files.
+  if (!QFileInfo(path).isFile()) return refuse(QStringLiteral("not a regular file"));
+  file.setFileName(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return refuse(file.errorString());
+  return true;
+#else
+  // Opened without blocking, then looked at: a FIFO would otherwise hold the
+  // open until some program writes to it.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse(S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder") : QStringLiteral("not a regular file"));
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return refuse(file.errorString());
+  }
+  return true;
 #endif
 }
 

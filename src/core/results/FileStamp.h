@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <optional>
 
+class QFile;
 class QFileDevice;
 
 // What tells one version of a file from another: the file itself (its
@@ -25,6 +26,11 @@ struct FileStamp {
 std::optional<FileStamp> stampOf(const QFileDevice& file);
 // The stamp of the file a path names now, following links; nullopt when there is none.
 std::optional<FileStamp> stampOf(const QString& path);
+
+// Opens `path` for reading only when it is a regular file (following links),
+// without ever blocking: a FIFO, a device or a socket is refused with
+// `error` saying so, rather than waiting for a writer that never comes.
+bool openRegularFile(QFile& file, const QString& path, QString* error);
 
 // Whether `path` still names the very file of `stamp`, unchanged.
 bool stillSame(const QString& path, const FileStamp& stamp);

@@ -51,7 +51,6 @@ std::optional<QByteArray> readLineBytes(QIODevice& device, QString* error, qint6
 }
 
 std::optional<QString> decodeLine(const QByteArray& line, QString* error) {
-
   QStringDecoder decoder("windows-1250");
   if (!decoder.isValid()) {
     setError(error, QStringLiteral("Windows-1250 text cannot be decoded on this system"));
@@ -70,18 +69,8 @@ std::optional<QString> readFirstLine(QIODevice& device, QString* error, qint64 m
 
 namespace {
 
-// Opens a result file for reading; QFile refuses a folder by itself.
-bool openResultFile(QFile& file, QString* error) {
-  if (file.fileName().isEmpty()) {
-    setError(error, QStringLiteral("cannot open the file: no file name given"));
-    return false;
-  }
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-    setError(error, QStringLiteral("cannot open the file: %1").arg(file.errorString()));
-    return false;
-  }
-  return true;
-}
+// Opens a result file for reading: regular files only, never blocking.
+bool openResultFile(QFile& file, const QString& path, QString* error) { return openRegularFile(file, path, error); }
 
 QString dateTextOf(const QFile& file) {
   const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime).toLocalTime();
@@ -96,14 +85,14 @@ QString dateTextOf(const QFile& file) {
 }  // namespace
 
 std::optional<QString> readFirstLine(const QString& path, QString* error) {
-  QFile file(path);
-  if (!openResultFile(file, error)) return std::nullopt;
+  QFile file;
+  if (!openResultFile(file, path, error)) return std::nullopt;
   return readFirstLine(file, error);
 }
 
 std::optional<ResultFileStart> readResultFileStart(const QString& path, QString* error) {
-  QFile file(path);
-  if (!openResultFile(file, error)) return std::nullopt;
+  QFile file;
+  if (!openResultFile(file, path, error)) return std::nullopt;
   // Taken before reading: whatever is written to the file from now on makes
   // its stamp differ, so the file is not deleted with unread content.
   const std::optional<FileStamp> stamp = stampOf(file);
@@ -133,7 +122,7 @@ std::optional<ResultFileStart> readResultFileStart(const QString& path, QString*
 }
 
 QString fileDateText(const QString& path) {
-  QFile file(path);
-  if (!openResultFile(file, nullptr)) return QStringLiteral("ERROR");
+  QFile file;
+  if (!openResultFile(file, path, nullptr)) return QStringLiteral("ERROR");
   return dateTextOf(file);
 }

@@ -36,7 +36,7 @@ class ImportCommand : public ::testing::Test {
 TEST_F(ImportCommand, ImportsFoldersAndFilesLikeTheBatchAndReportsEachBox) {
   write(folder, QStringLiteral("b.txt"), QStringLiteral("XX_not_a_result"));
   write(folder, QStringLiteral("a.txt"), jan());
-  write(folder, QStringLiteral("c.txt"), QString());  // empty first line: kept, no message
+  write(folder, QStringLiteral("c.txt"), QString());  // empty first line: kept, no box, named on stderr
   write(folder, QStringLiteral("notes.doc"), jan());  // not a result file name
   const QString other = env.makeDir(QStringLiteral("inne"));
   const QString single =
@@ -49,7 +49,9 @@ TEST_F(ImportCommand, ImportsFoldersAndFilesLikeTheBatchAndReportsEachBox) {
   const QString refused = QDir::toNativeSeparators(folder + QStringLiteral("/b.txt"));
   EXPECT_EQ(run.err, refused + QStringLiteral(":  Niewłaściwy format pliku. \n") + refused +
                          QStringLiteral(": plik odrzucony przeniesiono do ") +
-                         QDir::toNativeSeparators(folder + QStringLiteral("/odrzucone/b.txt")) + QLatin1Char('\n'));
+                         QDir::toNativeSeparators(folder + QStringLiteral("/odrzucone/b.txt")) + QLatin1Char('\n') +
+                         QDir::toNativeSeparators(folder + QStringLiteral("/c.txt")) +
+                         QStringLiteral(": the file is empty or its first line is empty\n"));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("c.txt"), QStringLiteral("notes.doc")}));
   EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/odrzucone/b.txt")));
   EXPECT_FALSE(QFile::exists(single));
@@ -150,6 +152,41 @@ TEST_F(ImportCommand, CorruptDatabaseIsRefusedUntouched) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("this is no database").repeated(100));
   EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/a.txt")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImportCommand, SpecialFilesAreRefusedByNameWithoutWaiting) {
+  const QString fifo = folder + QStringLiteral("/fifo.txt");
+  if (QProcess::execute(QStringLiteral("mkfifo"), {fifo}) != 0) GTEST_SKIP() << "no FIFOs here";
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/zero.txt")));
+  write(folder, QStringLiteral("a.txt"), jan());
+  // runCli fails the test when the command does not end within its limit.
+  const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder, fifo});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(
+      run.err.contains(QDir::toNativeSeparators(fifo) + QStringLiteral(": cannot open the file: not a regular file")))
+      << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QStringLiteral("zero.txt: cannot open the file: not a regular file")))
+      << run.err.toStdString();
+  EXPECT_EQ(rows("audimo"), 1);
+  EXPECT_TRUE(QFileInfo(fifo).exists());
+}
+
+TEST_F(ImportCommand, AFolderThatCannotBeReadIsAnError) {
+  const QString closed = env.makeDir(QStringLiteral("zamkniety"));
+  write(closed, QStringLiteral("a.txt"), jan());
+  QFile::setPermissions(closed, QFileDevice::WriteOwner);
+  if (QFileInfo(closed).isReadable()) {
+    QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    GTEST_SKIP() << "the superuser reads every folder";
+  }
+  const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, closed});
+  QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("cannot read the folder"))) << run.err.toStdString();
 }
 
 }  // namespace

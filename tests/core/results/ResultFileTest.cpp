@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
@@ -110,12 +115,42 @@ TEST(ResultDevice, BoundCountsTheBytesBeforeTheLineEnd) {
   }
 }
 
-TEST(ResultDevice, EndlessInputWithoutLineEndIsRefusedAtTheBound) {
-  // /dev/zero never ends: reading it whole could never finish.
-  if (!QFile::exists(QStringLiteral("/dev/zero"))) GTEST_SKIP() << "no /dev/zero here";
-  QString error;
-  EXPECT_FALSE(readFirstLine(QStringLiteral("/dev/zero"), &error).has_value());
-  EXPECT_TRUE(error.contains(QString::number(kMaxFirstLineBytes))) << error.toStdString();
+TEST(ResultDevice, DevicesAreRefusedWithoutReading) {
+  // /dev/zero never ends and /dev/tty may wait for a keyboard: neither is read.
+  for (const char* device : {"/dev/zero", "/dev/null"}) {
+    if (!QFile::exists(QLatin1String(device))) continue;
+    QString error;
+    EXPECT_FALSE(readFirstLine(QLatin1String(device), &error).has_value()) << device;
+    EXPECT_EQ(error, QStringLiteral("cannot open the file: not a regular file")) << device;
+    EXPECT_FALSE(readResultFileStart(QLatin1String(device)).has_value()) << device;
+  }
+}
+
+TEST_F(ResultFileTest, AFifoIsRefusedAtOnceEvenThroughALink) {
+  const QString fifo = env_.root() + QStringLiteral("/fifo.txt");
+  if (QProcess::execute(QStringLiteral("mkfifo"), {fifo}) != 0) GTEST_SKIP() << "no FIFOs here";
+  const QString link = env_.root() + QStringLiteral("/link.txt");
+  ASSERT_TRUE(QFile::link(fifo, link));
+  // Opening a FIFO for reading would wait for a writer: run in a child that
+  // is killed when it hangs, so a hang shows as a failure, not a stuck suite.
+  for (const QString& path : {fifo, link}) {
+    QString error;
+    std::atomic<bool> done = false;
+    std::thread reader([&] {
+      readFirstLine(path, &error);
+      done = true;
+    });
+    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!done) {
+      // Unblock the reader by opening the other end, then fail.
+      QFile writer(fifo);
+      writer.open(QIODevice::WriteOnly);
+      reader.join();
+      FAIL() << "reading " << path.toStdString() << " waited for a writer";
+    }
+    reader.join();
+    EXPECT_EQ(error, QStringLiteral("cannot open the file: not a regular file")) << path.toStdString();
+  }
 }
 
 TEST_F(ResultFileTest, HugeSparseFileIsRefusedWithoutReadingItWhole) {
