@@ -15,6 +15,24 @@ class DbError : public std::runtime_error {
   int engineCode() const { return code_; }
   // The engine refused because another program holds the database.
   bool isLocked() const { return code_ == 5 || code_ == 6; }
+  // The database as a whole takes no writes now (locked past the wait,
+  // read-only, full, failing, damaged): any further write would fail alike.
+  bool isRefusal() const { return isRefusalCode(code_); }
+  static bool isRefusalCode(int code) {
+    switch (code) {
+      case 5:   // busy
+      case 6:   // locked
+      case 8:   // read-only
+      case 10:  // I/O error
+      case 11:  // corrupt
+      case 13:  // full
+      case 14:  // cannot open
+      case 26:  // not a database
+        return true;
+      default:
+        return false;
+    }
+  }
 
  private:
   int code_;

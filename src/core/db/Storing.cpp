@@ -218,6 +218,7 @@ bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter
     }
     scope.commit();
   } catch (const DbError& e) {
+    if (receipt != nullptr) receipt->failureCode = e.engineCode();
     return fail(e.message(), error);
   }
   done.id = id;

@@ -24,6 +24,9 @@ struct StoreReceipt {
   // and its result is still there: nothing was written.
   bool alreadyStored = false;
   QString mixup;  // set when the stored person's names differ from the file's
+  // When the store failed: the database engine's code of the failure, 0 for
+  // one of the program's own (no PESEL, a counter that is no number).
+  int failureCode = 0;
 };
 
 // Writing an imported person and result into the tables. Each store is all

@@ -16,6 +16,20 @@
 
 namespace {
 
+QString groupLostText(const QString& reason, int files) {
+  return QStringLiteral(
+             "Błąd wprowadzenia danych! Baza danych nie zapisała ostatnich wyników (%1); "
+             "ich pliki (%2) zostały na miejscu. Import przerwano.")
+      .arg(reason)
+      .arg(files);
+}
+
+QString stoppedText(const QString& reason, int filesLeft) {
+  return QStringLiteral("Baza danych nie przyjmuje zapisu (%1). Import przerwano; pozostawione pliki z wynikami: %2.")
+      .arg(reason)
+      .arg(filesLeft);
+}
+
 struct PendingFile {
   QString path;
   FileStamp stamp;
@@ -65,8 +79,10 @@ class CommitGroup {
     return open_ && (qsizetype(pending_.size()) >= g.files || since_.elapsed() >= g.milliseconds);
   }
 
-  void commit() {
-    if (!open_) return;
+  // Commits the group and deletes its files; answers false when the database
+  // refused the commit, leaving every file of the group in place.
+  bool commit() {
+    if (!open_) return true;
     open_ = false;
     try {
       dm_.commitTransaction();
@@ -76,19 +92,20 @@ class CommitGroup {
       } catch (const DbError&) {
         // nothing of the group was kept either way
       }
-      // The group's results are not stored after all: their files stay and count as bad.
+      // The group's results are not stored after all: their files stay and
+      // count as bad, told in one box rather than one per file.
       for (const PendingFile& file : pending_) {
         --counts_.imported;
         ++counts_.bad;
-        if (hooks_.starting) hooks_.starting(file.path);
-        showError(catalogue::message(catalogue::Message::DataInsertError));
         if (hooks_.storeFailed) hooks_.storeFailed(file.path, e.message());
       }
+      showError(groupLostText(e.message(), int(pending_.size())));
       pending_.clear();
-      return;
+      return false;
     }
     for (const PendingFile& file : pending_) remove(file);
     pending_.clear();
+    return true;
   }
 
  private:
@@ -130,12 +147,6 @@ void setAside(const QString& path, const FileStamp& stamp, const BatchHooks& hoo
       if (hooks.notice) hooks.notice(path, notices::notMovedToRefused());
       break;
   }
-}
-
-QString stoppedText(const QString& reason, int filesLeft) {
-  return QStringLiteral("Baza danych nie przyjmuje zapisu (%1). Import przerwano; pozostawione pliki z wynikami: %2.")
-      .arg(reason)
-      .arg(filesLeft);
 }
 
 }  // namespace
@@ -181,6 +192,15 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
         if (result == ImportResult::StoreFailed) {
           // Kept: the result is valid, only the database could not take it.
           if (hooks.storeFailed) hooks.storeFailed(path, reason);
+          if (DbError::isRefusalCode(receipt.failureCode)) {
+            // The database itself fails (full, read-only, failing disk):
+            // what the group stored so far is kept if it can be, the rest
+            // of the batch waits where it is.
+            pumpEvents();
+            if (hooks.progress) hooks.progress(i);
+            if (group.commit()) showError(stoppedText(reason, int(paths.size() - i - 1)));
+            break;
+          }
         } else if (result == ImportResult::WrongFormat) {
           setAside(path, start->stamp, hooks);
         }
@@ -190,7 +210,7 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
     pumpEvents();
     if (hooks.progress) hooks.progress(i);
     if (stored) group.stored(path, *stored);
-    if (group.due(grouping)) group.commit();
+    if (group.due(grouping) && !group.commit()) break;
   }
   group.commit();
   return counts;

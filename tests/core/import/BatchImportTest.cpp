@@ -160,26 +160,57 @@ TEST_F(BatchImport, FilesGoOnlyAfterTheirGroupIsCommitted) {
   EXPECT_EQ(rows("audimo"), 5);
 }
 
-TEST_F(BatchImport, AGroupTheDatabaseDroppedKeepsItsFilesAndCountsThemBad) {
+TEST_F(BatchImport, AGroupTheDatabaseDroppedKeepsItsFilesInOneBoxAndStops) {
   write(QStringLiteral("a.txt"), line("Jan", "85010112345"));
   write(QStringLiteral("b.txt"), line("Ewa", "90010112345"));
+  write(QStringLiteral("c.txt"), line("Ola", "91010112345"));
   int pumped = 0;
   Pump pump([&] {
-    // After the last store the engine ends the transaction on its own (as on a full disk).
+    // After the second store the engine ends the transaction on its own (as on a full disk).
     if (++pumped == 2) dm.connection().execute(QStringLiteral("ROLLBACK"));
   });
   QStringList failed;
   BatchHooks hooks;
   hooks.storeFailed = [&](const QString& path, const QString&) { failed << QFileInfo(path).fileName(); };
-  const BatchCounts counts = importBatch(dm, listed(), hooks);
+  const BatchCounts counts = importBatch(dm, listed(), hooks, BatchGrouping{2, 1000000});
   EXPECT_EQ(counts.imported, 0);
   EXPECT_EQ(counts.bad, 2);
-  EXPECT_EQ(dialogs.texts(), (QStringList{kStore, kStore}));
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_TRUE(dialogs.texts()[0].startsWith(kStore)) << dialogs.texts()[0].toStdString();
+  EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("(2)"))) << dialogs.texts()[0].toStdString();
   EXPECT_EQ(failed, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
-  EXPECT_TRUE(exists(QStringLiteral("a.txt")));
-  EXPECT_TRUE(exists(QStringLiteral("b.txt")));
+  for (const char* n : {"a.txt", "b.txt", "c.txt"}) EXPECT_TRUE(exists(QLatin1String(n))) << n;
   EXPECT_EQ(everything(), QString());
   EXPECT_FALSE(dm.inTransaction());
+  // The connection holds no write lock afterwards.
+  RawDb other(dbPath);
+  EXPECT_TRUE(other.tryExec(QStringLiteral("BEGIN IMMEDIATE")));
+  EXPECT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
+}
+
+TEST_F(BatchImport, ADatabaseThatStopsTakingWritesStopsTheBatchKeepingWhatIsStored) {
+  write(QStringLiteral("a.txt"), line("Jan", "85010112345"));
+  write(QStringLiteral("b.txt"), line("Ewa", "90010112345"));
+  write(QStringLiteral("c.txt"), line("Ola", "91010112345"));
+  int pumped = 0;
+  // After the first file the database becomes read-only.
+  Pump pump([&] {
+    if (++pumped == 1) dm.connection().execute(QStringLiteral("PRAGMA query_only = 1"));
+  });
+  const BatchCounts counts = importBatch(dm, listed());
+  dm.connection().execute(QStringLiteral("PRAGMA query_only = 0"));
+  EXPECT_EQ(counts.imported, 1);
+  EXPECT_EQ(counts.bad, 1);
+  ASSERT_EQ(dialogs.boxes().size(), 2);
+  EXPECT_EQ(dialogs.texts()[0], kStore);
+  EXPECT_TRUE(dialogs.texts()[1].startsWith(QStringLiteral("Baza danych nie przyjmuje zapisu")))
+      << dialogs.texts()[1].toStdString();
+  EXPECT_TRUE(dialogs.texts()[1].endsWith(QStringLiteral("pozostawione pliki z wynikami: 1.")))
+      << dialogs.texts()[1].toStdString();
+  EXPECT_FALSE(exists(QStringLiteral("a.txt")));
+  EXPECT_TRUE(exists(QStringLiteral("b.txt")));
+  EXPECT_TRUE(exists(QStringLiteral("c.txt")));
+  EXPECT_EQ(rows("audimo"), 1);
 }
 
 TEST_F(BatchImport, ALockedDatabaseStopsTheBatchAtOnceKeepingEveryFile) {
