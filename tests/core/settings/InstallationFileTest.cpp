@@ -38,7 +38,9 @@ TEST(InstallationFile, IsFoundBesideTheProgramOrInTheInstallationPrefix) {
     ASSERT_TRUE(QDir().mkpath(programDir));
     const QByteArray content = "[Access]\nInitialPassword=ABCDEFGH\n";
     if (l.beside) TestEnvironment::writeFile(programDir + QStringLiteral("/orbanta-install.ini"), content);
-    if (l.besideIsFolder) ASSERT_TRUE(QDir().mkpath(programDir + QStringLiteral("/orbanta-install.ini")));
+    if (l.besideIsFolder) {
+      ASSERT_TRUE(QDir().mkpath(programDir + QStringLiteral("/orbanta-install.ini")));
+    }
     if (l.installed)
       TestEnvironment::writeFile(QDir::cleanPath(programDir + QStringLiteral("/../share/orbanta/orbanta-install.ini")),
                                  content);
