@@ -42,7 +42,7 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/orbanta usr/bin/orbanta-cli usr/share/orbanta/orbanta-install.ini \
   usr/share/applications/orbanta.desktop usr/share/icons/hicolor/scalable/apps/orbanta.svg \
-  usr/share/man/man1/orbanta-cli.1.gz; do
+  usr/share/man/man1/orbanta-cli.1.gz usr/share/man/man1/orbanta.1.gz; do
   [[ -f $root/$f ]] || fail "missing /$f"
 done
 [[ -x $root/usr/bin/orbanta && -x $root/usr/bin/orbanta-cli ]] || fail "the programs are not executable"
