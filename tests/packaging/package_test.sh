@@ -57,6 +57,12 @@ for size in 16 22 24 32 48 64 128 256; do
     "$(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')" \
     "${size}x${size}"
 done
+# Each emblem of the source tree, under the program's name.
+for emblem in "$(dirname "$0")"/../../resources/emblems/*.svg; do
+  [[ -f $emblem ]] || continue
+  cmp -s "$emblem" "$root/usr/share/icons/hicolor/scalable/emblems/orbanta-$(basename "$emblem")" ||
+    fail "emblem $(basename "$emblem") not installed"
+done
 grep -q '^InitialPassword=' "$root/usr/share/orbanta/orbanta-install.ini" || fail "no initial password installed"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate --no-hints "$root/usr/share/applications/orbanta.desktop" || fail "desktop entry not valid"
