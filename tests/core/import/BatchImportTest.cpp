@@ -122,7 +122,9 @@ TEST_F(BatchImport, EachFileIsFollowedByTheEventPumpThenItsProgress) {
 }
 
 TEST_F(BatchImport, TheNamesToVisitAreFixedWhenItStarts) {
-  for (const char* n : {"a.txt", "b.txt", "c.txt"}) write(QLatin1String(n), line("Jan", "85010112345"));
+  // Three examinations of one child on three days.
+  for (int day = 1; day <= 3; ++day)
+    write(QStringLiteral("%1.txt").arg(QChar(u'a' + day - 1)), line("Jan", "85010112345"), QDate(2005, 3, day));
   const QStringList names = listed();
   bool first = true;
   Pump pump([&] {
@@ -235,9 +237,9 @@ TEST(ImportSummary, ReadsExactlyAsTheBox) {
     const char* text;
   };
   const Case cases[] = {
-      {{2, 1}, "Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 1"},
-      {{0, 0}, "Liczba poprawnie wprowadzonych danych: 0,  liczba nieprawidłowych plików: 0"},
-      {{10000, 0}, "Liczba poprawnie wprowadzonych danych: 10000,  liczba nieprawidłowych plików: 0"},
+      {{2, 1, {}}, "Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 1"},
+      {{0, 0, {}}, "Liczba poprawnie wprowadzonych danych: 0,  liczba nieprawidłowych plików: 0"},
+      {{10000, 0, {}}, "Liczba poprawnie wprowadzonych danych: 10000,  liczba nieprawidłowych plików: 0"},
   };
   for (const Case& c : cases) EXPECT_EQ(importSummaryText(c.counts), QString::fromUtf8(c.text));
 }
