@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <algorithm>
 #include <exception>
 
 #include "Globals.h"
@@ -26,11 +28,16 @@ QStringList pathsIn(const QString& folder, const QStringList& names) {
   return paths;
 }
 
+// Range 0 .. count - 1, the position the index of the last file dealt
+// with. A range of 0 .. 0 would show as a busy indicator, so a single file
+// gets 0 .. 1 and a full bar once it is dealt with.
 void startProgress(QProgressBar* bar, qsizetype count) {
-  bar->setRange(0, static_cast<int>(count) - 1);
+  bar->setRange(0, std::max(1, static_cast<int>(count) - 1));
   bar->setValue(0);
   bar->show();
 }
+
+void showProgress(QProgressBar* bar, qsizetype count, int index) { bar->setValue(count == 1 ? 1 : index); }
 
 }  // namespace
 
@@ -40,8 +47,8 @@ void TFMain::LoadBtnClick() {
     LoadBtn->setReleasedLook();
     return;
   }
-  const QString path =
-      dialogs().openFile(catalogue::caption(catalogue::Caption::OpenDialogTitle), openDialogFolder_, openDialogFilter());
+  const QString path = dialogs().openFile(catalogue::caption(catalogue::Caption::OpenDialogTitle), openDialogFolder_,
+                                          openDialogFilter());
   if (!path.isEmpty()) {
     CakeFile.clear();
     try {
@@ -62,9 +69,11 @@ void TFMain::InsertDataBtnClick() {
     if (!paths.isEmpty()) {
       startProgress(InsertProgress, paths.size());
       setActionsEnabled(false);
+      // Whatever ends the batch, the buttons come back.
+      const auto enable = qScopeGuard([this] { setActionsEnabled(true); });
       BatchHooks hooks;
       hooks.starting = [this](const QString&) { CakeFile.clear(); };
-      hooks.progress = [this](int index) { InsertProgress->setValue(index); };
+      hooks.progress = [this, n = paths.size()](int index) { showProgress(InsertProgress, n, index); };
       try {
         const BatchCounts counts = importBatch(*DM, paths, hooks);
         showSummary(importSummaryText(counts));
@@ -73,7 +82,6 @@ void TFMain::InsertDataBtnClick() {
       } catch (const std::exception& e) {
         showStandardError(QString::fromUtf8(e.what()));
       }
-      setActionsEnabled(true);
       InsertProgress->hide();
     }
   }
@@ -91,10 +99,13 @@ void TFMain::DeleteBtnClick() {
       if (!paths.isEmpty()) {
         startProgress(DeleteProgress, paths.size());
         setActionsEnabled(false);
-        const CleanupCounts counts = cleanArchive(paths, [this](int index) { DeleteProgress->setValue(index); });
+        const auto restore = qScopeGuard([this] {
+          setActionsEnabled(true);
+          DeleteProgress->hide();
+        });
+        const CleanupCounts counts =
+            cleanArchive(paths, [this, n = paths.size()](int index) { showProgress(DeleteProgress, n, index); });
         showSummary(archiveSummaryText(counts));
-        setActionsEnabled(true);
-        DeleteProgress->hide();
       }
     } catch (const std::exception& e) {
       showStandardError(QString::fromUtf8(e.what()));

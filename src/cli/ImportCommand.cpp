@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTextStream>
 
@@ -22,7 +23,7 @@ namespace {
 
 enum Status { kAllImported = 0, kSomeBad = 1, kWrongCall = 2 };
 
-constexpr int kImportBusyTimeoutMs = 5000;
+constexpr int kImportBusyTimeoutMs = 30000;
 
 // Message boxes become lines on standard error naming the file in hand;
 // questions are answered No and file dialogs cancelled.
@@ -84,6 +85,8 @@ int runImport(const QStringList& arguments) {
 
   ConsoleDialogs console;
   Dialogs* previous = setDialogs(&console);
+  // The dialogs never outlive `console`, however the import ends.
+  const auto restore = qScopeGuard([previous] { setDialogs(previous); });
   BatchHooks hooks;
   hooks.starting = [&](const QString& path) { console.currentFile = path; };
   hooks.storeFailed = [&](const QString& path, const QString& reason) {
@@ -98,11 +101,9 @@ int runImport(const QStringList& arguments) {
   try {
     counts = importBatch(*dm, files, hooks);
   } catch (const DbError& e) {
-    setDialogs(previous);
     QTextStream(stderr) << "orbanta-cli import: " << e.message() << '\n';
     return kWrongCall;
   }
-  setDialogs(previous);
 
   QTextStream(stdout) << importSummaryText(counts) << '\n';
   return counts.bad > 0 ? kSomeBad : kAllImported;

@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
 
 #include "db/DbError.h"
@@ -52,8 +53,7 @@ class OpenError : public DbError {
 }
 
 void refuseUnusable(const QString& path, schema::State state, int version) {
-  if (state == schema::State::Foreign)
-    fail(path, QStringLiteral("plik nie jest bazą danych wyników programu Orbanta"));
+  if (state == schema::State::Foreign) fail(path, QStringLiteral("plik nie jest bazą danych wyników programu Orbanta"));
   if (state == schema::State::Newer)
     fail(path, QStringLiteral("baza danych pochodzi z nowszej wersji programu (wersja %1)").arg(version));
 }
@@ -162,7 +162,7 @@ DbConnection::~DbConnection() {
 
 void DbConnection::dropStatements() { statements_.clear(); }
 
-QSqlQuery& DbConnection::prepared(const QString& sql, const QVariantList& values) {
+std::shared_ptr<QSqlQuery> DbConnection::prepared(const QString& sql, const QVariantList& values) {
   auto it = statements_.find(sql);
   if (it == statements_.end()) {
     // Statements are built from a few fixed shapes; a runaway number of
@@ -176,13 +176,16 @@ QSqlQuery& DbConnection::prepared(const QString& sql, const QVariantList& values
     }
     it = statements_.insert(sql, q);
   }
-  QSqlQuery& q = **it;
-  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+  // Shared, so a statement stays alive while in use even if the cache is
+  // started afresh meanwhile (a row callback may prepare other statements).
+  std::shared_ptr<QSqlQuery> q = *it;
+  for (int i = 0; i < values.size(); ++i) q->bindValue(i, values[i]);
   return q;
 }
 
 QList<QVariantList> DbConnection::select(const QString& sql, const QVariantList& values) {
-  QSqlQuery& q = prepared(sql, values);
+  const std::shared_ptr<QSqlQuery> held = prepared(sql, values);
+  QSqlQuery& q = *held;
   if (!q.exec()) {
     const QSqlError e = q.lastError();
     q.finish();
@@ -206,7 +209,8 @@ QList<QVariantList> DbConnection::select(const QString& sql, const QVariantList&
 
 void DbConnection::forEachRow(const QString& sql, const QVariantList& values,
                               const std::function<void(const QVariantList&)>& row) {
-  QSqlQuery& q = prepared(sql, values);
+  const std::shared_ptr<QSqlQuery> held = prepared(sql, values);
+  QSqlQuery& q = *held;
   if (!q.exec()) {
     const QSqlError e = q.lastError();
     q.finish();
@@ -237,7 +241,8 @@ QVariant DbConnection::selectValue(const QString& sql, const QVariantList& value
 }
 
 int DbConnection::execute(const QString& sql, const QVariantList& values) {
-  QSqlQuery& q = prepared(sql, values);
+  const std::shared_ptr<QSqlQuery> held = prepared(sql, values);
+  QSqlQuery& q = *held;
   const bool ok = q.exec();
   const int affected = ok ? q.numRowsAffected() : 0;
   const QSqlError e = q.lastError();
@@ -259,6 +264,7 @@ void DbConnection::commit() {
   if (transactionLost_) {
     inTransaction_ = false;
     transactionLost_ = false;
+    endLostTransaction();
     changed();
     throw DbError(QStringLiteral("Transakcja została wycofana przez bazę danych; nic z niej nie zapisano."));
   }
@@ -272,6 +278,7 @@ void DbConnection::rollback() {
   inTransaction_ = false;
   if (transactionLost_) {
     transactionLost_ = false;
+    endLostTransaction();
     changed();
     return;
   }
@@ -284,6 +291,16 @@ void DbConnection::rollback() {
   changed();
 }
 
+void DbConnection::endLostTransaction() {
+  // Whatever the engine still holds of it is undone, so the connection never
+  // keeps the write lock; "no transaction is active" is the usual answer.
+  try {
+    execute(QStringLiteral("ROLLBACK"));
+  } catch (const DbError&) {
+    // nothing was left to undo
+  }
+}
+
 void DbConnection::notify() {
   // Inside a transaction the listeners hear of its writes once, at its end:
   // a window showing the tables need not redraw for every file of a batch.
@@ -292,9 +309,14 @@ void DbConnection::notify() {
     return;
   }
   notifyPending_ = false;
-  // A listener may add or remove listeners; walk a copy.
+  // A listener may add or remove listeners; walk a copy, skipping those
+  // removed meanwhile.
   const auto listeners = listeners_;
-  for (const auto& listener : listeners) listener.second();
+  for (const auto& listener : listeners) {
+    const bool stillThere =
+        std::any_of(listeners_.cbegin(), listeners_.cend(), [&](const auto& l) { return l.first == listener.first; });
+    if (stillThere) listener.second();
+  }
 }
 
 int DbConnection::addListener(std::function<void()> listener) {

@@ -61,7 +61,8 @@ class DbConnection {
   void removeListener(int id);
 
  private:
-  QSqlQuery& prepared(const QString& sql, const QVariantList& values);
+  std::shared_ptr<QSqlQuery> prepared(const QString& sql, const QVariantList& values);
+  void endLostTransaction();
   void open();
   void dropStatements();
 

@@ -1,6 +1,7 @@
 #include "db/Storing.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSysInfo>
 #include <limits>
 #include <optional>
@@ -152,8 +153,11 @@ class ResultInsert {
   ResultInsert(const QString& table, const Result& r) : table_(table), record_(r) {}
 
   void operator()(DbConnection& db, const QString& id, int nr) const {
-    // Each kind of result has one table, so its statement is made once.
-    static const QString sql = statement(table_);
+    // Made once per table, not per row.
+    static QHash<QString, QString> statements;
+    auto it = statements.find(table_);
+    if (it == statements.end()) it = statements.insert(table_, statement(table_));
+    const QString& sql = *it;
     QVariantList values{id, nr};
     forEachField(record_, [&](const char* name, const auto& value) {
       if (qstrcmp(name, "Nr") != 0) values << columnValue(value);
@@ -183,8 +187,7 @@ class ResultInsert {
 // the new counter.
 template <typename Insert>
 bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter, TTable& resultTable,
-                 const QString& table, Insert insert, QString* error, const FileOrigin* origin,
-                 StoreReceipt* receipt) {
+                 const QString& table, Insert insert, QString* error, const FileOrigin* origin, StoreReceipt* receipt) {
   const QString id = personId(person);
   if (id.isEmpty()) return fail(QStringLiteral("Brak numeru PESEL: nie można utworzyć identyfikatora osoby."), error);
   person.Id = id;
@@ -257,20 +260,17 @@ bool findOrAddPerson(TDM& dm, TPerson& person, QString* error) {
 bool storeAudimo(TDM& dm, TPerson& person, const TAudimo& r, QString* error, const FileOrigin* origin,
                  StoreReceipt* receipt) {
   const QString table = QStringLiteral("audimo");
-  return storeResult(dm, person, 0, "S", dm.AudimoTable, table, ResultInsert(table, r), error, origin,
-                     receipt);
+  return storeResult(dm, person, 0, "S", dm.AudimoTable, table, ResultInsert(table, r), error, origin, receipt);
 }
 
 bool storeVisimo(TDM& dm, TPerson& person, const TVisimo& r, QString* error, const FileOrigin* origin,
                  StoreReceipt* receipt) {
   const QString table = QStringLiteral("visimo");
-  return storeResult(dm, person, 2, "W", dm.VisimoTable, table, ResultInsert(table, r), error, origin,
-                     receipt);
+  return storeResult(dm, person, 2, "W", dm.VisimoTable, table, ResultInsert(table, r), error, origin, receipt);
 }
 
 bool storeFonimo(TDM& dm, TPerson& person, const TFonimo& r, QString* error, const FileOrigin* origin,
                  StoreReceipt* receipt) {
   const QString table = QStringLiteral("fonimo");
-  return storeResult(dm, person, 1, "M", dm.FonimoTable, table, ResultInsert(table, r), error, origin,
-                     receipt);
+  return storeResult(dm, person, 1, "M", dm.FonimoTable, table, ResultInsert(table, r), error, origin, receipt);
 }

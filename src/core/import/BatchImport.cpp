@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <optional>
 
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
@@ -37,17 +38,18 @@ class CommitGroup {
   CommitGroup(const CommitGroup&) = delete;
   CommitGroup& operator=(const CommitGroup&) = delete;
 
-  // Opens a group when none is open. When the database is locked the stores
-  // run one by one instead and fail on their own.
-  void open() {
-    if (open_) return;
+  // Opens a group when none is open; answers why the database refused, or
+  // nothing when it is open.
+  std::optional<DbError> open() {
+    if (open_) return std::nullopt;
     try {
       dm_.beginTransaction();
       open_ = true;
       since_.start();
-    } catch (const DbError&) {
-      open_ = false;
+    } catch (const DbError& e) {
+      return e;
     }
+    return std::nullopt;
   }
 
   // A file whose result is stored: deleted now when its store committed
@@ -130,6 +132,12 @@ void setAside(const QString& path, const FileStamp& stamp, const BatchHooks& hoo
   }
 }
 
+QString stoppedText(const QString& reason, int filesLeft) {
+  return QStringLiteral("Baza danych nie przyjmuje zapisu (%1). Import przerwano; pozostawione pliki z wynikami: %2.")
+      .arg(reason)
+      .arg(filesLeft);
+}
+
 }  // namespace
 
 BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks, const BatchGrouping& grouping) {
@@ -147,16 +155,23 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
     } else if (const std::optional<ResultFileStart> start = readResultFileStart(path);
                !start || start->firstLine.isEmpty()) {
       ++counts.bad;  // unreadable or without a first line: kept, no message
+    } else if (const std::optional<DbError> refused = group.open()) {
+      // The database takes no writes now (held by another program past the
+      // wait, read-only, full): every further file would fail the same way
+      // after its own wait, so the batch stops and leaves them all in place.
+      ++counts.bad;
+      showError(stoppedText(refused->message(), int(paths.size() - i)));
+      pumpEvents();
+      if (hooks.progress) hooks.progress(i);
+      break;
     } else {
-      group.open();
       QString reason;
       StoreReceipt receipt;
       const ImportResult result = importOneFile(dm, *start, path, hooks.records, &reason, &receipt);
       if (result == ImportResult::Imported || result == ImportResult::AlreadyStored) {
         ++counts.imported;
         stored = start->stamp;
-        if (hooks.notice && result == ImportResult::AlreadyStored)
-          hooks.notice(path, notices::alreadyStored(receipt));
+        if (hooks.notice && result == ImportResult::AlreadyStored) hooks.notice(path, notices::alreadyStored(receipt));
         if (hooks.notice && !receipt.mixup.isEmpty()) hooks.notice(path, notices::mixup(receipt));
       } else {
         ++counts.bad;
@@ -191,8 +206,9 @@ QString notDeletedText(const QStringList& paths) {
   QStringList names;
   for (qsizetype i = 0; i < paths.size() && i < kNamesShown; ++i) names << QDir::toNativeSeparators(paths[i]);
   if (paths.size() > kNamesShown) names << QStringLiteral("… i %1 innych").arg(paths.size() - kNamesShown);
-  return QStringLiteral("Wyniki z tych plików zapisano w bazie danych, ale plików nie można usunąć "
-                        "(liczba: %1). Przy następnym imporcie nie zostaną zapisane ponownie.\n\n%2")
+  return QStringLiteral(
+             "Wyniki z tych plików zapisano w bazie danych, ale plików nie można usunąć "
+             "(liczba: %1). Przy następnym imporcie nie zostaną zapisane ponownie.\n\n%2")
       .arg(paths.size())
       .arg(names.join(QLatin1Char('\n')));
 }

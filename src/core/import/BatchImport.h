@@ -46,8 +46,11 @@ struct BatchGrouping {
 // result could not be stored, or whose records could not be created, is
 // counted bad and kept, so no sound result is lost when the database or the
 // memory fails. A file is deleted or moved only while it is still the file
-// that was read. After each file the window may handle its events
-// (pumpEvents) and the progress hook is told the file's index.
+// that was read. When the database refuses to start a write at all (held by
+// another program past the wait, read-only), one error box says so and the
+// batch stops, leaving that file and every later one where they are. After
+// each file the window may handle its events (pumpEvents) and the progress
+// hook is told the file's index.
 // Throws DbError when a transaction is already open (another import runs).
 BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks = {},
                         const BatchGrouping& grouping = {});

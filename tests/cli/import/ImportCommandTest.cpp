@@ -102,9 +102,9 @@ TEST_F(ImportCommand, LockedDatabaseKeepsTheFileAndSaysWhy) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(QString::fromUtf8(run.out), kSummary.arg(0).arg(1));
   const QString name = QDir::toNativeSeparators(path);
-  EXPECT_TRUE(run.err.startsWith(name + QStringLiteral(": Błąd wprowadzenia danych!\n") + name + QStringLiteral(": ")))
-      << run.err.toStdString();
+  EXPECT_TRUE(run.err.startsWith(name + QStringLiteral(": Baza danych nie przyjmuje zapisu"))) << run.err.toStdString();
   EXPECT_TRUE(run.err.contains(QStringLiteral("zablokowana"))) << run.err.toStdString();
+  EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
   EXPECT_TRUE(QFile::exists(path));
   EXPECT_EQ(rows("person"), 0);
 }

@@ -182,24 +182,29 @@ TEST_F(BatchImport, AGroupTheDatabaseDroppedKeepsItsFilesAndCountsThemBad) {
   EXPECT_FALSE(dm.inTransaction());
 }
 
-TEST_F(BatchImport, LockedDatabaseKeepsEveryFileWithAClearReason) {
+TEST_F(BatchImport, ALockedDatabaseStopsTheBatchAtOnceKeepingEveryFile) {
   write(QStringLiteral("a.txt"), line("Jan", "85010112345"));
   write(QStringLiteral("b.txt"), QStringLiteral("XX"));
+  write(QStringLiteral("c.txt"), line("Ewa", "90010112345"));
   RawDb other(dbPath);
   ASSERT_TRUE(other.tryExec(QStringLiteral("BEGIN IMMEDIATE")));
-  QStringList reasons;
+  QStringList progress;
   BatchHooks hooks;
-  hooks.storeFailed = [&](const QString&, const QString& reason) { reasons << reason; };
+  hooks.progress = [&](int i) { progress << QString::number(i); };
   const BatchCounts counts = importBatch(dm, listed(), hooks);
   ASSERT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
   EXPECT_EQ(counts.imported, 0);
-  EXPECT_EQ(counts.bad, 2);
-  EXPECT_EQ(dialogs.texts(), (QStringList{kStore, kFormat}));
-  EXPECT_TRUE(exists(QStringLiteral("a.txt")));
-  EXPECT_FALSE(exists(QStringLiteral("b.txt")));
-  ASSERT_EQ(reasons.size(), 1);
-  EXPECT_TRUE(reasons[0].contains(QStringLiteral("zablokowana"))) << reasons[0].toStdString();
+  EXPECT_EQ(counts.bad, 1);
+  // One box, not one per file after a wait each.
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Error);
+  EXPECT_TRUE(dialogs.boxes()[0].text.contains(QStringLiteral("zablokowana"))) << dialogs.texts()[0].toStdString();
+  EXPECT_TRUE(dialogs.boxes()[0].text.endsWith(QStringLiteral("pozostawione pliki z wynikami: 3.")))
+      << dialogs.texts()[0].toStdString();
+  EXPECT_EQ(progress, QStringList{QStringLiteral("0")});
+  for (const char* n : {"a.txt", "b.txt", "c.txt"}) EXPECT_TRUE(exists(QLatin1String(n))) << n;
   EXPECT_EQ(everything(), QString());
+  EXPECT_FALSE(dm.inTransaction());
 }
 
 TEST_F(BatchImport, HearingAndVisionOfOneChildMeetInOnePerson) {

@@ -14,45 +14,14 @@
 #include "import/FileDisposal.h"
 #include "import/SingleFileImport.h"
 #include "shell/EventPump.h"
+#include "support/Undeletable.h"
 
 namespace {
 
-QString jan() { return lines::hearing(QStringLiteral("Jan"), QStringLiteral("Kowalski"), QStringLiteral("85010112345")); }
+QString jan() {
+  return lines::hearing(QStringLiteral("Jan"), QStringLiteral("Kowalski"), QStringLiteral("85010112345"));
+}
 QString ewa() { return lines::vision(QStringLiteral("Ewa"), QStringLiteral("Nowak"), QStringLiteral("90020254321")); }
-
-// Keeps a file from being deleted for the life of the object: the immutable
-// attribute for the superuser (who may delete anything else), a read-only
-// folder for anybody else.
-class Undeletable {
- public:
-  explicit Undeletable(const QString& path) : path_(path) {
-    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path_}) == 0) {
-      how_ = How::Attribute;
-      return;
-    }
-    const QString folder = QFileInfo(path_).absolutePath();
-    folderPermissions_ = QFile::permissions(folder);
-    if (QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner)) how_ = How::Folder;
-  }
-  ~Undeletable() {
-    if (how_ == How::Attribute) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
-    if (how_ == How::Folder) QFile::setPermissions(QFileInfo(path_).absolutePath(), folderPermissions_);
-  }
-  Undeletable(const Undeletable&) = delete;
-  Undeletable& operator=(const Undeletable&) = delete;
-  // Whether the file really cannot be deleted now.
-  bool works() const {
-    if (how_ == How::None) return false;
-    QFile probe(path_ + QStringLiteral(".probe"));
-    return !probe.open(QIODevice::WriteOnly) || how_ == How::Attribute;
-  }
-
- private:
-  enum class How { None, Attribute, Folder };
-  QString path_;
-  How how_ = How::None;
-  QFileDevice::Permissions folderPermissions_;
-};
 
 class ExactlyOnce : public ImportFixture {
  public:
@@ -302,18 +271,18 @@ TEST_F(ExactlyOnce, TheDatabaseAndItsCompanionsAreNeverResultFiles) {
 
 TEST_F(ExactlyOnce, ADifferentNameUnderTheSamePersonIsMarkedAsAPossibleMixup) {
   ASSERT_EQ(batch({write(QStringLiteral("a.txt"), lines::hearing(QStringLiteral("Jan"), QStringLiteral("Kowalski"),
-                                                                  QStringLiteral("00000000000")))})
+                                                                 QStringLiteral("00000000000")))})
                 .imported,
             1);
   // Another child with the same initials and the placeholder PESEL.
   ASSERT_EQ(batch({write(QStringLiteral("b.txt"), lines::hearing(QStringLiteral("Józef"), QStringLiteral("Kalinowski"),
-                                                                  QStringLiteral("00000000000")))})
+                                                                 QStringLiteral("00000000000")))})
                 .imported,
             1);
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Plik, Pomylka FROM journal ORDER BY Lp")),
-            (QList<QVariantList>{{QStringLiteral("a.txt"), QString()},
-                                 {QStringLiteral("b.txt"),
-                                  QStringLiteral("w pliku: Józef Kalinowski; w bazie: Jan Kowalski")}}));
+            (QList<QVariantList>{
+                {QStringLiteral("a.txt"), QString()},
+                {QStringLiteral("b.txt"), QStringLiteral("w pliku: Józef Kalinowski; w bazie: Jan Kowalski")}}));
   EXPECT_TRUE(notices.last().contains(QStringLiteral("różni"))) << notices.last().toStdString();
 }
 

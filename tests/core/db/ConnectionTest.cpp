@@ -1,0 +1,72 @@
+// The connection's own guarantees: a lost transaction never keeps the write
+// lock, statements outlive a cache reset in the middle of a read, and a
+// listener removed during a notification is not called.
+
+#include <gtest/gtest.h>
+
+#include "RawDb.h"
+#include "db/DbError.h"
+#include "db/TDM.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+class Connection : public ::testing::Test {
+ protected:
+  TestEnvironment env;
+  QString path = env.root() + QStringLiteral("/orbanta.sqlite");
+  TDM dm{path, 50};
+  DbConnection& db = dm.connection();
+};
+
+TEST_F(Connection, ALostTransactionReleasesTheWriteLockWhetherCommittedOrRolledBack) {
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "commit" : "rollback");
+    db.begin();
+    db.execute(QStringLiteral("INSERT INTO person (Id, S, M, W) VALUES ('XX1', 0, 0, 0)"));
+    // As after a savepoint that could not be rolled back to.
+    db.markTransactionLost();
+    if (commit)
+      EXPECT_THROW(db.commit(), DbError);
+    else
+      EXPECT_NO_THROW(db.rollback());
+    EXPECT_FALSE(db.inTransaction());
+    RawDb other(path);
+    EXPECT_TRUE(other.tryExec(QStringLiteral("BEGIN IMMEDIATE"))) << "the write lock is still held";
+    EXPECT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
+    EXPECT_EQ(other.value(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 0);
+  }
+  // The connection works on afterwards.
+  db.begin();
+  db.execute(QStringLiteral("INSERT INTO person (Id, S, M, W) VALUES ('XX2', 0, 0, 0)"));
+  db.commit();
+  EXPECT_EQ(RawDb(path).value(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 1);
+}
+
+TEST_F(Connection, AReadGoesOnWhileItsCallbackFillsTheStatementCache) {
+  for (int i = 0; i < 5; ++i)
+    db.execute(QStringLiteral("INSERT INTO person (Id, S, M, W) VALUES (?, 0, 0, 0)"), {QStringLiteral("P%1").arg(i)});
+  QStringList seen;
+  db.forEachRow(QStringLiteral("SELECT Id FROM person ORDER BY Id"), {}, [&](const QVariantList& row) {
+    seen << row.value(0).toString();
+    // Enough other statements to start the cache afresh.
+    for (int n = 0; n < 300; ++n) db.selectValue(QStringLiteral("SELECT %1").arg(n));
+  });
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("P0"), QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"),
+                               QStringLiteral("P4")}));
+}
+
+TEST_F(Connection, AListenerRemovedDuringANotificationIsNotCalled) {
+  QStringList calls;
+  int second = 0;
+  db.addListener([&] {
+    calls << QStringLiteral("first");
+    db.removeListener(second);
+  });
+  second = db.addListener([&] { calls << QStringLiteral("second"); });
+  db.changed();
+  db.changed();
+  EXPECT_EQ(calls, (QStringList{QStringLiteral("first"), QStringLiteral("first")}));
+}
+
+}  // namespace
