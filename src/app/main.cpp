@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
   OrbantaApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Zorvenia"));
   QCoreApplication::setApplicationName(QStringLiteral("Orbanta"));
+  // Lets the desktop match the windows to the installed menu entry and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("orbanta"));
   QApplication::setFont(appfonts::windowDefault());
 
   // Standard buttons read "Tak"/"Nie" whatever the system language.

@@ -28,7 +28,8 @@ void printHelp(FILE* out) {
        "Orbanta's command-line tool: works on the same result files and database as the program.\n\n"
        "Commands:\n";
   for (const Command& c : kCommands) s << "  " << c.usage << '\n';
-  s << "\n  --help                              show this text\n";
+  s << "\n  --help                              show this text\n"
+       "  --version                           show the version number\n";
 }
 
 }  // namespace
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
   const QString name = args.takeFirst();
   if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
     printHelp(stdout);
+    return 0;
+  }
+  if (name == QLatin1String("--version")) {
+    QTextStream(stdout) << "orbanta-cli " << ORBANTA_VERSION << '\n';
     return 0;
   }
   for (const Command& c : kCommands) {

@@ -96,7 +96,17 @@ QString databasePath() {
   return configured.isEmpty() ? defaultDatabasePath() : configured;
 }
 
-QString installationFile() { return QCoreApplication::applicationDirPath() + QStringLiteral("/orbanta-install.ini"); }
+QString installationFileFor(const QString& programDir) {
+  const QString name = QStringLiteral("/orbanta-install.ini");
+  const QString beside = programDir + name;
+  if (QFileInfo(beside).isFile()) return beside;
+  // Relative to the program, so that an installation works under any prefix.
+  const QString installed = QDir::cleanPath(programDir + QStringLiteral("/../share/orbanta") + name);
+  if (QFileInfo(installed).isFile()) return installed;
+  return beside;
+}
+
+QString installationFile() { return installationFileFor(QCoreApplication::applicationDirPath()); }
 
 std::optional<QString> initialPassword() {
   const QString file = installationFile();

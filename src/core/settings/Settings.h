@@ -44,10 +44,15 @@ bool writeStoredPassword(const QString& value);
 QString databasePath();
 QString defaultDatabasePath();
 
-// The installation's initial password, from the settings file shipped beside
+// The installation's initial password, from the settings file shipped with
 // the program; nothing when the file or the value is missing.
 std::optional<QString> initialPassword();
-// The installation file read by initialPassword().
+// The installation file read by initialPassword(): see installationFileFor().
 QString installationFile();
+// The installation file of a program in `programDir`: beside the program (a
+// build folder, or an installation on Windows) or, when there is none, in the
+// data folder of the installation prefix (`programDir`/../share/orbanta). When
+// neither exists, the file beside the program is named.
+QString installationFileFor(const QString& programDir);
 
 }  // namespace settings
