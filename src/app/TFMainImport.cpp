@@ -40,8 +40,8 @@ void TFMain::LoadBtnClick() {
     LoadBtn->setReleasedLook();
     return;
   }
-  const QString path = dialogs().openFile(catalogue::caption(catalogue::Caption::OpenDialogTitle), openDialogFolder_,
-                                          openDialogFilter());
+  const QString path =
+      dialogs().openFile(catalogue::caption(catalogue::Caption::OpenDialogTitle), openDialogFolder_, openDialogFilter());
   if (!path.isEmpty()) {
     CakeFile.clear();
     try {
