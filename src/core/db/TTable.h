@@ -123,7 +123,12 @@ class TTable : public QObject {
   void resetPosition();
   bool hasRange() const;
   std::optional<QString> masterId();
-  Where visible(const QString& extra = {}, const QVariantList& extraValues = {}) const;
+  // How a statement will walk the rows: counting them, in key order, or
+  // looking up one key. The filter's conditions are written so that the
+  // database uses the index that answers each kind fastest.
+  enum class Walk { Count, Ordered, Lookup };
+  Where visible(const QString& extra = {}, const QVariantList& extraValues = {}, Walk walk = Walk::Ordered) const;
+  void planFilter() const;
   QString keyList() const;
   QString keyCompare(const char* op) const;
   QString keyEquals() const;
@@ -164,4 +169,10 @@ class TTable : public QObject {
   QString filterText_;
   QList<FilterCondition> conditions_;
   bool filtered_ = false;
+
+  // Which condition's index a filtered statement uses (-1: none yet known),
+  // and whether every condition lets so many rows through that walking the
+  // rows in key order finds a screenful sooner than sorting the matches.
+  mutable int drivingCondition_ = -1;
+  mutable bool denseFilter_ = false;
 };
