@@ -122,6 +122,14 @@ void BM_Search_HandWritten(benchmark::State& state) {
   state.counters["found"] = count;
 }
 
+// Painting the whole window with nothing to read: the part of each
+// measurement above that is drawing, not the database.
+void BM_PaintOnly(benchmark::State& state) {
+  OpenWindow& w = shared();
+  paint(w.window.get());
+  for (auto _ : state) paint(w.window.get());
+}
+
 void BM_MoveToAnotherPerson(benchmark::State& state) {
   OpenWindow& w = shared();
   w.window->ClearBtnClick();
@@ -186,6 +194,7 @@ BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenWindow_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Search)->Apply(searchCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search_HandWritten)->Apply(searchCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveToAnotherPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveToAnotherPerson_HandWritten)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JumpToLastRow)->Unit(benchmark::kMillisecond)->Iterations(20);

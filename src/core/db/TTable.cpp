@@ -91,15 +91,13 @@ QString TTable::field(const QString& name) const {
 }
 
 void TTable::planFilter() const {
-  // Each condition's matches are counted up to a small cap through its
-  // index: the fewest drive the statements. When none has fewer than the cap,
-  // matches are common enough that rows in key order meet a screenful of
-  // them within a few hundred, which beats sorting tens of thousands.
-  constexpr int kProbeCap = 1000;
-  drivingCondition_ = 0;
-  denseFilter_ = false;
-  if (conditions_.size() < 1) return;
-  int fewest = -1;
+  // Each condition's matches are counted up to a cap through its index; the
+  // fewest drive every statement, so that a rare condition is never checked
+  // row by row behind a common one. When every condition reaches the cap the
+  // database chooses.
+  constexpr int kProbeCap = 5000;
+  drivingCondition_ = kAnyCondition;
+  int fewest = kProbeCap;
   for (qsizetype i = 0; i < conditions_.size(); ++i) {
     const FilterCondition& c = conditions_[i];
     const QString column = def_.foldColumns.value(c.field);
@@ -112,16 +110,15 @@ void TTable::planFilter() const {
       values << bound;
     }
     values << kProbeCap;
-    const int n = db_.selectValue(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT ?)")
-                                      .arg(def_.name, where),
-                                  values)
-                      .toInt();
-    if (fewest < 0 || n < fewest) {
+    const int n =
+        db_.selectValue(
+               QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT ?)").arg(def_.name, where), values)
+            .toInt();
+    if (n < fewest) {
       fewest = n;
       drivingCondition_ = static_cast<int>(i);
     }
   }
-  denseFilter_ = fewest >= kProbeCap;
 }
 
 TTable::Where TTable::visible(const QString& extra, const QVariantList& extraValues, Walk walk) const {
@@ -132,13 +129,12 @@ TTable::Where TTable::visible(const QString& extra, const QVariantList& extraVal
     w.values << rangeId_.value_or(QString());
   }
   if (filtered_) {
-    if (drivingCondition_ < 0) planFilter();
+    if (drivingCondition_ == kUnplanned) planFilter();
     for (qsizetype i = 0; i < conditions_.size(); ++i) {
       const FilterCondition& c = conditions_[i];
-      // An expression on a column keeps the database from using its index: only
-      // the driving condition's index is used, and none for a lookup by key
-      // or for a walk in key order through common matches.
-      const bool indexed = walk != Walk::Lookup && i == drivingCondition_ && !(walk == Walk::Ordered && denseFilter_);
+      // An expression on a column keeps the database from using its index:
+      // only the driving condition's index is used, and none for a lookup by key.
+      const bool indexed = walk != Walk::Lookup && (drivingCondition_ == kAnyCondition || i == drivingCondition_);
       const QString folded = def_.foldColumns.value(c.field);
       const QString column = indexed ? folded : QStringLiteral("(%1 || '')").arg(folded);
       const QString value = schema::fold(c.value);
@@ -563,7 +559,7 @@ void TTable::setFilterText(const QString& text) {
   QList<FilterCondition> conditions = checkConditions(parseFilter(text));
   filterText_ = text;
   conditions_ = std::move(conditions);
-  drivingCondition_ = -1;
+  drivingCondition_ = kUnplanned;
   if (!filtered_) return;
   endEditing();
   resetPosition();

@@ -125,7 +125,7 @@ class TTable : public QObject {
   std::optional<QString> masterId();
   // How a statement will walk the rows: counting them, in key order, or
   // looking up one key. The filter's conditions are written so that the
-  // database uses the index that answers each kind fastest.
+  // database uses the index of the rarest one, and none for a lookup.
   enum class Walk { Count, Ordered, Lookup };
   Where visible(const QString& extra = {}, const QVariantList& extraValues = {}, Walk walk = Walk::Ordered) const;
   void planFilter() const;
@@ -170,9 +170,8 @@ class TTable : public QObject {
   QList<FilterCondition> conditions_;
   bool filtered_ = false;
 
-  // Which condition's index a filtered statement uses (-1: none yet known),
-  // and whether every condition lets so many rows through that walking the
-  // rows in key order finds a screenful sooner than sorting the matches.
-  mutable int drivingCondition_ = -1;
-  mutable bool denseFilter_ = false;
+  // Which condition's index a filtered statement uses.
+  static constexpr int kUnplanned = -1;
+  static constexpr int kAnyCondition = -2;  // the database's own choice
+  mutable int drivingCondition_ = kUnplanned;
 };

@@ -176,8 +176,8 @@ TEST_F(GridModel, RowsNearReadsBothWaysFromAnAnchor) {
 
 namespace {
 
-// Filters whose matches are common walk the rows in key order, rare ones go
-// through an index; both must show the same rows in the same order.
+// Filters with common and with rare conditions (driving the statements
+// through different indexes) show the same rows in the same order.
 TEST_F(GridModel, CommonAndRareMatchesShowTheSameRows) {
   addPersons(1500);  // every surname "Nowak"
   TableGridModel m(dm.PersonTable, personColumns);
