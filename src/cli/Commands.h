@@ -7,8 +7,5 @@
 int runParse(const QStringList& args);
 int runImport(const QStringList& args);
 int runExport(const QStringList& args);
-<<<<<<< HEAD
 int runHistory(const QStringList& args);
-=======
 int runSearch(const QStringList& args);
->>>>>>> dbwindow
