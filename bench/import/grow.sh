@@ -33,7 +33,8 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 
 echo "== a database of $persons persons"
 big=$work/big.sqlite
-"$cli" export --database "$big" person >/dev/null # the program's tables
+mkdir -p "$work/none"
+"$cli" import --database "$big" "$work/none" >/dev/null # the program's tables
 # Persons whose Ids the generated children never take ("ZZ" initials), each
 # with one hearing result and the journal row of its file.
 sqlite3 -bail "$big" <<SQL

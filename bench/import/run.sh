@@ -60,7 +60,8 @@ time_import() {
 # database with the program's tables, and deleting the files.
 time_baseline() {
   local dir=$1 times
-  "$cli" export --database "$dir/baseline.sqlite" person >/dev/null # creates the empty tables
+  mkdir -p "$dir/none"
+  "$cli" import --database "$dir/baseline.sqlite" "$dir/none" >/dev/null # creates the empty tables
   sync
   times=$({
     TIMEFORMAT='%R %U %S'

@@ -46,3 +46,13 @@ std::unique_ptr<TDM> openDatabase(const QString& database, const char* command, 
     return nullptr;
   }
 }
+
+std::unique_ptr<TDM> openDatabaseForReading(const QString& database, const char* command) {
+  try {
+    return std::make_unique<TDM>(database.isEmpty() ? settings::databasePath() : database, TDM::kDefaultBusyTimeoutMs,
+                                 DbConnection::Access::ReadOnly);
+  } catch (const std::exception& e) {
+    QTextStream(stderr) << "orbanta-cli " << command << ": " << QString::fromUtf8(e.what()) << '\n';
+    return nullptr;
+  }
+}

@@ -14,4 +14,9 @@ bool takeDatabaseOption(QStringList& args, QString* database, QString* error);
 // Opens the given database file, or the one the alias "ORBANTA" names when
 // `database` is empty (either created with its tables when missing). Prints
 // the reason to standard error and answers null when it cannot be opened.
-std::unique_ptr<TDM> openDatabase(const QString& database, const char* command, int busyTimeoutMs = TDM::kDefaultBusyTimeoutMs);
+std::unique_ptr<TDM> openDatabase(const QString& database, const char* command,
+                                  int busyTimeoutMs = TDM::kDefaultBusyTimeoutMs);
+
+// The same for a command that only reads: the database must exist and is
+// opened read-only, never created, upgraded or written.
+std::unique_ptr<TDM> openDatabaseForReading(const QString& database, const char* command);

@@ -35,7 +35,7 @@ int runExport(const QStringList& arguments) {
   const QString table = args.first();
   if (schema::byName(table) == nullptr) return usage(QStringLiteral("unknown table '%1'").arg(table));
 
-  const std::unique_ptr<TDM> dm = openDatabase(database, "export");
+  const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "export");
   if (!dm) return 2;
 
   QFile out;

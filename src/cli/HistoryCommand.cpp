@@ -64,7 +64,7 @@ int runHistory(const QStringList& arguments) {
   if (!takeDatabaseOption(args, &database, &error)) return usage(error);
   if (!args.isEmpty()) return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
 
-  const std::unique_ptr<TDM> dm = openDatabase(database, "history");
+  const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "history");
   if (!dm) return 2;
 
   QFile out;

@@ -58,7 +58,7 @@ int runSearch(const QStringList& arguments) {
     return usage(error);
   if (!args.isEmpty()) return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
 
-  const std::unique_ptr<TDM> dm = openDatabase(database, "search");
+  const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "search");
   if (!dm) return 2;
 
   QFile out;

@@ -20,8 +20,9 @@ const Command kCommands[] = {
      "history [--database FILE] [--since YYYY-MM-DD] [--mixups]\n"
      "                                      print the journal of imported files as CSV, newest first",
      runHistory},
-    {"search", "search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]\n"
-               "                                      print the persons the database window's search lists, as CSV",
+    {"search",
+     "search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]\n"
+     "                                      print the persons the database window's search lists, as CSV",
      runSearch},
 };
 

@@ -62,13 +62,16 @@ void refuseUnusable(const QString& path, schema::State state, int version) {
 
 QVariant textValue(const QString& text) { return text.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(text); }
 
-DbConnection::DbConnection(const QString& path, int busyTimeoutMs)
+DbConnection::DbConnection(const QString& path, int busyTimeoutMs, Access access)
     : path_(path), connectionName_(QStringLiteral("orbanta-%1").arg(++connectionCounter)) {
   if (path.isEmpty()) fail(path, QStringLiteral("nie podano pliku bazy danych"));
   const QFileInfo info(path);
   if (info.isDir()) fail(path, QStringLiteral("w tym miejscu jest folder, a nie plik"));
   const bool existed = info.exists();
   if (existed && !info.isFile()) fail(path, QStringLiteral("to nie jest zwykły plik"));
+  if (access == Access::ReadOnly && !existed) fail(path, QStringLiteral("nie ma takiego pliku"));
+  if (access == Access::ReadOnly && info.size() == 0)
+    fail(path, QStringLiteral("plik jest pusty: baza danych nie została jeszcze utworzona"));
 
   const QString folder = info.absolutePath();
   const QFileInfo folderInfo(folder);
@@ -77,15 +80,17 @@ DbConnection::DbConnection(const QString& path, int busyTimeoutMs)
       fail(path, QStringLiteral("\"%1\" nie jest folderem").arg(QDir::toNativeSeparators(folder)));
     if (!QDir().mkpath(folder))
       fail(path, QStringLiteral("nie można utworzyć folderu \"%1\"").arg(QDir::toNativeSeparators(folder)));
-  } else if (!info.isWritable() || !folderInfo.isWritable()) {
+  } else if (access == Access::ReadWrite && (!info.isWritable() || !folderInfo.isWritable())) {
     fail(path, reasonFor(8, {}), 8);
   }
 
   db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
   db_.setDatabaseName(path);
-  db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+  QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
+  if (access == Access::ReadOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+  db_.setConnectOptions(options);
   try {
-    open();
+    open(access);
   } catch (...) {
     // Nothing made here is removed: another program may have opened the
     // same new file meanwhile and be writing into it. An empty file left by
@@ -98,7 +103,7 @@ DbConnection::DbConnection(const QString& path, int busyTimeoutMs)
   }
 }
 
-void DbConnection::open() {
+void DbConnection::open(Access access) {
   if (!db_.open()) {
     const QSqlError e = db_.lastError();
     fail(path_, reasonFor(engineCode(e), e.text()), engineCode(e));
@@ -117,6 +122,11 @@ void DbConnection::open() {
     int version = 0;
     schema::State state = schema::inspect(*this, &version);
     refuseUnusable(path_, state, version);
+    if (access == Access::ReadOnly) {
+      // Read as it is; an older version's tables read the same.
+      if (state == schema::State::Empty) fail(path_, QStringLiteral("baza danych nie ma jeszcze tabel"));
+      return;
+    }
     if (state != schema::State::Current) {
       // Creating or upgrading happens under the write lock, and the state is
       // read again there: of several programs opening a new database at the

@@ -16,11 +16,16 @@ class QSqlQuery;
 // objects use to know when what they hold may be stale.
 class DbConnection {
  public:
-  // Opens an existing database or creates a new one with every table.
-  // Throws DbError with a readable message, leaving the disk as it was,
-  // when the file cannot be opened, is not a database of this program,
+  enum class Access {
+    ReadWrite,  // created with every table when missing, upgraded when older
+    ReadOnly,   // must exist; never created, upgraded or written
+  };
+
+  // Opens an existing database or (ReadWrite) creates a new one with every
+  // table. Throws DbError with a readable message, leaving the disk as it
+  // was, when the file cannot be opened, is not a database of this program,
   // is corrupt or is locked.
-  DbConnection(const QString& path, int busyTimeoutMs);
+  DbConnection(const QString& path, int busyTimeoutMs, Access access = Access::ReadWrite);
   ~DbConnection();
   DbConnection(const DbConnection&) = delete;
   DbConnection& operator=(const DbConnection&) = delete;
@@ -63,7 +68,7 @@ class DbConnection {
  private:
   std::shared_ptr<QSqlQuery> prepared(const QString& sql, const QVariantList& values);
   void endLostTransaction();
-  void open();
+  void open(Access access);
   void dropStatements();
 
   QString path_;

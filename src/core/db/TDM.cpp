@@ -4,8 +4,8 @@
 
 TDM::TDM(const QString& databasePath) : TDM(databasePath, kDefaultBusyTimeoutMs) {}
 
-TDM::TDM(const QString& databasePath, int busyTimeoutMs)
-    : db_(databasePath, busyTimeoutMs),
+TDM::TDM(const QString& databasePath, int busyTimeoutMs, DbConnection::Access access)
+    : db_(databasePath, busyTimeoutMs, access),
       PersonTable(db_, schema::person()),
       AudimoTable(db_, schema::audimo(), &PersonTable),
       VisimoTable(db_, schema::visimo(), &PersonTable),

@@ -20,7 +20,7 @@ class TDM {
   // Throws std::runtime_error (DbError) with a readable message when it
   // cannot; nothing on disk is changed then.
   explicit TDM(const QString& databasePath);
-  TDM(const QString& databasePath, int busyTimeoutMs);
+  TDM(const QString& databasePath, int busyTimeoutMs, DbConnection::Access access = DbConnection::Access::ReadWrite);
   ~TDM();
   TDM(const TDM&) = delete;
   TDM& operator=(const TDM&) = delete;

@@ -34,6 +34,9 @@ struct HeaderCase {
 class ExportHeader : public ExportCommand, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(ExportHeader, FreshDatabaseGivesTheFieldNamesInOrder) {
+  ASSERT_EQ(
+      runCli({QStringLiteral("import"), QStringLiteral("--database"), db, env.makeDir(QStringLiteral("pusty"))}).status,
+      0);
   const CliRun run = exportTable(QLatin1String(GetParam().table));
   EXPECT_EQ(run.status, 0) << run.err.toStdString();
   EXPECT_EQ(run.out, kBom + QByteArray(GetParam().header) + "\r\n");
@@ -100,6 +103,51 @@ TEST_F(ExportCommand, WrongCallsEndWithStatusTwo) {
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_FALSE(run.err.isEmpty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Reading commands never create or write a database.
+TEST(ReadingCommands, OpenAnExistingDatabaseReadOnlyAndNeverCreateOne) {
+  TestEnvironment env;
+  const QString missing = env.root() + QStringLiteral("/nowy/orbanta.sqlite");
+  for (const QStringList& call :
+       {QStringList{QStringLiteral("export"), QStringLiteral("--database"), missing, QStringLiteral("person")},
+        QStringList{QStringLiteral("history"), QStringLiteral("--database"), missing},
+        QStringList{QStringLiteral("search"), QStringLiteral("--database"), missing}}) {
+    const CliRun run = runCli(call);
+    EXPECT_EQ(run.status, 2) << call.first().toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("nie ma takiego pliku"))) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/nowy"))) << call.first().toStdString();
+  }
+
+  // A database that may only be read is read.
+  const QString db = env.root() + QStringLiteral("/orbanta.sqlite");
+  lines::writeResultFile(
+      env.root() + QStringLiteral("/a.txt"),
+      lines::hearing(QStringLiteral("Jan"), QStringLiteral("Kowalski"), QStringLiteral("85010112345")));
+  ASSERT_EQ(runCli({QStringLiteral("import"), QStringLiteral("--database"), db, env.root() + QStringLiteral("/a.txt")})
+                .status,
+            0);
+  const auto content = [&] {
+    QFile f(db);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray before = content();
+  QFile::setPermissions(db, QFileDevice::ReadOwner);
+  for (const QStringList& call :
+       {QStringList{QStringLiteral("export"), QStringLiteral("--database"), db, QStringLiteral("audimo")},
+        QStringList{QStringLiteral("history"), QStringLiteral("--database"), db},
+        QStringList{QStringLiteral("search"), QStringLiteral("--database"), db}}) {
+    const CliRun run = runCli(call);
+    EXPECT_EQ(run.status, 0) << call.first().toStdString() << ": " << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("JK85010112345")) << call.first().toStdString();
+  }
+  QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // Only the engine's shared-memory companions of a write-ahead log may appear.
+  EXPECT_EQ(content(), before);
 }
 
 }  // namespace

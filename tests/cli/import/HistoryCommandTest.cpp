@@ -54,11 +54,11 @@ TEST_F(HistoryCommand, PrintsTheJournalNewestFirstAndFilters) {
   EXPECT_TRUE(rows[2].startsWith(QStringLiteral("1,a.txt,"))) << rows[2].toStdString();
 
   const QString today = QDate::currentDate().toString(Qt::ISODate);
-  const CliRun since = runCli({QStringLiteral("history"), QStringLiteral("--database"), db,
-                               QStringLiteral("--since"), QDate::currentDate().addDays(-1).toString(Qt::ISODate)});
+  const CliRun since = runCli({QStringLiteral("history"), QStringLiteral("--database"), db, QStringLiteral("--since"),
+                               QDate::currentDate().addDays(-1).toString(Qt::ISODate)});
   EXPECT_EQ(csvLines(since.out).size(), 2);
-  const CliRun mixups = runCli({QStringLiteral("history"), QStringLiteral("--mixups"), QStringLiteral("--database"),
-                                db});
+  const CliRun mixups =
+      runCli({QStringLiteral("history"), QStringLiteral("--mixups"), QStringLiteral("--database"), db});
   const QStringList mixupRows = csvLines(mixups.out);
   ASSERT_EQ(mixupRows.size(), 2);
   EXPECT_TRUE(mixupRows[1].startsWith(QStringLiteral("2,b.txt,")));

@@ -95,7 +95,10 @@ TEST_F(ImportCommand, WithoutDatabaseOptionTheAliasSettingNamesTheFile) {
 }
 
 TEST_F(ImportCommand, LockedDatabaseKeepsTheFileAndSaysWhy) {
-  ASSERT_EQ(runCli({QStringLiteral("export"), QStringLiteral("--database"), db, QStringLiteral("person")}).status, 0);
+  // An import of an empty folder makes the database.
+  ASSERT_EQ(
+      runCli({QStringLiteral("import"), QStringLiteral("--database"), db, env.makeDir(QStringLiteral("pusty"))}).status,
+      0);
   const QString path = write(folder, QStringLiteral("a.txt"), jan());
   RawDb other(db);
   ASSERT_TRUE(other.tryExec(QStringLiteral("BEGIN IMMEDIATE")));
