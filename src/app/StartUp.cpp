@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "Globals.h"
-#include "ReportForms.h"
 #include "TFDataBase.h"
 #include "TFDir.h"
 #include "TFMain.h"
@@ -11,6 +10,9 @@
 #include "TPassForm.h"
 #include "catalogue/Catalogue.h"
 #include "db/TDM.h"
+#include "reports/TAudimoRaport.h"
+#include "reports/TFonimoRaport.h"
+#include "reports/TVisimoRaport.h"
 #include "shell/Dialogs.h"
 
 TFMain* FMain = nullptr;

@@ -7,3 +7,4 @@
 int runParse(const QStringList& args);
 int runImport(const QStringList& args);
 int runExport(const QStringList& args);
+int runReport(const QStringList& args);
