@@ -1,11 +1,424 @@
 #include "TFDataBase.h"
 
-#include "AppFonts.h"
-#include "catalogue/Catalogue.h"
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <exception>
+#include <new>
 
-TFDataBase::TFDataBase(QWidget* parent) : QDialog(parent) {
+#include "AppFonts.h"
+#include "ClickableLineEdit.h"
+#include "DataGrid.h"
+#include "PanelButton.h"
+#include "ReportPresenter.h"
+#include "WindowPlacement.h"
+#include "catalogue/Catalogue.h"
+#include "db/DbError.h"
+#include "db/Deleting.h"
+#include "db/Loading.h"
+#include "db/SearchFilter.h"
+#include "db/TDM.h"
+#include "shell/Dialogs.h"
+
+using catalogue::Caption;
+using catalogue::Message;
+
+namespace {
+
+constexpr int kClientWidth = 1008;
+constexpr int kClientHeight = 610;
+
+const QColor kPersonGridColour(255, 255, 202);
+const QColor kIdTitleColour(255, 128, 128);
+const QColor kAudimoColour(0, 0, 160);
+const QColor kVisimoColour(0, 128, 0);
+const QColor kFonimoColour(217, 0, 0);
+const QColor kAudimoGridColour(128, 128, 255);
+const QColor kVisimoGridColour(128, 255, 128);
+const QColor kFonimoGridColour(255, 185, 185);
+
+const QString kId = QStringLiteral("Id");
+
+// A group box whose title is bold and whose contents keep the window's font.
+QGroupBox* makeGroup(const char* name, QWidget* parent, const QRect& geometry) {
+  auto* g = new QGroupBox(parent);
+  g->setObjectName(QLatin1String(name));
+  g->setFont(appfonts::groupCaption());
+  g->setGeometry(geometry);
+  return g;
+}
+
+template <class W>
+W* place(W* widget, const char* name, const QRect& geometry) {
+  widget->setObjectName(QLatin1String(name));
+  widget->setFont(appfonts::windowDefault());
+  widget->setGeometry(geometry);
+  return widget;
+}
+
+// The system's emblem drawn into the square (stretched, as a picture is);
+// an emblem that cannot be read leaves the square empty.
+QPixmap emblemPixmap(const QString& resource, const QSize& size, qreal ratio) {
+  QSvgRenderer renderer(resource);
+  if (!renderer.isValid()) return {};
+  QPixmap pixmap(size * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  return pixmap;
+}
+
+// Keeps the grids from re-reading their tables at every row an action writes;
+// they are refreshed once when it ends.
+class GridsHeld {
+ public:
+  explicit GridsHeld(std::initializer_list<DataGrid*> grids) : grids_(grids) {
+    for (DataGrid* g : grids_) g->gridModel()->hold();
+  }
+  ~GridsHeld() {
+    for (DataGrid* g : grids_) g->gridModel()->release();
+  }
+  GridsHeld(const GridsHeld&) = delete;
+  GridsHeld& operator=(const GridsHeld&) = delete;
+
+ private:
+  QList<DataGrid*> grids_;
+};
+
+}  // namespace
+
+// What tells the three show actions apart.
+template <class Record>
+struct TFDataBase::System {
+  TTable& table;
+  std::unique_ptr<Record> TDM::*slot;
+  bool (TFDataBase::*load)(TPerson*, Record*);
+  bool (ReportPresenter::*present)(const TPerson&, const Record&);
+};
+
+TFDataBase::TFDataBase(TDM& dm, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      dm_(dm),
+      loadOnly_(std::make_unique<LoadOnlyPresenter>()) {
   setObjectName(QStringLiteral("FDataBase"));
-  setWindowTitle(catalogue::caption(catalogue::Caption::DatabaseTitle));
+  presenter_ = loadOnly_.get();
+  buildControls();
+  FormCreate();
+}
+
+TFDataBase::~TFDataBase() = default;
+
+void TFDataBase::setReportPresenter(ReportPresenter* presenter) {
+  presenter_ = presenter != nullptr ? presenter : loadOnly_.get();
+}
+
+void TFDataBase::buildControls() {
   setFont(appfonts::windowDefault());
-  resize(800, 560);
+  setFixedSize(kClientWidth, kClientHeight);
+
+  PersonGrp = makeGroup("PersonGrp", this, {4, 2, 1000, 262});
+  PersonGrid = new DataGrid(QStringLiteral("PersonGrid"), dm_.PersonTable,
+                            {{{kId, QStringLiteral("Identyfikator")}, 119},
+                             {{QStringLiteral("PESEL"), QStringLiteral("PESEL")}, 120},
+                             {{QStringLiteral("Imie"), QStringLiteral("Imię")}, 168},
+                             {{QStringLiteral("Nazwisko"), QStringLiteral("Nazwisko")}, 370}},
+                            PersonGrp);
+  PersonGrid->setGeometry(10, 22, 798, 198);
+  PersonGrid->setBackground(kPersonGridColour);
+  PersonGrid->setTitleBackground(kId, kIdTitleColour);
+  DeletePersonBtn = place(new QPushButton(PersonGrp), "DeletePersonBtn", {10, 226, 260, 27});
+
+  Label1 = place(new QLabel(QStringLiteral("PESEL"), PersonGrp), "Label1", {820, 22, 110, 14});
+  PESELEdit = place(new ClickableLineEdit(PersonGrp), "PESELEdit", {820, 37, 110, 21});
+  // Eleven optional digits; empty places show as ".".
+  PESELEdit->setInputMask(QStringLiteral("00000000000;."));
+  ImieLabel = place(new QLabel(QStringLiteral("Imię"), PersonGrp), "ImieLabel", {820, 64, 110, 14});
+  ImieEdit = place(new ClickableLineEdit(PersonGrp), "ImieEdit", {820, 79, 110, 21});
+  NazwiskoLabel = place(new QLabel(QStringLiteral("Nazwisko"), PersonGrp), "NazwiskoLabel", {820, 106, 110, 14});
+  NazwiskoEdit = place(new ClickableLineEdit(PersonGrp), "NazwiskoEdit", {820, 121, 110, 21});
+  SearchBtn = place(new QPushButton(PersonGrp), "SearchBtn", {936, 77, 56, 25});
+  ClearBtn = place(new QPushButton(PersonGrp), "ClearBtn", {820, 152, 172, 27});
+  Label1->setBuddy(PESELEdit);
+  ImieLabel->setBuddy(ImieEdit);
+  NazwiskoLabel->setBuddy(NazwiskoEdit);
+
+  buildSystemGroup(AudimoGrp, Image1, AudimoShowBtn, AudimoGrid, DeleteAudimoBtn, "Audimo", kAudimoColour,
+                   kAudimoGridColour, QStringLiteral(":/emblems/ear.svg"), 115, dm_.AudimoTable, 4);
+  buildSystemGroup(VisimoGrp, Image2, VisimoShowBtn, VisimoGrid, DeleteVisimoBtn, "Visimo", kVisimoColour,
+                   kVisimoGridColour, QStringLiteral(":/emblems/eye.svg"), 114, dm_.VisimoTable, 339);
+  buildSystemGroup(FonimoGrp, Image3, FonimoShowBtn, FonimoGrid, DeleteFonimoBtn, "Fonimo", kFonimoColour,
+                   kFonimoGridColour, QStringLiteral(":/emblems/lips.svg"), 114, dm_.FonimoTable, 674);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image2->setObjectName(QStringLiteral("Image2"));
+  Image3->setObjectName(QStringLiteral("Image3"));
+  AudimoGrp->setTitle(QStringLiteral("Audimo 2005"));
+  VisimoGrp->setTitle(QStringLiteral("Visimo 2005"));
+  FonimoGrp->setTitle(QStringLiteral("Fonimo 2005"));
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel1->setGeometry(0, 562, kClientWidth, 48);
+  CloseBtn = place(new QPushButton(Panel1), "CloseBtn", {898, 10, 100, 28});
+  QFont bold = appfonts::windowDefault();
+  bold.setBold(true);
+  CloseBtn->setFont(bold);
+
+  connect(SearchBtn, &QPushButton::clicked, this, &TFDataBase::SearchBtnClick);
+  connect(ClearBtn, &QPushButton::clicked, this, &TFDataBase::ClearBtnClick);
+  connect(PESELEdit, &ClickableLineEdit::clicked, this, &TFDataBase::PESELEditClick);
+  connect(ImieEdit, &ClickableLineEdit::clicked, this, &TFDataBase::ImieEditClick);
+  connect(NazwiskoEdit, &ClickableLineEdit::clicked, this, &TFDataBase::NazwiskoEditClick);
+  connect(DeletePersonBtn, &QPushButton::clicked, this, &TFDataBase::DeletePersonBtnClick);
+  connect(DeleteAudimoBtn, &PanelButton::clicked, this, &TFDataBase::DeleteAudimoBtnClick);
+  connect(DeleteVisimoBtn, &PanelButton::clicked, this, &TFDataBase::DeleteVisimoBtnClick);
+  connect(DeleteFonimoBtn, &PanelButton::clicked, this, &TFDataBase::DeleteFonimoBtnClick);
+  connect(AudimoShowBtn, &PanelButton::clicked, this, &TFDataBase::AudimoShowBtnClick);
+  connect(VisimoShowBtn, &PanelButton::clicked, this, &TFDataBase::VisimoShowBtnClick);
+  connect(FonimoShowBtn, &PanelButton::clicked, this, &TFDataBase::FonimoShowBtnClick);
+  connect(CloseBtn, &QPushButton::clicked, this, &TFDataBase::CloseBtnClick);
+
+  // The person grid is read-only: its own keyboard delete is refused.
+  connect(PersonGrid, &DataGrid::deleteKeyPressed, this, [] {});
+  connect(AudimoGrid, &DataGrid::deleteKeyPressed, this,
+          [this] { deleteResults(AudimoGrid, static_cast<int>(Message::AudimoDeleteError), true); });
+  connect(VisimoGrid, &DataGrid::deleteKeyPressed, this,
+          [this] { deleteResults(VisimoGrid, static_cast<int>(Message::VisimoDeleteError), true); });
+  connect(FonimoGrid, &DataGrid::deleteKeyPressed, this,
+          [this] { deleteResults(FonimoGrid, static_cast<int>(Message::FonimoDeleteError), true); });
+
+  setTabOrder(PersonGrid, DeletePersonBtn);
+  setTabOrder(DeletePersonBtn, PESELEdit);
+  setTabOrder(PESELEdit, ImieEdit);
+  setTabOrder(ImieEdit, NazwiskoEdit);
+  setTabOrder(NazwiskoEdit, SearchBtn);
+  setTabOrder(SearchBtn, ClearBtn);
+  setTabOrder(ClearBtn, AudimoShowBtn);
+  setTabOrder(AudimoShowBtn, AudimoGrid);
+  setTabOrder(AudimoGrid, DeleteAudimoBtn);
+  setTabOrder(DeleteAudimoBtn, VisimoShowBtn);
+  setTabOrder(VisimoShowBtn, VisimoGrid);
+  setTabOrder(VisimoGrid, DeleteVisimoBtn);
+  setTabOrder(DeleteVisimoBtn, FonimoShowBtn);
+  setTabOrder(FonimoShowBtn, FonimoGrid);
+  setTabOrder(FonimoGrid, DeleteFonimoBtn);
+  setTabOrder(DeleteFonimoBtn, CloseBtn);
+}
+
+void TFDataBase::buildSystemGroup(QGroupBox*& group, QLabel*& image, PanelButton*& showBtn, DataGrid*& grid,
+                                  PanelButton*& deleteBtn, const char* suffix, const QColor& colour,
+                                  const QColor& gridColour, const QString& emblem, int idWidth, TTable& table,
+                                  int left) {
+  const QString name = QLatin1String(suffix);
+  group = makeGroup((name + QStringLiteral("Grp")).toLatin1().constData(), this, {left, 268, 330, 290});
+  group->setObjectName(name + QStringLiteral("Grp"));
+  QPalette p = group->palette();
+  p.setColor(QPalette::Window, colour);
+  p.setColor(QPalette::WindowText, Qt::white);
+  group->setPalette(p);
+  group->setAutoFillBackground(true);
+
+  image = new QLabel(group);
+  image->setGeometry(10, 22, 70, 70);
+  image->setPixmap(emblemPixmap(emblem, image->size(), devicePixelRatioF()));
+
+  showBtn = new PanelButton(name + QStringLiteral("ShowBtn"), group);
+  showBtn->setGeometry(90, 36, 230, 41);
+  showBtn->setFace(colour);
+  // Mouse-driven: the pressed look lasts while the mouse button is down.
+  connect(showBtn, &PanelButton::mouseDown, showBtn, &PanelButton::setPressedLook);
+  connect(showBtn, &PanelButton::mouseUp, showBtn, &PanelButton::setReleasedLook);
+
+  grid = new DataGrid(name + QStringLiteral("Grid"), table,
+                      {{{kId, QStringLiteral("Identyfikator")}, idWidth},
+                       {{QStringLiteral("DataBad"), QStringLiteral("Data badania")}, 0}},
+                      group);
+  grid->setGeometry(10, 100, 310, 146);
+  grid->setBackground(gridColour);
+  grid->setTitleBackground(kId, kIdTitleColour);
+
+  deleteBtn = new PanelButton(QStringLiteral("Delete") + name + QStringLiteral("Btn"), group);
+  deleteBtn->setGeometry(10, 252, 310, 30);
+  deleteBtn->setFace(colour);
+  deleteBtn->setCaption(QStringLiteral("Usuń..."));
+  connect(deleteBtn, &PanelButton::mouseDown, deleteBtn, &PanelButton::setPressedLook);
+  connect(deleteBtn, &PanelButton::mouseUp, deleteBtn, &PanelButton::setReleasedLook);
+}
+
+void TFDataBase::FormCreate() {
+  setWindowTitle(catalogue::caption(Caption::DatabaseTitle));
+  PersonGrp->setTitle(catalogue::caption(Caption::PersonGroup));
+  DeletePersonBtn->setText(catalogue::caption(Caption::DeletePersons));
+  SearchBtn->setText(catalogue::caption(Caption::Search));
+  ClearBtn->setText(catalogue::caption(Caption::ClearSearch));
+  CloseBtn->setText(catalogue::caption(Caption::Close));
+  const QString show = catalogue::caption(Caption::ShowResults);
+  for (PanelButton* b : {AudimoShowBtn, VisimoShowBtn, FonimoShowBtn}) b->setCaption(show);
+}
+
+void TFDataBase::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  centreOnScreen(this);
+}
+
+// ---- searching ----
+
+void TFDataBase::SearchBtnClick() {
+  const QString filter = personSearchFilter(PESELEdit->text(), ImieEdit->text(), NazwiskoEdit->text());
+  try {
+    dm_.PersonTable.setFilterText(filter);
+    dm_.PersonTable.setFiltered(true);
+  } catch (const DbError& e) {
+    showStandardError(e.message());
+  }
+}
+
+void TFDataBase::ClearBtnClick() {
+  PESELEdit->clear();
+  ImieEdit->clear();
+  NazwiskoEdit->clear();
+  try {
+    dm_.PersonTable.setFilterText(QString());
+    dm_.PersonTable.setFiltered(false);
+  } catch (const DbError& e) {
+    showStandardError(e.message());
+  }
+}
+
+void TFDataBase::PESELEditClick() { PESELEdit->selectAll(); }
+void TFDataBase::ImieEditClick() { ImieEdit->selectAll(); }
+void TFDataBase::NazwiskoEditClick() { NazwiskoEdit->selectAll(); }
+
+void TFDataBase::CloseBtnClick() { close(); }
+
+// ---- deleting ----
+
+void TFDataBase::DeletePersonBtnClick() { deletePersons(); }
+
+void TFDataBase::deletePersons() {
+  try {
+    if (dm_.PersonTable.recordCount() <= 0) return;
+  } catch (const DbError& e) {
+    showStandardError(e.message());
+    return;
+  }
+  if (!askQuestion(catalogue::message(Message::ConfirmDelete))) return;
+  const QList<TBookmark> persons = PersonGrid->selectedBookmarks();
+  GridsHeld held{PersonGrid, AudimoGrid, VisimoGrid, FonimoGrid};
+  ::deletePersons(dm_, persons, [](DeleteFailure failure) {
+    switch (failure) {
+      case DeleteFailure::AudimoResults:
+        showError(catalogue::message(Message::AudimoDeleteError));
+        break;
+      case DeleteFailure::FonimoResults:
+        showError(catalogue::message(Message::FonimoDeleteError));
+        break;
+      case DeleteFailure::VisimoResults:
+        showError(catalogue::message(Message::VisimoDeleteError));
+        break;
+      case DeleteFailure::Person:
+        showError(catalogue::message(Message::PersonDeleteError));
+        break;
+    }
+  });
+}
+
+void TFDataBase::DeleteAudimoBtnClick() {
+  deleteResults(AudimoGrid, static_cast<int>(Message::AudimoDeleteError), false);
+}
+void TFDataBase::DeleteVisimoBtnClick() {
+  deleteResults(VisimoGrid, static_cast<int>(Message::VisimoDeleteError), false);
+}
+void TFDataBase::DeleteFonimoBtnClick() {
+  deleteResults(FonimoGrid, static_cast<int>(Message::FonimoDeleteError), false);
+}
+
+void TFDataBase::deleteResults(DataGrid* grid, int failureMessage, bool currentWhenNoneSelected) {
+  TTable& table = grid->gridModel()->table();
+  try {
+    if (table.recordCount() <= 0) return;
+  } catch (const DbError& e) {
+    showStandardError(e.message());
+    return;
+  }
+  if (!askQuestion(catalogue::message(Message::ConfirmDelete))) return;
+  QList<TBookmark> rows = grid->selectedBookmarks();
+  // The grid's own delete key takes the current row when none is selected.
+  if (rows.isEmpty() && currentWhenNoneSelected) {
+    const TBookmark current = grid->gridModel()->bookmarkAt(grid->currentIndex().row());
+    if (current.isValid()) rows << current;
+  }
+  const QString text = catalogue::message(static_cast<Message>(failureMessage));
+  GridsHeld held{grid};
+  deleteRows(table, rows, [&text] { showError(text); });
+}
+
+// ---- show actions ----
+
+bool TFDataBase::LoadAudimoResult(TPerson* person, TAudimo* result) { return ::LoadAudimoResult(dm_, person, result); }
+bool TFDataBase::LoadVisimoResult(TPerson* person, TVisimo* result) { return ::LoadVisimoResult(dm_, person, result); }
+bool TFDataBase::LoadFonimoResult(TPerson* person, TFonimo* result) { return ::LoadFonimoResult(dm_, person, result); }
+
+void TFDataBase::AudimoShowBtnClick() {
+  showAction(System<TAudimo>{dm_.AudimoTable, &TDM::currentAudimo, &TFDataBase::LoadAudimoResult,
+                             &ReportPresenter::presentAudimo});
+}
+
+void TFDataBase::VisimoShowBtnClick() {
+  showAction(System<TVisimo>{dm_.VisimoTable, &TDM::currentVisimo, &TFDataBase::LoadVisimoResult,
+                             &ReportPresenter::presentVisimo});
+}
+
+void TFDataBase::FonimoShowBtnClick() {
+  showAction(System<TFonimo>{dm_.FonimoTable, &TDM::currentFonimo, &TFDataBase::LoadFonimoResult,
+                             &ReportPresenter::presentFonimo});
+}
+
+template <class Record>
+void TFDataBase::showAction(const System<Record>& system) {
+  try {
+    if (system.table.recordCount() <= 0 || system.table.recNo() <= 0) return;
+  } catch (const DbError&) {
+    showErrorNoIcon(catalogue::message(Message::ReportLoadError));
+    return;
+  }
+  std::unique_ptr<Record>& resultSlot = dm_.*system.slot;
+  // Records left behind by an earlier show action that ended early go first.
+  dm_.currentPerson.reset();
+  resultSlot.reset();
+
+  dm_.currentPerson.reset(new (std::nothrow) TPerson);
+  if (!dm_.currentPerson) {
+    showErrorNoIcon(catalogue::message(Message::MemoryAllocError));
+    return;
+  }
+  resultSlot.reset(new (std::nothrow) Record);
+  if (!resultSlot) {
+    showErrorNoIcon(catalogue::message(Message::MemoryAllocError));
+    return;
+  }
+
+  if (!(this->*system.load)(dm_.currentPerson.get(), resultSlot.get())) {
+    showErrorNoIcon(catalogue::message(Message::ReportLoadError));
+  } else {
+    try {
+      if (!(presenter_->*system.present)(*dm_.currentPerson, *resultSlot))
+        showErrorNoIcon(catalogue::message(Message::ReportPrepareError));
+    } catch (const std::exception& e) {
+      // The records stay in their slots until the next show action or the end.
+      showStandardError(QString::fromUtf8(e.what()));
+      return;
+    }
+  }
+  // Another show action run while the preview waited may have replaced the
+  // records: whatever the slots hold now is released.
+  dm_.currentPerson.reset();
+  resultSlot.reset();
 }

@@ -1,11 +1,116 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
-// The database window: browsing, searching and deleting persons and results.
+#include "results/Records.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QFrame;
+class ClickableLineEdit;
+class DataGrid;
+class PanelButton;
+class ReportPresenter;
+class TDM;
+class TTable;
+
+// The database window: lists the examined persons (narrowed by a search on
+// PESEL, first name and surname), the results of the current person in each
+// screening system, deletes selected persons with all their results or
+// selected results, and hands a person and one result to the report.
+//
+// It keeps no data of its own: the grids show the data module's tables, so
+// the search filter, the edits and the selections stay as they are between
+// showings (the filter also for every other user of the person table).
+//
+// Show actions: each "Prezentacja wyników..." button loads the current person
+// and the current result of its system into fresh records in the data
+// module's slots, then calls the ReportPresenter set with
+// setReportPresenter() (presentAudimo, presentVisimo or presentFonimo) to fill
+// and preview the report, and releases the records when that returns. Until
+// a presenter is set, the action ends after loading.
 class TFDataBase : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TFDataBase(QWidget* parent = nullptr);
+  explicit TFDataBase(TDM& dm, QWidget* parent = nullptr);
+  ~TFDataBase() override;
+
+  // `presenter` is not owned; nullptr restores loading only.
+  void setReportPresenter(ReportPresenter* presenter);
+
+  void SearchBtnClick();
+  void ClearBtnClick();
+  void PESELEditClick();
+  void ImieEditClick();
+  void NazwiskoEditClick();
+  void DeletePersonBtnClick();
+  void DeleteAudimoBtnClick();
+  void DeleteVisimoBtnClick();
+  void DeleteFonimoBtnClick();
+  void CloseBtnClick();
+  void AudimoShowBtnClick();
+  void VisimoShowBtnClick();
+  void FonimoShowBtnClick();
+
+  // Read the current person row and the current result row into the records.
+  bool LoadAudimoResult(TPerson* person, TAudimo* result);
+  bool LoadVisimoResult(TPerson* person, TVisimo* result);
+  bool LoadFonimoResult(TPerson* person, TFonimo* result);
+
+  QGroupBox* PersonGrp = nullptr;
+  DataGrid* PersonGrid = nullptr;
+  QPushButton* DeletePersonBtn = nullptr;
+  QLabel* Label1 = nullptr;
+  ClickableLineEdit* PESELEdit = nullptr;
+  QLabel* ImieLabel = nullptr;
+  ClickableLineEdit* ImieEdit = nullptr;
+  QLabel* NazwiskoLabel = nullptr;
+  ClickableLineEdit* NazwiskoEdit = nullptr;
+  QPushButton* SearchBtn = nullptr;
+  QPushButton* ClearBtn = nullptr;
+
+  QGroupBox* AudimoGrp = nullptr;
+  QLabel* Image1 = nullptr;
+  PanelButton* AudimoShowBtn = nullptr;
+  DataGrid* AudimoGrid = nullptr;
+  PanelButton* DeleteAudimoBtn = nullptr;
+
+  QGroupBox* VisimoGrp = nullptr;
+  QLabel* Image2 = nullptr;
+  PanelButton* VisimoShowBtn = nullptr;
+  DataGrid* VisimoGrid = nullptr;
+  PanelButton* DeleteVisimoBtn = nullptr;
+
+  QGroupBox* FonimoGrp = nullptr;
+  QLabel* Image3 = nullptr;
+  PanelButton* FonimoShowBtn = nullptr;
+  DataGrid* FonimoGrid = nullptr;
+  PanelButton* DeleteFonimoBtn = nullptr;
+
+  QFrame* Panel1 = nullptr;
+  QPushButton* CloseBtn = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  template <class Record>
+  struct System;
+
+  void buildControls();
+  void buildSystemGroup(QGroupBox*& group, QLabel*& image, PanelButton*& showBtn, DataGrid*& grid,
+                        PanelButton*& deleteBtn, const char* suffix, const QColor& colour, const QColor& gridColour,
+                        const QString& emblem, int idWidth, TTable& table, int left);
+  void FormCreate();
+  void deletePersons();
+  void deleteResults(DataGrid* grid, int failureMessage, bool currentWhenNoneSelected);
+  template <class Record>
+  void showAction(const System<Record>& system);
+
+  TDM& dm_;
+  ReportPresenter* presenter_ = nullptr;
+  std::unique_ptr<ReportPresenter> loadOnly_;
 };

@@ -14,6 +14,7 @@
 #include "TFDataBase.h"
 #include "TFDir.h"
 #include "TPassForm.h"
+#include "WindowPlacement.h"
 #include "catalogue/Catalogue.h"
 #include "db/TDM.h"
 #include "shell/Dialogs.h"
@@ -222,6 +223,15 @@ void TFMain::DirOptionBtnClick() {
 }
 
 void TFMain::ExitBtnClick() { close(); }
+
+void TFMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Centred once, when first shown; afterwards it stays where the operator puts it.
+  if (!placed_) {
+    placed_ = true;
+    centreOnScreen(this);
+  }
+}
 
 void TFMain::closeEvent(QCloseEvent* event) {
   // A batch or a clean-up in progress finishes first; the window stays.

@@ -54,6 +54,7 @@ class TFMain : public QMainWindow {
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -68,4 +69,5 @@ class TFMain : public QMainWindow {
   QLabel* panels_[3] = {nullptr, nullptr, nullptr};
   QString openDialogFolder_;
   bool busy_ = false;
+  bool placed_ = false;
 };

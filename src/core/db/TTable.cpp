@@ -496,6 +496,12 @@ bool TTable::gotoBookmark(const TBookmark& mark) {
   return true;
 }
 
+bool TTable::gotoBookmark(const TBookmark& mark, int knownRecNo) {
+  if (!gotoBookmark(mark)) return false;
+  if (knownRecNo >= 1) recNo_ = knownRecNo;
+  return true;
+}
+
 // ---- filter ----
 
 QList<FilterCondition> TTable::checkConditions(const QList<FilterCondition>& conditions) const {
@@ -550,6 +556,21 @@ QList<QVariantList> TTable::rows(int firstRecNo, int count, const QStringList& f
   w.values << count << firstRecNo - 1;
   return db_.select(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT ? OFFSET ?")
                         .arg(columns.join(QStringLiteral(", ")), def_.name, w.sql, orderBy(false)),
+                    w.values);
+}
+
+QList<QVariantList> TTable::rowsNear(const TBookmark& anchor, Direction direction, int skip, int count,
+                                     const QStringList& fields) {
+  sync();
+  if (!hasRange() || count <= 0 || skip < 0) return {};
+  if (anchor.isValid() && anchor.key.size() != def_.keyFields.size()) return {};
+  QStringList columns = def_.keyFields;
+  for (const QString& f : fields) columns << field(f);
+  const bool backward = direction == Direction::Backward;
+  Where w = anchor.isValid() ? visible(keyCompare(backward ? "<" : ">"), anchor.key) : visible();
+  w.values << count << skip;
+  return db_.select(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT ? OFFSET ?")
+                        .arg(columns.join(QStringLiteral(", ")), def_.name, w.sql, orderBy(backward)),
                     w.values);
 }
 

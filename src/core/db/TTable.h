@@ -73,6 +73,9 @@ class TTable : public QObject {
   TBookmark bookmark();
   // Returns to the row; false (and no move) when it is gone or filtered out.
   bool gotoBookmark(const TBookmark& mark);
+  // The same for a caller that knows the row's record number (a grid that
+  // read it a moment ago), which spares counting the rows before it.
+  bool gotoBookmark(const TBookmark& mark, int knownRecNo);
 
   // The filter text (see parseFilter); a malformed text throws and leaves the
   // filter as it was. A value is matched without regard to letter case, and
@@ -85,6 +88,16 @@ class TTable : public QObject {
   // `count` visible rows from `firstRecNo` on (1-based), the given fields of
   // each; the current row does not move. For grids over large tables.
   QList<QVariantList> rows(int firstRecNo, int count, const QStringList& fields);
+  // `count` visible rows next to a known row, each holding the key fields
+  // first and then `fields`; the current row does not move. Forward: the rows
+  // after `anchor` in key order, the first `skip` of them passed over.
+  // Backward: the rows before it, nearest first. An empty anchor stands before
+  // the first row (forward) or after the last (backward). Unlike an offset
+  // from the first row, a grid paging near rows it has read costs the same
+  // anywhere in a large table.
+  enum class Direction { Forward, Backward };
+  QList<QVariantList> rowsNear(const TBookmark& anchor, Direction direction, int skip, int count,
+                               const QStringList& fields);
 
   // Places the cursor on a row known to exist (after a write made elsewhere
   // through the same connection); when the row is not visible the table

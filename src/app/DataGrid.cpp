@@ -1,0 +1,128 @@
+#include "DataGrid.h"
+
+#include <QBrush>
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <algorithm>
+
+#include "AppFonts.h"
+
+namespace {
+
+// Adds the look of the titles to the model's texts.
+class TitledGridModel final : public TableGridModel {
+ public:
+  using TableGridModel::TableGridModel;
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::BackgroundRole && section >= 0 && section < columns().size()) {
+      const auto it = titleBackgrounds.constFind(columns()[section].field);
+      if (it != titleBackgrounds.cend()) return QBrush(*it);
+    }
+    return TableGridModel::headerData(section, orientation, role);
+  }
+
+  QHash<QString, QColor> titleBackgrounds;
+};
+
+}  // namespace
+
+DataGrid::DataGrid(const QString& objectName, TTable& table, const QList<Column>& columns, QWidget* parent)
+    : QTableView(parent) {
+  setObjectName(objectName);
+  QList<GridColumn> gridColumns;
+  for (const Column& c : columns) gridColumns << c.column;
+  model_ = new TitledGridModel(table, gridColumns, this);
+  setModel(model_);
+
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  setAlternatingRowColors(false);
+
+  QFont bold = appfonts::windowDefault();
+  bold.setBold(true);
+  setFont(bold);
+  horizontalHeader()->setFont(bold);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionsMovable(false);
+  horizontalHeader()->setStretchLastSection(false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // Fixed row heights keep a grid of a million rows as cheap as a small one.
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  verticalHeader()->hide();
+
+  for (int i = 0; i < columns.size(); ++i)
+    if (columns[i].width > 0) setColumnWidth(i, columns[i].width);
+
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::viewCurrentChanged);
+  connect(model_, &TableGridModel::currentRowMoved, this, &DataGrid::tableMoved);
+}
+
+void DataGrid::setBackground(const QColor& colour) {
+  QPalette p = palette();
+  p.setColor(QPalette::Base, colour);
+  // A coloured group around the grid must not lend it its white text.
+  p.setColor(QPalette::Text, Qt::black);
+  p.setColor(QPalette::WindowText, Qt::black);
+  setPalette(p);
+}
+
+void DataGrid::setTitleBackground(const QString& field, const QColor& colour) {
+  static_cast<TitledGridModel*>(model_)->titleBackgrounds.insert(field, colour);
+  horizontalHeader()->viewport()->update();
+}
+
+QList<int> DataGrid::selectedRowNumbers() const {
+  QList<int> rows;
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (int r = range.top(); r <= range.bottom(); ++r) rows << r;
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+QList<TBookmark> DataGrid::selectedBookmarks() const { return model_->bookmarksAt(selectedRowNumbers()); }
+
+void DataGrid::viewCurrentChanged(const QModelIndex& current) {
+  if (following_ || !current.isValid()) return;
+  model_->setCurrentRow(current.row());
+}
+
+void DataGrid::tableMoved(int row) {
+  if (currentIndex().row() == row && (row >= 0 || !currentIndex().isValid())) return;
+  following_ = true;
+  if (row < 0) {
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  } else {
+    const QModelIndex index = model_->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    scrollTo(index);
+  }
+  following_ = false;
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
+    Q_EMIT deleteKeyPressed();
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  fitPageToView();
+}
+
+void DataGrid::fitPageToView() {
+  // A page is about what the grid shows at once.
+  const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+  model_->setPageSize(viewport()->height() / rowHeight + 2);
+}

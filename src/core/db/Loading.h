@@ -1,0 +1,18 @@
+#pragma once
+
+#include "results/Records.h"
+
+class TDM;
+
+// Read the current person row and the current row of one system's result
+// table back into records for a report. Each puts the person row into
+// editing and reads its fields, then does the same with the result row; the
+// rows stay in editing unchanged until the tables move. Only the fields a
+// report uses are read: the person's Id, the counters of the other systems
+// and the result's PID (and the speech test parts) keep what the records
+// hold. False, at once, when a record is missing; false when a row cannot
+// be put into editing or a field is missing or of the wrong kind, with the
+// records filled up to that field.
+bool LoadAudimoResult(TDM& dm, TPerson* person, TAudimo* result);
+bool LoadVisimoResult(TDM& dm, TPerson* person, TVisimo* result);
+bool LoadFonimoResult(TDM& dm, TPerson* person, TFonimo* result);

@@ -1,0 +1,235 @@
+#include "db/TableGridModel.h"
+
+#include <algorithm>
+
+#include "db/DbError.h"
+
+namespace {
+
+// Sets a flag for the length of a scope: the table's signals that arrive
+// while the model itself works the table are its own doing.
+class Busy {
+ public:
+  explicit Busy(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+  ~Busy() { flag_ = was_; }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  bool& flag_;
+  bool was_;
+};
+
+}  // namespace
+
+TableGridModel::TableGridModel(TTable& table, QList<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), table_(table), columns_(std::move(columns)) {
+  for (const GridColumn& c : columns_) fields_ << c.field;
+  connect(&table_, &TTable::changed, this, &TableGridModel::tableChanged);
+  connect(&table_, &TTable::currentChanged, this, &TableGridModel::tableCurrentChanged);
+}
+
+void TableGridModel::setPageSize(int rows) {
+  rows = std::max(1, rows);
+  if (rows == pageSize_) return;
+  pageSize_ = rows;
+  pages_.clear();
+}
+
+// ---- following the table ----
+
+void TableGridModel::tableChanged() {
+  if (holds_ > 0) {
+    changedWhileHeld_ = true;
+    return;
+  }
+  refresh();
+}
+
+void TableGridModel::tableCurrentChanged() {
+  if (busy_) return;
+  if (holds_ > 0) {
+    movedWhileHeld_ = true;
+    return;
+  }
+  Q_EMIT currentRowMoved(currentRow());
+}
+
+void TableGridModel::refresh() {
+  beginResetModel();
+  pages_.clear();
+  count_ = -1;
+  endResetModel();
+  Q_EMIT currentRowMoved(currentRow());
+}
+
+void TableGridModel::hold() { ++holds_; }
+
+void TableGridModel::release() {
+  if (holds_ == 0 || --holds_ > 0) return;
+  const bool changed = changedWhileHeld_;
+  const bool moved = movedWhileHeld_;
+  changedWhileHeld_ = movedWhileHeld_ = false;
+  if (changed) {
+    refresh();
+  } else if (moved) {
+    Q_EMIT currentRowMoved(currentRow());
+  }
+}
+
+// ---- the model ----
+
+int TableGridModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  if (count_ < 0) {
+    Busy busy(busy_);
+    try {
+      count_ = std::max(0, table_.recordCount());
+    } catch (const DbError& e) {
+      lastError_ = e.message();
+      count_ = 0;
+    }
+  }
+  return count_;
+}
+
+int TableGridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
+    return columns_[section].title;
+  if (orientation == Qt::Vertical && role == Qt::DisplayRole) return section + 1;
+  return {};
+}
+
+QVariant TableGridModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+  const Page* p = page(index.row() / pageSize_);
+  const int r = index.row() % pageSize_;
+  if (p == nullptr || r >= p->texts.size()) return {};
+  return p->texts[r].value(index.column());
+}
+
+TBookmark TableGridModel::bookmarkAt(int row) const {
+  if (row < 0 || row >= rowCount()) return {};
+  const Page* p = page(row / pageSize_);
+  const int r = row % pageSize_;
+  if (p == nullptr || r >= p->keys.size()) return {};
+  return p->keys[r];
+}
+
+QList<TBookmark> TableGridModel::bookmarksAt(const QList<int>& rows) const {
+  QList<TBookmark> out;
+  for (int row : rows) {
+    TBookmark mark = bookmarkAt(row);
+    if (mark.isValid()) out << mark;
+  }
+  return out;
+}
+
+int TableGridModel::currentRow() const {
+  Busy busy(busy_);
+  try {
+    if (rowCount() == 0) return -1;
+    const TBookmark mark = table_.bookmark();
+    if (!mark.isValid()) return -1;
+    // A row on a page already read needs no counting.
+    for (auto it = pages_.cbegin(); it != pages_.cend(); ++it) {
+      const qsizetype at =
+          std::find_if(it->keys.cbegin(), it->keys.cend(), [&](const TBookmark& k) { return k.key == mark.key; }) -
+          it->keys.cbegin();
+      if (at < it->keys.size()) return it.key() * pageSize_ + static_cast<int>(at);
+    }
+    return table_.recNo() - 1;
+  } catch (const DbError& e) {
+    lastError_ = e.message();
+    return -1;
+  }
+}
+
+bool TableGridModel::setCurrentRow(int row) {
+  const TBookmark mark = bookmarkAt(row);
+  if (!mark.isValid()) return false;
+  Busy busy(busy_);
+  try {
+    return table_.gotoBookmark(mark, row + 1);
+  } catch (const DbError& e) {
+    lastError_ = e.message();
+    return false;
+  }
+}
+
+// ---- pages ----
+
+const TableGridModel::Page* TableGridModel::page(int index) const {
+  auto it = pages_.find(index);
+  if (it == pages_.end()) {
+    Page p = readPage(index);
+    if (p.keys.isEmpty()) return nullptr;
+    evictPages();
+    it = pages_.insert(index, std::move(p));
+  }
+  it->lastUse = ++useClock_;
+  return &*it;
+}
+
+TableGridModel::Page TableGridModel::readPage(int index) const {
+  const int count = rowCount();
+  const int first = index * pageSize_;
+  const int last = std::min(first + pageSize_, count) - 1;
+  if (first < 0 || first > last) return {};
+
+  // Read from whichever known row is nearest: either end of the table or the
+  // edge of a page already read. Near rows cost little however deep they lie.
+  TBookmark anchor;
+  TTable::Direction direction = TTable::Direction::Forward;
+  int skip = first;
+  if (count - 1 - last < skip) {
+    direction = TTable::Direction::Backward;
+    skip = count - 1 - last;
+  }
+  for (auto it = pages_.cbegin(); it != pages_.cend(); ++it) {
+    if (it->keys.isEmpty()) continue;
+    const int pFirst = it.key() * pageSize_;
+    const int pLast = pFirst + static_cast<int>(it->keys.size()) - 1;
+    if (pLast < first && first - pLast - 1 < skip) {
+      anchor = it->keys.last();
+      direction = TTable::Direction::Forward;
+      skip = first - pLast - 1;
+    } else if (pFirst > last && pFirst - last - 1 < skip) {
+      anchor = it->keys.first();
+      direction = TTable::Direction::Backward;
+      skip = pFirst - last - 1;
+    }
+  }
+
+  Page p;
+  Busy busy(busy_);
+  try {
+    QList<QVariantList> rows = table_.rowsNear(anchor, direction, skip, last - first + 1, fields_);
+    if (direction == TTable::Direction::Backward) std::reverse(rows.begin(), rows.end());
+    rowsRead_ += rows.size();
+    const qsizetype keyCount = table_.definition().keyFields.size();
+    for (const QVariantList& row : rows) {
+      p.keys << TBookmark{row.mid(0, keyCount)};
+      QStringList texts;
+      for (qsizetype c = keyCount; c < row.size(); ++c) texts << (row[c].isNull() ? QString() : row[c].toString());
+      p.texts << texts;
+    }
+  } catch (const DbError& e) {
+    lastError_ = e.message();
+    return {};
+  }
+  return p;
+}
+
+void TableGridModel::evictPages() const {
+  while (pages_.size() >= kMaxPages) {
+    auto oldest = pages_.begin();
+    for (auto it = pages_.begin(); it != pages_.end(); ++it)
+      if (it->lastUse < oldest->lastUse) oldest = it;
+    pages_.erase(oldest);
+  }
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "db/TTable.h"
+
+// One column of a grid: the table field it shows and its title.
+struct GridColumn {
+  QString field;
+  QString title;
+};
+
+// A read-only item model over a table object for a grid. It holds no table:
+// rows are read a page at a time as the view asks for them, each page next to
+// one already read (or to either end), so showing any part of a table of a
+// million rows reads only about a screenful. The current row of the table
+// object is the model's current row: a view reports its current row through
+// setCurrentRow(), and currentRowMoved() tells it when the table moved by
+// itself (a delete, a new filter, the master row moved).
+//
+// A failure of the database while reading shows as an empty grid; the
+// reason is kept in lastError().
+class TableGridModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  TableGridModel(TTable& table, QList<GridColumn> columns, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  TTable& table() const { return table_; }
+  const QList<GridColumn>& columns() const { return columns_; }
+
+  // Rows read per page; a view sets it to about the rows it shows at once.
+  void setPageSize(int rows);
+  int pageSize() const { return pageSize_; }
+
+  // The position of a row (empty when out of range), read with its page if needed.
+  TBookmark bookmarkAt(int row) const;
+  // The positions of the given rows, in the order given; rows out of range are left out.
+  QList<TBookmark> bookmarksAt(const QList<int>& rows) const;
+  // The row that is current in the table object, -1 when there is none.
+  int currentRow() const;
+  // Makes `row` the table object's current row; false when it cannot.
+  bool setCurrentRow(int row);
+
+  // While held (it nests), the table's changes are only noted; the last
+  // release refreshes the model once. For actions that write many rows.
+  void hold();
+  void release();
+
+  // Rows read from the table so far (for measuring how much a view costs).
+  qint64 rowsRead() const { return rowsRead_; }
+  QString lastError() const { return lastError_; }
+
+ Q_SIGNALS:
+  // The table object's current row is now `row` (-1: none) by the table's own doing.
+  void currentRowMoved(int row);
+
+ private:
+  struct Page {
+    QList<TBookmark> keys;
+    QList<QStringList> texts;  // by row, then column
+    quint64 lastUse = 0;
+  };
+
+  void tableChanged();
+  void tableCurrentChanged();
+  void refresh();
+  const Page* page(int index) const;
+  Page readPage(int index) const;
+  void evictPages() const;
+
+  TTable& table_;
+  QList<GridColumn> columns_;
+  QStringList fields_;
+  int pageSize_ = 32;
+  static constexpr int kMaxPages = 64;
+
+  mutable int count_ = -1;  // -1: not counted since the last change
+  mutable QHash<int, Page> pages_;
+  mutable quint64 useClock_ = 0;
+  mutable qint64 rowsRead_ = 0;
+  mutable QString lastError_;
+
+  int holds_ = 0;
+  bool changedWhileHeld_ = false;
+  bool movedWhileHeld_ = false;
+  mutable bool busy_ = false;
+};

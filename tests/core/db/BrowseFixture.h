@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "db/TDM.h"
+#include "support/TestEnvironment.h"
+
+// A database with persons and results written through the table objects.
+class BrowseFixture : public ::testing::Test {
+ protected:
+  struct Person {
+    const char* id;
+    const char* pesel;
+    const char* imie;
+    const char* nazwisko;
+  };
+
+  void addPerson(const Person& p, int s = 0, int w = 0, int m = 0) {
+    TTable& t = dm.PersonTable;
+    t.append();
+    t.setField(QStringLiteral("Id"), QString::fromUtf8(p.id));
+    t.setField(QStringLiteral("PESEL"), QString::fromUtf8(p.pesel));
+    t.setField(QStringLiteral("Imie"), QString::fromUtf8(p.imie));
+    t.setField(QStringLiteral("Nazwisko"), QString::fromUtf8(p.nazwisko));
+    t.setField(QStringLiteral("S"), s);
+    t.setField(QStringLiteral("W"), w);
+    t.setField(QStringLiteral("M"), m);
+    t.post();
+  }
+
+  void addResult(TTable& table, const char* id, int nr, const QString& date = QStringLiteral("2005-03-07")) {
+    table.append();
+    table.setField(QStringLiteral("Id"), QString::fromUtf8(id));
+    table.setField(QStringLiteral("Nr"), nr);
+    table.setField(QStringLiteral("DataBad"), date);
+    table.post();
+  }
+
+  // Rows of a table in the database, whatever the filter and the master say.
+  int countRows(const char* table, const char* id = nullptr) {
+    if (id == nullptr)
+      return dm.connection().selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
+    return dm.connection()
+        .selectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
+                     {QString::fromUtf8(id)})
+        .toInt();
+  }
+
+  TestEnvironment env;
+  QString path = env.root() + QStringLiteral("/orbanta.sqlite");
+  TDM dm{path};
+};

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "BrowseFixture.h"
+#include "db/TableGridModel.h"
+
+namespace {
+
+const QString kId = QStringLiteral("Id");
+
+QString personId(int i) { return QStringLiteral("KS%1").arg(i, 11, 10, QLatin1Char('0')); }
+
+class GridModel : public BrowseFixture {
+ protected:
+  void addPersons(int n) {
+    dm.beginTransaction();
+    for (int i = 0; i < n; ++i) {
+      const QByteArray id = personId(i).toLatin1();
+      const QByteArray name = QStringLiteral("Imię%1").arg(i).toUtf8();
+      addPerson({id.constData(), id.constData() + 2, name.constData(), "Nowak"});
+    }
+    dm.commitTransaction();
+  }
+
+  QString cell(TableGridModel& m, int row, int column = 0) { return m.data(m.index(row, column)).toString(); }
+
+  QList<GridColumn> personColumns{{kId, QStringLiteral("Identyfikator")},
+                                  {QStringLiteral("Imie"), QStringLiteral("Imię")}};
+};
+
+TEST_F(GridModel, ShowsTheVisibleRowsInOrderWithTitles) {
+  addPersons(5);
+  TableGridModel m(dm.PersonTable, personColumns);
+  EXPECT_EQ(m.rowCount(), 5);
+  EXPECT_EQ(m.columnCount(), 2);
+  EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Imię"));
+  for (int r = 0; r < 5; ++r) {
+    EXPECT_EQ(cell(m, r, 0), personId(r));
+    EXPECT_EQ(cell(m, r, 1), QStringLiteral("Imię%1").arg(r));
+  }
+  EXPECT_FALSE(m.data(m.index(5, 0)).isValid());
+}
+
+TEST_F(GridModel, ReadsOnlyThePagesAskedForWhereverTheyLie) {
+  addPersons(2000);
+  TableGridModel m(dm.PersonTable, personColumns);
+  m.setPageSize(20);
+  ASSERT_EQ(m.rowCount(), 2000);
+  EXPECT_EQ(m.rowsRead(), 0);
+  // The last screenful, then scrolling back from it, then a jump into the middle.
+  EXPECT_EQ(cell(m, 1999), personId(1999));
+  EXPECT_EQ(m.rowsRead(), 20);
+  for (int r = 1999; r >= 1940; --r) EXPECT_EQ(cell(m, r), personId(r));
+  EXPECT_EQ(m.rowsRead(), 60);
+  EXPECT_EQ(cell(m, 1013), personId(1013));
+  EXPECT_EQ(cell(m, 1000), personId(1000));
+  EXPECT_EQ(m.rowsRead(), 80);
+  // Rows next to the middle page read from it, and read right.
+  EXPECT_EQ(cell(m, 999), personId(999));
+  EXPECT_EQ(cell(m, 1020), personId(1020));
+  EXPECT_EQ(m.rowsRead(), 120);
+}
+
+TEST_F(GridModel, TheViewsCurrentRowIsTheTablesAndBack) {
+  addPersons(300);
+  TableGridModel m(dm.PersonTable, personColumns);
+  m.setPageSize(16);
+  ASSERT_TRUE(m.setCurrentRow(250));
+  EXPECT_EQ(dm.PersonTable.fieldText(kId), personId(250));
+  EXPECT_EQ(dm.PersonTable.recNo(), 251);
+  EXPECT_EQ(m.currentRow(), 250);
+
+  QSignalSpy moved(&m, &TableGridModel::currentRowMoved);
+  ASSERT_TRUE(dm.PersonTable.locate(kId, personId(42)));
+  ASSERT_FALSE(moved.isEmpty());
+  EXPECT_EQ(moved.last().at(0).toInt(), 42);
+  EXPECT_FALSE(m.setCurrentRow(300));
+  EXPECT_EQ(dm.PersonTable.fieldText(kId), personId(42));
+}
+
+TEST_F(GridModel, ResultGridFollowsTheCurrentPerson) {
+  addPerson({"AA1", "", "", ""});
+  addPerson({"BB2", "", "", ""});
+  addResult(dm.AudimoTable, "AA1", 1, QStringLiteral("2005-01-01"));
+  addResult(dm.AudimoTable, "AA1", 2, QStringLiteral("2005-01-02"));
+  addResult(dm.AudimoTable, "BB2", 4, QStringLiteral("2005-02-04"));
+  TableGridModel persons(dm.PersonTable, personColumns);
+  TableGridModel results(dm.AudimoTable, {{kId, QStringLiteral("Identyfikator")}, {QStringLiteral("DataBad"), {}}});
+  QSignalSpy reset(&results, &QAbstractItemModel::modelReset);
+
+  ASSERT_TRUE(persons.setCurrentRow(0));
+  ASSERT_EQ(results.rowCount(), 2);
+  EXPECT_EQ(cell(results, 1, 1), QStringLiteral("2005-01-02"));
+  ASSERT_TRUE(results.setCurrentRow(1));
+  EXPECT_EQ(dm.AudimoTable.fieldInt(QStringLiteral("Nr")), 2);
+
+  const int resetsBefore = static_cast<int>(reset.size());
+  ASSERT_TRUE(persons.setCurrentRow(1));
+  EXPECT_GT(reset.size(), resetsBefore);
+  ASSERT_EQ(results.rowCount(), 1);
+  EXPECT_EQ(cell(results, 0, 1), QStringLiteral("2005-02-04"));
+  EXPECT_EQ(results.currentRow(), 0);
+}
+
+TEST_F(GridModel, AFilterOrADeleteRefreshesAndMovesTheCurrentRow) {
+  addPersons(50);
+  TableGridModel m(dm.PersonTable, personColumns);
+  ASSERT_TRUE(m.setCurrentRow(10));
+  QSignalSpy moved(&m, &TableGridModel::currentRowMoved);
+  dm.PersonTable.deleteRecord();
+  EXPECT_EQ(m.rowCount(), 49);
+  EXPECT_EQ(cell(m, 10), personId(11));
+  ASSERT_FALSE(moved.isEmpty());
+  EXPECT_EQ(moved.last().at(0).toInt(), 10);
+
+  dm.PersonTable.setFilterText(QStringLiteral("Imie = 'imię4*'"));
+  dm.PersonTable.setFiltered(true);
+  EXPECT_EQ(m.rowCount(), 11);  // 4 and 40 to 49
+  EXPECT_EQ(cell(m, 1), personId(40));
+  EXPECT_EQ(moved.last().at(0).toInt(), 0);
+}
+
+TEST_F(GridModel, HeldModelRefreshesOnceWhenReleased) {
+  addPersons(20);
+  TableGridModel m(dm.PersonTable, personColumns);
+  QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
+  m.hold();
+  m.hold();
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(dm.PersonTable.first());
+    dm.PersonTable.deleteRecord();
+  }
+  m.release();
+  EXPECT_EQ(reset.size(), 0);
+  m.release();
+  EXPECT_EQ(reset.size(), 1);
+  EXPECT_EQ(m.rowCount(), 15);
+  EXPECT_EQ(cell(m, 0), personId(5));
+}
+
+TEST_F(GridModel, BookmarksOfRowsFarApartAreTheirs) {
+  addPersons(500);
+  TableGridModel m(dm.PersonTable, personColumns);
+  m.setPageSize(10);
+  const QList<TBookmark> marks = m.bookmarksAt({3, 499, 250, 600, -1});
+  ASSERT_EQ(marks.size(), 3);
+  const int expected[] = {3, 499, 250};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(dm.PersonTable.gotoBookmark(marks[i]));
+    EXPECT_EQ(dm.PersonTable.fieldText(kId), personId(expected[i]));
+  }
+}
+
+TEST_F(GridModel, RowsNearReadsBothWaysFromAnAnchor) {
+  addPersons(10);
+  TTable& t = dm.PersonTable;
+  ASSERT_TRUE(t.moveTo(5));
+  const TBookmark five = t.bookmark();
+  auto ids = [](const QList<QVariantList>& rows) {
+    QStringList out;
+    for (const QVariantList& r : rows) out << r.value(0).toString();
+    return out;
+  };
+  const QStringList fields{QStringLiteral("Imie")};
+  EXPECT_EQ(ids(t.rowsNear(five, TTable::Direction::Forward, 1, 2, fields)), (QStringList{personId(6), personId(7)}));
+  EXPECT_EQ(ids(t.rowsNear(five, TTable::Direction::Backward, 0, 2, fields)), (QStringList{personId(3), personId(2)}));
+  EXPECT_EQ(ids(t.rowsNear({}, TTable::Direction::Backward, 0, 1, fields)), (QStringList{personId(9)}));
+  EXPECT_EQ(ids(t.rowsNear({}, TTable::Direction::Forward, 9, 5, fields)), (QStringList{personId(9)}));
+  EXPECT_EQ(t.rowsNear(five, TTable::Direction::Forward, 0, 1, fields).value(0).value(1).toString(),
+            QStringLiteral("Imię5"));
+  EXPECT_EQ(t.recNo(), 5);  // reading never moves the table
+}
+
+}  // namespace
