@@ -5,9 +5,9 @@
 
 #include "Commands.h"
 #include "DatabaseOption.h"
-#include "ReportLoading.h"
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
+#include "db/Loading.h"
 #include "db/TDM.h"
 #include "reports/PagePainter.h"
 #include "reports/ReportFillError.h"
@@ -26,7 +26,15 @@
 
 namespace {
 
-using reportloading::Found;
+enum class Found { Yes, NoPerson, NoResult };
+
+// Makes the person `id` and its result `nr` the current rows, as the operator
+// selects them in the database window before pressing the show button.
+Found locate(TDM& dm, TTable& results, const QString& id, std::int32_t nr) {
+  if (!dm.PersonTable.locate(QStringLiteral("Id"), id)) return Found::NoPerson;
+  if (!results.locate(QStringLiteral("Nr"), nr)) return Found::NoResult;
+  return Found::Yes;
+}
 
 struct Call {
   QString database;
@@ -102,13 +110,12 @@ bool parseCall(const QStringList& args, Call* call, QString* error) {
 
 // Loads the records, fills the form and writes its page; answers the exit status.
 template <typename Form, typename Result>
-int makeReport(TDM& dm, const Call& call, std::int32_t nr,
-               Found (*load)(TDM&, const QString&, std::int32_t, TPerson&, Result&)) {
+int makeReport(TDM& dm, TTable& results, const Call& call, std::int32_t nr, bool (*load)(TDM&, TPerson*, Result*)) {
   TPerson person;
   Result result;
   const QString loadError = catalogue::message(catalogue::Message::ReportLoadError);
   try {
-    switch (load(dm, call.id, nr, person, result)) {
+    switch (locate(dm, results, call.id, nr)) {
       case Found::NoPerson:
         return fail(QStringLiteral("%1 There is no person with Id '%2'.").arg(loadError, call.id));
       case Found::NoResult:
@@ -117,6 +124,7 @@ int makeReport(TDM& dm, const Call& call, std::int32_t nr,
       case Found::Yes:
         break;
     }
+    if (!load(dm, &person, &result)) return fail(loadError);
   } catch (const DbError& e) {
     return fail(QStringLiteral("%1 %2").arg(loadError, e.message()));
   }
@@ -153,7 +161,9 @@ int runReport(const QStringList& args) {
   const std::unique_ptr<TDM> dm = openDatabase(database, "report");
   if (!dm) return 2;
 
-  if (call.system == systems[0]) return makeReport<TAudimoRaport, TAudimo>(*dm, call, *nr, reportloading::loadHearing);
-  if (call.system == systems[1]) return makeReport<TVisimoRaport, TVisimo>(*dm, call, *nr, reportloading::loadVision);
-  return makeReport<TFonimoRaport, TFonimo>(*dm, call, *nr, reportloading::loadSpeech);
+  if (call.system == systems[0])
+    return makeReport<TAudimoRaport, TAudimo>(*dm, dm->AudimoTable, call, *nr, LoadAudimoResult);
+  if (call.system == systems[1])
+    return makeReport<TVisimoRaport, TVisimo>(*dm, dm->VisimoTable, call, *nr, LoadVisimoResult);
+  return makeReport<TFonimoRaport, TFonimo>(*dm, dm->FonimoTable, call, *nr, LoadFonimoResult);
 }
