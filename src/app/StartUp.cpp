@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "Globals.h"
+#include "ReportFormsPresenter.h"
 #include "TFDataBase.h"
 #include "TFDir.h"
 #include "TFMain.h"
@@ -39,6 +40,7 @@ bool createInstances(const QString& databasePath) {
     AudimoRaport = new TAudimoRaport(FMain);
     VisimoRaport = new TVisimoRaport(FMain);
     FonimoRaport = new TFonimoRaport(FMain);
+    FDataBase->setReportPresenter(new ReportFormsPresenter(*AudimoRaport, *VisimoRaport, *FonimoRaport, FDataBase));
   } catch (const std::exception& e) {
     showStandardError(QString::fromUtf8(e.what()));
     destroyInstances();
