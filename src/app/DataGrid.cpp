@@ -55,7 +55,11 @@ DataGrid::DataGrid(const QString& objectName, TTable& table, const QList<Column>
   // Fixed row heights keep a grid of a million rows as cheap as a small one.
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-  verticalHeader()->hide();
+  // A narrow row title column marks the current row, selected or not.
+  verticalHeader()->setFixedWidth(14);
+  verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  verticalHeader()->setHighlightSections(false);
+  verticalHeader()->setSectionsClickable(false);
 
   for (int i = 0; i < columns.size(); ++i)
     if (columns[i].width > 0) setColumnWidth(i, columns[i].width);

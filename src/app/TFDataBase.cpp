@@ -1,5 +1,6 @@
 #include "TFDataBase.h"
 
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,7 +30,7 @@ using catalogue::Message;
 
 namespace {
 
-constexpr int kClientWidth = 1008;
+constexpr int kClientWidth = 1020;
 constexpr int kClientHeight = 610;
 
 const QColor kPersonGridColour(255, 255, 202);
@@ -63,6 +64,7 @@ W* place(W* widget, const char* name, const QRect& geometry) {
 // The system's emblem drawn into the square (stretched, as a picture is);
 // an emblem that cannot be read leaves the square empty.
 QPixmap emblemPixmap(const QString& resource, const QSize& size, qreal ratio) {
+  if (!QFile::exists(resource)) return {};
   QSvgRenderer renderer(resource);
   if (!renderer.isValid()) return {};
   QPixmap pixmap(size * ratio);
@@ -123,28 +125,31 @@ void TFDataBase::buildControls() {
   setFont(appfonts::windowDefault());
   setFixedSize(kClientWidth, kClientHeight);
 
-  PersonGrp = makeGroup("PersonGrp", this, {4, 2, 1000, 262});
+  PersonGrp = makeGroup("PersonGrp", this, {4, 2, 1012, 262});
   PersonGrid = new DataGrid(QStringLiteral("PersonGrid"), dm_.PersonTable,
                             {{{kId, QStringLiteral("Identyfikator")}, 119},
                              {{QStringLiteral("PESEL"), QStringLiteral("PESEL")}, 120},
                              {{QStringLiteral("Imie"), QStringLiteral("Imię")}, 168},
                              {{QStringLiteral("Nazwisko"), QStringLiteral("Nazwisko")}, 370}},
                             PersonGrp);
-  PersonGrid->setGeometry(10, 22, 798, 198);
+  PersonGrid->setGeometry(10, 22, 812, 198);
   PersonGrid->setBackground(kPersonGridColour);
   PersonGrid->setTitleBackground(kId, kIdTitleColour);
   DeletePersonBtn = place(new QPushButton(PersonGrp), "DeletePersonBtn", {10, 226, 260, 27});
 
-  Label1 = place(new QLabel(QStringLiteral("PESEL"), PersonGrp), "Label1", {820, 22, 110, 14});
-  PESELEdit = place(new ClickableLineEdit(PersonGrp), "PESELEdit", {820, 37, 110, 21});
+  Label1 = place(new QLabel(QStringLiteral("PESEL"), PersonGrp), "Label1", {832, 22, 110, 14});
+  PESELEdit = place(new ClickableLineEdit(PersonGrp), "PESELEdit", {832, 37, 110, 21});
   // Eleven optional digits; empty places show as ".".
   PESELEdit->setInputMask(QStringLiteral("00000000000;."));
-  ImieLabel = place(new QLabel(QStringLiteral("Imię"), PersonGrp), "ImieLabel", {820, 64, 110, 14});
-  ImieEdit = place(new ClickableLineEdit(PersonGrp), "ImieEdit", {820, 79, 110, 21});
-  NazwiskoLabel = place(new QLabel(QStringLiteral("Nazwisko"), PersonGrp), "NazwiskoLabel", {820, 106, 110, 14});
-  NazwiskoEdit = place(new ClickableLineEdit(PersonGrp), "NazwiskoEdit", {820, 121, 110, 21});
-  SearchBtn = place(new QPushButton(PersonGrp), "SearchBtn", {936, 77, 56, 25});
-  ClearBtn = place(new QPushButton(PersonGrp), "ClearBtn", {820, 152, 172, 27});
+  ImieLabel = place(new QLabel(QStringLiteral("Imię"), PersonGrp), "ImieLabel", {832, 64, 110, 14});
+  ImieEdit = place(new ClickableLineEdit(PersonGrp), "ImieEdit", {832, 79, 110, 21});
+  NazwiskoLabel = place(new QLabel(QStringLiteral("Nazwisko"), PersonGrp), "NazwiskoLabel", {832, 106, 110, 14});
+  NazwiskoEdit = place(new ClickableLineEdit(PersonGrp), "NazwiskoEdit", {832, 121, 110, 21});
+  SearchBtn = place(new QPushButton(PersonGrp), "SearchBtn", {948, 77, 56, 25});
+  ClearBtn = place(new QPushButton(PersonGrp), "ClearBtn", {832, 152, 172, 27});
+  // Enter in a search edit searches; no other button of the window answers it.
+  for (QPushButton* b : {DeletePersonBtn, SearchBtn, ClearBtn}) b->setAutoDefault(false);
+  SearchBtn->setDefault(true);
   Label1->setBuddy(PESELEdit);
   ImieLabel->setBuddy(ImieEdit);
   NazwiskoLabel->setBuddy(NazwiskoEdit);
@@ -152,9 +157,9 @@ void TFDataBase::buildControls() {
   buildSystemGroup(AudimoGrp, Image1, AudimoShowBtn, AudimoGrid, DeleteAudimoBtn, "Audimo", kAudimoColour,
                    kAudimoGridColour, QStringLiteral(":/emblems/ear.svg"), 115, dm_.AudimoTable, 4);
   buildSystemGroup(VisimoGrp, Image2, VisimoShowBtn, VisimoGrid, DeleteVisimoBtn, "Visimo", kVisimoColour,
-                   kVisimoGridColour, QStringLiteral(":/emblems/eye.svg"), 114, dm_.VisimoTable, 339);
+                   kVisimoGridColour, QStringLiteral(":/emblems/eye.svg"), 114, dm_.VisimoTable, 343);
   buildSystemGroup(FonimoGrp, Image3, FonimoShowBtn, FonimoGrid, DeleteFonimoBtn, "Fonimo", kFonimoColour,
-                   kFonimoGridColour, QStringLiteral(":/emblems/lips.svg"), 114, dm_.FonimoTable, 674);
+                   kFonimoGridColour, QStringLiteral(":/emblems/lips.svg"), 114, dm_.FonimoTable, 682);
   Image1->setObjectName(QStringLiteral("Image1"));
   Image2->setObjectName(QStringLiteral("Image2"));
   Image3->setObjectName(QStringLiteral("Image3"));
@@ -166,10 +171,11 @@ void TFDataBase::buildControls() {
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel1->setGeometry(0, 562, kClientWidth, 48);
-  CloseBtn = place(new QPushButton(Panel1), "CloseBtn", {898, 10, 100, 28});
+  CloseBtn = place(new QPushButton(Panel1), "CloseBtn", {910, 10, 100, 28});
   QFont bold = appfonts::windowDefault();
   bold.setBold(true);
   CloseBtn->setFont(bold);
+  CloseBtn->setAutoDefault(false);
 
   connect(SearchBtn, &QPushButton::clicked, this, &TFDataBase::SearchBtnClick);
   connect(ClearBtn, &QPushButton::clicked, this, &TFDataBase::ClearBtnClick);
@@ -217,7 +223,7 @@ void TFDataBase::buildSystemGroup(QGroupBox*& group, QLabel*& image, PanelButton
                                   const QColor& gridColour, const QString& emblem, int idWidth, TTable& table,
                                   int left) {
   const QString name = QLatin1String(suffix);
-  group = makeGroup((name + QStringLiteral("Grp")).toLatin1().constData(), this, {left, 268, 330, 290});
+  group = makeGroup((name + QStringLiteral("Grp")).toLatin1().constData(), this, {left, 268, 334, 290});
   group->setObjectName(name + QStringLiteral("Grp"));
   QPalette p = group->palette();
   p.setColor(QPalette::Window, colour);
@@ -230,7 +236,7 @@ void TFDataBase::buildSystemGroup(QGroupBox*& group, QLabel*& image, PanelButton
   image->setPixmap(emblemPixmap(emblem, image->size(), devicePixelRatioF()));
 
   showBtn = new PanelButton(name + QStringLiteral("ShowBtn"), group);
-  showBtn->setGeometry(90, 36, 230, 41);
+  showBtn->setGeometry(90, 36, 234, 41);
   showBtn->setFace(colour);
   // Mouse-driven: the pressed look lasts while the mouse button is down.
   connect(showBtn, &PanelButton::mouseDown, showBtn, &PanelButton::setPressedLook);
@@ -240,12 +246,12 @@ void TFDataBase::buildSystemGroup(QGroupBox*& group, QLabel*& image, PanelButton
                       {{{kId, QStringLiteral("Identyfikator")}, idWidth},
                        {{QStringLiteral("DataBad"), QStringLiteral("Data badania")}, 0}},
                       group);
-  grid->setGeometry(10, 100, 310, 146);
+  grid->setGeometry(10, 100, 314, 146);
   grid->setBackground(gridColour);
   grid->setTitleBackground(kId, kIdTitleColour);
 
   deleteBtn = new PanelButton(QStringLiteral("Delete") + name + QStringLiteral("Btn"), group);
-  deleteBtn->setGeometry(10, 252, 310, 30);
+  deleteBtn->setGeometry(10, 252, 314, 30);
   deleteBtn->setFace(colour);
   deleteBtn->setCaption(QStringLiteral("Usuń..."));
   connect(deleteBtn, &PanelButton::mouseDown, deleteBtn, &PanelButton::setPressedLook);

@@ -7,4 +7,5 @@
 int runParse(const QStringList& args);
 int runImport(const QStringList& args);
 int runExport(const QStringList& args);
+int runSearch(const QStringList& args);
 int runReport(const QStringList& args);

@@ -52,15 +52,26 @@ void TableGridModel::tableCurrentChanged() {
     movedWhileHeld_ = true;
     return;
   }
-  Q_EMIT currentRowMoved(currentRow());
+  markCurrent(currentRow());
+  Q_EMIT currentRowMoved(marked_);
 }
 
 void TableGridModel::refresh() {
   beginResetModel();
   pages_.clear();
   count_ = -1;
+  marked_ = -1;
   endResetModel();
-  Q_EMIT currentRowMoved(currentRow());
+  markCurrent(currentRow());
+  Q_EMIT currentRowMoved(marked_);
+}
+
+void TableGridModel::markCurrent(int row) {
+  if (row == marked_) return;
+  const int before = marked_;
+  marked_ = row;
+  if (before >= 0 && before < rowCount()) Q_EMIT headerDataChanged(Qt::Vertical, before, before);
+  if (row >= 0) Q_EMIT headerDataChanged(Qt::Vertical, row, row);
 }
 
 void TableGridModel::hold() { ++holds_; }
@@ -73,7 +84,8 @@ void TableGridModel::release() {
   if (changed) {
     refresh();
   } else if (moved) {
-    Q_EMIT currentRowMoved(currentRow());
+    markCurrent(currentRow());
+    Q_EMIT currentRowMoved(marked_);
   }
 }
 
@@ -100,7 +112,8 @@ int TableGridModel::columnCount(const QModelIndex& parent) const {
 QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
     return columns_[section].title;
-  if (orientation == Qt::Vertical && role == Qt::DisplayRole) return section + 1;
+  if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+    return section == marked_ ? QStringLiteral("\u25B6") : QString();
   return {};
 }
 
@@ -154,7 +167,9 @@ bool TableGridModel::setCurrentRow(int row) {
   if (!mark.isValid()) return false;
   Busy busy(busy_);
   try {
-    return table_.gotoBookmark(mark, row + 1);
+    if (!table_.gotoBookmark(mark, row + 1)) return false;
+    markCurrent(row);
+    return true;
   } catch (const DbError& e) {
     lastError_ = e.message();
     return false;

@@ -33,6 +33,7 @@ class TableGridModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  // Row titles mark the current row (the grid's indicator) and are otherwise empty.
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   TTable& table() const { return table_; }
@@ -77,6 +78,7 @@ class TableGridModel : public QAbstractTableModel {
   const Page* page(int index) const;
   Page readPage(int index) const;
   void evictPages() const;
+  void markCurrent(int row);
 
   TTable& table_;
   QList<GridColumn> columns_;
@@ -94,4 +96,5 @@ class TableGridModel : public QAbstractTableModel {
   bool changedWhileHeld_ = false;
   bool movedWhileHeld_ = false;
   mutable bool busy_ = false;
+  int marked_ = -1;  // the row the indicator shows
 };

@@ -1,0 +1,197 @@
+// The database window over a large database (ORBANTA_BENCH_DB), each
+// measurement beside hand-written indexed queries for the same answer.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <cstdio>
+#include <memory>
+
+#include "DataGrid.h"
+#include "HandWritten.h"
+#include "TFDataBase.h"
+#include "db/Schema.h"
+#include "db/TDM.h"
+#include "db/TableGridModel.h"
+
+namespace {
+
+constexpr int kScreenful = 12;  // rows the person grid shows at once
+
+QString databasePath() { return qEnvironmentVariable("ORBANTA_BENCH_DB"); }
+
+// Peak resident memory of the process so far, in megabytes.
+double peakMegabytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return 0;
+}
+
+struct OpenWindow {
+  std::unique_ptr<TDM> dm;
+  std::unique_ptr<TFDataBase> window;
+
+  OpenWindow() {
+    dm = std::make_unique<TDM>(databasePath());
+    window = std::make_unique<TFDataBase>(*dm);
+    window->show();
+    window->repaint();  // every grid reads what it shows
+  }
+  qint64 rowsRead() const {
+    qint64 n = 0;
+    for (DataGrid* g : {window->PersonGrid, window->AudimoGrid, window->VisimoGrid, window->FonimoGrid})
+      n += g->gridModel()->rowsRead();
+    return n;
+  }
+};
+
+OpenWindow& shared() {
+  static OpenWindow w;
+  return w;
+}
+
+struct SearchCase {
+  const char* name;
+  const char* pesel;
+  const char* imie;
+  const char* nazwisko;
+};
+
+const SearchCase kSearches[] = {
+    {"pesel 920315", "920315", "", ""},  {"imie Zofia", "", "Zofia", ""}, {"nazwisko Kowalsk", "", "", "Kowalsk"},
+    {"nazwisko ł (broad)", "", "", "ł"}, {"all three", "9", "ł", "w"},
+};
+
+void BM_OpenWindow(benchmark::State& state) {
+  qint64 rows = 0;
+  for (auto _ : state) {
+    OpenWindow w;
+    rows = w.rowsRead();
+  }
+  state.counters["rows_read"] = static_cast<double>(rows);
+  state.counters["peak_MB"] = peakMegabytes();
+}
+
+void BM_OpenWindow_HandWritten(benchmark::State& state) {
+  for (auto _ : state) {
+    HandWritten hw(databasePath());
+    int count = 0;
+    const QString first = hw.personList({}, {}, {}, kScreenful, &count);
+    benchmark::DoNotOptimize(hw.resultsOf(first));
+  }
+}
+
+void BM_Search(benchmark::State& state) {
+  const SearchCase& c = kSearches[state.range(0)];
+  OpenWindow& w = shared();
+  state.SetLabel(QString::fromUtf8(c.name).toStdString());
+  w.window->ClearBtnClick();
+  w.window->PESELEdit->setText(QString::fromUtf8(c.pesel));
+  w.window->ImieEdit->setText(QString::fromUtf8(c.imie));
+  w.window->NazwiskoEdit->setText(QString::fromUtf8(c.nazwisko));
+  for (auto _ : state) {
+    w.window->SearchBtnClick();
+    w.window->repaint();
+  }
+  state.counters["found"] = w.dm->PersonTable.recordCount();
+}
+
+void BM_Search_HandWritten(benchmark::State& state) {
+  const SearchCase& c = kSearches[state.range(0)];
+  state.SetLabel(QString::fromUtf8(c.name).toStdString());
+  HandWritten hw(databasePath());
+  int count = 0;
+  for (auto _ : state) {
+    const QString first =
+        hw.personList(schema::fold(QString::fromUtf8(c.pesel)), schema::fold(QString::fromUtf8(c.imie)),
+                      schema::fold(QString::fromUtf8(c.nazwisko)), kScreenful, &count);
+    benchmark::DoNotOptimize(hw.resultsOf(first));
+  }
+  state.counters["found"] = count;
+}
+
+void BM_MoveToAnotherPerson(benchmark::State& state) {
+  OpenWindow& w = shared();
+  w.window->ClearBtnClick();
+  w.window->repaint();
+  DataGrid* grid = w.window->PersonGrid;
+  int row = 0;
+  const qint64 before = w.rowsRead();
+  for (auto _ : state) {
+    row = row == 5 ? 6 : 5;
+    grid->setCurrentIndex(grid->model()->index(row, 0));
+    w.window->repaint();
+  }
+  state.counters["rows_read_per_move"] =
+      static_cast<double>(w.rowsRead() - before) / static_cast<double>(state.iterations());
+}
+
+void BM_MoveToAnotherPerson_HandWritten(benchmark::State& state) {
+  HandWritten hw(databasePath());
+  int count = 0;
+  hw.personList({}, {}, {}, kScreenful, &count);
+  const QString ids[2] = {hw.personList({}, {}, {}, 1, &count), hw.lastPersons(1)};
+  int i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(hw.resultsOf(ids[i++ % 2]));
+}
+
+void BM_JumpToLastRow(benchmark::State& state) {
+  OpenWindow& w = shared();
+  w.window->ClearBtnClick();
+  DataGrid* grid = w.window->PersonGrid;
+  qint64 read = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.dm->connection().changed();  // every grid forgets what it read
+    grid->scrollToTop();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    w.window->repaint();
+    const qint64 before = w.rowsRead();
+    state.ResumeTiming();
+    const int last = grid->model()->rowCount() - 1;
+    grid->setCurrentIndex(grid->model()->index(last, 0));
+    grid->scrollToBottom();
+    w.window->repaint();
+    state.PauseTiming();
+    read = w.rowsRead() - before;
+    state.ResumeTiming();
+  }
+  state.counters["rows_read"] = static_cast<double>(read);
+}
+
+void BM_JumpToLastRow_HandWritten(benchmark::State& state) {
+  HandWritten hw(databasePath());
+  for (auto _ : state) benchmark::DoNotOptimize(hw.resultsOf(hw.lastPersons(kScreenful)));
+}
+
+void searchCases(benchmark::internal::Benchmark* b) {
+  for (int i = 0; i < static_cast<int>(std::size(kSearches)); ++i) b->Arg(i);
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenWindow_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Search)->Apply(searchCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search_HandWritten)->Apply(searchCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveToAnotherPerson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveToAnotherPerson_HandWritten)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JumpToLastRow)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_JumpToLastRow_HandWritten)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (databasePath().isEmpty() || !QFile::exists(databasePath())) {
+    std::fputs("bench_dbwindow: set ORBANTA_BENCH_DB to a database made by orbanta-bench-db\n", stderr);
+    return 2;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

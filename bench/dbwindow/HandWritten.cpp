@@ -1,0 +1,96 @@
+#include "HandWritten.h"
+
+#include <stdexcept>
+
+#include "db/Filter.h"
+
+namespace {
+
+void bind(sqlite3_stmt* s, int i, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  sqlite3_bind_text(s, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+QString column(sqlite3_stmt* s, int i) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
+}
+
+}  // namespace
+
+HandWritten::HandWritten(const QString& path) {
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    throw std::runtime_error("cannot open the database");
+}
+
+HandWritten::~HandWritten() {
+  for (auto& s : statements_) sqlite3_finalize(s.second);
+  sqlite3_close(db_);
+}
+
+sqlite3_stmt* HandWritten::statement(const QString& sql) {
+  for (auto& s : statements_)
+    if (s.first == sql) {
+      sqlite3_reset(s.second);
+      sqlite3_clear_bindings(s.second);
+      return s.second;
+    }
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sqlite3_errmsg(db_));
+  statements_.emplace_back(sql, s);
+  return s;
+}
+
+QString HandWritten::personList(const QString& pesel, const QString& imie, const QString& nazwisko, int rows,
+                                int* count) {
+  QString where;
+  QStringList values;
+  const std::pair<const char*, QString> conditions[] = {
+      {"PESELFold", pesel}, {"ImieFold", imie}, {"NazwiskoFold", nazwisko}};
+  for (const auto& [column, prefix] : conditions) {
+    if (prefix.isEmpty()) continue;
+    where += where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    where += QStringLiteral("%1 >= ? AND %1 < ?").arg(QLatin1String(column));
+    values << prefix << prefixSuccessor(prefix);
+  }
+  sqlite3_stmt* c = statement(QStringLiteral("SELECT COUNT(*) FROM person") + where);
+  for (int i = 0; i < values.size(); ++i) bind(c, i + 1, values[i]);
+  sqlite3_step(c);
+  *count = sqlite3_column_int(c, 0);
+
+  sqlite3_stmt* s = statement(QStringLiteral("SELECT Id, PESEL, Imie, Nazwisko FROM person") + where +
+                              QStringLiteral(" ORDER BY Id LIMIT ?"));
+  for (int i = 0; i < values.size(); ++i) bind(s, i + 1, values[i]);
+  sqlite3_bind_int(s, static_cast<int>(values.size()) + 1, rows);
+  QString first;
+  QStringList seen;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    seen << column(s, 0) + column(s, 1) + column(s, 2) + column(s, 3);
+    if (first.isEmpty()) first = column(s, 0);
+  }
+  return first;
+}
+
+QString HandWritten::lastPersons(int rows) {
+  sqlite3_stmt* s = statement(QStringLiteral("SELECT Id, PESEL, Imie, Nazwisko FROM person ORDER BY Id DESC LIMIT ?"));
+  sqlite3_bind_int(s, 1, rows);
+  QString last;
+  while (sqlite3_step(s) == SQLITE_ROW)
+    if (last.isEmpty()) last = column(s, 0);
+  return last;
+}
+
+int HandWritten::resultsOf(const QString& id) {
+  int total = 0;
+  for (const char* table : {"audimo", "visimo", "fonimo"}) {
+    sqlite3_stmt* c = statement(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(QLatin1String(table)));
+    bind(c, 1, id);
+    sqlite3_step(c);
+    total += sqlite3_column_int(c, 0);
+    sqlite3_stmt* s = statement(
+        QStringLiteral("SELECT Id, DataBad FROM %1 WHERE Id = ? ORDER BY Nr LIMIT 12").arg(QLatin1String(table)));
+    bind(s, 1, id);
+    while (sqlite3_step(s) == SQLITE_ROW) column(s, 1);
+  }
+  return total;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The same answers as the database window gives, by hand-written indexed
+// queries on a connection of their own: the yardstick of the benchmarks.
+class HandWritten {
+ public:
+  explicit HandWritten(const QString& path);
+  ~HandWritten();
+  HandWritten(const HandWritten&) = delete;
+  HandWritten& operator=(const HandWritten&) = delete;
+
+  // Number of persons and the first `rows` of them by Id, optionally narrowed
+  // to those whose folded PESEL, first name and surname begin with the given
+  // (folded) texts; empty texts narrow nothing. Answers the first person's Id.
+  QString personList(const QString& pesel, const QString& imie, const QString& nazwisko, int rows, int* count);
+  // The last `rows` persons by Id.
+  QString lastPersons(int rows);
+  // The results of one person in the three tables: count and dates.
+  int resultsOf(const QString& id);
+
+ private:
+  sqlite3_stmt* statement(const QString& sql);
+  sqlite3* db_ = nullptr;
+  std::vector<std::pair<QString, sqlite3_stmt*>> statements_;
+};

@@ -1,0 +1,121 @@
+#include <QPushButton>
+#include <QTest>
+
+#include "DataBaseFixture.h"
+
+namespace {
+
+using DataBaseSearch = DataBaseFixture;
+
+const QString A = QStringLiteral("AA85010112345");
+const QString B = QStringLiteral("BB85020254321");
+const QString C = QStringLiteral("CC90030311111");
+const QString D = QStringLiteral("DD91040422222");
+
+TEST_F(DataBaseSearch, ListsWhatTheEditsBeginWith) {
+  const struct {
+    const char* pesel;
+    const char* imie;
+    const char* nazwisko;
+    QStringList ids;
+  } cases[] = {
+      {"", "", "", {A, B, C, D}}, {"850", "", "", {A, B}},     {"85010112345", "", "", {A}}, {"9", "", "", {C, D}},
+      {"", "łu", "", {A, B}},     {"", "ŁU", "", {A, B}},      {"", "", "śliwińsk", {A, B}}, {"", "", "ŚLIWIŃSKA", {A}},
+      {"", "", "o'b", {C}},       {"", "", "50%_", {D}},       {"", "", "50_", {}},          {"", "", "%", {}},
+      {"850", "łukasz", "", {B}}, {"850", "łukasz", "Ś", {B}}, {"850", "anna", "", {}},
+  };
+  for (const auto& c : cases) {
+    search(QString::fromUtf8(c.pesel), QString::fromUtf8(c.imie), QString::fromUtf8(c.nazwisko));
+    EXPECT_EQ(column(w->PersonGrid), c.ids) << c.pesel << '|' << c.imie << '|' << c.nazwisko;
+    EXPECT_TRUE(dm->PersonTable.filtered());
+  }
+  EXPECT_TRUE(dialogs.boxes().isEmpty());
+}
+
+TEST_F(DataBaseSearch, AllEditsEmptyFiltersWithAnEmptyText) {
+  search(QString(), QString(), QString());
+  EXPECT_TRUE(dm->PersonTable.filtered());
+  EXPECT_EQ(dm->PersonTable.filterText(), QString());
+  EXPECT_EQ(column(w->PersonGrid).size(), 4);
+}
+
+TEST_F(DataBaseSearch, PeselDigitsAreTakenWhereverTheyStandInTheMask) {
+  w->PESELEdit->setText(QStringLiteral("  8 5  0"));
+  w->SearchBtnClick();
+  EXPECT_EQ(dm->PersonTable.filterText(), QStringLiteral("PESEL = '850*'"));
+  EXPECT_EQ(column(w->PersonGrid), (QStringList{A, B}));
+}
+
+TEST_F(DataBaseSearch, EnterInAnEditSearches) {
+  type(w->NazwiskoEdit, QStringLiteral("o'"));
+  QTest::keyClick(w->NazwiskoEdit, Qt::Key_Return);
+  EXPECT_EQ(column(w->PersonGrid), QStringList{C});
+  EXPECT_TRUE(dialogs.boxes().isEmpty());  // no other button took the key
+  EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(DataBaseSearch, ClearEmptiesTheEditsAndSwitchesTheFilterOff) {
+  search(QStringLiteral("850"), QStringLiteral("ł"), QStringLiteral("Ś"));
+  ASSERT_EQ(column(w->PersonGrid).size(), 2);
+  QTest::mouseClick(w->ClearBtn, Qt::LeftButton);
+  EXPECT_EQ(w->PESELEdit->text(), QString());
+  EXPECT_EQ(w->PESELEdit->displayText(), QString(11, QLatin1Char('.')));
+  EXPECT_EQ(w->ImieEdit->text(), QString());
+  EXPECT_EQ(w->NazwiskoEdit->text(), QString());
+  EXPECT_FALSE(dm->PersonTable.filtered());
+  EXPECT_EQ(dm->PersonTable.filterText(), QString());
+  EXPECT_EQ(column(w->PersonGrid), (QStringList{A, B, C, D}));
+}
+
+TEST_F(DataBaseSearch, TheResultGridsFollowTheCurrentPerson) {
+  const struct {
+    int row;
+    QStringList audimo, visimo, fonimo;
+  } cases[] = {
+      {0,
+       {QStringLiteral("2005-03-01"), QStringLiteral("2005-03-02")},
+       {QStringLiteral("2005-04-01")},
+       {QStringLiteral("2005-05-01")}},
+      {1, {QStringLiteral("2005-03-11")}, {}, {}},
+      {2, {}, {QStringLiteral("2005-04-13")}, {}},
+      {3, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    clickRow(w->PersonGrid, c.row);
+    EXPECT_EQ(dm->PersonTable.recNo(), c.row + 1);
+    EXPECT_EQ(w->PersonGrid->selectedRowNumbers(), QList<int>{c.row});
+    EXPECT_EQ(column(w->AudimoGrid, 1), c.audimo) << c.row;
+    EXPECT_EQ(column(w->VisimoGrid, 1), c.visimo) << c.row;
+    EXPECT_EQ(column(w->FonimoGrid, 1), c.fonimo) << c.row;
+  }
+  // The keyboard moves the table too, and a result row clicked is the table's current row.
+  clickRow(w->PersonGrid, 1);
+  QTest::keyClick(w->PersonGrid, Qt::Key_Up);
+  EXPECT_EQ(dm->PersonTable.fieldText(QStringLiteral("Id")), A);
+  clickRow(w->AudimoGrid, 1);
+  EXPECT_EQ(dm->AudimoTable.fieldInt(QStringLiteral("Nr")), 2);
+  // And the grid follows the table when it moves by itself.
+  ASSERT_TRUE(dm->PersonTable.locate(QStringLiteral("Id"), C));
+  EXPECT_EQ(w->PersonGrid->currentIndex().row(), 2);
+  EXPECT_EQ(column(w->VisimoGrid, 1), QStringList{QStringLiteral("2005-04-13")});
+}
+
+TEST_F(DataBaseSearch, EditsSelectionsAndFilterAreKeptBetweenShowings) {
+  search(QString(), QStringLiteral("ł"), QString());
+  clickRow(w->PersonGrid, 1);
+  clickRow(w->AudimoGrid, 0);
+  QTest::mouseClick(w->CloseBtn, Qt::LeftButton);
+  EXPECT_FALSE(w->isVisible());
+  // The filter holds for every user of the person table meanwhile.
+  EXPECT_EQ(dm->PersonTable.recordCount(), 2);
+
+  w->show();
+  EXPECT_EQ(w->ImieEdit->text(), QStringLiteral("ł"));
+  EXPECT_TRUE(dm->PersonTable.filtered());
+  EXPECT_EQ(column(w->PersonGrid), (QStringList{A, B}));
+  EXPECT_EQ(w->PersonGrid->selectedRowNumbers(), QList<int>{1});
+  EXPECT_EQ(w->AudimoGrid->selectedRowNumbers(), QList<int>{0});
+  EXPECT_EQ(dm->PersonTable.fieldText(QStringLiteral("Id")), B);
+}
+
+}  // namespace

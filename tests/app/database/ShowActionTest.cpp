@@ -1,0 +1,173 @@
+#include <QTest>
+#include <functional>
+#include <stdexcept>
+
+#include "DataBaseFixture.h"
+#include "PanelButton.h"
+#include "ReportPresenter.h"
+
+namespace {
+
+// Records what each show action handed over, and can answer, throw or run
+// another action while its "preview" is open.
+class RecordingPresenter final : public ReportPresenter {
+ public:
+  bool presentAudimo(const TPerson& p, const TAudimo& r) override {
+    return record(QStringLiteral("audimo"), p, r.Nr, r.DataBad);
+  }
+  bool presentVisimo(const TPerson& p, const TVisimo& r) override {
+    return record(QStringLiteral("visimo"), p, r.Nr, r.DataBad);
+  }
+  bool presentFonimo(const TPerson& p, const TFonimo& r) override {
+    return record(QStringLiteral("fonimo"), p, r.Nr, r.DataBad);
+  }
+
+  struct Shown {
+    QString system;
+    QString person;
+    int s, w, m;
+    int nr;
+    QString date;
+  };
+  QList<Shown> shown;
+  bool answer = true;
+  bool fail = false;
+  std::function<void()> whilePreviewOpen;
+
+ private:
+  bool record(const QString& system, const TPerson& p, int nr, const QString& date) {
+    shown << Shown{system, p.Imie + QLatin1Char(' ') + p.Nazwisko, p.S, p.W, p.M, nr, date};
+    if (fail) throw std::runtime_error("raport nie do wypełnienia");
+    if (whilePreviewOpen) {
+      auto inner = std::move(whilePreviewOpen);
+      whilePreviewOpen = nullptr;
+      inner();
+    }
+    return answer;
+  }
+};
+
+class ShowAction : public DataBaseFixture {
+ protected:
+  void SetUp() override {
+    DataBaseFixture::SetUp();
+    w->setReportPresenter(&presenter);
+  }
+  bool slotsEmpty() const {
+    return !dm->currentPerson && !dm->currentAudimo && !dm->currentVisimo && !dm->currentFonimo;
+  }
+
+  RecordingPresenter presenter;
+};
+
+TEST_F(ShowAction, HandsTheCurrentPersonAndTheSelectedResultOverAndReleasesThem) {
+  clickRow(w->PersonGrid, 0);
+  clickRow(w->AudimoGrid, 1);
+  QTest::mouseClick(w->AudimoShowBtn, Qt::LeftButton);
+  clickRow(w->AudimoGrid, 0);
+  w->AudimoShowBtnClick();
+  w->VisimoShowBtnClick();
+  w->FonimoShowBtnClick();
+  ASSERT_EQ(presenter.shown.size(), 4);
+  const struct {
+    const char* system;
+    int s, w, m, nr;
+    const char* date;
+  } expected[] = {
+      {"audimo", 2, 0, 0, 2, "2005-03-02"},
+      {"audimo", 2, 0, 0, 1, "2005-03-01"},
+      {"visimo", 0, 1, 0, 1, "2005-04-01"},
+      {"fonimo", 0, 0, 1, 1, "2005-05-01"},
+  };
+  for (int i = 0; i < 4; ++i) {
+    const auto& got = presenter.shown[i];
+    EXPECT_EQ(got.system, QLatin1String(expected[i].system));
+    EXPECT_EQ(got.person, QStringLiteral("Łucja Śliwińska"));
+    // Only the system's own counter is read.
+    EXPECT_EQ(got.s, expected[i].s);
+    EXPECT_EQ(got.w, expected[i].w);
+    EXPECT_EQ(got.m, expected[i].m);
+    EXPECT_EQ(got.nr, expected[i].nr);
+    EXPECT_EQ(got.date, QLatin1String(expected[i].date));
+  }
+  EXPECT_TRUE(slotsEmpty());
+  EXPECT_TRUE(dialogs.boxes().isEmpty());
+  EXPECT_FALSE(w->AudimoShowBtn->isPressedLook());
+}
+
+TEST_F(ShowAction, NoResultRowDoesNothing) {
+  clickRow(w->PersonGrid, 3);
+  w->AudimoShowBtnClick();
+  w->VisimoShowBtnClick();
+  w->FonimoShowBtnClick();
+  EXPECT_TRUE(presenter.shown.isEmpty());
+  EXPECT_TRUE(dialogs.boxes().isEmpty());
+}
+
+TEST_F(ShowAction, ALoaderFailureIsShownWithoutIconAndReleasesTheRecords) {
+  clickRow(w->PersonGrid, 0);
+  dm->connection().execute(QStringLiteral("UPDATE visimo SET Nr = 'jeden'"));
+  dm->connection().changed();
+  w->VisimoShowBtnClick();
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::ErrorNoIcon);
+  EXPECT_EQ(dialogs.boxes()[0].caption, QStringLiteral("Błąd"));
+  EXPECT_EQ(dialogs.boxes()[0].text, QStringLiteral("Błąd pobrania danych z bazy!"));
+  EXPECT_TRUE(presenter.shown.isEmpty());
+  EXPECT_TRUE(slotsEmpty());
+}
+
+TEST_F(ShowAction, AReportThatCannotBeFilledIsSaid) {
+  clickRow(w->PersonGrid, 1);
+  presenter.answer = false;
+  w->AudimoShowBtnClick();
+  EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Błąd w czasie przygotowywania raportu!")});
+  EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::ErrorNoIcon);
+  EXPECT_TRUE(slotsEmpty());
+}
+
+TEST_F(ShowAction, AFillStoppedByAnErrorLeavesTheRecordsForTheNextAction) {
+  clickRow(w->PersonGrid, 0);
+  presenter.fail = true;
+  w->FonimoShowBtnClick();
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_EQ(dialogs.boxes()[0].text, QStringLiteral("raport nie do wypełnienia"));
+  ASSERT_TRUE(dm->currentPerson);
+  ASSERT_TRUE(dm->currentFonimo);
+  presenter.fail = false;
+  w->FonimoShowBtnClick();
+  EXPECT_TRUE(slotsEmpty());
+}
+
+TEST_F(ShowAction, AShowActionRunWhileAPreviewIsOpenLeavesNothingBehind) {
+  clickRow(w->PersonGrid, 0);
+  presenter.whilePreviewOpen = [this] {
+    w->AudimoShowBtnClick();  // the same system again, inside the wait
+    w->VisimoShowBtnClick();
+  };
+  w->AudimoShowBtnClick();
+  ASSERT_EQ(presenter.shown.size(), 3);
+  EXPECT_EQ(presenter.shown[1].system, QStringLiteral("audimo"));
+  EXPECT_EQ(presenter.shown[2].system, QStringLiteral("visimo"));
+  EXPECT_TRUE(slotsEmpty());
+}
+
+TEST_F(ShowAction, TheRowsReadAreLeftUnchanged) {
+  clickRow(w->PersonGrid, 0);
+  w->AudimoShowBtnClick();
+  clickRow(w->PersonGrid, 1);
+  clickRow(w->PersonGrid, 0);
+  EXPECT_EQ(column(w->PersonGrid, 2).first(), QStringLiteral("Łucja"));
+  EXPECT_EQ(dm->connection().selectValue(QStringLiteral("SELECT S FROM person WHERE Id = 'AA85010112345'")).toInt(), 2);
+}
+
+TEST_F(ShowAction, WithoutAPresenterTheActionEndsAfterLoading) {
+  w->setReportPresenter(nullptr);
+  clickRow(w->PersonGrid, 0);
+  w->AudimoShowBtnClick();
+  EXPECT_TRUE(presenter.shown.isEmpty());
+  EXPECT_TRUE(dialogs.boxes().isEmpty());
+  EXPECT_TRUE(slotsEmpty());
+}
+
+}  // namespace
