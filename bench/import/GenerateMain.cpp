@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     }
     if (parser.isSet(sqlOption)) {
       QFile sql(parser.value(sqlOption));
-      const QByteArray script = benchgen::baselineSql(batch);
+      const QByteArray script = benchgen::baselineSql(batch, dir);
       if (!sql.open(QIODevice::WriteOnly | QIODevice::Truncate) || sql.write(script) != script.size()) {
         err << "orbanta-bench-gen: " << sql.fileName() << ": " << sql.errorString() << '\n';
         return 1;

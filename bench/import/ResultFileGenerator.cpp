@@ -1,4 +1,9 @@
 #include "ResultFileGenerator.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QSysInfo>
 
 #include <QFile>
 #include <QHash>
@@ -319,7 +324,7 @@ bool writeBatch(const Batch& batch, const QString& dir, QString* error) {
   return true;
 }
 
-QByteArray baselineSql(const Batch& batch) {
+QByteArray baselineSql(const Batch& batch, const QString& dir) {
   QString sql;
   // The same durability as the import: every commit reaches the disk.
   sql += QStringLiteral("PRAGMA synchronous=FULL;\nBEGIN IMMEDIATE;\n");
@@ -335,6 +340,23 @@ QByteArray baselineSql(const Batch& batch) {
     sql += insertSql(QStringLiteral("person"), p.row, foldFields, folded);
   }
   for (const ResultFile& f : batch.files) sql += insertSql(f.table, f.row);
+  // The journal row the import writes with each result.
+  const QString folder = QDir::toNativeSeparators(QFileInfo(dir).absoluteFilePath());
+  const QString host = QSysInfo::machineHostName();
+  QStringDecoder decode("windows-1250");
+  for (const ResultFile& f : batch.files) {
+    qsizetype end = f.bytes.indexOf('\r');
+    if (end < 0) end = f.bytes.indexOf('\n');
+    Row j{{QStringLiteral("Plik"), QStringLiteral("Folder"), QStringLiteral("Rozmiar"), QStringLiteral("Zmieniony"),
+           QStringLiteral("SHA256"), QStringLiteral("System"), QStringLiteral("Id"), QStringLiteral("Nr"),
+           QStringLiteral("Zaimportowano"), QStringLiteral("Komputer"), QStringLiteral("Linia"),
+           QStringLiteral("Pomylka"), QStringLiteral("Usuniety")},
+          {f.fileName, folder, int(f.bytes.size()), f.modified.toUTC().toString(Qt::ISODateWithMs),
+           QString::fromLatin1(QCryptographicHash::hash(f.bytes, QCryptographicHash::Sha256).toHex()), f.table,
+           f.personId, f.row.value(QStringLiteral("Nr")), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
+           host, QString(decode(f.bytes.left(end))), QString(), 0}};
+    sql += insertSql(QStringLiteral("journal"), j);
+  }
   sql += QStringLiteral("COMMIT;\n");
   return sql.toUtf8();
 }

@@ -93,7 +93,8 @@ bool writeBatch(const Batch& batch, const QString& dir, QString* error);
 QString fileDateText(const QDateTime& modified);
 
 // An SQL script (UTF-8) that inserts exactly the rows of the batch, persons
-// with their final counters, in one durable transaction.
-QByteArray baselineSql(const Batch& batch);
+// with their final counters, and the journal rows of its files written into
+// `dir`, in one durable transaction.
+QByteArray baselineSql(const Batch& batch, const QString& dir);
 
 }  // namespace benchgen

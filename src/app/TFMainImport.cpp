@@ -68,6 +68,8 @@ void TFMain::InsertDataBtnClick() {
       try {
         const BatchCounts counts = importBatch(*DM, paths, hooks);
         showSummary(importSummaryText(counts));
+        // Once for the whole batch, not a box per file.
+        if (!counts.notDeleted.isEmpty()) showWarning(notDeletedText(counts.notDeleted));
       } catch (const std::exception& e) {
         showStandardError(QString::fromUtf8(e.what()));
       }

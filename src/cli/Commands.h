@@ -7,5 +7,6 @@
 int runParse(const QStringList& args);
 int runImport(const QStringList& args);
 int runExport(const QStringList& args);
+int runHistory(const QStringList& args);
 int runSearch(const QStringList& args);
 int runReport(const QStringList& args);

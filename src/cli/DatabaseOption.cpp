@@ -38,9 +38,9 @@ bool takeDatabaseOption(QStringList& args, QString* database, QString* error) {
   return true;
 }
 
-std::unique_ptr<TDM> openDatabase(const QString& database, const char* command) {
+std::unique_ptr<TDM> openDatabase(const QString& database, const char* command, int busyTimeoutMs) {
   try {
-    return std::make_unique<TDM>(database.isEmpty() ? settings::databasePath() : database);
+    return std::make_unique<TDM>(database.isEmpty() ? settings::databasePath() : database, busyTimeoutMs);
   } catch (const std::exception& e) {
     QTextStream(stderr) << "orbanta-cli " << command << ": " << QString::fromUtf8(e.what()) << '\n';
     return nullptr;

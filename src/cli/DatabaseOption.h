@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <memory>
 
-class TDM;
+#include "db/TDM.h"
 
 // Takes "--database FILE" (or "--database=FILE") out of `args`; "--" ends the
 // options. Answers false with the reason in *error for a missing value or an
@@ -14,4 +14,4 @@ bool takeDatabaseOption(QStringList& args, QString* database, QString* error);
 // Opens the given database file, or the one the alias "ORBANTA" names when
 // `database` is empty (either created with its tables when missing). Prints
 // the reason to standard error and answers null when it cannot be opened.
-std::unique_ptr<TDM> openDatabase(const QString& database, const char* command);
+std::unique_ptr<TDM> openDatabase(const QString& database, const char* command, int busyTimeoutMs = TDM::kDefaultBusyTimeoutMs);

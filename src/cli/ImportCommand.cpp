@@ -22,6 +22,8 @@ namespace {
 
 enum Status { kAllImported = 0, kSomeBad = 1, kWrongCall = 2 };
 
+constexpr int kImportBusyTimeoutMs = 30000;
+
 // Message boxes become lines on standard error naming the file in hand;
 // questions are answered No and file dialogs cancelled.
 class ConsoleDialogs final : public Dialogs {
@@ -76,7 +78,8 @@ int runImport(const QStringList& arguments) {
     }
   }
 
-  const std::unique_ptr<TDM> dm = openDatabase(database, "import");
+  // A script would rather wait for another import's commit than fail.
+  const std::unique_ptr<TDM> dm = openDatabase(database, "import", kImportBusyTimeoutMs);
   if (!dm) return kWrongCall;
 
   ConsoleDialogs console;
@@ -86,6 +89,10 @@ int runImport(const QStringList& arguments) {
   hooks.storeFailed = [&](const QString& path, const QString& reason) {
     console.currentFile = path;
     if (!reason.isEmpty()) console.print(reason);
+  };
+  hooks.notice = [&](const QString& path, const QString& text) {
+    console.currentFile = path;
+    console.print(text);
   };
   BatchCounts counts;
   try {

@@ -51,20 +51,11 @@ class OpenError : public DbError {
       QStringLiteral("Nie można otworzyć bazy danych \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason), code);
 }
 
-// The first folder of `dir` that does not exist yet (so that what was created
-// for a database that then failed can be removed again), or empty.
-QString firstMissingFolder(const QString& dir) {
-  QString missing;
-  QDir d(dir);
-  while (!d.exists()) {
-    missing = d.absolutePath();
-    if (!d.cdUp()) break;
-  }
-  return missing;
-}
-
-void removeDatabaseFiles(const QString& path) {
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
+void refuseUnusable(const QString& path, schema::State state, int version) {
+  if (state == schema::State::Foreign)
+    fail(path, QStringLiteral("plik nie jest bazą danych wyników programu Orbanta"));
+  if (state == schema::State::Newer)
+    fail(path, QStringLiteral("baza danych pochodzi z nowszej wersji programu (wersja %1)").arg(version));
 }
 
 }  // namespace
@@ -81,12 +72,10 @@ DbConnection::DbConnection(const QString& path, int busyTimeoutMs)
 
   const QString folder = info.absolutePath();
   const QFileInfo folderInfo(folder);
-  QString createdFolder;
   if (!existed) {
     if (folderInfo.exists() && !folderInfo.isDir())
       fail(path, QStringLiteral("\"%1\" nie jest folderem").arg(QDir::toNativeSeparators(folder)));
-    createdFolder = firstMissingFolder(folder);
-    if (!createdFolder.isEmpty() && !QDir().mkpath(folder))
+    if (!QDir().mkpath(folder))
       fail(path, QStringLiteral("nie można utworzyć folderu \"%1\"").arg(QDir::toNativeSeparators(folder)));
   } else if (!info.isWritable() || !folderInfo.isWritable()) {
     fail(path, reasonFor(8, {}), 8);
@@ -96,42 +85,59 @@ DbConnection::DbConnection(const QString& path, int busyTimeoutMs)
   db_.setDatabaseName(path);
   db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
   try {
-    open(existed);
+    open();
   } catch (...) {
+    // Nothing made here is removed: another program may have opened the
+    // same new file meanwhile and be writing into it. An empty file left by
+    // a failed first open is taken as a new database next time.
     dropStatements();
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connectionName_);
-    if (!existed) {
-      removeDatabaseFiles(path);
-      if (!createdFolder.isEmpty()) QDir(createdFolder).removeRecursively();
-    }
     throw;
   }
 }
 
-void DbConnection::open(bool existed) {
+void DbConnection::open() {
   if (!db_.open()) {
     const QSqlError e = db_.lastError();
     fail(path_, reasonFor(engineCode(e), e.text()), engineCode(e));
   }
   try {
-    // Read before writing anything: a file that is not ours, corrupt or
-    // locked is refused untouched.
-    int version = 0;
-    const schema::State state = existed ? schema::inspect(*this, &version) : schema::State::Empty;
-    if (state == schema::State::Foreign)
-      fail(path_, QStringLiteral("plik nie jest bazą danych wyników programu Orbanta"));
-    if (state == schema::State::Newer)
-      fail(path_, QStringLiteral("baza danych pochodzi z nowszej wersji programu (wersja %1)").arg(version));
-
-    // Write-ahead logging lets the browsing read while an import writes;
     // FULL synchronisation makes every commit durable before it returns.
-    selectValue(QStringLiteral("PRAGMA journal_mode=WAL"));
     execute(QStringLiteral("PRAGMA synchronous=FULL"));
     // The per-file savepoints of a batch keep their undo data in memory.
     execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
-    if (state == schema::State::Empty) schema::create(*this);
+    // A large page cache keeps the indexes of a big database in memory, so
+    // storing does not slow down as the tables grow.
+    execute(QStringLiteral("PRAGMA cache_size=-65536"));
+
+    // Read before writing anything: a file that is not ours, corrupt or
+    // locked is refused untouched.
+    int version = 0;
+    schema::State state = schema::inspect(*this, &version);
+    refuseUnusable(path_, state, version);
+    if (state != schema::State::Current) {
+      // Creating or upgrading happens under the write lock, and the state is
+      // read again there: of several programs opening a new database at the
+      // same moment exactly one creates the tables, the others find them.
+      begin();
+      try {
+        state = schema::inspect(*this, &version);
+        refuseUnusable(path_, state, version);
+        schema::bringUpToDate(*this, state, version);
+        commit();
+      } catch (...) {
+        try {
+          rollback();
+        } catch (const DbError&) {
+          // the first failure is the one worth reporting
+        }
+        throw;
+      }
+    }
+    // Write-ahead logging lets the browsing read while an import writes.
+    selectValue(QStringLiteral("PRAGMA journal_mode=WAL"));
   } catch (const OpenError&) {
     throw;
   } catch (const DbError& e) {

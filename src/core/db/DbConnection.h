@@ -62,7 +62,7 @@ class DbConnection {
 
  private:
   QSqlQuery& prepared(const QString& sql, const QVariantList& values);
-  void open(bool existed);
+  void open();
   void dropStatements();
 
   QString path_;

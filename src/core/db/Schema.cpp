@@ -1,6 +1,7 @@
 #include "db/Schema.h"
 
 #include <QSet>
+#include <iterator>
 
 #include "db/DbConnection.h"
 #include "db/DbError.h"
@@ -66,6 +67,13 @@ TableDef makeFonimo() {
                  split("Nr PID"), {}, split("Id Nr"));
 }
 
+TableDef makeJournal() {
+  return makeDef(QStringLiteral("journal"),
+                 split("Lp Plik Folder Rozmiar Zmieniony SHA256 System Id Nr Zaimportowano Komputer Linia Pomylka "
+                       "Usuniety"),
+                 split("Lp Rozmiar Nr Usuniety"), {}, {QStringLiteral("Lp")});
+}
+
 QString sqlType(FieldType t) {
   switch (t) {
     case FieldType::Integer:
@@ -91,6 +99,45 @@ QString createTableSql(const TableDef& d) {
   return QStringLiteral("CREATE TABLE %1 (%2) WITHOUT ROWID").arg(d.name, columns.join(QStringLiteral(", ")));
 }
 
+// The tables as the first version made them.
+void createVersion1(DbConnection& db) {
+  for (const TableDef* d : {&person(), &audimo(), &visimo(), &fonimo()}) {
+    db.execute(createTableSql(*d));
+    for (const QString& column : d->foldColumns)
+      db.execute(QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(d->name, column));
+  }
+  db.execute(QStringLiteral("CREATE TABLE schema_info (version INTEGER NOT NULL)"));
+  db.execute(QStringLiteral("INSERT INTO schema_info (version) VALUES (1)"));
+}
+
+// Version 2: the journal of imported files. A deleted result marks its
+// journal rows, so that its file, imported again, is stored again.
+void addJournal(DbConnection& db) {
+  db.execute(QStringLiteral(
+      "CREATE TABLE journal (Lp INTEGER PRIMARY KEY, Plik TEXT NOT NULL, Folder TEXT NOT NULL, "
+      "Rozmiar INTEGER NOT NULL, Zmieniony TEXT NOT NULL, SHA256 TEXT NOT NULL, System TEXT NOT NULL, "
+      "Id TEXT NOT NULL, Nr INTEGER NOT NULL, Zaimportowano TEXT NOT NULL, Komputer TEXT NOT NULL, "
+      "Linia TEXT NOT NULL, Pomylka TEXT NOT NULL, Usuniety INTEGER NOT NULL)"));
+  db.execute(QStringLiteral("CREATE INDEX journal_SHA256 ON journal (SHA256)"));
+  db.execute(QStringLiteral("CREATE INDEX journal_result ON journal (Id, Nr)"));
+  db.execute(QStringLiteral("CREATE INDEX journal_Zaimportowano ON journal (Zaimportowano)"));
+  for (const TableDef* d : {&audimo(), &visimo(), &fonimo()})
+    db.execute(QStringLiteral("CREATE TRIGGER %1_deleted AFTER DELETE ON %1 BEGIN "
+                              "UPDATE journal SET Usuniety = 1 WHERE System = '%1' AND Id = OLD.Id AND Nr = OLD.Nr; "
+                              "END")
+                   .arg(d->name));
+}
+
+struct UpgradeStep {
+  int to;
+  void (*run)(DbConnection&);
+};
+
+// One step per version after the first, in order.
+const UpgradeStep kSteps[] = {{2, addJournal}};
+
+static_assert(std::size(kSteps) == kVersion - 1, "every version has its upgrade step");
+
 }  // namespace
 
 const TableDef& person() {
@@ -107,6 +154,11 @@ const TableDef& visimo() {
 }
 const TableDef& fonimo() {
   static const TableDef d = makeFonimo();
+  return d;
+}
+
+const TableDef& journal() {
+  static const TableDef d = makeJournal();
   return d;
 }
 
@@ -133,7 +185,9 @@ State inspect(DbConnection& db, int* version) {
   if (!ok || found < 1) return State::Foreign;
   if (found > kVersion) return State::Newer;
 
-  for (const TableDef* d : {&person(), &audimo(), &visimo(), &fonimo()}) {
+  QList<const TableDef*> expected{&person(), &audimo(), &visimo(), &fonimo()};
+  if (found >= 2) expected << &journal();
+  for (const TableDef* d : expected) {
     if (!tables.contains(d->name)) return State::Foreign;
     QSet<QString> columns;
     for (const QVariantList& row : db.select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {d->name}))
@@ -143,27 +197,22 @@ State inspect(DbConnection& db, int* version) {
     for (const QString& c : needed)
       if (!columns.contains(c)) return State::Foreign;
   }
-  return State::Current;
+  return found < kVersion ? State::Older : State::Current;
 }
 
-void create(DbConnection& db) {
-  db.begin();
-  try {
-    for (const TableDef* d : {&person(), &audimo(), &visimo(), &fonimo()}) {
-      db.execute(createTableSql(*d));
-      for (const QString& column : d->foldColumns)
-        db.execute(QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(d->name, column));
-    }
-    db.execute(QStringLiteral("CREATE TABLE schema_info (version INTEGER NOT NULL)"));
-    db.execute(QStringLiteral("INSERT INTO schema_info (version) VALUES (?)"), {kVersion});
-    db.commit();
-  } catch (...) {
-    try {
-      db.rollback();
-    } catch (const DbError&) {
-      // the original failure is the one worth reporting
-    }
-    throw;
+void bringUpToDate(DbConnection& db, State state, int version) {
+  if (state == State::Current) return;
+  if (state == State::Empty) {
+    createVersion1(db);
+    version = 1;
+  } else if (state != State::Older) {
+    throw DbError(QStringLiteral("Ta baza danych nie może zostać uaktualniona."));
+  }
+  for (const UpgradeStep& step : kSteps) {
+    if (step.to <= version) continue;
+    step.run(db);
+    db.execute(QStringLiteral("UPDATE schema_info SET version = ?"), {step.to});
+    version = step.to;
   }
 }
 

@@ -26,13 +26,15 @@ struct TableDef {
 
 namespace schema {
 
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
 const TableDef& person();
 const TableDef& audimo();
 const TableDef& visimo();
 const TableDef& fonimo();
 const TableDef* byName(const QString& name);  // nullptr when unknown
+// The history of imported files: one row per result file stored.
+const TableDef& journal();
 
 // Case folding used for the hidden search columns and for search values.
 QString fold(const QString& text);
@@ -40,12 +42,17 @@ QString fold(const QString& text);
 enum class State {
   Empty,    // no tables at all: a fresh database
   Current,  // the tables of this version
+  Older,    // the tables of an earlier version, to be upgraded
   Foreign,  // tables that are not ours, or ours incomplete
   Newer,    // a schema version this program does not know
 };
 // Reads the database's tables and version. Throws DbError when the file cannot be read.
 State inspect(DbConnection& db, int* version = nullptr);
-// Creates every table, index and the version inside one transaction.
-void create(DbConnection& db);
+// Brings an empty or older database to this version: creates the first
+// version's tables, then runs each later version's upgrade step in order.
+// Runs inside the caller's transaction, which must hold the write lock, so
+// that exactly one of several programs opening the database at once does it
+// and an interrupted upgrade leaves the earlier version intact.
+void bringUpToDate(DbConnection& db, State state, int version);
 
 }  // namespace schema

@@ -1,6 +1,10 @@
 #include "db/Storing.h"
 
+#include <QDateTime>
+#include <QSysInfo>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "db/DbConnection.h"
 #include "db/DbError.h"
@@ -61,11 +65,17 @@ class StoreScope {
 struct PersonRow {
   bool added = false;
   QVariantList counters;  // S, M, W as stored
+  QString imie;           // the names as stored
+  QString nazwisko;
 };
 
 PersonRow findOrInsertPerson(DbConnection& db, const TPerson& p) {
-  const QList<QVariantList> rows = db.select(QStringLiteral("SELECT S, M, W FROM person WHERE Id = ?"), {p.Id});
-  if (!rows.isEmpty()) return {false, rows.first()};
+  const QList<QVariantList> rows =
+      db.select(QStringLiteral("SELECT S, M, W, Imie, Nazwisko FROM person WHERE Id = ?"), {p.Id});
+  if (!rows.isEmpty()) {
+    const QVariantList& r = rows.first();
+    return {false, r.mid(0, 3), r.value(3).toString(), r.value(4).toString()};
+  }
   db.execute(QStringLiteral("INSERT INTO person (Id, Imie, Nazwisko, PESEL, Wojewodztwo, Plec, Szkola, SzkolaNr, Kod, "
                             "Zamieszkanie, Ocena, Powtarza, S, M, W, ImieFold, NazwiskoFold, PESELFold) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -73,7 +83,38 @@ PersonRow findOrInsertPerson(DbConnection& db, const TPerson& p) {
               textValue(p.Plec), textValue(p.Szkola), p.SzkolaNr, textValue(p.Kod), textValue(p.Zamieszkanie),
               textValue(p.Ocena), textValue(p.Powtarza), 0, 0, 0, textValue(schema::fold(p.Imie)),
               textValue(schema::fold(p.Nazwisko)), textValue(schema::fold(p.PESEL))});
-  return {true, {0, 0, 0}};
+  return {true, {0, 0, 0}, p.Imie, p.Nazwisko};
+}
+
+// The stored result of the same file, when the journal knows one that still
+// exists: same size, modification time and content, wherever the file lay
+// and whatever its name.
+std::optional<std::pair<QString, int>> storedBefore(DbConnection& db, const QString& table, const FileOrigin& o) {
+  const QList<QVariantList> rows = db.select(
+      QStringLiteral("SELECT j.Id, j.Nr FROM journal j WHERE j.SHA256 = ? AND j.Rozmiar = ? AND j.Zmieniony = ? "
+                     "AND j.System = ? AND j.Usuniety = 0 "
+                     "AND EXISTS (SELECT 1 FROM %1 r WHERE r.Id = j.Id AND r.Nr = j.Nr) LIMIT 1")
+          .arg(table),
+      {o.sha256, o.size, o.modified, table});
+  if (rows.isEmpty()) return std::nullopt;
+  return std::make_pair(rows.first().value(0).toString(), rows.first().value(1).toInt());
+}
+
+// Names the difference when a file's person was stored under other names
+// (the Id takes only the initials and the PESEL).
+QString mixupText(const TPerson& file, const PersonRow& stored) {
+  if (stored.added || (file.Imie == stored.imie && file.Nazwisko == stored.nazwisko)) return {};
+  return QStringLiteral("w pliku: %1 %2; w bazie: %3 %4").arg(file.Imie, file.Nazwisko, stored.imie, stored.nazwisko);
+}
+
+void addJournalRow(DbConnection& db, const QString& table, const FileOrigin& o, const QString& id, int nr,
+                   const QString& mixup) {
+  db.execute(QStringLiteral("INSERT INTO journal (Plik, Folder, Rozmiar, Zmieniony, SHA256, System, Id, Nr, "
+                            "Zaimportowano, Komputer, Linia, Pomylka, Usuniety) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+             {textValue(o.name), textValue(o.folder), o.size, textValue(o.modified), textValue(o.sha256), table, id, nr,
+              QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs), textValue(QSysInfo::machineHostName()),
+              textValue(o.firstLine), textValue(mixup)});
 }
 
 // The next number of a counter as stored: an empty or unreadable counter is
@@ -141,23 +182,44 @@ class ResultInsert {
 // in (S, M, W); `insert` appends the result row of the person numbered with
 // the new counter.
 template <typename Insert>
-bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter, TTable& resultTable, Insert insert,
-                 QString* error) {
+bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter, TTable& resultTable,
+                 const QString& table, Insert insert, QString* error, const FileOrigin* origin,
+                 StoreReceipt* receipt) {
   const QString id = personId(person);
   if (id.isEmpty()) return fail(QStringLiteral("Brak numeru PESEL: nie można utworzyć identyfikatora osoby."), error);
   person.Id = id;
   DbConnection& db = dm.connection();
+  StoreReceipt done;
   int number = 0;
   try {
     StoreScope scope(db);
+    // Looked up under the write lock: two imports of one file at the same
+    // moment store it once.
+    if (origin != nullptr) {
+      if (const auto before = storedBefore(db, table, *origin)) {
+        scope.commit();
+        done.id = before->first;
+        done.nr = before->second;
+        done.alreadyStored = true;
+        if (receipt != nullptr) *receipt = done;
+        return true;
+      }
+    }
     const PersonRow row = findOrInsertPerson(db, person);
     number = nextNumber(row.counters.value(counterIndex), counter);
     db.execute(QStringLiteral("UPDATE person SET %1 = ? WHERE Id = ?").arg(QLatin1String(counter)), {number, id});
     insert(db, id, number);
+    if (origin != nullptr) {
+      done.mixup = mixupText(person, row);
+      addJournalRow(db, table, *origin, id, number, done.mixup);
+    }
     scope.commit();
   } catch (const DbError& e) {
     return fail(e.message(), error);
   }
+  done.id = id;
+  done.nr = number;
+  if (receipt != nullptr) *receipt = done;
   db.bump();
   dm.PersonTable.placeOn({id}, true);
   resultTable.placeOn({id, number}, true);
@@ -192,14 +254,23 @@ bool findOrAddPerson(TDM& dm, TPerson& person, QString* error) {
   return true;
 }
 
-bool storeAudimo(TDM& dm, TPerson& person, const TAudimo& r, QString* error) {
-  return storeResult(dm, person, 0, "S", dm.AudimoTable, ResultInsert(QStringLiteral("audimo"), r), error);
+bool storeAudimo(TDM& dm, TPerson& person, const TAudimo& r, QString* error, const FileOrigin* origin,
+                 StoreReceipt* receipt) {
+  const QString table = QStringLiteral("audimo");
+  return storeResult(dm, person, 0, "S", dm.AudimoTable, table, ResultInsert(table, r), error, origin,
+                     receipt);
 }
 
-bool storeVisimo(TDM& dm, TPerson& person, const TVisimo& r, QString* error) {
-  return storeResult(dm, person, 2, "W", dm.VisimoTable, ResultInsert(QStringLiteral("visimo"), r), error);
+bool storeVisimo(TDM& dm, TPerson& person, const TVisimo& r, QString* error, const FileOrigin* origin,
+                 StoreReceipt* receipt) {
+  const QString table = QStringLiteral("visimo");
+  return storeResult(dm, person, 2, "W", dm.VisimoTable, table, ResultInsert(table, r), error, origin,
+                     receipt);
 }
 
-bool storeFonimo(TDM& dm, TPerson& person, const TFonimo& r, QString* error) {
-  return storeResult(dm, person, 1, "M", dm.FonimoTable, ResultInsert(QStringLiteral("fonimo"), r), error);
+bool storeFonimo(TDM& dm, TPerson& person, const TFonimo& r, QString* error, const FileOrigin* origin,
+                 StoreReceipt* receipt) {
+  const QString table = QStringLiteral("fonimo");
+  return storeResult(dm, person, 1, "M", dm.FonimoTable, table, ResultInsert(table, r), error, origin,
+                     receipt);
 }

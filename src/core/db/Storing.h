@@ -6,6 +6,26 @@
 
 class TDM;
 
+// The result file a store comes from, as it was read; kept in the journal.
+struct FileOrigin {
+  QString name;       // the file's name
+  QString folder;     // the folder it lay in, absolute
+  qint64 size = 0;    // in bytes
+  QString modified;   // modification time, UTC, ISO 8601 with milliseconds
+  QString sha256;     // hex SHA-256 of its content
+  QString firstLine;  // the decoded first line
+};
+
+// What a store with a file origin did.
+struct StoreReceipt {
+  QString id;  // the person's Id
+  int nr = 0;  // the result's Nr
+  // The same file (size, modification time and content) was stored before
+  // and its result is still there: nothing was written.
+  bool alreadyStored = false;
+  QString mixup;  // set when the stored person's names differ from the file's
+};
+
 // Writing an imported person and result into the tables. Each store is all
 // or nothing: on failure the tables are exactly as before (no person row, no
 // raised counter). Inside TDM::beginTransaction() a store is a savepoint of
@@ -23,7 +43,14 @@ bool findOrAddPerson(TDM& dm, TPerson& person, QString* error = nullptr);
 
 // Raise the person's counter (S, W or M; a negative one counts from 0) and
 // append the result numbered with it. The new rows become current where the
-// tables show them.
-bool storeAudimo(TDM& dm, TPerson& person, const TAudimo& result, QString* error = nullptr);
-bool storeVisimo(TDM& dm, TPerson& person, const TVisimo& result, QString* error = nullptr);
-bool storeFonimo(TDM& dm, TPerson& person, const TFonimo& result, QString* error = nullptr);
+// tables show them. With an origin, the file is first looked up in the
+// journal inside the same unit of work: a file already stored whose result
+// still exists is not stored again (receipt->alreadyStored); otherwise its
+// journal row is written together with the result, so the two are committed
+// or undone together.
+bool storeAudimo(TDM& dm, TPerson& person, const TAudimo& result, QString* error = nullptr,
+                 const FileOrigin* origin = nullptr, StoreReceipt* receipt = nullptr);
+bool storeVisimo(TDM& dm, TPerson& person, const TVisimo& result, QString* error = nullptr,
+                 const FileOrigin* origin = nullptr, StoreReceipt* receipt = nullptr);
+bool storeFonimo(TDM& dm, TPerson& person, const TFonimo& result, QString* error = nullptr,
+                 const FileOrigin* origin = nullptr, StoreReceipt* receipt = nullptr);

@@ -1,17 +1,25 @@
 #include "import/BatchImport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
+#include <optional>
 
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
 #include "db/TDM.h"
+#include "import/FileDisposal.h"
+#include "import/ImportNotices.h"
 #include "import/ImportOneFile.h"
 #include "results/ResultFile.h"
 #include "shell/Dialogs.h"
 #include "shell/EventPump.h"
 
 namespace {
+
+struct PendingFile {
+  QString path;
+  FileStamp stamp;
+};
 
 // Stores grouped into one transaction; the imported files of the group are
 // deleted only after its commit, so a file never goes before its result is
@@ -30,29 +38,31 @@ class CommitGroup {
   CommitGroup(const CommitGroup&) = delete;
   CommitGroup& operator=(const CommitGroup&) = delete;
 
-  // Opens a group when none is open. When the database is locked the stores
-  // run one by one instead and fail on their own.
-  void open() {
-    if (open_) return;
+  // Opens a group when none is open; answers why the database refused, or
+  // nothing when it is open.
+  std::optional<DbError> open() {
+    if (open_) return std::nullopt;
     try {
       dm_.beginTransaction();
       open_ = true;
       since_.start();
-    } catch (const DbError&) {
-      open_ = false;
+    } catch (const DbError& e) {
+      return e;
     }
+    return std::nullopt;
   }
 
-  // An imported file: deleted now when its store committed itself, else with its group.
-  void imported(const QString& path) {
+  // A file whose result is stored: deleted now when its store committed
+  // itself, else with its group.
+  void stored(const QString& path, const FileStamp& stamp) {
     if (open_)
-      pending_ << path;
+      pending_.push_back({path, stamp});
     else
-      QFile::remove(path);
+      remove({path, stamp});
   }
 
   bool due(const BatchGrouping& g) const {
-    return open_ && (pending_.size() >= g.files || since_.elapsed() >= g.milliseconds);
+    return open_ && (qsizetype(pending_.size()) >= g.files || since_.elapsed() >= g.milliseconds);
   }
 
   void commit() {
@@ -67,28 +77,66 @@ class CommitGroup {
         // nothing of the group was kept either way
       }
       // The group's results are not stored after all: their files stay and count as bad.
-      for (const QString& path : pending_) {
+      for (const PendingFile& file : pending_) {
         --counts_.imported;
         ++counts_.bad;
-        if (hooks_.starting) hooks_.starting(path);
+        if (hooks_.starting) hooks_.starting(file.path);
         showError(catalogue::message(catalogue::Message::DataInsertError));
-        if (hooks_.storeFailed) hooks_.storeFailed(path, e.message());
+        if (hooks_.storeFailed) hooks_.storeFailed(file.path, e.message());
       }
       pending_.clear();
       return;
     }
-    for (const QString& path : pending_) QFile::remove(path);  // a file that cannot be deleted stays
+    for (const PendingFile& file : pending_) remove(file);
     pending_.clear();
   }
 
  private:
+  void remove(const PendingFile& file) {
+    switch (removeIfUnchanged(file.path, file.stamp)) {
+      case Disposal::Done:
+        break;
+      case Disposal::Changed:
+        // Replaced or written to since it was read: the new content waits for the next import.
+        if (hooks_.notice) hooks_.notice(file.path, notices::changedSinceRead());
+        break;
+      case Disposal::Failed:
+        counts_.notDeleted << file.path;
+        if (hooks_.notice) hooks_.notice(file.path, notices::notDeleted());
+        break;
+    }
+  }
+
   TDM& dm_;
   BatchCounts& counts_;
   const BatchHooks& hooks_;
   bool open_ = false;
-  QStringList pending_;
+  std::vector<PendingFile> pending_;
   QElapsedTimer since_;
 };
+
+// A file whose first line was refused leaves the results folder for the
+// refused folder, where the operator can look at it and import it again.
+void setAside(const QString& path, const FileStamp& stamp, const BatchHooks& hooks) {
+  QString movedTo;
+  switch (moveToRefused(path, stamp, &movedTo)) {
+    case Disposal::Done:
+      if (hooks.notice) hooks.notice(path, notices::movedToRefused(movedTo));
+      break;
+    case Disposal::Changed:
+      if (hooks.notice) hooks.notice(path, notices::changedSinceRead());
+      break;
+    case Disposal::Failed:
+      if (hooks.notice) hooks.notice(path, notices::notMovedToRefused());
+      break;
+  }
+}
+
+QString stoppedText(const QString& reason, int filesLeft) {
+  return QStringLiteral("Baza danych nie przyjmuje zapisu (%1). Import przerwano; pozostawione pliki z wynikami: %2.")
+      .arg(reason)
+      .arg(filesLeft);
+}
 
 }  // namespace
 
@@ -96,34 +144,49 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
   if (dm.inTransaction()) throw DbError(QStringLiteral("Trwa już inny import; poczekaj na jego koniec."));
   BatchCounts counts;
   CommitGroup group(dm, counts, hooks);
+  const QString database = dm.databasePath();
   for (int i = 0; i < paths.size(); ++i) {
     const QString& path = paths[i];
     if (hooks.starting) hooks.starting(path);
-    bool stored = false;
-    const std::optional<ResultFileStart> start = readResultFileStart(path);
-    if (!start || start->firstLine.isEmpty()) {
+    std::optional<FileStamp> stored;
+    if (isDatabaseFile(path, database)) {
+      ++counts.bad;
+      showError(databaseFileMessage());
+    } else if (const std::optional<ResultFileStart> start = readResultFileStart(path);
+               !start || start->firstLine.isEmpty()) {
       ++counts.bad;  // unreadable or without a first line: kept, no message
+    } else if (const std::optional<DbError> refused = group.open()) {
+      // The database takes no writes now (held by another program past the
+      // wait, read-only, full): every further file would fail the same way
+      // after its own wait, so the batch stops and leaves them all in place.
+      ++counts.bad;
+      showError(stoppedText(refused->message(), int(paths.size() - i)));
+      pumpEvents();
+      if (hooks.progress) hooks.progress(i);
+      break;
     } else {
-      group.open();
       QString reason;
-      const ImportResult result = importOneFile(dm, *start, path, hooks.records, &reason);
-      if (result == ImportResult::Imported) {
+      StoreReceipt receipt;
+      const ImportResult result = importOneFile(dm, *start, path, hooks.records, &reason, &receipt);
+      if (result == ImportResult::Imported || result == ImportResult::AlreadyStored) {
         ++counts.imported;
-        stored = true;
+        stored = start->stamp;
+        if (hooks.notice && result == ImportResult::AlreadyStored) hooks.notice(path, notices::alreadyStored(receipt));
+        if (hooks.notice && !receipt.mixup.isEmpty()) hooks.notice(path, notices::mixup(receipt));
       } else {
         ++counts.bad;
         if (result == ImportResult::StoreFailed) {
           // Kept: the result is valid, only the database could not take it.
           if (hooks.storeFailed) hooks.storeFailed(path, reason);
         } else if (result == ImportResult::WrongFormat) {
-          QFile::remove(path);
+          setAside(path, start->stamp, hooks);
         }
         // Kept as well when its records could not be created: the file is sound.
       }
     }
     pumpEvents();
     if (hooks.progress) hooks.progress(i);
-    if (stored) group.imported(path);
+    if (stored) group.stored(path, *stored);
     if (group.due(grouping)) group.commit();
   }
   group.commit();
@@ -135,4 +198,17 @@ QString importSummaryText(const BatchCounts& counts) {
   return catalogue::message(Message::ImportSummaryImported) + QStringLiteral(": ") + QString::number(counts.imported) +
          QStringLiteral(", ") + catalogue::message(Message::ImportSummaryBad) + QStringLiteral(": ") +
          QString::number(counts.bad);
+}
+
+QString notDeletedText(const QStringList& paths) {
+  if (paths.isEmpty()) return {};
+  constexpr int kNamesShown = 10;
+  QStringList names;
+  for (qsizetype i = 0; i < paths.size() && i < kNamesShown; ++i) names << QDir::toNativeSeparators(paths[i]);
+  if (paths.size() > kNamesShown) names << QStringLiteral("… i %1 innych").arg(paths.size() - kNamesShown);
+  return QStringLiteral(
+             "Wyniki z tych plików zapisano w bazie danych, ale plików nie można usunąć "
+             "(liczba: %1). Przy następnym imporcie nie zostaną zapisane ponownie.\n\n%2")
+      .arg(paths.size())
+      .arg(names.join(QLatin1Char('\n')));
 }

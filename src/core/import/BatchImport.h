@@ -10,6 +10,9 @@ class TDM;
 struct BatchCounts {
   int imported = 0;
   int bad = 0;
+  // Files whose result is stored but which could not be deleted; imported
+  // again, they are found in the journal and not stored twice.
+  QStringList notDeleted;
 };
 
 // What the caller hears while a batch runs; every member may be left empty.
@@ -18,6 +21,9 @@ struct BatchHooks {
   std::function<void(int index)> progress;            // after file `index` was dealt with
   // A file whose result could not be stored, with the database's reason.
   std::function<void(const QString& path, const QString& reason)> storeFailed;
+  // What happened to a file besides its box, for a log: already stored,
+  // moved to the refused folder, not deleted.
+  std::function<void(const QString& path, const QString& text)> notice;
   // Creates the records of each import; null: the ordinary one.
   RecordMaker* records = nullptr;
 };
@@ -30,18 +36,27 @@ struct BatchGrouping {
 };
 
 // Imports the given result files in order (the list is fixed by the caller
-// when the batch starts). A file that cannot be read or whose first line is
-// empty is counted bad and kept, without a message. Any other file goes
-// through importOneFile, which shows its own error box: imported files are
-// deleted once their group is committed; files of an unknown format or
-// rejected by the parser are counted bad and deleted at once; a file whose
+// when the batch starts). The database's own files are refused with a box and
+// kept. A file that cannot be read or whose first line is empty is counted
+// bad and kept, without a message. Any other file goes through
+// importOneFile, which shows its own error box: imported files, and files
+// whose result the journal shows stored already, are deleted once their
+// group is committed; files of an unknown format or rejected by the parser
+// are counted bad and moved into the refused folder beside them; a file whose
 // result could not be stored, or whose records could not be created, is
 // counted bad and kept, so no sound result is lost when the database or the
-// memory fails. After each file the window may handle its events
-// (pumpEvents) and the progress hook is told the file's index.
+// memory fails. A file is deleted or moved only while it is still the file
+// that was read. When the database refuses to start a write at all (held by
+// another program past the wait, read-only), one error box says so and the
+// batch stops, leaving that file and every later one where they are. After
+// each file the window may handle its events (pumpEvents) and the progress
+// hook is told the file's index.
 // Throws DbError when a transaction is already open (another import runs).
 BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks = {},
                         const BatchGrouping& grouping = {});
 
 // "Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 1"
 QString importSummaryText(const BatchCounts& counts);
+
+// The warning about stored files that could not be deleted; empty when there are none.
+QString notDeletedText(const QStringList& paths);

@@ -1,5 +1,8 @@
 #include "import/ImportOneFile.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <new>
 
 #include "catalogue/Catalogue.h"
@@ -17,7 +20,14 @@ using catalogue::Message;
 template <typename Result>
 using Parse = bool (*)(TPerson&, Result&, const QString&);
 template <typename Result>
-using Store = bool (*)(TDM&, TPerson&, const Result&, QString*);
+using Store = bool (*)(TDM&, TPerson&, const Result&, QString*, const FileOrigin*, StoreReceipt*);
+
+// What the steps after the format code need besides the line.
+struct FileContext {
+  const QString* dateText = nullptr;  // null: read from the file
+  const FileOrigin* origin = nullptr;  // null: no journal row
+  StoreReceipt* receipt = nullptr;
+};
 template <typename Result>
 using Make = std::unique_ptr<Result> (RecordMaker::*)();
 
@@ -25,7 +35,7 @@ using Make = std::unique_ptr<Result> (RecordMaker::*)();
 template <typename Result>
 ImportResult importAs(TDM& dm, std::unique_ptr<Result>& slot, RecordMaker& maker, Make<Result> make,
                       Parse<Result> parse, Store<Result> store, const QString& line, const QString& fileName,
-                      const QString* dateText, QString* detail) {
+                      const FileContext& context, QString* detail) {
   // Records left by an earlier action are released before new ones take their place.
   dm.currentPerson.reset();
   slot.reset();
@@ -43,11 +53,15 @@ ImportResult importAs(TDM& dm, std::unique_ptr<Result>& slot, RecordMaker& maker
     showError(catalogue::message(Message::WrongFileFormat));
     outcome = ImportResult::WrongFormat;
   } else {
-    slot->DataBad = dateText != nullptr ? *dateText : fileDateText(fileName);
-    if (!store(dm, *dm.currentPerson, *slot, detail)) {
+    slot->DataBad = context.dateText != nullptr ? *context.dateText : fileDateText(fileName);
+    StoreReceipt receipt;
+    if (!store(dm, *dm.currentPerson, *slot, detail, context.origin, &receipt)) {
       showError(catalogue::message(Message::DataInsertError));
       outcome = ImportResult::StoreFailed;
+    } else if (receipt.alreadyStored) {
+      outcome = ImportResult::AlreadyStored;
     }
+    if (context.receipt != nullptr) *context.receipt = receipt;
   }
   dm.currentPerson.reset();
   slot.reset();
@@ -57,18 +71,18 @@ ImportResult importAs(TDM& dm, std::unique_ptr<Result>& slot, RecordMaker& maker
 bool parseAudimo(TPerson& p, TAudimo& r, const QString& line) { return ParseAudimoLine(p, r, line); }
 
 // Recognises the system by the format code and imports the line as its result.
-ImportResult importLine(TDM& dm, const QString& firstLine, const QString& fileName, const QString* dateText,
+ImportResult importLine(TDM& dm, const QString& firstLine, const QString& fileName, const FileContext& context,
                         RecordMaker& maker, QString* detail) {
   const QString code = formatCode(firstLine);
   if (code == QLatin1String("KS"))
     return importAs<TAudimo>(dm, dm.currentAudimo, maker, &RecordMaker::audimo, parseAudimo, storeAudimo, firstLine,
-                             fileName, dateText, detail);
+                             fileName, context, detail);
   if (code == QLatin1String("KW"))
     return importAs<TVisimo>(dm, dm.currentVisimo, maker, &RecordMaker::visimo, ParseVisimoLine, storeVisimo, firstLine,
-                             fileName, dateText, detail);
+                             fileName, context, detail);
   if (code == QLatin1String("KM"))
     return importAs<TFonimo>(dm, dm.currentFonimo, maker, &RecordMaker::fonimo, ParseFonimoLine, storeFonimo, firstLine,
-                             fileName, dateText, detail);
+                             fileName, context, detail);
   showError(catalogue::message(Message::WrongFileFormat));
   return ImportResult::WrongFormat;
 }
@@ -86,10 +100,24 @@ ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fil
 
 ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, RecordMaker& maker,
                            QString* detail) {
-  return importLine(dm, firstLine, fileName, nullptr, maker, detail);
+  return importLine(dm, firstLine, fileName, FileContext{}, maker, detail);
 }
 
 ImportResult importOneFile(TDM& dm, const ResultFileStart& start, const QString& fileName, RecordMaker* maker,
-                           QString* detail) {
-  return importLine(dm, start.firstLine, fileName, &start.dateText, maker != nullptr ? *maker : defaultMaker(), detail);
+                           QString* detail, StoreReceipt* receipt) {
+  const FileOrigin origin = originOf(start, fileName);
+  return importLine(dm, start.firstLine, fileName, FileContext{&start.dateText, &origin, receipt},
+                    maker != nullptr ? *maker : defaultMaker(), detail);
+}
+
+FileOrigin originOf(const ResultFileStart& start, const QString& fileName) {
+  const QFileInfo info(fileName);
+  FileOrigin o;
+  o.name = info.fileName();
+  o.folder = QDir::toNativeSeparators(info.absolutePath());
+  o.size = start.stamp.size;
+  o.modified = QDateTime::fromMSecsSinceEpoch(start.stamp.modifiedMs, Qt::UTC).toString(Qt::ISODateWithMs);
+  o.sha256 = start.sha256;
+  o.firstLine = start.firstLine;
+  return o;
 }

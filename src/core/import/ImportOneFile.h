@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "db/Storing.h"
 #include "results/Records.h"
 #include "results/ResultFile.h"
 
@@ -14,6 +15,7 @@ enum class ImportResult {
   WrongFormat,  // unknown format code, or the parser rejected the line
   NoMemory,     // a record could not be created
   StoreFailed,  // the database refused the records
+  AlreadyStored,  // the same file's result is stored already; nothing written
 };
 
 // Creates the records of one import. Each call may throw std::bad_alloc;
@@ -36,7 +38,12 @@ class RecordMaker {
 ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, QString* detail = nullptr);
 ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, RecordMaker& maker,
                            QString* detail = nullptr);
-// The same with the file's date text already read together with its first
-// line (the file is opened once); `maker` null: the ordinary records.
+// The same for a file read with readResultFileStart() (opened once for its
+// first line, date and content): the store writes the file's journal row, or
+// finds the file stored already (AlreadyStored). `maker` null: the ordinary
+// records; `receipt`, when given, receives what the store did.
 ImportResult importOneFile(TDM& dm, const ResultFileStart& start, const QString& fileName, RecordMaker* maker = nullptr,
-                           QString* detail = nullptr);
+                           QString* detail = nullptr, StoreReceipt* receipt = nullptr);
+
+// The journal's account of a file read by readResultFileStart().
+FileOrigin originOf(const ResultFileStart& start, const QString& fileName);

@@ -1,5 +1,6 @@
 #include "results/ResultFile.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QStringDecoder>
@@ -19,8 +20,14 @@ qint64 lineEnd(const char* data, qint64 size) {
 
 }  // namespace
 
-std::optional<QString> readFirstLine(QIODevice& device, QString* error, qint64 maxLineBytes) {
-  constexpr qint64 kChunkBytes = 64 * 1024;
+namespace {
+
+constexpr qint64 kChunkBytes = 64 * 1024;
+
+// Reads up to the end of the first line, feeding every byte read to `hash`
+// when given. Answers the line's bytes, undecoded.
+std::optional<QByteArray> readLineBytes(QIODevice& device, QString* error, qint64 maxLineBytes,
+                                        QCryptographicHash* hash) {
   QByteArray chunk(kChunkBytes, Qt::Uninitialized);
   QByteArray line;
   for (;;) {
@@ -31,6 +38,7 @@ std::optional<QString> readFirstLine(QIODevice& device, QString* error, qint64 m
       setError(error, QStringLiteral("cannot read the file: %1").arg(device.errorString()));
       return std::nullopt;
     }
+    if (hash != nullptr) hash->addData(QByteArrayView(chunk.constData(), got));
     const qint64 end = lineEnd(chunk.constData(), got);
     line.append(chunk.constData(), end < 0 ? got : end);
     if (line.size() > maxLineBytes) {
@@ -39,6 +47,10 @@ std::optional<QString> readFirstLine(QIODevice& device, QString* error, qint64 m
     }
     if (end >= 0 || got == 0) break;
   }
+  return line;
+}
+
+std::optional<QString> decodeLine(const QByteArray& line, QString* error) {
 
   QStringDecoder decoder("windows-1250");
   if (!decoder.isValid()) {
@@ -46,6 +58,14 @@ std::optional<QString> readFirstLine(QIODevice& device, QString* error, qint64 m
     return std::nullopt;
   }
   return decoder.decode(line);
+}
+
+}  // namespace
+
+std::optional<QString> readFirstLine(QIODevice& device, QString* error, qint64 maxLineBytes) {
+  const std::optional<QByteArray> line = readLineBytes(device, error, maxLineBytes, nullptr);
+  if (!line) return std::nullopt;
+  return decodeLine(*line, error);
 }
 
 namespace {
@@ -84,9 +104,32 @@ std::optional<QString> readFirstLine(const QString& path, QString* error) {
 std::optional<ResultFileStart> readResultFileStart(const QString& path, QString* error) {
   QFile file(path);
   if (!openResultFile(file, error)) return std::nullopt;
-  std::optional<QString> line = readFirstLine(file, error);
+  // Taken before reading: whatever is written to the file from now on makes
+  // its stamp differ, so the file is not deleted with unread content.
+  const std::optional<FileStamp> stamp = stampOf(file);
+  if (!stamp) {
+    setError(error, QStringLiteral("cannot read the file's size and date"));
+    return std::nullopt;
+  }
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  const std::optional<QByteArray> lineBytes = readLineBytes(file, error, kMaxFirstLineBytes, &hash);
+  if (!lineBytes) return std::nullopt;
+  // The rest of a file of result size goes into the hash too, so that the
+  // hash stands for the whole content.
+  QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+  for (qint64 total = 0; total < kMaxFirstLineBytes;) {
+    const qint64 got = file.read(chunk.data(), kChunkBytes);
+    if (got < 0) {
+      setError(error, QStringLiteral("cannot read the file: %1").arg(file.errorString()));
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    hash.addData(QByteArrayView(chunk.constData(), got));
+    total += got;
+  }
+  std::optional<QString> line = decodeLine(*lineBytes, error);
   if (!line) return std::nullopt;
-  return ResultFileStart{std::move(*line), dateTextOf(file)};
+  return ResultFileStart{std::move(*line), dateTextOf(file), *stamp, QString::fromLatin1(hash.result().toHex())};
 }
 
 QString fileDateText(const QString& path) {

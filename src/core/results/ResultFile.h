@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "results/FileStamp.h"
+
 // Reading result files: Windows-1250 text of which only the first line
 // matters.
 
@@ -26,6 +28,8 @@ std::optional<QString> readFirstLine(QIODevice& device, QString* error = nullptr
 struct ResultFileStart {
   QString firstLine;
   QString dateText;  // as fileDateText() gives it
+  FileStamp stamp;   // the file as it was when reading began
+  QString sha256;    // hex SHA-256 of the bytes read: the whole file, up to kMaxFirstLineBytes
 };
 // Fails (nullopt, error text in *error) exactly when readFirstLine() does.
 std::optional<ResultFileStart> readResultFileStart(const QString& path, QString* error = nullptr);

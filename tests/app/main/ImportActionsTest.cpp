@@ -12,6 +12,7 @@
 #include "TFDir.h"
 #include "TFMain.h"
 #include "db/TDM.h"
+#include "support/Undeletable.h"
 
 namespace {
 
@@ -152,4 +153,25 @@ TEST_F(ImportActions, EmptyArchiveShowsNothing) {
   FMain->DeleteBtnClick();
   EXPECT_TRUE(dialogs->boxes().isEmpty());
   EXPECT_FALSE(FMain->DeleteBtn->isPressedLook());
+}
+
+TEST_F(ImportActions, StoredFilesThatCannotBeDeletedAreNamedOnceAfterTheSummary) {
+  const QString stuck = putFile(resultsDir, QStringLiteral("1.txt"), windows1250(kVisionLine + QStringLiteral("\r\n")));
+  Undeletable lock(stuck);
+  if (!lock.works()) GTEST_SKIP() << "no way to keep a file from being deleted here";
+  start();
+  FMain->InsertDataBtnClick();
+  ASSERT_EQ(dialogs->boxes().size(), 2);
+  EXPECT_EQ(dialogs->boxes()[0].kind, BoxKind::Summary);
+  EXPECT_EQ(dialogs->boxes()[1].kind, BoxKind::Warning);
+  EXPECT_TRUE(dialogs->boxes()[1].text.contains(QDir::toNativeSeparators(stuck))) << dialogs->texts()[1].toStdString();
+  EXPECT_EQ(persons(), 1);
+
+  // Imported again, it is not stored twice.
+  dialogs->clear();
+  FMain->InsertDataBtnClick();
+  EXPECT_EQ(dialogs->texts().first(),
+            QStringLiteral("Liczba poprawnie wprowadzonych danych: 1,  liczba nieprawidłowych plików: 0"));
+  ASSERT_TRUE(DM->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("ŁŻ12345678901")));
+  EXPECT_EQ(DM->PersonTable.fieldInt(QStringLiteral("W")), 1);
 }

@@ -1,6 +1,6 @@
 // Kills `orbanta-cli import` with SIGKILL at random moments of a batch, again
 // and again on what is left, and checks after every kill that no result was
-// lost or half stored.
+// lost, half stored or stored twice.
 
 #include <gtest/gtest.h>
 
@@ -129,8 +129,7 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
   const QString folder = env.makeDir(QStringLiteral("wyniki"));
   const QString database = env.root() + QStringLiteral("/orbanta.sqlite");
   StoredResultsCheck expected;
-  QHash<int, int> lastRows;     // rows per PID at the previous check
-  QHash<int, int> storedAgain;  // per PID: commits whose file was not deleted
+  int storedAndOnDisk = 0;  // results committed whose file a kill kept from being deleted
   int rounds = 0, kills = 0, finished = 0;
   double scale = 1.0;
   QElapsedTimer budget;
@@ -169,14 +168,10 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
 
     const QSet<QString> onDisk = filesIn(folder);
     const StoredResultsCheck::Outcome outcome = expected.checkAfterCrashes(snapshot(database), onDisk);
-    QSet<int> pidsOnDisk;
-    for (const QString& name : onDisk)
-      if (const benchgen::ResultFile* f = expected.fileByName(name)) pidsOnDisk.insert(f->pid);
-    for (auto it = outcome.rowsPerPid.cbegin(); it != outcome.rowsPerPid.cend(); ++it) {
-      // A commit whose file stayed: that file will be imported once more.
-      if (pidsOnDisk.contains(it.key()) && it.value() > lastRows.value(it.key())) ++storedAgain[it.key()];
-      lastRows[it.key()] = it.value();
-    }
+    // Every file is stored once at most, however often it was imported.
+    for (auto it = outcome.rowsPerPid.cbegin(); it != outcome.rowsPerPid.cend(); ++it)
+      EXPECT_LE(it.value(), 1) << "PID " << it.key() << " stored twice";
+    storedAndOnDisk += outcome.storedAndOnDisk;
     std::cout << "[ crash    ] round " << rounds << ": " << (run.killed ? "killed " : "finished before the kill ")
               << when.toStdString() << " of " << left << " files; on disk only " << outcome.onDiskOnly
               << ", stored and on disk " << outcome.storedAndOnDisk << ", stored and deleted " << outcome.storedOnly
@@ -186,9 +181,9 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
   ASSERT_FALSE(::testing::Test::HasFailure());
   EXPECT_GE(kills, 3) << "too few imports were interrupted to tell anything";
 
-  // A last import without interruption takes every file left, those already
-  // stored included, and leaves each result stored once plus once per commit
-  // whose file had stayed.
+  // A last import without interruption takes every file left: those whose
+  // result is stored already are found in the journal and only deleted, so
+  // every result is stored exactly once.
   const int left = int(filesIn(folder).size());
   const ImportRun last = runImport(database, folder);
   ASSERT_FALSE(last.killed);
@@ -196,13 +191,12 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
   EXPECT_EQ(last.out.trimmed(), summary(left, 0));
   EXPECT_TRUE(filesIn(folder).isEmpty());
   const StoredResultsCheck::Outcome afterAll = expected.checkAfterCrashes(snapshot(database), {});
-  int extraRows = 0;
-  for (auto it = afterAll.rowsPerPid.cbegin(); it != afterAll.rowsPerPid.cend(); ++it) {
-    EXPECT_EQ(it.value(), 1 + storedAgain.value(it.key())) << "PID " << it.key();
-    extraRows += it.value() - 1;
-  }
+  EXPECT_EQ(afterAll.rowsPerPid.size(), expected.fileCount());
+  for (auto it = afterAll.rowsPerPid.cbegin(); it != afterAll.rowsPerPid.cend(); ++it)
+    EXPECT_EQ(it.value(), 1) << "PID " << it.key();
   EXPECT_EQ(afterAll.storedOnly, expected.fileCount());
   std::cout << "[ crash    ] " << rounds << " rounds, " << kills << " killed, " << finished
-            << " finished before the kill; " << expected.fileCount() << " files, none lost, none half stored; "
-            << extraRows << " results committed while their file stayed, so stored twice\n";
+            << " finished before the kill; " << expected.fileCount()
+            << " files, none lost, none half stored, none stored twice; " << storedAndOnDisk
+            << " times a kill kept a stored file from being deleted (counted after each round)\n";
 }

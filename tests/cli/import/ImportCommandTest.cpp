@@ -46,9 +46,12 @@ TEST_F(ImportCommand, ImportsFoldersAndFilesLikeTheBatchAndReportsEachBox) {
   const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder, single});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(QString::fromUtf8(run.out), kSummary.arg(2).arg(2));
-  EXPECT_EQ(run.err, QDir::toNativeSeparators(folder + QStringLiteral("/b.txt")) +
-                         QStringLiteral(":  Niewłaściwy format pliku. \n"));
+  const QString refused = QDir::toNativeSeparators(folder + QStringLiteral("/b.txt"));
+  EXPECT_EQ(run.err, refused + QStringLiteral(":  Niewłaściwy format pliku. \n") + refused +
+                         QStringLiteral(": plik odrzucony przeniesiono do ") +
+                         QDir::toNativeSeparators(folder + QStringLiteral("/odrzucone/b.txt")) + QLatin1Char('\n'));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("c.txt"), QStringLiteral("notes.doc")}));
+  EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/odrzucone/b.txt")));
   EXPECT_FALSE(QFile::exists(single));
   RawDb raw(db);
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, S, W FROM person")),
@@ -99,9 +102,9 @@ TEST_F(ImportCommand, LockedDatabaseKeepsTheFileAndSaysWhy) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(QString::fromUtf8(run.out), kSummary.arg(0).arg(1));
   const QString name = QDir::toNativeSeparators(path);
-  EXPECT_TRUE(run.err.startsWith(name + QStringLiteral(": Błąd wprowadzenia danych!\n") + name + QStringLiteral(": ")))
-      << run.err.toStdString();
+  EXPECT_TRUE(run.err.startsWith(name + QStringLiteral(": Baza danych nie przyjmuje zapisu"))) << run.err.toStdString();
   EXPECT_TRUE(run.err.contains(QStringLiteral("zablokowana"))) << run.err.toStdString();
+  EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
   EXPECT_TRUE(QFile::exists(path));
   EXPECT_EQ(rows("person"), 0);
 }

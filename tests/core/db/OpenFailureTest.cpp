@@ -7,6 +7,7 @@
 
 #include "RawDb.h"
 #include "db/DbError.h"
+#include "db/Schema.h"
 #include "db/TDM.h"
 #include "support/TestEnvironment.h"
 
@@ -142,7 +143,7 @@ TEST(OpenFailure, EmptyFileBecomesAFreshDatabase) {
   TDM dm(path);
   EXPECT_EQ(dm.PersonTable.recordCount(), 0);
   RawDb raw(path);
-  EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), 1);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), schema::kVersion);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "RawDb.h"
+#include "db/Schema.h"
 #include "db/TDM.h"
 #include "support/TestEnvironment.h"
 
@@ -79,7 +80,7 @@ TEST(Schema, VersionIsKeptAndReopeningKeepsTheRows) {
   }
   {
     RawDb raw(path);
-    EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), 1);
+    EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), schema::kVersion);
     EXPECT_EQ(raw.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
   }
   TDM again(path);

@@ -122,7 +122,9 @@ TEST_F(BatchImport, EachFileIsFollowedByTheEventPumpThenItsProgress) {
 }
 
 TEST_F(BatchImport, TheNamesToVisitAreFixedWhenItStarts) {
-  for (const char* n : {"a.txt", "b.txt", "c.txt"}) write(QLatin1String(n), line("Jan", "85010112345"));
+  // Three examinations of one child on three days.
+  for (int day = 1; day <= 3; ++day)
+    write(QStringLiteral("%1.txt").arg(QChar(u'a' + day - 1)), line("Jan", "85010112345"), QDate(2005, 3, day));
   const QStringList names = listed();
   bool first = true;
   Pump pump([&] {
@@ -180,24 +182,29 @@ TEST_F(BatchImport, AGroupTheDatabaseDroppedKeepsItsFilesAndCountsThemBad) {
   EXPECT_FALSE(dm.inTransaction());
 }
 
-TEST_F(BatchImport, LockedDatabaseKeepsEveryFileWithAClearReason) {
+TEST_F(BatchImport, ALockedDatabaseStopsTheBatchAtOnceKeepingEveryFile) {
   write(QStringLiteral("a.txt"), line("Jan", "85010112345"));
   write(QStringLiteral("b.txt"), QStringLiteral("XX"));
+  write(QStringLiteral("c.txt"), line("Ewa", "90010112345"));
   RawDb other(dbPath);
   ASSERT_TRUE(other.tryExec(QStringLiteral("BEGIN IMMEDIATE")));
-  QStringList reasons;
+  QStringList progress;
   BatchHooks hooks;
-  hooks.storeFailed = [&](const QString&, const QString& reason) { reasons << reason; };
+  hooks.progress = [&](int i) { progress << QString::number(i); };
   const BatchCounts counts = importBatch(dm, listed(), hooks);
   ASSERT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
   EXPECT_EQ(counts.imported, 0);
-  EXPECT_EQ(counts.bad, 2);
-  EXPECT_EQ(dialogs.texts(), (QStringList{kStore, kFormat}));
-  EXPECT_TRUE(exists(QStringLiteral("a.txt")));
-  EXPECT_FALSE(exists(QStringLiteral("b.txt")));
-  ASSERT_EQ(reasons.size(), 1);
-  EXPECT_TRUE(reasons[0].contains(QStringLiteral("zablokowana"))) << reasons[0].toStdString();
+  EXPECT_EQ(counts.bad, 1);
+  // One box, not one per file after a wait each.
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Error);
+  EXPECT_TRUE(dialogs.boxes()[0].text.contains(QStringLiteral("zablokowana"))) << dialogs.texts()[0].toStdString();
+  EXPECT_TRUE(dialogs.boxes()[0].text.endsWith(QStringLiteral("pozostawione pliki z wynikami: 3.")))
+      << dialogs.texts()[0].toStdString();
+  EXPECT_EQ(progress, QStringList{QStringLiteral("0")});
+  for (const char* n : {"a.txt", "b.txt", "c.txt"}) EXPECT_TRUE(exists(QLatin1String(n))) << n;
   EXPECT_EQ(everything(), QString());
+  EXPECT_FALSE(dm.inTransaction());
 }
 
 TEST_F(BatchImport, HearingAndVisionOfOneChildMeetInOnePerson) {
@@ -235,9 +242,9 @@ TEST(ImportSummary, ReadsExactlyAsTheBox) {
     const char* text;
   };
   const Case cases[] = {
-      {{2, 1}, "Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 1"},
-      {{0, 0}, "Liczba poprawnie wprowadzonych danych: 0,  liczba nieprawidłowych plików: 0"},
-      {{10000, 0}, "Liczba poprawnie wprowadzonych danych: 10000,  liczba nieprawidłowych plików: 0"},
+      {{2, 1, {}}, "Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 1"},
+      {{0, 0, {}}, "Liczba poprawnie wprowadzonych danych: 0,  liczba nieprawidłowych plików: 0"},
+      {{10000, 0, {}}, "Liczba poprawnie wprowadzonych danych: 10000,  liczba nieprawidłowych plików: 0"},
   };
   for (const Case& c : cases) EXPECT_EQ(importSummaryText(c.counts), QString::fromUtf8(c.text));
 }

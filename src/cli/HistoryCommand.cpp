@@ -1,0 +1,83 @@
+#include <QDate>
+#include <QFile>
+#include <QTextStream>
+
+#include "Commands.h"
+#include "DatabaseOption.h"
+#include "db/CsvExport.h"
+#include "db/DbError.h"
+#include "db/TDM.h"
+
+// orbanta-cli history [--database FILE] [--since YYYY-MM-DD] [--mixups]: the
+// journal of imported files as CSV on standard output, newest first. Exit
+// status as for export.
+
+namespace {
+
+int usage(const QString& error) {
+  QTextStream err(stderr);
+  if (!error.isEmpty()) err << "orbanta-cli history: " << error << '\n';
+  err << "Usage: orbanta-cli history [--database FILE] [--since YYYY-MM-DD] [--mixups]\n";
+  return 2;
+}
+
+// Takes the history's own options out of `args`.
+bool takeHistoryOptions(QStringList& args, JournalFilter* filter, QString* error) {
+  QStringList rest;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    QString since;
+    if (a == QLatin1String("--mixups")) {
+      filter->mixupsOnly = true;
+      continue;
+    }
+    if (a == QLatin1String("--since")) {
+      if (i + 1 >= args.size()) {
+        *error = QStringLiteral("--since needs a date");
+        return false;
+      }
+      since = args[++i];
+    } else if (a.startsWith(QLatin1String("--since="))) {
+      since = a.mid(8);
+    } else {
+      rest << a;
+      continue;
+    }
+    filter->since = QDate::fromString(since, Qt::ISODate);
+    if (!filter->since.isValid() || since.size() != 10) {
+      *error = QStringLiteral("--since needs a date as YYYY-MM-DD, not '%1'").arg(since);
+      return false;
+    }
+  }
+  args = rest;
+  return true;
+}
+
+}  // namespace
+
+int runHistory(const QStringList& arguments) {
+  QStringList args = arguments;
+  QString database;
+  QString error;
+  JournalFilter filter;
+  if (!takeHistoryOptions(args, &filter, &error)) return usage(error);
+  if (!takeDatabaseOption(args, &database, &error)) return usage(error);
+  if (!args.isEmpty()) return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+
+  const std::unique_ptr<TDM> dm = openDatabase(database, "history");
+  if (!dm) return 2;
+
+  QFile out;
+  if (!out.open(stdout, QIODevice::WriteOnly)) return usage(QStringLiteral("standard output cannot be written"));
+  try {
+    if (!exportJournalCsv(*dm, filter, out) || !out.flush()) {
+      QTextStream(stderr) << "orbanta-cli history: standard output cannot be written\n";
+      return 1;
+    }
+  } catch (const DbError& e) {
+    out.flush();
+    QTextStream(stderr) << "orbanta-cli history: " << e.message() << '\n';
+    return 1;
+  }
+  return 0;
+}

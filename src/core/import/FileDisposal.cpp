@@ -1,0 +1,56 @@
+#include "import/FileDisposal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+bool isDatabaseFile(const QString& path, const QString& databasePath) {
+  if (databasePath.isEmpty()) return false;
+  const std::optional<FileStamp> candidate = stampOf(path);
+  const QString candidatePath = QFileInfo(path).absoluteFilePath();
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const QString companion = databasePath + QLatin1String(suffix);
+    // By identity, so a link or another spelling of the name is caught too.
+    if (candidate) {
+      const std::optional<FileStamp> db = stampOf(companion);
+      if (db && db->sameFileAs(*candidate)) return true;
+    }
+    if (QFileInfo(companion).absoluteFilePath() == candidatePath) return true;
+  }
+  return false;
+}
+
+Disposal removeIfUnchanged(const QString& path, const FileStamp& stamp) {
+  // A link whose file has gone (deleted through another name of the same
+  // batch) holds nothing: it goes as well.
+  const QFileInfo info(path);
+  const bool danglingLink = info.isSymLink() && !info.exists();
+  if (!danglingLink && !stillSame(path, stamp)) return Disposal::Changed;
+  return QFile::remove(path) ? Disposal::Done : Disposal::Failed;
+}
+
+Disposal moveToRefused(const QString& path, const FileStamp& stamp, QString* movedTo) {
+  if (!stillSame(path, stamp)) return Disposal::Changed;
+  const QFileInfo info(path);
+  QDir folder = info.absoluteDir();
+  const QString refused = QString::fromLatin1(kRefusedFolderName);
+  if (!folder.mkpath(refused) || !folder.cd(refused)) return Disposal::Failed;
+  const QString base = info.completeBaseName();
+  const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+  for (int n = 1; n < 10000; ++n) {
+    const QString name = n == 1 ? info.fileName() : QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
+    const QString target = folder.filePath(name);
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) continue;
+    // QFile::rename never replaces an existing file.
+    if (QFile::rename(path, target)) {
+      if (movedTo != nullptr) *movedTo = target;
+      return Disposal::Done;
+    }
+    if (!QFileInfo::exists(target)) return Disposal::Failed;  // not a name clash: the move itself failed
+  }
+  return Disposal::Failed;
+}
+
+QString databaseFileMessage() {
+  return QStringLiteral("Ten plik jest plikiem bazy danych programu, a nie plikiem z wynikami badań; pominięto go.");
+}

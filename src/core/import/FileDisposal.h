@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include "results/FileStamp.h"
+
+// Deleting and moving result files safely: only the very file that was read,
+// unchanged, is ever deleted or moved, and the database never counts as a
+// result file.
+
+// The folder, beside the results, that takes files whose first line was refused.
+inline constexpr char kRefusedFolderName[] = "odrzucone";
+
+// Whether `path` is the database at `databasePath` or one of its companion
+// files (-wal, -shm, -journal), under whatever name or link it is reached.
+bool isDatabaseFile(const QString& path, const QString& databasePath);
+
+enum class Disposal {
+  Done,     // deleted or moved
+  Changed,  // the name no longer holds the file that was read: left alone
+  Failed,   // the file could not be deleted or moved
+};
+
+// Deletes `path` while it still holds the file stamped when it was read.
+Disposal removeIfUnchanged(const QString& path, const FileStamp& stamp);
+
+// Moves `path`, while it still holds the file that was read, into the refused
+// folder beside it, keeping its name; when that name is taken there, a number
+// is added ("wynik (2).txt"), never overwriting a file. `movedTo` receives the
+// new path.
+Disposal moveToRefused(const QString& path, const FileStamp& stamp, QString* movedTo = nullptr);
+
+// The message shown when the database itself is offered as a result file.
+QString databaseFileMessage();

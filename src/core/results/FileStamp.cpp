@@ -1,0 +1,83 @@
+#include "results/FileStamp.h"
+
+#include <QFile>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+// The one place that asks the operating system for a file's identity: Qt
+// tells sizes and times, but not which file a name stands for.
+
+namespace {
+
+#ifdef Q_OS_WIN
+
+qint64 msSinceEpoch(const FILETIME& t) {
+  // FILETIME counts 100 ns steps since 1601-01-01.
+  const quint64 ticks = (quint64(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  return qint64(ticks / 10000) - 11644473600000LL;
+}
+
+std::optional<FileStamp> stampOfHandle(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info)) return std::nullopt;
+  FileStamp s;
+  s.volume = info.dwVolumeSerialNumber;
+  s.index = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  s.size = qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+  s.modifiedMs = msSinceEpoch(info.ftLastWriteTime);
+  return s;
+}
+
+#else
+
+std::optional<FileStamp> stampOfStat(const struct stat& st) {
+  FileStamp s;
+  s.volume = quint64(st.st_dev);
+  s.index = quint64(st.st_ino);
+  s.size = qint64(st.st_size);
+  s.modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+  return s;
+}
+
+#endif
+
+}  // namespace
+
+std::optional<FileStamp> stampOf(const QFileDevice& file) {
+  const int fd = file.handle();
+  if (fd < 0) return std::nullopt;
+#ifdef Q_OS_WIN
+  return stampOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+#else
+  struct stat st;
+  if (fstat(fd, &st) != 0) return std::nullopt;
+  return stampOfStat(st);
+#endif
+}
+
+std::optional<FileStamp> stampOf(const QString& path) {
+  if (path.isEmpty()) return std::nullopt;
+#ifdef Q_OS_WIN
+  const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  const std::optional<FileStamp> s = stampOfHandle(h);
+  CloseHandle(h);
+  return s;
+#else
+  struct stat st;
+  if (stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+  return stampOfStat(st);
+#endif
+}
+
+bool stillSame(const QString& path, const FileStamp& stamp) {
+  const std::optional<FileStamp> now = stampOf(path);
+  return now && *now == stamp;
+}

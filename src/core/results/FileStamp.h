@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+class QFileDevice;
+
+// What tells one version of a file from another: the file itself (its
+// volume and index, which a rename keeps and a replacement changes), its
+// size and its modification time. A file is deleted or moved only while its
+// stamp is still the one taken when it was read.
+struct FileStamp {
+  quint64 volume = 0;
+  quint64 index = 0;
+  qint64 size = 0;
+  qint64 modifiedMs = 0;  // milliseconds since the epoch, UTC
+
+  bool sameFileAs(const FileStamp& other) const { return volume == other.volume && index == other.index; }
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of an open file, taken from its handle (so it is the file that
+// was read, whatever has happened to its name since).
+std::optional<FileStamp> stampOf(const QFileDevice& file);
+// The stamp of the file a path names now, following links; nullopt when there is none.
+std::optional<FileStamp> stampOf(const QString& path);
+
+// Whether `path` still names the very file of `stamp`, unchanged.
+bool stillSame(const QString& path, const FileStamp& stamp);

@@ -1,0 +1,84 @@
+// A database written by the first version of the program is upgraded on
+// opening, in one transaction: all or nothing.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "RawDb.h"
+#include "db/DbError.h"
+#include "db/Schema.h"
+#include "db/TDM.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+// Three results of two children, imported by the first version.
+const char kVersion1[] = ORBANTA_TEST_DATA "/fixtures/version1.sqlite";
+
+class SchemaUpgrade : public ::testing::Test {
+ public:
+  SchemaUpgrade() {
+    EXPECT_TRUE(QFile::copy(QString::fromUtf8(kVersion1), path));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
+  // Every row of the first version's tables, to show the upgrade kept them.
+  QString tables() {
+    RawDb raw(path);
+    QString out;
+    for (const char* t : {"person", "audimo", "visimo", "fonimo"})
+      for (const QVariantList& row :
+           raw.rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(t)))) {
+        for (const QVariant& v : row) out += v.toString() + QLatin1Char('|');
+        out += QLatin1Char('\n');
+      }
+    return out;
+  }
+  int version() { return RawDb(path).value(QStringLiteral("SELECT version FROM schema_info")).toInt(); }
+
+  TestEnvironment env;
+  QString path = env.root() + QStringLiteral("/orbanta.sqlite");
+};
+
+TEST_F(SchemaUpgrade, TheFixtureIsOfTheFirstVersion) {
+  EXPECT_EQ(version(), 1);
+  EXPECT_EQ(RawDb(path).value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'journal'")).toInt(), 0);
+}
+
+TEST_F(SchemaUpgrade, OpeningUpgradesKeepingEveryRow) {
+  const QString before = tables();
+  ASSERT_FALSE(before.isEmpty());
+  { TDM dm(path); }
+  EXPECT_EQ(version(), schema::kVersion);
+  EXPECT_EQ(tables(), before);
+  RawDb raw(path);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal")).toInt(), 0);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 3);
+  EXPECT_EQ(raw.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+  // And it opens again as it is.
+  { TDM dm(path); }
+  EXPECT_EQ(version(), schema::kVersion);
+}
+
+TEST_F(SchemaUpgrade, AnUpgradeThatFailsHalfwayLeavesTheFirstVersionIntact) {
+  {
+    // An index of the name the second step gives its second object: its first statement runs, then it fails.
+    RawDb raw(path);
+    ASSERT_TRUE(raw.tryExec(QStringLiteral("CREATE TABLE keep_me (journal_SHA256 TEXT)")));
+    ASSERT_TRUE(raw.tryExec(QStringLiteral("CREATE INDEX journal_SHA256 ON keep_me (journal_SHA256)")));
+  }
+  const QString before = tables();
+  try {
+    TDM dm(path);
+    FAIL() << "opened";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Nie można otworzyć bazy danych"))) << e.what();
+  }
+  EXPECT_EQ(version(), 1);
+  EXPECT_EQ(tables(), before);
+  RawDb raw(path);
+  // The step's first statement, which had succeeded, is undone with the rest.
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'journal'")).toInt(), 0);
+}
+
+}  // namespace
