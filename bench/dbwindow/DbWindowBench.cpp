@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ClickableLineEdit.h"
 #include "DataGrid.h"
 #include "HandWritten.h"
 #include "TFDataBase.h"
@@ -31,6 +32,13 @@ double peakMegabytes() {
   return 0;
 }
 
+// Lays the window out and paints it whole, as showing it on a screen would:
+// every grid reads the rows it shows.
+void paint(QWidget* window) {
+  QCoreApplication::processEvents();
+  benchmark::DoNotOptimize(window->grab());
+}
+
 struct OpenWindow {
   std::unique_ptr<TDM> dm;
   std::unique_ptr<TFDataBase> window;
@@ -39,7 +47,7 @@ struct OpenWindow {
     dm = std::make_unique<TDM>(databasePath());
     window = std::make_unique<TFDataBase>(*dm);
     window->show();
-    window->repaint();  // every grid reads what it shows
+    paint(window.get());
   }
   qint64 rowsRead() const {
     qint64 n = 0;
@@ -95,7 +103,7 @@ void BM_Search(benchmark::State& state) {
   w.window->NazwiskoEdit->setText(QString::fromUtf8(c.nazwisko));
   for (auto _ : state) {
     w.window->SearchBtnClick();
-    w.window->repaint();
+    paint(w.window.get());
   }
   state.counters["found"] = w.dm->PersonTable.recordCount();
 }
@@ -114,17 +122,25 @@ void BM_Search_HandWritten(benchmark::State& state) {
   state.counters["found"] = count;
 }
 
+// Painting the whole window with nothing to read: the part of each
+// measurement above that is drawing, not the database.
+void BM_PaintOnly(benchmark::State& state) {
+  OpenWindow& w = shared();
+  paint(w.window.get());
+  for (auto _ : state) paint(w.window.get());
+}
+
 void BM_MoveToAnotherPerson(benchmark::State& state) {
   OpenWindow& w = shared();
   w.window->ClearBtnClick();
-  w.window->repaint();
+  paint(w.window.get());
   DataGrid* grid = w.window->PersonGrid;
   int row = 0;
   const qint64 before = w.rowsRead();
   for (auto _ : state) {
     row = row == 5 ? 6 : 5;
     grid->setCurrentIndex(grid->model()->index(row, 0));
-    w.window->repaint();
+    paint(w.window.get());
   }
   state.counters["rows_read_per_move"] =
       static_cast<double>(w.rowsRead() - before) / static_cast<double>(state.iterations());
@@ -149,13 +165,13 @@ void BM_JumpToLastRow(benchmark::State& state) {
     w.dm->connection().changed();  // every grid forgets what it read
     grid->scrollToTop();
     grid->setCurrentIndex(grid->model()->index(0, 0));
-    w.window->repaint();
+    paint(w.window.get());
     const qint64 before = w.rowsRead();
     state.ResumeTiming();
     const int last = grid->model()->rowCount() - 1;
     grid->setCurrentIndex(grid->model()->index(last, 0));
     grid->scrollToBottom();
-    w.window->repaint();
+    paint(w.window.get());
     state.PauseTiming();
     read = w.rowsRead() - before;
     state.ResumeTiming();
@@ -178,6 +194,7 @@ BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenWindow_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Search)->Apply(searchCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search_HandWritten)->Apply(searchCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveToAnotherPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveToAnotherPerson_HandWritten)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JumpToLastRow)->Unit(benchmark::kMillisecond)->Iterations(20);

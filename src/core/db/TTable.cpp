@@ -90,7 +90,38 @@ QString TTable::field(const QString& name) const {
   return f;
 }
 
-TTable::Where TTable::visible(const QString& extra, const QVariantList& extraValues) const {
+void TTable::planFilter() const {
+  // Each condition's matches are counted up to a cap through its index; the
+  // fewest drive every statement, so that a rare condition is never checked
+  // row by row behind a common one. When every condition reaches the cap the
+  // database chooses.
+  constexpr int kProbeCap = 5000;
+  drivingCondition_ = kAnyCondition;
+  int fewest = kProbeCap;
+  for (qsizetype i = 0; i < conditions_.size(); ++i) {
+    const FilterCondition& c = conditions_[i];
+    const QString column = def_.foldColumns.value(c.field);
+    const QString value = schema::fold(c.value);
+    QString where = column + (c.prefix ? QStringLiteral(" >= ?") : QStringLiteral(" = ?"));
+    QVariantList values{value};
+    const QString bound = c.prefix ? prefixSuccessor(value) : QString();
+    if (!bound.isEmpty()) {
+      where += QStringLiteral(" AND ") + column + QStringLiteral(" < ?");
+      values << bound;
+    }
+    values << kProbeCap;
+    const int n =
+        db_.selectValue(
+               QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT ?)").arg(def_.name, where), values)
+            .toInt();
+    if (n < fewest) {
+      fewest = n;
+      drivingCondition_ = static_cast<int>(i);
+    }
+  }
+}
+
+TTable::Where TTable::visible(const QString& extra, const QVariantList& extraValues, Walk walk) const {
   QStringList conditions;
   Where w;
   if (master_ != nullptr) {
@@ -98,8 +129,14 @@ TTable::Where TTable::visible(const QString& extra, const QVariantList& extraVal
     w.values << rangeId_.value_or(QString());
   }
   if (filtered_) {
-    for (const FilterCondition& c : conditions_) {
-      const QString column = def_.foldColumns.value(c.field);
+    if (drivingCondition_ == kUnplanned) planFilter();
+    for (qsizetype i = 0; i < conditions_.size(); ++i) {
+      const FilterCondition& c = conditions_[i];
+      // An expression on a column keeps the database from using its index:
+      // only the driving condition's index is used, and none for a lookup by key.
+      const bool indexed = walk != Walk::Lookup && (drivingCondition_ == kAnyCondition || i == drivingCondition_);
+      const QString folded = def_.foldColumns.value(c.field);
+      const QString column = indexed ? folded : QStringLiteral("(%1 || '')").arg(folded);
       const QString value = schema::fold(c.value);
       if (!c.prefix) {
         conditions << column + QStringLiteral(" = ?");
@@ -160,7 +197,7 @@ std::optional<TTable::Key> TTable::fetchKey(const QString& extra, const QVariant
 
 bool TTable::isVisible(const Key& key) {
   if (!hasRange()) return false;
-  const Where w = visible(keyEquals(), key);
+  const Where w = visible(keyEquals(), key, Walk::Lookup);
   return db_.select(QStringLiteral("SELECT 1 FROM %1%2").arg(def_.name, w.sql), w.values).size() == 1;
 }
 
@@ -194,7 +231,7 @@ int TTable::recordCount() {
     if (!hasRange()) {
       count_ = 0;
     } else {
-      const Where w = visible();
+      const Where w = visible({}, {}, Walk::Count);
       count_ = db_.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(def_.name, w.sql), w.values).toInt();
     }
   }
@@ -205,7 +242,7 @@ int TTable::recNo() {
   sync();
   if (!cur_) return 0;
   if (recNo_ < 0) {
-    const Where w = visible(keyCompare("<"), *cur_);
+    const Where w = visible(keyCompare("<"), *cur_, Walk::Count);
     recNo_ = db_.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(def_.name, w.sql), w.values).toInt() + 1;
   }
   return recNo_;
@@ -522,6 +559,7 @@ void TTable::setFilterText(const QString& text) {
   QList<FilterCondition> conditions = checkConditions(parseFilter(text));
   filterText_ = text;
   conditions_ = std::move(conditions);
+  drivingCondition_ = kUnplanned;
   if (!filtered_) return;
   endEditing();
   resetPosition();

@@ -123,7 +123,12 @@ class TTable : public QObject {
   void resetPosition();
   bool hasRange() const;
   std::optional<QString> masterId();
-  Where visible(const QString& extra = {}, const QVariantList& extraValues = {}) const;
+  // How a statement will walk the rows: counting them, in key order, or
+  // looking up one key. The filter's conditions are written so that the
+  // database uses the index of the rarest one, and none for a lookup.
+  enum class Walk { Count, Ordered, Lookup };
+  Where visible(const QString& extra = {}, const QVariantList& extraValues = {}, Walk walk = Walk::Ordered) const;
+  void planFilter() const;
   QString keyList() const;
   QString keyCompare(const char* op) const;
   QString keyEquals() const;
@@ -164,4 +169,9 @@ class TTable : public QObject {
   QString filterText_;
   QList<FilterCondition> conditions_;
   bool filtered_ = false;
+
+  // Which condition's index a filtered statement uses.
+  static constexpr int kUnplanned = -1;
+  static constexpr int kAnyCondition = -2;  // the database's own choice
+  mutable int drivingCondition_ = kUnplanned;
 };

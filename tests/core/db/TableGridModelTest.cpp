@@ -173,3 +173,44 @@ TEST_F(GridModel, RowsNearReadsBothWaysFromAnAnchor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Filters with common and with rare conditions (driving the statements
+// through different indexes) show the same rows in the same order.
+TEST_F(GridModel, CommonAndRareMatchesShowTheSameRows) {
+  addPersons(1500);  // every surname "Nowak"
+  TableGridModel m(dm.PersonTable, personColumns);
+  m.setPageSize(25);
+  const struct {
+    const char* filter;
+    QList<int> persons;  // expected, in order
+  } cases[] = {
+      {"Nazwisko = 'nOWAK*'", {}},
+      {"Nazwisko = 'nowak*' AND Imie = 'imię14*'", {14}},
+      {"Imie = 'IMIĘ149*' AND Nazwisko = 'no*'", {149}},
+  };
+  for (const auto& c : cases) {
+    dm.PersonTable.setFilterText(QString::fromUtf8(c.filter));
+    dm.PersonTable.setFiltered(true);
+    QList<int> expected = c.persons;
+    if (expected.isEmpty()) {
+      for (int i = 0; i < 1500; ++i) expected << i;
+    } else {
+      const int stem = expected.first();
+      expected.clear();
+      for (int i = 0; i < 1500; ++i)
+        if (QString::number(i).startsWith(QString::number(stem))) expected << i;
+      std::sort(expected.begin(), expected.end(), [](int a, int b) { return personId(a) < personId(b); });
+    }
+    ASSERT_EQ(m.rowCount(), expected.size()) << c.filter;
+    for (int r : {0, 1, static_cast<int>(expected.size()) / 2, static_cast<int>(expected.size()) - 1})
+      EXPECT_EQ(cell(m, r), personId(expected[r])) << c.filter << " row " << r;
+    ASSERT_TRUE(m.setCurrentRow(static_cast<int>(expected.size()) - 1));
+    ASSERT_TRUE(dm.PersonTable.first());
+    EXPECT_TRUE(dm.PersonTable.next() || expected.size() == 1);
+    EXPECT_EQ(dm.PersonTable.recNo(), expected.size() == 1 ? 1 : 2);
+  }
+}
+
+}  // namespace
