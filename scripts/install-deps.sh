@@ -8,6 +8,7 @@ packages=(
   libsodium-dev fonts-liberation
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev sqlite3 xvfb xauth
+  poppler-utils
 )
 
 missing=()

@@ -37,3 +37,7 @@ BoxAnswer QtDialogs::showBox(BoxKind kind, const QString& caption, const QString
 QString QtDialogs::openFile(const QString& title, const QString& folder, const QString& filter) {
   return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
 }
+
+QString QtDialogs::saveFile(const QString& title, const QString& suggested, const QString& filter) {
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
+}

@@ -8,4 +8,5 @@ class QtDialogs final : public Dialogs {
  public:
   BoxAnswer showBox(BoxKind kind, const QString& caption, const QString& text) override;
   QString openFile(const QString& title, const QString& folder, const QString& filter) override;
+  QString saveFile(const QString& title, const QString& suggested, const QString& filter) override;
 };

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "Globals.h"
-#include "ReportForms.h"
+#include "ReportFormsPresenter.h"
 #include "TFDataBase.h"
 #include "TFDir.h"
 #include "TFMain.h"
@@ -11,6 +11,9 @@
 #include "TPassForm.h"
 #include "catalogue/Catalogue.h"
 #include "db/TDM.h"
+#include "reports/TAudimoRaport.h"
+#include "reports/TFonimoRaport.h"
+#include "reports/TVisimoRaport.h"
 #include "shell/Dialogs.h"
 
 TFMain* FMain = nullptr;
@@ -37,6 +40,7 @@ bool createInstances(const QString& databasePath) {
     AudimoRaport = new TAudimoRaport(FMain);
     VisimoRaport = new TVisimoRaport(FMain);
     FonimoRaport = new TFonimoRaport(FMain);
+    FDataBase->setReportPresenter(new ReportFormsPresenter(*AudimoRaport, *VisimoRaport, *FonimoRaport, FDataBase));
   } catch (const std::exception& e) {
     showStandardError(QString::fromUtf8(e.what()));
     destroyInstances();

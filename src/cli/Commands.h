@@ -9,3 +9,4 @@ int runImport(const QStringList& args);
 int runExport(const QStringList& args);
 int runHistory(const QStringList& args);
 int runSearch(const QStringList& args);
+int runReport(const QStringList& args);

@@ -1,6 +1,8 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 
 #include "Commands.h"
 
@@ -16,14 +18,16 @@ const Command kCommands[] = {
     {"parse", "parse FILE...                      read result files and print each as one JSON line", runParse},
     {"import", "import [--database FILE] PATH...   import result files or folders of them", runImport},
     {"export", "export [--database FILE] TABLE     print person, audimo, visimo or fonimo as CSV", runExport},
-    {"history",
-     "history [--database FILE] [--since YYYY-MM-DD] [--mixups]\n"
-     "                                      print the journal of imported files as CSV, newest first",
+    {"history", "history [--database FILE] [--since YYYY-MM-DD] [--mixups]\n"
+                "                                      print the journal of imported files as CSV, newest first",
      runHistory},
-    {"search",
-     "search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]\n"
-     "                                      print the persons the database window's search lists, as CSV",
+    {"search", "search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]\n"
+               "                                      print the persons the database window's search lists, as CSV",
      runSearch},
+    {"report",
+     "report [--database FILE] --system hearing|vision|speech --id ID --nr N --output FILE.pdf\n"
+     "                                      write the report page of one stored result as PDF",
+     runReport},
 };
 
 void printHelp(FILE* out) {
@@ -36,10 +40,22 @@ void printHelp(FILE* out) {
        "  --version                           show the version number\n";
 }
 
+// Painting a report page needs the fonts of a GUI application; off a desktop
+// the offscreen platform gives them without a display.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
+  if (argc > 1 && qstrcmp(argv[1], "report") == 0) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    return std::make_unique<QGuiApplication>(argc, argv);
+  }
+  return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Zorvenia"));
   QCoreApplication::setApplicationName(QStringLiteral("Orbanta"));
 

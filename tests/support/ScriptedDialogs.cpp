@@ -29,6 +29,16 @@ QString ScriptedDialogs::openFile(const QString& title, const QString& folder, c
   return f;
 }
 
+QString ScriptedDialogs::saveFile(const QString& title, const QString& suggested, const QString& filter) {
+  lastDialogTitle = title;
+  lastDialogFolder = suggested;
+  lastDialogFilter = filter;
+  if (saveFiles_.empty()) return {};
+  QString f = saveFiles_.front();
+  saveFiles_.pop_front();
+  return f;
+}
+
 QStringList ScriptedDialogs::texts() const {
   QStringList out;
   for (const Box& b : boxes_) out << b.text;

@@ -24,11 +24,14 @@ class ScriptedDialogs final : public Dialogs {
 
   BoxAnswer showBox(BoxKind kind, const QString& caption, const QString& text) override;
   QString openFile(const QString& title, const QString& folder, const QString& filter) override;
+  QString saveFile(const QString& title, const QString& suggested, const QString& filter) override;
 
   // Answers for the next questions, in order; an unscripted question fails the test.
   void answerNext(bool yes) { answers_.push_back(yes); }
   // Files for the next file dialogs, in order; "" cancels. Unscripted: cancel.
   void chooseNext(const QString& file) { files_.push_back(file); }
+  // Files for the next save dialogs, in order; "" cancels. Unscripted: cancel.
+  void saveNext(const QString& file) { saveFiles_.push_back(file); }
 
   const QList<Box>& boxes() const { return boxes_; }
   QStringList texts() const;
@@ -44,5 +47,6 @@ class ScriptedDialogs final : public Dialogs {
   QList<Box> boxes_;
   std::deque<bool> answers_;
   std::deque<QString> files_;
+  std::deque<QString> saveFiles_;
   Dialogs* previous_ = nullptr;
 };

@@ -25,6 +25,12 @@ class Dialogs {
 
   // Asks for an existing file; answers the empty text when cancelled.
   virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
+
+  // Asks where to save a file; answers the empty text when cancelled (also
+  // where an implementation offers no save dialog).
+  virtual QString saveFile(const QString& /*title*/, const QString& /*suggested*/, const QString& /*filter*/) {
+    return {};
+  }
 };
 
 // The dialogs in force for the whole program. Never null: until one is

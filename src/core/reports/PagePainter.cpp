@@ -1,0 +1,140 @@
+#include "reports/PagePainter.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgRenderer>
+
+#include "reports/Emblems.h"
+
+namespace reports {
+
+namespace {
+
+constexpr qreal kMmPerInch = 25.4;
+
+QFont fontFor(const ReportText& t, QPaintDevice* device) {
+  QFont f;
+  f.setFamilies(reportFontFamilies());
+  f.setPointSizeF(t.pointSize);
+  f.setBold(t.style.testFlag(TextStyle::Bold));
+  f.setItalic(t.style.testFlag(TextStyle::Italic));
+  f.setUnderline(t.style.testFlag(TextStyle::Underline));
+  // Unhinted outlines keep the widths the same on screen, paper and PDF.
+  f.setHintingPreference(QFont::PreferNoHinting);
+  return QFont(f, device);
+}
+
+void paintPicture(const ReportPicture& picture, QPainter& painter, const QRectF& target) {
+  if (picture.source.isEmpty()) return;
+  initEmblems();
+  if (picture.source.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+    QSvgRenderer svg(picture.source);
+    if (svg.isValid()) {
+      svg.setAspectRatioMode(Qt::IgnoreAspectRatio);
+      svg.render(&painter, target);
+    }
+    return;
+  }
+  const QImage image(picture.source);
+  if (!image.isNull()) painter.drawImage(target, image);
+}
+
+}  // namespace
+
+void paintPage(const ReportPage& page, QPainter& painter) {
+  QPaintDevice* device = painter.device();
+  const qreal sx = device->logicalDpiX() / kMmPerInch;
+  const qreal sy = device->logicalDpiY() / kMmPerInch;
+  const auto toDevice = [&](QPointF mm) { return QPointF(mm.x() * sx, mm.y() * sy); };
+
+  painter.save();
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+
+  const QRectF& box = page.picture().rect;
+  paintPicture(page.picture(), painter, QRectF(toDevice(box.topLeft()), toDevice(box.bottomRight())));
+
+  for (const ReportText& t : page.texts()) {
+    if (t.text.isEmpty()) continue;
+    const QFont font = fontFor(t, device);
+    painter.setFont(font);
+    painter.setPen(t.color);
+    const QPointF top = toDevice(t.topLeft);
+    painter.drawText(QPointF(top.x(), top.y() + QFontMetricsF(font, device).ascent()), t.text);
+  }
+  painter.restore();
+}
+
+QImage renderPage(const ReportPage& page, int dotsPerInch) {
+  const QSizeF paper = ReportPage::paperSize();
+  QImage image(qRound(paper.width() * dotsPerInch / kMmPerInch), qRound(paper.height() * dotsPerInch / kMmPerInch),
+               QImage::Format_RGB32);
+  const int dotsPerMeter = qRound(dotsPerInch / 0.0254);
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  paintPage(page, painter);
+  return image;
+}
+
+QByteArray renderPdf(const ReportPage& page, const QString& title) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setCreator(QStringLiteral("Orbanta"));
+    writer.setTitle(title);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    QPainter painter(&writer);
+    paintPage(page, painter);
+  }
+  return bytes;
+}
+
+bool writePdfFile(const ReportPage& page, const QString& title, const QString& path, QString* error) {
+  const QByteArray pdf = renderPdf(page, title);
+  const QFileInfo target(path);
+  if (target.isDir()) {
+    *error = QStringLiteral("%1 is a folder").arg(path);
+    return false;
+  }
+  if (target.exists() && !target.isFile()) {
+    // A device or pipe is written in place, never replaced by a file.
+    QFile device(path);
+    if (!device.open(QIODevice::WriteOnly) || device.write(pdf) != pdf.size() || !device.flush()) {
+      *error = device.errorString();
+      return false;
+    }
+    device.close();
+    if (device.error() != QFileDevice::NoError) {
+      *error = device.errorString();
+      return false;
+    }
+    return true;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    *error = file.errorString();
+    return false;
+  }
+  if (file.write(pdf) != pdf.size()) {
+    *error = file.errorString();
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace reports

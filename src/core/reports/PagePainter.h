@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include "reports/ReportPage.h"
+
+class QPainter;
+
+// One way of drawing a report page, shared by the preview, the printer, PDF
+// files and images, so that each shows the same page.
+namespace reports {
+
+// Paints `page` on the painter's device. The device's origin must be the
+// paper's top-left corner (a printer in full-page mode, a PDF writer without
+// margins, an A4 image); millimetres become device pixels by the device's
+// resolution, and point sizes are resolved for the device.
+void paintPage(const ReportPage& page, QPainter& painter);
+
+// The page as an A4 image of the given resolution on white.
+QImage renderPage(const ReportPage& page, int dotsPerInch);
+
+// The page as a one-page A4 PDF document.
+QByteArray renderPdf(const ReportPage& page, const QString& title);
+
+// Writes the page as a one-page A4 PDF file. The file is replaced only once
+// the whole document is written; on failure it is left as it was and
+// *error says why.
+bool writePdfFile(const ReportPage& page, const QString& title, const QString& path, QString* error);
+
+}  // namespace reports

@@ -1,0 +1,102 @@
+#include "reports/TVisimoRaport.h"
+
+#include "reports/Emblems.h"
+#include "reports/Vocabulary.h"
+
+using namespace reports;
+
+namespace {
+
+constexpr qreal kQuestionLeft = 14.8;
+constexpr qreal kAnswerLeft = 154.8;
+constexpr qreal kTestTextLeft = 13.8;
+
+}  // namespace
+
+TVisimoRaport::TVisimoRaport(QObject* parent)
+    : ReportForm(QStringLiteral("VisimoRaport"), QStringLiteral("Visimo 2005"), 25.4, visionEmblem(), parent) {
+  addHeading(QStringLiteral("SurveyHeading"), {14.8, 108.0}, QStringLiteral("ANKIETA"));
+  static const struct {
+    qreal top;
+    const char16_t* text;
+  } questions[] = {
+      {116.4, u"Czy dobrze widzisz wszystko co nauczyciel pisze na tablicy?"},
+      {124.4, u"Gdzie zwykle siedzisz podczas lekcji?"},
+      {132.3, u"Czy koledzy lub rodzice mówią Ci, że siadasz za blisko telewizora?"},
+      {140.2, u"Czy zdarza Ci się nie rozpoznać znajomej osoby na ulicy?"},
+      {148.2, u"Czy zdarza Ci się, że pod koniec dnia pieką Cię oczy lub boli głowa?"},
+      {156.1, u"Czy nosisz okulary?"},
+  };
+  int n = 1;
+  for (const auto& q : questions) {
+    const QString no = QString::number(n++);
+    addText(QStringLiteral("Pyt%1Text").arg(no), {kQuestionLeft, q.top}, 12, TextStyle::Regular,
+            QString::fromUtf16(q.text));
+    addText(QStringLiteral("Pyt%1Label").arg(no), {kAnswerLeft, q.top}, 12, TextStyle::Bold | TextStyle::Underline,
+            QStringLiteral("Sprawia mi to kłopoty"));
+  }
+
+  addHeading(QStringLiteral("ResultsHeading"), {14.8, 167.2}, QStringLiteral("WYNIKI TESTÓW"));
+  addValue(QStringLiteral("SIDLabel"), {14.8, 176.7}, QStringLiteral("Stacja robocza"),
+           QStringLiteral("numer stacji roboczej"), {14.8, 183.1});
+  addValue(QStringLiteral("NrLabel"), {136.3, 176.7}, QStringLiteral("numer"), QStringLiteral("numer badania"),
+           {136.3, 183.1});
+  addValue(QStringLiteral("DataBadLabel"), {136.3, 189.4}, QStringLiteral("Data badania"),
+           QStringLiteral("data badania"), {136.3, 195.8});
+
+  addText(QStringLiteral("KontrastText"), {kTestTextLeft, 211.4}, 16, TextStyle::Regular,
+          QStringLiteral("test różnicowania kontrastu:"));
+  addValue(QStringLiteral("KontrastLabelR"), {96.3, 212.7}, QStringLiteral("kontrast prawy"),
+           QStringLiteral("oko prawe"), {96.3, 217.5}, rightEyeColor());
+  addValue(QStringLiteral("KontrastLabelL"), {150.8, 212.7}, QStringLiteral("kontrast lewy"),
+           QStringLiteral("oko lewe"), {150.8, 217.5}, leftEyeColor());
+
+  addText(QStringLiteral("DaltonText"), {kTestTextLeft, 228.3}, 16, TextStyle::Regular,
+          QStringLiteral("test widzenia barwnego:"));
+  addValue(QStringLiteral("DaltonTypeLabel"), {81.2, 228.9}, QStringLiteral("Data badania"),
+           QStringLiteral("rodzaj testu"), {81.2, 235.5});
+  addText(QStringLiteral("DaltonResultLabel"), {118.0, 228.9}, 12, TextStyle::Bold, QStringLiteral("wynik"));
+
+  addText(QStringLiteral("AnaglifText"), {kTestTextLeft, 249.5}, 16, TextStyle::Regular,
+          QStringLiteral("test widzenia stereoskopowego:"));
+  const qreal plates[] = {98.2, 125.1, 153.2};
+  for (int i = 0; i < 3; ++i) {
+    const QString no = QString::number(i + 1);
+    addValue(QStringLiteral("Anaglif%1Label").arg(no), {plates[i], 250.0}, QStringLiteral("Dobrze"),
+             QStringLiteral("plansza %1").arg(no), {plates[i], 256.6});
+  }
+}
+
+bool TVisimoRaport::FillReport(const TPerson* person, const TVisimo* result) {
+  if (person == nullptr || result == nullptr) return false;
+  const TVisimo& r = *result;
+  fillPerson(*person);
+
+  const QString* answers[] = {&r.Pyt1, &r.Pyt2, &r.Pyt3, &r.Pyt4, &r.Pyt5, &r.Pyt6};
+  for (int q = 1; q <= 6; ++q) {
+    const QString field = QStringLiteral("Pyt%1").arg(q);
+    const QString& stored = *answers[q - 1];
+    setDecoded(field + QStringLiteral("Label"), visionAnswer(q, letterCode(stored, field)), stored);
+  }
+
+  setText(QStringLiteral("SIDLabel"), r.SID);
+  setText(QStringLiteral("NrLabel"), examinationNumber(r.Nr, person->W));
+
+  if (r.Kontrast.isEmpty()) {
+    setText(QStringLiteral("KontrastLabelR"), kNoContrast);
+    setText(QStringLiteral("KontrastLabelL"), kNoContrast);
+  } else {
+    setText(QStringLiteral("KontrastLabelR"), contrastVerdict(r.Kontrast, Eye::Right));
+    setText(QStringLiteral("KontrastLabelL"), contrastVerdict(r.Kontrast, Eye::Left));
+  }
+
+  const ColourTest colour = colourTest(r.Dalton);
+  setText(QStringLiteral("DaltonTypeLabel"), colour.type);
+  setText(QStringLiteral("DaltonResultLabel"), colour.result);
+
+  const std::optional<std::array<QString, 3>> plates = stereoPlates(r.Anaglif);
+  for (int i = 0; i < 3; ++i) setText(QStringLiteral("Anaglif%1Label").arg(i + 1), plates ? (*plates)[i] : r.Anaglif);
+
+  setText(QStringLiteral("DataBadLabel"), r.DataBad);
+  return true;
+}

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "ReportFixtures.h"
+#include "reports/PagePainter.h"
+#include "reports/TAudimoRaport.h"
+#include "reports/TFonimoRaport.h"
+#include "reports/TVisimoRaport.h"
+
+using namespace reports;
+
+namespace {
+
+constexpr int kDpi = 100;
+
+// The image rectangle of a box given in millimetres.
+QRect pixels(const QRectF& mm) {
+  const qreal s = kDpi / 25.4;
+  return QRectF(mm.x() * s, mm.y() * s, mm.width() * s, mm.height() * s).toAlignedRect();
+}
+
+// Counts the pixels of `area` for which `test` holds.
+template <typename Test>
+int count(const QImage& image, const QRect& box, Test test) {
+  const QRect area = box & image.rect();
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (test(QColor(image.pixel(x, y)))) ++n;
+  return n;
+}
+
+bool isDark(const QColor& c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; }
+bool isWhite(const QColor& c) { return c.red() > 250 && c.green() > 250 && c.blue() > 250; }
+bool isRed(const QColor& c) { return c.red() > 200 && c.green() < 120 && c.blue() < 120; }
+bool isGreen(const QColor& c) { return c.green() > 90 && c.red() < 100 && c.blue() < 100; }
+bool isGrey(const QColor& c) {
+  return c.red() > 150 && c.red() < 240 && qAbs(c.red() - c.green()) < 8 && qAbs(c.red() - c.blue()) < 8;
+}
+
+TEST(PagePainter, ArialOrItsMetricTwinIsThere) {
+  QFont f;
+  f.setFamilies(reportFontFamilies());
+  const QString family = QFontInfo(f).family();
+  EXPECT_TRUE(reportFontFamilies().contains(family)) << family.toStdString();
+}
+
+TEST(PagePainter, ImageIsA4WithTextsWhereThePageSays) {
+  TVisimoRaport form;
+  const TPerson person = samplePerson();
+  const TVisimo result = sampleVisimo();
+  ASSERT_TRUE(form.FillReport(&person, &result));
+  const QImage image = renderPage(form.page(), kDpi);
+  EXPECT_EQ(image.size(), QSize(827, 1169));
+
+  // The title's first letters stand just right of and below its top-left corner, nothing left of it.
+  EXPECT_GT(count(image, pixels({25.4, 10.6, 30, 8}), isDark), 100);
+  EXPECT_EQ(count(image, pixels({11, 10.6, 13, 8}), isDark), 0);
+  // The margins stay empty.
+  EXPECT_EQ(count(image, pixels({0, 0, 210, 9.5}), [](const QColor& c) { return !isWhite(c); }), 0);
+  EXPECT_EQ(count(image, pixels({0, 270, 210, 27}), [](const QColor& c) { return !isWhite(c); }), 0);
+  // The emblem is drawn in its box, in colour.
+  EXPECT_GT(count(image, pixels({171.4, 10.6, 27.8, 27.8}), [](const QColor& c) { return c.blue() > c.red() + 60; }),
+            200);
+  // The right eye's verdict in red, the left eye's in green.
+  EXPECT_GT(count(image, pixels({96.3, 212.7, 30, 5}), isRed), 50);
+  EXPECT_EQ(count(image, pixels({96.3, 212.7, 30, 5}), isGreen), 0);
+  EXPECT_GT(count(image, pixels({150.8, 212.7, 30, 5}), isGreen), 50);
+  EXPECT_EQ(count(image, pixels({150.8, 212.7, 30, 5}), isRed), 0);
+}
+
+TEST(PagePainter, UnusedSpeechLinesAreGreyWithUnseenValues) {
+  TFonimoRaport form;
+  const TPerson person = samplePerson();
+  TFonimo result = sampleFonimo();
+  result.Wyniki = QStringLiteral("01201");
+  ASSERT_TRUE(form.FillReport(&person, &result));
+  const QImage image = renderPage(form.page(), kDpi);
+  // SF, in use: black caption and value.
+  EXPECT_GT(count(image, pixels({13.8, 192.4, 60, 6}), isDark), 100);
+  EXPECT_GT(count(image, pixels({111.1, 192.4, 20, 6}), isDark), 30);
+  // G1, not in use: grey caption, nothing visible where its value stands.
+  const QRect g1Caption = pixels({13.8, 232.0, 80, 6});
+  EXPECT_GT(count(image, g1Caption, isGrey), 100);
+  EXPECT_EQ(count(image, g1Caption, isDark), 0);
+  EXPECT_EQ(count(image, pixels({111.1, 232.0, 40, 7}), [](const QColor& c) { return !isWhite(c); }), 0);
+}
+
+// Runs a poppler tool; its output, or a failure when it is missing.
+QString runTool(const char* tool, const QStringList& args) {
+  const QString exe = QStandardPaths::findExecutable(QLatin1String(tool));
+  if (exe.isEmpty()) {
+    ADD_FAILURE() << tool << " is missing: scripts/install-deps.sh installs poppler-utils";
+    return {};
+  }
+  QProcess p;
+  p.start(exe, args);
+  EXPECT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(PagePainter, PdfIsOneA4PageWithThePolishWords) {
+  TAudimoRaport form;
+  const TPerson person = samplePerson();
+  const TAudimo result = sampleAudimo();
+  ASSERT_TRUE(form.FillReport(&person, &result));
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("page.pdf"));
+  QString error;
+  ASSERT_TRUE(writePdfFile(form.page(), form.title(), path, &error)) << error.toStdString();
+  EXPECT_TRUE(renderPdf(form.page(), form.title()).startsWith("%PDF-"));
+
+  const QString info = runTool("pdfinfo", {path});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+
+  const QString text =
+      runTool("pdftotext", {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+  for (const char16_t* expected :
+       {u"Wyniki badania w systemie \"Audimo 2005\"", u"DANE OSOBOWE", u"Żaneta", u"Łęcka-Ślązak", u"dolnośląskie",
+        u"wieś", u"Liceum", u"ocena wyników w nauce", u"Sprawia mi to kłopoty", u"Nie pamiętam",
+        u"na pewno ma problemy ze słuchem", u"WYNIKI TESTÓW", u"83%", u"2/3", u"test słowny ilustrowany:"})
+    EXPECT_TRUE(text.contains(QString::fromUtf16(expected))) << QString::fromUtf16(expected).toStdString();
+}
+
+TEST(PagePainter, PdfFileThatCannotBeWrittenFailsAndLeavesNothing) {
+  TAudimoRaport form;
+  QTemporaryDir dir;
+  QString error;
+  const QString nowhere = dir.filePath(QStringLiteral("missing/page.pdf"));
+  EXPECT_FALSE(writePdfFile(form.page(), form.title(), nowhere, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(QFile::exists(nowhere));
+  if (QFile::exists(QStringLiteral("/dev/full"))) {
+    error.clear();
+    EXPECT_FALSE(writePdfFile(form.page(), form.title(), QStringLiteral("/dev/full"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile()) << "the device was replaced by a file";
+  }
+  // A folder in place of the file.
+  EXPECT_FALSE(writePdfFile(form.page(), form.title(), dir.path(), &error));
+}
+
+}  // namespace
