@@ -153,12 +153,7 @@ int runReport(const QStringList& args) {
   if (!systems.contains(call.system)) return usage(QStringLiteral("unknown system '%1'").arg(call.system));
 
   // A report only reads: a database that is not there is not created.
-  const QString database = call.database.isEmpty() ? settings::databasePath() : call.database;
-  if (!QFileInfo(database).isFile()) {
-    QTextStream(stderr) << "orbanta-cli report: there is no database " << database << '\n';
-    return 2;
-  }
-  const std::unique_ptr<TDM> dm = openDatabase(database, "report");
+  const std::unique_ptr<TDM> dm = openDatabaseForReading(call.database, "report");
   if (!dm) return 2;
 
   if (call.system == systems[0])

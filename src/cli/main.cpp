@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -18,11 +19,13 @@ const Command kCommands[] = {
     {"parse", "parse FILE...                      read result files and print each as one JSON line", runParse},
     {"import", "import [--database FILE] PATH...   import result files or folders of them", runImport},
     {"export", "export [--database FILE] TABLE     print person, audimo, visimo or fonimo as CSV", runExport},
-    {"history", "history [--database FILE] [--since YYYY-MM-DD] [--mixups]\n"
-                "                                      print the journal of imported files as CSV, newest first",
+    {"history",
+     "history [--database FILE] [--since YYYY-MM-DD] [--mixups]\n"
+     "                                      print the journal of imported files as CSV, newest first",
      runHistory},
-    {"search", "search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]\n"
-               "                                      print the persons the database window's search lists, as CSV",
+    {"search",
+     "search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]\n"
+     "                                      print the persons the database window's search lists, as CSV",
      runSearch},
     {"report",
      "report [--database FILE] --system hearing|vision|speech --id ID --nr N --output FILE.pdf\n"
@@ -30,13 +33,19 @@ const Command kCommands[] = {
      runReport},
 };
 
+const char kNamesAfterDashes[] =
+    "  --help                              show this text\n"
+    "  --                                  ends the options: what follows is a file name even if it starts with -";
+
 void printHelp(FILE* out) {
   QTextStream s(out);
   s << "Usage: orbanta-cli COMMAND [ARGS...]\n\n"
        "Orbanta's command-line tool: works on the same result files and database as the program.\n\n"
        "Commands:\n";
   for (const Command& c : kCommands) s << "  " << c.usage << '\n';
-  s << "\n  --help                              show this text\n"
+  s << "\n  COMMAND --help                      show the usage of one command\n"
+       "  --                                  ends the options: what follows is a file name even if it starts with -\n"
+       "  --help                              show this text\n"
        "  --version                           show the version number\n";
 }
 
@@ -55,6 +64,11 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
+  // A closed pipe makes a write fail with an error the command reports,
+  // rather than ending the process silently.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Zorvenia"));
   QCoreApplication::setApplicationName(QStringLiteral("Orbanta"));
@@ -74,7 +88,26 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const Command& c : kCommands) {
-    if (name == QLatin1String(c.name)) return c.run(args);
+    if (name != QLatin1String(c.name)) continue;
+    // Options come before "--"; what follows it is taken as names, even when it starts with "-".
+    const qsizetype end = args.contains(QStringLiteral("--")) ? args.indexOf(QStringLiteral("--")) : args.size();
+    const QStringList options = args.mid(0, end);
+    if (options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h"))) {
+      QTextStream(stdout) << "Usage: orbanta-cli " << c.usage << "\n\n" << kNamesAfterDashes << '\n';
+      return 0;
+    }
+    QStringList seen;
+    for (const QString& a : options) {
+      if (!a.startsWith(QLatin1String("--"))) continue;
+      const QString option = a.section(QLatin1Char('='), 0, 0);
+      if (seen.contains(option)) {
+        QTextStream(stderr) << "orbanta-cli " << name << ": option " << option << " given twice\n"
+                            << "Usage: orbanta-cli " << c.usage << '\n';
+        return 2;
+      }
+      seen << option;
+    }
+    return c.run(args);
   }
   QTextStream(stderr) << "orbanta-cli: unknown command '" << name << "'\n";
   printHelp(stderr);
