@@ -2,9 +2,9 @@
 #include <QFile>
 #include <QSettings>
 
-#include "CliRun.h"
 #include "core/db/RawDb.h"
 #include "core/import/ResultLines.h"
+#include "support/CliRun.h"
 #include "support/TestEnvironment.h"
 
 namespace {

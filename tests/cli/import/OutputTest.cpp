@@ -5,27 +5,18 @@
 #include <QFile>
 #include <QProcess>
 
-#include "CliRun.h"
 #include "core/db/RawDb.h"
 #include "core/import/ResultLines.h"
+#include "support/CliRun.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 // Runs orbanta-cli with its standard output on a full disk.
 CliRun runToFullDisk(const QStringList& args) {
-  QProcess p;
-  p.setStandardOutputFile(QStringLiteral("/dev/full"));
-  p.start(QStringLiteral(ORBANTA_CLI_PATH), args);
-  CliRun run;
-  if (!p.waitForFinished(60000)) {
-    p.kill();
-    p.waitForFinished();
-    ADD_FAILURE() << "orbanta-cli did not finish";
-  }
-  run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  run.err = QString::fromUtf8(p.readAllStandardError());
-  return run;
+  CliOptions options;
+  options.standardOutputFile = QStringLiteral("/dev/full");
+  return runCli(args, options);
 }
 
 class Output : public ::testing::Test {
@@ -116,12 +107,11 @@ TEST(Usage, NamesAfterTwoDashesAreFilesEvenWhenTheyStartWithADash) {
   const QString name = QStringLiteral("-dziwny.txt");
   lines::writeResultFile(env.root() + QLatin1Char('/') + name,
                          lines::vision(QStringLiteral("Ewa"), QStringLiteral("Nowak"), QStringLiteral("90020254321")));
-  QProcess p;
-  p.setWorkingDirectory(env.root());
-  p.start(QStringLiteral(ORBANTA_CLI_PATH), {QStringLiteral("parse"), QStringLiteral("--"), name});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  EXPECT_TRUE(p.readAllStandardOutput().contains("\"file\":\"-dziwny.txt\",\"code\":\"KW\",\"valid\":true"));
+  CliOptions options;
+  options.workingDirectory = env.root();
+  const CliRun run = runCli({QStringLiteral("parse"), QStringLiteral("--"), name}, options);
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("\"file\":\"-dziwny.txt\",\"code\":\"KW\",\"valid\":true"));
 }
 
 }  // namespace

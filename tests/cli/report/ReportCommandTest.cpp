@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "cli/import/CliRun.h"
 #include "core/db/RawDb.h"
+#include "support/CliRun.h"
 #include "support/TestEnvironment.h"
 
 namespace {
