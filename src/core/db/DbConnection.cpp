@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -11,6 +12,7 @@
 
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "db/SqliteNative.h"
 
 namespace {
 
@@ -108,6 +110,8 @@ void DbConnection::open(Access access) {
     const QSqlError e = db_.lastError();
     fail(path_, reasonFor(engineCode(e), e.text()), engineCode(e));
   }
+  if (sqlite3* handle = SqliteNative::handleOf(db_.driver()->handle()))
+    native_ = std::make_unique<SqliteNative>(handle);
   try {
     // FULL synchronisation makes every commit durable before it returns.
     execute(QStringLiteral("PRAGMA synchronous=FULL"));
@@ -148,6 +152,9 @@ void DbConnection::open(Access access) {
     }
     // Write-ahead logging lets the browsing read while an import writes.
     selectValue(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // Copying the log into the database costs two disk syncs; doing it per
+    // 32 MB of log rather than per 4 MB spares a batch most of them.
+    selectValue(QStringLiteral("PRAGMA wal_autocheckpoint=8000"));
   } catch (const OpenError&) {
     throw;
   } catch (const DbError& e) {
@@ -170,7 +177,10 @@ DbConnection::~DbConnection() {
   QSqlDatabase::removeDatabase(connectionName_);
 }
 
-void DbConnection::dropStatements() { statements_.clear(); }
+void DbConnection::dropStatements() {
+  statements_.clear();
+  native_.reset();
+}
 
 std::shared_ptr<QSqlQuery> DbConnection::prepared(const QString& sql, const QVariantList& values) {
   auto it = statements_.find(sql);
@@ -193,7 +203,19 @@ std::shared_ptr<QSqlQuery> DbConnection::prepared(const QString& sql, const QVar
   return q;
 }
 
+void DbConnection::runNative(const QString& sql, const QVariantList& values,
+                             const std::function<void(const QVariantList&)>* row, int* changes) {
+  if (const std::optional<SqliteNative::Failure> f = native_->run(sql, values, row, changes))
+    throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(f->code, f->text)), f->code);
+}
+
 QList<QVariantList> DbConnection::select(const QString& sql, const QVariantList& values) {
+  if (native_) {
+    QList<QVariantList> rows;
+    const std::function<void(const QVariantList&)> collect = [&](const QVariantList& r) { rows.append(r); };
+    runNative(sql, values, &collect, nullptr);
+    return rows;
+  }
   const std::shared_ptr<QSqlQuery> held = prepared(sql, values);
   QSqlQuery& q = *held;
   if (!q.exec()) {
@@ -219,6 +241,10 @@ QList<QVariantList> DbConnection::select(const QString& sql, const QVariantList&
 
 void DbConnection::forEachRow(const QString& sql, const QVariantList& values,
                               const std::function<void(const QVariantList&)>& row) {
+  if (native_) {
+    runNative(sql, values, &row, nullptr);
+    return;
+  }
   const std::shared_ptr<QSqlQuery> held = prepared(sql, values);
   QSqlQuery& q = *held;
   if (!q.exec()) {
@@ -251,6 +277,11 @@ QVariant DbConnection::selectValue(const QString& sql, const QVariantList& value
 }
 
 int DbConnection::execute(const QString& sql, const QVariantList& values) {
+  if (native_) {
+    int changes = 0;
+    runNative(sql, values, nullptr, &changes);
+    return changes;
+  }
   const std::shared_ptr<QSqlQuery> held = prepared(sql, values);
   QSqlQuery& q = *held;
   const bool ok = q.exec();

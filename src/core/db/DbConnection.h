@@ -10,6 +10,7 @@
 #include <vector>
 
 class QSqlQuery;
+class SqliteNative;
 
 // One open connection to the results database: prepared statements with
 // bound values, the transaction nesting, and a change counter the table
@@ -68,6 +69,8 @@ class DbConnection {
  private:
   std::shared_ptr<QSqlQuery> prepared(const QString& sql, const QVariantList& values);
   void endLostTransaction();
+  void runNative(const QString& sql, const QVariantList& values, const std::function<void(const QVariantList&)>* row,
+                 int* changes);
   void open(Access access);
   void dropStatements();
 
@@ -75,6 +78,7 @@ class DbConnection {
   QString connectionName_;
   QSqlDatabase db_;
   QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+  std::unique_ptr<SqliteNative> native_;  // SQLite's own statements on the same connection
   bool inTransaction_ = false;
   bool transactionLost_ = false;
   bool notifyPending_ = false;

@@ -113,14 +113,13 @@ void createVersion1(DbConnection& db) {
 // Version 2: the journal of imported files. A deleted result marks its
 // journal rows, so that its file, imported again, is stored again.
 void addJournal(DbConnection& db) {
-  db.execute(QStringLiteral(
-      "CREATE TABLE journal (Lp INTEGER PRIMARY KEY, Plik TEXT NOT NULL, Folder TEXT NOT NULL, "
-      "Rozmiar INTEGER NOT NULL, Zmieniony TEXT NOT NULL, SHA256 TEXT NOT NULL, System TEXT NOT NULL, "
-      "Id TEXT NOT NULL, Nr INTEGER NOT NULL, Zaimportowano TEXT NOT NULL, Komputer TEXT NOT NULL, "
-      "Linia TEXT NOT NULL, Pomylka TEXT NOT NULL, Usuniety INTEGER NOT NULL)"));
+  db.execute(
+      QStringLiteral("CREATE TABLE journal (Lp INTEGER PRIMARY KEY, Plik TEXT NOT NULL, Folder TEXT NOT NULL, "
+                     "Rozmiar INTEGER NOT NULL, Zmieniony TEXT NOT NULL, SHA256 TEXT NOT NULL, System TEXT NOT NULL, "
+                     "Id TEXT NOT NULL, Nr INTEGER NOT NULL, Zaimportowano TEXT NOT NULL, Komputer TEXT NOT NULL, "
+                     "Linia TEXT NOT NULL, Pomylka TEXT NOT NULL, Usuniety INTEGER NOT NULL)"));
   db.execute(QStringLiteral("CREATE INDEX journal_SHA256 ON journal (SHA256)"));
   db.execute(QStringLiteral("CREATE INDEX journal_result ON journal (Id, Nr)"));
-  db.execute(QStringLiteral("CREATE INDEX journal_Zaimportowano ON journal (Zaimportowano)"));
   for (const TableDef* d : {&audimo(), &visimo(), &fonimo()})
     db.execute(QStringLiteral("CREATE TRIGGER %1_deleted AFTER DELETE ON %1 BEGIN "
                               "UPDATE journal SET Usuniety = 1 WHERE System = '%1' AND Id = OLD.Id AND Nr = OLD.Nr; "

@@ -155,13 +155,13 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
   if (dm.inTransaction()) throw DbError(QStringLiteral("Trwa już inny import; poczekaj na jego koniec."));
   BatchCounts counts;
   CommitGroup group(dm, counts, hooks);
-  const QString database = dm.databasePath();
+  const DatabaseFiles database(dm.databasePath());
   for (int i = 0; i < paths.size(); ++i) {
     const QString& path = paths[i];
     if (hooks.starting) hooks.starting(path);
     std::optional<FileStamp> stored;
     QString readError;
-    if (isDatabaseFile(path, database)) {
+    if (database.contains(path)) {
       ++counts.bad;
       showError(databaseFileMessage());
     } else if (const std::optional<ResultFileStart> start = readResultFileStart(path, &readError);

@@ -24,7 +24,7 @@ using Store = bool (*)(TDM&, TPerson&, const Result&, QString*, const FileOrigin
 
 // What the steps after the format code need besides the line.
 struct FileContext {
-  const QString* dateText = nullptr;  // null: read from the file
+  const QString* dateText = nullptr;   // null: read from the file
   const FileOrigin* origin = nullptr;  // null: no journal row
   StoreReceipt* receipt = nullptr;
 };
@@ -111,12 +111,19 @@ ImportResult importOneFile(TDM& dm, const ResultFileStart& start, const QString&
 }
 
 FileOrigin originOf(const ResultFileStart& start, const QString& fileName) {
-  const QFileInfo info(fileName);
+  // A batch takes its files from one folder: its absolute form is worked out once.
+  static QString lastDir, lastFolder;
+  const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+  const QString dir = slash < 0 ? QString() : fileName.left(slash);
+  if (dir != lastDir || lastFolder.isEmpty() || dir.isEmpty() || QDir::isRelativePath(dir)) {
+    lastDir = dir;
+    lastFolder = QDir::toNativeSeparators(QFileInfo(fileName).absolutePath());
+  }
   FileOrigin o;
-  o.name = info.fileName();
-  o.folder = QDir::toNativeSeparators(info.absolutePath());
+  o.name = slash < 0 ? fileName : fileName.mid(slash + 1);
+  o.folder = lastFolder;
   o.size = start.stamp.size;
-  o.modified = QDateTime::fromMSecsSinceEpoch(start.stamp.modifiedMs, Qt::UTC).toString(Qt::ISODateWithMs);
+  o.modified = utcIsoText(start.stamp.modifiedMs);
   o.sha256 = start.sha256;
   o.firstLine = start.firstLine;
   return o;
