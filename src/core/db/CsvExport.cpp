@@ -16,6 +16,14 @@ QString csvField(const QString& text) {
   return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
+QString csvCell(const QString& text) {
+  static const QString leads = QStringLiteral("=+-@\t\r");
+  if (text.isEmpty() || !leads.contains(text.front())) return csvField(text);
+  bool number = false;
+  text.toDouble(&number);
+  return csvField(number ? text : QLatin1Char('\'') + text);
+}
+
 namespace {
 
 // The header of `def`'s fields, then every row the query answers, as CSV.

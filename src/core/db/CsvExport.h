@@ -25,3 +25,8 @@ bool exportJournalCsv(TDM& dm, const JournalFilter& filter, QIODevice& out);
 
 // One field as CSV: quoted when it holds a comma, a quote, CR or LF.
 QString csvField(const QString& text);
+
+// One field of a CSV file meant for a spreadsheet: as csvField, and a text a
+// spreadsheet would run as a formula (beginning with = + - @, a tab or CR,
+// and not a number) led by an apostrophe.
+QString csvCell(const QString& text);
