@@ -59,8 +59,8 @@ bool takeDate(QStringList& args, const QString& name, QDate* date, QString* erro
 bool takeChoiceOptions(QStringList& args, school::Choice* choice, QString* error) {
   bool given = false;
   const std::pair<const char*, QString*> texts[] = {
-      {"pesel", &choice->pesel}, {"imie", &choice->imie},   {"nazwisko", &choice->nazwisko},
-      {"szkola", &choice->szkola}, {"kod", &choice->kod}, {"wojewodztwo", &choice->wojewodztwo}};
+      {"pesel", &choice->pesel},   {"imie", &choice->imie}, {"nazwisko", &choice->nazwisko},
+      {"szkola", &choice->szkola}, {"kod", &choice->kod},   {"wojewodztwo", &choice->wojewodztwo}};
   for (const auto& [name, field] : texts)
     if (!takeValueOption(args, QLatin1String(name), field, &given, error)) return false;
   if (!choice->szkola.isEmpty() && !school::schoolKindCode(choice->szkola)) {

@@ -31,8 +31,7 @@ int runStats(const QStringList& arguments) {
   school::Choice choice;
   QString by, database, error;
   bool hasBy = false;
-  if (!takeChoiceOptions(args, &choice, &error) ||
-      !takeValueOption(args, QStringLiteral("by"), &by, &hasBy, &error) ||
+  if (!takeChoiceOptions(args, &choice, &error) || !takeValueOption(args, QStringLiteral("by"), &by, &hasBy, &error) ||
       !takeDatabaseOption(args, &database, &error))
     return usage(error);
   if (!args.isEmpty()) return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));

@@ -18,11 +18,13 @@ const Command kCommands[] = {
     {"parse", "parse FILE...                      read result files and print each as one JSON line", runParse},
     {"import", "import [--database FILE] PATH...   import result files or folders of them", runImport},
     {"export", "export [--database FILE] TABLE     print person, audimo, visimo or fonimo as CSV", runExport},
-    {"history", "history [--database FILE] [--since YYYY-MM-DD] [--mixups]\n"
-                "                                      print the journal of imported files as CSV, newest first",
+    {"history",
+     "history [--database FILE] [--since YYYY-MM-DD] [--mixups]\n"
+     "                                      print the journal of imported files as CSV, newest first",
      runHistory},
-    {"search", "search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]\n"
-               "                                      print the persons the database window's search lists, as CSV",
+    {"search",
+     "search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]\n"
+     "                                      print the persons the database window's search lists, as CSV",
      runSearch},
     {"report",
      "report [--database FILE] --system hearing|vision|speech --id ID --nr N --output FILE.pdf\n"

@@ -36,7 +36,8 @@ std::optional<reports::ReportPage> PageFiller::fill(const Examination& e, QStrin
 }
 
 QString failureText(const BatchFailure& f) {
-  return QStringLiteral("%1 (%2), %3 nr %4: %5").arg(f.id, f.name, systemWord(f.system), QString::number(f.nr), f.reason);
+  return QStringLiteral("%1 (%2), %3 nr %4: %5")
+      .arg(f.id, f.name, systemWord(f.system), QString::number(f.nr), f.reason);
 }
 
 Batch buildBatch(DbConnection& db, const Choice& choice, const BatchOptions& options,

@@ -32,8 +32,8 @@ const struct {
   qreal left;
   const char16_t* caption;
 } kColumns[] = {
-    {12.0, u"Lp."}, {20.0, u"Imię i nazwisko"}, {66.0, u"PESEL"}, {88.0, u"Data badania"},
-    {108.0, u"System"}, {121.0, u"Wynik"},
+    {12.0, u"Lp."},          {20.0, u"Imię i nazwisko"}, {66.0, u"PESEL"},
+    {88.0, u"Data badania"}, {108.0, u"System"},         {121.0, u"Wynik"},
 };
 
 }  // namespace
@@ -115,7 +115,8 @@ QList<reports::ReportPage> referralPages(const QList<Referral>& referrals) {
       add({kLeft, 12.0}, 16, TextStyle::Bold, QStringLiteral("Dzieci do skierowania na dalsze badania"));
       add({kLeft, 22.0}, 12, TextStyle::Bold, school + (sheet > 1 ? QStringLiteral(" (cd.)") : QString()));
       add({kLeft, 29.0}, 9, TextStyle::Italic, QStringLiteral("Ostatnie badanie dziecka w każdym systemie"));
-      for (const auto& c : kColumns) add({c.left, kTableTop - 6.0}, kTextSize, TextStyle::Bold, QString::fromUtf16(c.caption));
+      for (const auto& c : kColumns)
+        add({c.left, kTableTop - 6.0}, kTextSize, TextStyle::Bold, QString::fromUtf16(c.caption));
       qreal top = kTableTop;
       while (next < list.size()) {
         const Referral& r = *list[next];
@@ -123,7 +124,8 @@ QList<reports::ReportPage> referralPages(const QList<Referral>& referrals) {
         const qreal height = kRowHeight * static_cast<qreal>(std::max<qsizetype>(1, lines.size()));
         if (top + height > kBottom && top > kTableTop) break;
         add({kColumns[0].left, top}, kTextSize, TextStyle::Regular, QString::number(next + 1) + QLatin1Char('.'));
-        add({kColumns[1].left, top}, kTextSize, TextStyle::Regular, r.person.Imie + QLatin1Char(' ') + r.person.Nazwisko);
+        add({kColumns[1].left, top}, kTextSize, TextStyle::Regular,
+            r.person.Imie + QLatin1Char(' ') + r.person.Nazwisko);
         add({kColumns[2].left, top}, kTextSize, TextStyle::Regular, r.person.PESEL);
         add({kColumns[3].left, top}, kTextSize, TextStyle::Regular, r.dataBad);
         add({kColumns[4].left, top}, kTextSize, TextStyle::Regular, systemWord(r.system));

@@ -32,9 +32,8 @@ QString schoolText(const TPerson& person);
 
 // The referrals of the chosen children, child by child in the grid's order,
 // then by system. Throws DbError when the database fails.
-QList<Referral> findReferrals(DbConnection& db, const Choice& choice, const QList<System>& systems = {
-                                                                          System::Hearing, System::Vision,
-                                                                          System::Speech});
+QList<Referral> findReferrals(DbConnection& db, const Choice& choice,
+                              const QList<System>& systems = {System::Hearing, System::Vision, System::Speech});
 
 // The referrals as CSV (UTF-8 with a byte order mark, CR LF): a header, then
 // one row each. Answers false when `out` refused to be written.

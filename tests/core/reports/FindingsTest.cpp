@@ -9,7 +9,9 @@ using State = reports::Finding::State;
 namespace {
 
 std::string show(const Finding& f) {
-  return (f.found() ? "found: " : f.unreadable() ? "unreadable: " : "none: ") +
+  return (f.found()        ? "found: "
+          : f.unreadable() ? "unreadable: "
+                           : "none: ") +
          (f.unreadable() ? f.reason : f.words.join(QStringLiteral(" | "))).toStdString();
 }
 
@@ -35,7 +37,7 @@ TEST(Findings, HearingAnyVerdictTwoOrThree) {
       {"1", "3", "1", State::Found, words({u"test słowny ilustrowany: na pewno ma problemy ze słuchem"})},
       {"3", "1", "2", State::Found,
        words({u"test tonalny: może mieć problemy ze słuchem", u"test słowny: na pewno ma problemy ze słuchem"})},
-      {"4", "1", "1", State::None, {}},    // a code in no table: the page shows it as stored
+      {"4", "1", "1", State::None, {}},  // a code in no table: the page shows it as stored
       {"+2", "1", "1", State::Found, words({u"test słowny: może mieć problemy ze słuchem"})},
       {"x", "1", "1", State::Unreadable, {}},  // not a number: the page cannot be filled
       {"1", "", "1", State::Unreadable, {}},
@@ -90,21 +92,19 @@ TEST(Findings, VisionEyesColoursAndPlates) {
     QStringList words;
   } cases[] = {
       {"57435743", "x90", "7", State::None, {}},
-      {"", "", "", State::None, {}},  // nothing tested
+      {"", "", "", State::None, {}},              // nothing tested
       {"57435743", "x10", "7", State::None, {}},  // normal test, one plate misread: still "wzrok prawidłowy"
-      {"47435743", "x90", "7", State::Found,
-       words({u"test różnicowania kontrastu: oko prawe nieprawidłowy"})},
+      {"47435743", "x90", "7", State::Found, words({u"test różnicowania kontrastu: oko prawe nieprawidłowy"})},
       {"57435742", "x90", "7", State::Found, words({u"test różnicowania kontrastu: oko lewe nieprawidłowy"})},
       {"57435743", "x91", "7", State::Found, words({u"test widzenia barwnego: problemy z rozpoznawaniem barw"})},
       {"57435743", "x20", "7", State::Found, words({u"test widzenia barwnego: problemy z rozpoznawaniem barw"})},
-      {"57435743", "x02", "7", State::Found,
-       words({u"test widzenia barwnego: poważniejsze problemy ze wzrokiem"})},
+      {"57435743", "x02", "7", State::Found, words({u"test widzenia barwnego: poważniejsze problemy ze wzrokiem"})},
       {"57435743", "x90", "5", State::Found, words({u"test widzenia stereoskopowego: plansza 2 źle"})},
       {"57435743", "x90", "0", State::Found,
        words({u"test widzenia stereoskopowego: plansza 1 źle", u"test widzenia stereoskopowego: plansza 2 źle",
               u"test widzenia stereoskopowego: plansza 3 źle"})},
-      {"57435743", "x90", "9", State::None, {}},  // outside 0 to 7: shown as stored
-      {"57435743", "x90", "?", State::None, {}},  // unreadable plates show "  -  "
+      {"57435743", "x90", "9", State::None, {}},    // outside 0 to 7: shown as stored
+      {"57435743", "x90", "?", State::None, {}},    // unreadable plates show "  -  "
       {"0000", "x90", "7", State::Unreadable, {}},  // too short for the left eye
       {"57435743", "x9", "7", State::Unreadable, {}},
       {"5743574a", "x90", "7", State::Unreadable, {}},
