@@ -72,6 +72,6 @@ void ReportPreviewDialog::SavePdfClick() {
       dialogs().saveFile(QStringLiteral("Zapisz raport jako PDF"), suggested, QStringLiteral("Pliki PDF (*.pdf)"));
   if (path.isEmpty()) return;
   QString error;
-  if (!reports::writePdfBytes(reports::renderPdf(pages_, title_), path, &error))
+  if (!reports::writeDocumentFile(reports::renderPdf(pages_, title_), path, &error))
     showError(catalogue::message(catalogue::Message::FileWriteError));
 }

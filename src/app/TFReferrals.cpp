@@ -1,15 +1,16 @@
 #include "TFReferrals.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "catalogue/Catalogue.h"
+#include "reports/PagePainter.h"
 #include "shell/Dialogs.h"
 
 TFReferrals::TFReferrals(QWidget* parent) : QDialog(parent) {
@@ -95,7 +96,10 @@ void TFReferrals::SaveCsvBtnClick() {
       dialogs().saveFile(QStringLiteral("Zapisz listę jako CSV"),
                          QDir::home().filePath(QStringLiteral("skierowania.csv")), QStringLiteral("Pliki CSV (*.csv)"));
   if (path.isEmpty()) return;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || !school::writeReferralsCsv(referrals_, file) || !file.commit())
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  QString error;
+  if (!school::writeReferralsCsv(referrals_, out) || !reports::writeDocumentFile(bytes, path, &error))
     showError(catalogue::message(catalogue::Message::FileWriteError));
 }

@@ -1,5 +1,6 @@
 #include "TFStatistics.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
@@ -9,12 +10,12 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
+#include "reports/PagePainter.h"
 #include "school/StatisticsPainter.h"
 #include "shell/Dialogs.h"
 
@@ -145,7 +146,10 @@ void TFStatistics::SaveCsvBtnClick() {
       dialogs().saveFile(QStringLiteral("Zapisz statystykę jako CSV"),
                          QDir::home().filePath(QStringLiteral("statystyka.csv")), QStringLiteral("Pliki CSV (*.csv)"));
   if (path.isEmpty()) return;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || !school::writeStatisticsCsv(stats_, file) || !file.commit())
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  QString error;
+  if (!school::writeStatisticsCsv(stats_, out) || !reports::writeDocumentFile(bytes, path, &error))
     showError(catalogue::message(catalogue::Message::FileWriteError));
 }

@@ -110,7 +110,7 @@ int runReports(const QStringList& arguments) {
     const int total = static_cast<int>(batch.pages.size());
     const QByteArray pdf = reports::renderPdf(batch.pages, QStringLiteral("Wyniki badań"),
                                               [&](int done) { tell("written", done, total); });
-    if (!reports::writePdfBytes(pdf, output, &error)) return fail(QStringLiteral("%1: %2").arg(output, error));
+    if (!reports::writeDocumentFile(pdf, output, &error)) return fail(QStringLiteral("%1: %2").arg(output, error));
   }
   if (!batch.failures.isEmpty()) {
     err << "orbanta-cli reports: " << batch.failures.size() << " result(s) could not be printed:\n";

@@ -106,10 +106,10 @@ QByteArray renderPdf(const QList<ReportPage>& pages, const QString& title, const
 }
 
 bool writePdfFile(const ReportPage& page, const QString& title, const QString& path, QString* error) {
-  return writePdfBytes(renderPdf(page, title), path, error);
+  return writeDocumentFile(renderPdf(page, title), path, error);
 }
 
-bool writePdfBytes(const QByteArray& pdf, const QString& path, QString* error) {
+bool writeDocumentFile(const QByteArray& pdf, const QString& path, QString* error) {
   const QFileInfo target(path);
   if (target.isDir()) {
     *error = QStringLiteral("%1 is a folder").arg(path);

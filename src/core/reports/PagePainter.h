@@ -31,8 +31,9 @@ QByteArray renderPdf(const ReportPage& page, const QString& title);
 QByteArray renderPdf(const QList<ReportPage>& pages, const QString& title,
                      const std::function<void(int)>& painted = {});
 
-// Writes a PDF document to `path` as writePdfFile does.
-bool writePdfBytes(const QByteArray& pdf, const QString& path, QString* error);
+// Writes a finished document (a PDF, a CSV) to `path` as writePdfFile does:
+// a file is replaced only once whole, a device is written in place.
+bool writeDocumentFile(const QByteArray& pdf, const QString& path, QString* error);
 
 // Writes the page as a one-page A4 PDF file. The file is replaced only once
 // the whole document is written; on failure it is left as it was and

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -247,7 +248,7 @@ TEST_F(SchoolCommands, WrongCallsExitTwoAndFailedWritesOne) {
             2);
   EXPECT_FALSE(QFile::exists(missing));
 
-  if (QFile::exists(QStringLiteral("/dev/full"))) {
+  if (QFile::exists(QStringLiteral("/dev/full")) && !QFileInfo(QStringLiteral("/dev/full")).isFile()) {
     for (const char* command : {"stats", "referrals"}) {
       QProcess p;
       p.setStandardOutputFile(QStringLiteral("/dev/full"));
@@ -265,5 +266,6 @@ TEST_F(SchoolCommands, WrongCallsExitTwoAndFailedWritesOne) {
     const CliRun r = run("reports", {QStringLiteral("--output"), QStringLiteral("/dev/full")});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("/dev/full"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
   }
 }
