@@ -98,45 +98,64 @@ void paintStatisticsPage(const Statistics& stats, const QString& heading, QPaint
   painter.setFont(reportFont(16, true, device));
   painter.drawText(mm(12, 18), heading);
 
-  // The table: group, children, then per system examined, with a finding, share.
-  const QFont small = reportFont(7, false, device);
-  const QFont smallBold = reportFont(7, true, device);
-  const qreal columns[] = {12, 74, 88, 101, 114, 128, 141, 154, 168, 181, 194};
-  qreal top = 30;
+  // The table: the group, the children, then per system the examined, those
+  // with a finding and their share, under the system's name. Numbers are set
+  // flush right against their column's right edge.
+  const QFont small = reportFont(8, false, device);
+  const QFont smallBold = reportFont(8, true, device);
+  constexpr qreal kLabelLeft = 12, kChildrenRight = 80, kColumnWidth = 13;
+  const auto right = [&](int column) { return kChildrenRight + kColumnWidth * column; };  // 0: the children
+  const auto number = [&](int column, qreal top, const QString& text) {
+    painter.drawText(QRectF(mm(right(column) - kColumnWidth, top - 4), mm(right(column), top + 1)),
+                     Qt::AlignRight | Qt::AlignBottom, text);
+  };
+  qreal top = 32;
   painter.setFont(smallBold);
-  QStringList head{statisticsHeader(stats.by).front(), QStringLiteral("dzieci")};
-  for (const System s : kSystems)
-    head << systemWord(s) + QStringLiteral(": zbad.") << QStringLiteral("z probl.") << QStringLiteral("%");
-  for (int i = 0; i < head.size(); ++i) painter.drawText(mm(columns[i], top), head[i]);
+  for (int i = 0; i < 3; ++i) {
+    painter.setPen(systemColour(kSystems[i]));
+    const QRectF span(mm(right(3 * i) + 2, top - 4), mm(right(3 * i + 3), top + 1));
+    painter.drawText(span, Qt::AlignHCenter | Qt::AlignBottom, systemWord(kSystems[i]));
+    painter.drawLine(QPointF(span.left(), span.bottom() + 0.5 * sy), QPointF(span.right(), span.bottom() + 0.5 * sy));
+  }
+  painter.setPen(Qt::black);
+  top += 5;
+  painter.drawText(mm(kLabelLeft, top), statisticsHeader(stats.by).front());
+  number(0, top, QStringLiteral("dzieci"));
+  for (int i = 0; i < 3; ++i) {
+    number(3 * i + 1, top, QStringLiteral("zbad."));
+    number(3 * i + 2, top, QStringLiteral("z probl."));
+    number(3 * i + 3, top, QStringLiteral("%"));
+  }
   top += 5;
   QList<StatsRow> rows = stats.rows;
   rows << stats.total;
-  constexpr qreal kRow = 4.2;
-  constexpr qreal kTableBottom = 180;
+  constexpr qreal kRow = 4.6;
+  constexpr qreal kTableBottom = 160;
   for (qsizetype r = 0; r < rows.size(); ++r) {
     const bool total = r == rows.size() - 1;
     if (!total && top > kTableBottom - kRow) {
       painter.setFont(small);
-      painter.drawText(mm(12, top), QStringLiteral("... (pełna tabela w pliku CSV)"));
+      painter.drawText(mm(kLabelLeft, top), QStringLiteral("... (pełna tabela w pliku CSV)"));
       top += kRow;
       r = rows.size() - 2;
       continue;
     }
     const StatsRow& row = rows[r];
     painter.setFont(total ? smallBold : small);
-    QStringList cells{row.label, QString::number(row.children)};
-    for (const SystemCounts& c : row.systems)
-      cells << QString::number(c.examined) << QString::number(c.found) << percentText(c.percentFound());
     const QFontMetricsF fm(painter.font(), const_cast<QPaintDevice*>(device));
-    for (int i = 0; i < cells.size(); ++i) {
-      const QString cell =
-          i == 0 ? fm.elidedText(cells[i], Qt::ElideRight, (columns[1] - columns[0] - 2) * sx) : cells[i];
-      painter.drawText(mm(columns[i], top), cell);
+    painter.drawText(mm(kLabelLeft, top),
+                     fm.elidedText(row.label, Qt::ElideRight, (kChildrenRight - kColumnWidth - kLabelLeft) * sx));
+    number(0, top, QString::number(row.children));
+    int column = 1;
+    for (const SystemCounts& c : row.systems) {
+      number(column++, top, QString::number(c.examined));
+      number(column++, top, QString::number(c.found));
+      number(column++, top, percentText(c.percentFound()));
     }
     top += kRow;
   }
   painter.restore();
-  paintChart(stats, painter, QRectF(mm(12, std::max(top + 6, 190.0)), mm(198, 285)));
+  paintChart(stats, painter, QRectF(mm(12, top + 8), mm(198, std::min(top + 128, 285.0))));
 }
 
 QImage renderStatisticsPage(const Statistics& stats, const QString& heading, int dotsPerInch) {
