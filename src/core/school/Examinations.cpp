@@ -160,6 +160,27 @@ void readPart(DbConnection& db, const Choice& choice, System system, bool latest
 
 }  // namespace
 
+void setStoredValue(Examination& e, bool personTable, const QString& field, const QVariant& value) {
+  if (personTable) {
+    setPerson(e.person, field, value);
+    return;
+  }
+  const TableDef& def = tableOf(e.system);
+  switch (e.system) {
+    case System::Hearing:
+      setResult(e.hearing, field, value, def);
+      break;
+    case System::Vision:
+      setResult(e.vision, field, value, def);
+      break;
+    case System::Speech:
+      setResult(e.speech, field, value, def);
+      break;
+  }
+}
+
+QString tableName(System system) { return tableOf(system).name; }
+
 QString systemKey(System system) {
   switch (system) {
     case System::Hearing:

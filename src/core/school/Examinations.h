@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 #include "results/Records.h"
@@ -31,6 +32,13 @@ struct Examination {
   std::int32_t nr() const;
   const QString& dataBad() const;
 };
+
+// Writes one stored value of the "person" table, or of the examination's
+// result table, into the examination's records, as forEachResult reads it.
+void setStoredValue(Examination& e, bool personTable, const QString& field, const QVariant& value);
+
+// The result table of a system: "audimo", "visimo", "fonimo".
+QString tableName(System system);
 
 // Hands over the chosen children's results of one system, child by child in
 // the person grid's order and each child's by number, holding none of them.

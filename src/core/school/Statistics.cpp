@@ -50,48 +50,131 @@ std::optional<GroupBy> groupOfKey(const QString& key) {
   return std::nullopt;
 }
 
+namespace {
+
+QStringList groupColumns(GroupBy by) {
+  switch (by) {
+    case GroupBy::Province:
+      return {QStringLiteral("Wojewodztwo")};
+    case GroupBy::School:
+      return {QStringLiteral("Szkola"), QStringLiteral("SzkolaNr"), QStringLiteral("Kod")};
+    case GroupBy::Sex:
+      break;
+  }
+  return {QStringLiteral("Plec")};
+}
+
+// The stored fields a report's fill decodes, and so the only ones that can
+// stop it or change what it shows wrong; every other field is written on the
+// page as stored. Results alike in these are judged once.
+QStringList codedPersonFields() {
+  return {QStringLiteral("Wojewodztwo"), QStringLiteral("Zamieszkanie"), QStringLiteral("Szkola"),
+          QStringLiteral("Ocena"), QStringLiteral("Powtarza")};
+}
+
+QStringList codedResultFields(System system) {
+  QStringList fields;
+  const int questions = system == System::Speech ? 10 : 6;
+  for (int q = 1; q <= questions; ++q) fields << QStringLiteral("Pyt%1").arg(q);
+  switch (system) {
+    case System::Hearing:
+      fields << QStringLiteral("Kalib") << QStringLiteral("BID_X") << QStringLiteral("BID_Y")
+             << QStringLiteral("BID_Z");
+      break;
+    case System::Vision:
+      fields << QStringLiteral("Kontrast") << QStringLiteral("Dalton") << QStringLiteral("Anaglif");
+      break;
+    case System::Speech:
+      fields << QStringLiteral("Wyniki");
+      break;
+  }
+  return fields;
+}
+
+QString whereOf(const QStringList& conditions) {
+  return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+}  // namespace
+
 Statistics computeStatistics(DbConnection& db, const Choice& choice, GroupBy by) {
+  // The database counts and groups; each group of alike latest results is
+  // judged once by filling its report form.
   std::map<QString, StatsRow> rows;
+  const QStringList group = groupColumns(by);
+  QStringList groupSql;
+  for (const QString& g : group) groupSql << QStringLiteral("p.") + g;
+  const auto groupOf = [&](const QVariantList& row) {
+    Examination e;
+    for (qsizetype i = 0; i < group.size(); ++i) setStoredValue(e, true, group[i], row.value(i));
+    return groupLabel(e.person, by);
+  };
   const Condition who = personCondition(choice, QStringLiteral("p"));
-  db.forEachRow(QStringLiteral("SELECT p.Wojewodztwo, p.Plec, p.Szkola, p.SzkolaNr, p.Kod FROM person p%1")
-                    .arg(who.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + who.sql),
-                who.values, [&](const QVariantList& row) {
-                  TPerson p;
-                  p.Wojewodztwo = row.value(0).toString();
-                  p.Plec = row.value(1).toString();
-                  p.Szkola = row.value(2).toString();
-                  p.SzkolaNr = row.value(3).toInt();
-                  p.Kod = row.value(4).toString();
-                  ++rows[groupLabel(p, by)].children;
-                });
+  const QString groupList = groupSql.join(QStringLiteral(", "));
+  db.forEachRow(QStringLiteral("SELECT %1, COUNT(*) FROM person p%2 GROUP BY %1")
+                    .arg(groupList, whereOf(who.sql.isEmpty() ? QStringList() : QStringList{who.sql})),
+                who.values,
+                [&](const QVariantList& row) { rows[groupOf(row)].children += row.value(group.size()).toInt(); });
 
   reports::FindingReader reader;
   for (const System s : kSystems) {
-    const int i = static_cast<int>(s);
-    QString lastId;
-    forEachResult(db, choice, s, false, [&](const Examination& e) {
-      SystemCounts& c = rows[groupLabel(e.person, by)].systems[static_cast<std::size_t>(i)];
-      ++c.results;
-      if (e.person.Id != lastId) ++c.examined;
-      lastId = e.person.Id;
-    });
-    forEachResult(db, choice, s, true, [&](const Examination& e) {
-      SystemCounts& c = rows[groupLabel(e.person, by)].systems[static_cast<std::size_t>(i)];
-      reports::Finding f;
-      switch (s) {
-        case System::Hearing:
-          f = reader.hearing(e.person, e.hearing);
-          break;
-        case System::Vision:
-          f = reader.vision(e.person, e.vision);
-          break;
-        case System::Speech:
-          f = reader.speech(e.person, e.speech);
-          break;
-      }
-      if (f.found()) ++c.found;
-      if (f.unreadable()) ++c.unreadable;
-    });
+    const auto i = static_cast<std::size_t>(s);
+    const QString table = tableName(s);
+    const Condition when = dateCondition(choice, QStringLiteral("r"));
+    const Condition whenLatest = dateCondition(choice, QStringLiteral("x"));
+    QStringList conditions;
+    QVariantList values;
+    if (!who.sql.isEmpty()) conditions << who.sql;
+    values += who.values;
+    if (!when.sql.isEmpty()) conditions << when.sql;
+    values += when.values;
+
+    db.forEachRow(QStringLiteral("SELECT %1, COUNT(DISTINCT p.Id), COUNT(*) FROM person p JOIN %2 r ON r.Id = p.Id%3 "
+                                 "GROUP BY %1")
+                      .arg(groupList, table, whereOf(conditions)),
+                  values, [&](const QVariantList& row) {
+                    SystemCounts& c = rows[groupOf(row)].systems[i];
+                    c.examined += row.value(group.size()).toInt();
+                    c.results += row.value(group.size() + 1).toInt();
+                  });
+
+    // Each child's latest result within the days: the highest number.
+    const QStringList person = codedPersonFields();
+    const QStringList result = codedResultFields(s);
+    QStringList columns = groupSql;
+    for (const QString& f : person) columns << QStringLiteral("p.") + f;
+    for (const QString& f : result) columns << QStringLiteral("r.") + f;
+    QStringList latest = conditions;
+    QVariantList latestValues = values;
+    latest << QStringLiteral("r.Nr = (SELECT MAX(x.Nr) FROM %1 x WHERE x.Id = r.Id%2)")
+                  .arg(table, whenLatest.sql.isEmpty() ? QString() : QStringLiteral(" AND ") + whenLatest.sql);
+    latestValues += whenLatest.values;
+    const QString list = columns.join(QStringLiteral(", "));
+    db.forEachRow(QStringLiteral("SELECT %1, COUNT(*) FROM person p JOIN %2 r ON r.Id = p.Id%3 GROUP BY %1")
+                      .arg(list, table, whereOf(latest)),
+                  latestValues, [&](const QVariantList& row) {
+                    Examination e;
+                    e.system = s;
+                    qsizetype at = group.size();
+                    for (const QString& f : person) setStoredValue(e, true, f, row.value(at++));
+                    for (const QString& f : result) setStoredValue(e, false, f, row.value(at++));
+                    const int count = row.value(at).toInt();
+                    reports::Finding f;
+                    switch (s) {
+                      case System::Hearing:
+                        f = reader.hearing(e.person, e.hearing);
+                        break;
+                      case System::Vision:
+                        f = reader.vision(e.person, e.vision);
+                        break;
+                      case System::Speech:
+                        f = reader.speech(e.person, e.speech);
+                        break;
+                    }
+                    SystemCounts& c = rows[groupOf(row)].systems[i];
+                    if (f.found()) c.found += count;
+                    if (f.unreadable()) c.unreadable += count;
+                  });
   }
 
   Statistics stats;

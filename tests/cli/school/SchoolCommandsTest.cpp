@@ -71,6 +71,9 @@ TEST_F(SchoolCommands, ReportsWritesEveryPageAndListsTheOneThatCannotBeFilled) {
   EXPECT_TRUE(r.err.contains(QStringLiteral("CC03 (Celina O'Hara), słuch nr 1: "))) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains(QStringLiteral("Kalib"))) << r.err.toStdString();
   ASSERT_EQ(pageCount(pdf), 7);
+  // Kept for looking at when ORBANTA_SHOT_DIR names a folder.
+  if (const QString dir = qEnvironmentVariable("ORBANTA_SHOT_DIR"); !dir.isEmpty())
+    QFile::copy(pdf, dir + QStringLiteral("/raporty.pdf"));
 
   // Pages in the grid's order, each the page "report" writes for that result.
   const struct {

@@ -149,3 +149,33 @@ TEST(Findings, SpeechAnyPartOfTheFormWrong) {
     EXPECT_EQ(f.words, c.words) << show(f);
   }
 }
+
+// Statistics judge alike results once, alike in the decoded fields only: every
+// other field is shown as stored and must never change a finding.
+TEST(Findings, FreeTextFieldsNeverChangeTheFinding) {
+  reports::FindingReader reader;
+  TPerson odd = samplePerson();
+  odd.Imie = odd.Nazwisko = odd.PESEL = odd.Plec = odd.Kod = QString();
+  odd.SzkolaNr = -1;
+  odd.S = odd.M = odd.W = 0;
+  TAudimo a = sampleAudimo();
+  const Finding hearing = reader.hearing(samplePerson(), a);
+  a.SID = a.TonalL = a.TonalR = a.DataBad = QStringLiteral("?");
+  a.TestWord = a.TestIlustr = -5.0F;
+  a.Nr = 0;
+  EXPECT_EQ(reader.hearing(odd, a).words, hearing.words);
+  EXPECT_EQ(reader.hearing(odd, a).state, hearing.state);
+
+  TVisimo v = sampleVisimo();
+  const Finding vision = reader.vision(samplePerson(), v);
+  v.SID = v.DataBad = QStringLiteral("?");
+  EXPECT_EQ(reader.vision(odd, v).words, vision.words);
+
+  TFonimo s = sampleFonimo();
+  s.Wyniki = QStringLiteral("21111");
+  const Finding speech = reader.speech(samplePerson(), s);
+  s.SID = s.DataBad = s.AR = s.SF = s.MO = s.PA_X = s.PA_Y = s.G1_X = s.G1_Y = s.G2 = s.G3 = s.PM = s.GR = s.SL =
+      QStringLiteral("x");
+  EXPECT_EQ(reader.speech(odd, s).words, speech.words);
+  EXPECT_TRUE(speech.found());
+}
