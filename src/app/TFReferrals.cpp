@@ -61,10 +61,15 @@ TFReferrals::TFReferrals(QWidget* parent) : QDialog(parent) {
 void TFReferrals::setReferrals(const QList<school::Referral>& referrals) {
   referrals_ = referrals;
   QStringList children;
-  for (const school::Referral& r : referrals)
+  int unreadable = 0;
+  for (const school::Referral& r : referrals) {
     if (!children.contains(r.person.Id)) children << r.person.Id;
-  CountLabel->setText(
-      QStringLiteral("Dzieci do skierowania: %1, wyników: %2").arg(children.size()).arg(referrals.size()));
+    if (r.unreadable) ++unreadable;
+  }
+  CountLabel->setText(QStringLiteral("Dzieci do skierowania: %1, wyników: %2, w tym nieczytelnych: %3")
+                          .arg(children.size())
+                          .arg(referrals.size())
+                          .arg(unreadable));
   Table->setRowCount(static_cast<int>(referrals.size()));
   for (int row = 0; row < referrals.size(); ++row) {
     const school::Referral& r = referrals[row];
@@ -77,6 +82,7 @@ void TFReferrals::setReferrals(const QList<school::Referral>& referrals) {
     for (int col = 0; col < 6; ++col) {
       auto* item = new QTableWidgetItem(cells[col]);
       if (r.unreadable) item->setForeground(Qt::darkRed);
+      item->setToolTip(cells[col]);
       Table->setItem(row, col, item);
     }
   }

@@ -208,7 +208,7 @@ TEST_F(SchoolWindow, ReferralsTablePrintAndCsv) {
     EXPECT_EQ(r->Table->item(3, 5)->text(), QStringLiteral("test różnicowania kontrastu: oko prawe nieprawidłowy\n"
                                                            "test widzenia barwnego: poważniejsze problemy ze wzrokiem\n"
                                                            "test widzenia stereoskopowego: plansza 2 źle"));
-    EXPECT_EQ(r->CountLabel->text(), QStringLiteral("Dzieci do skierowania: 3, wyników: 5"));
+    EXPECT_EQ(r->CountLabel->text(), QStringLiteral("Dzieci do skierowania: 3, wyników: 5, w tym nieczytelnych: 1"));
     r->resize(1000, 400);
     keepShot(r->grab().toImage(), "referrals-window");
 
