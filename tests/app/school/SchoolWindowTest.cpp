@@ -155,6 +155,7 @@ TEST_F(SchoolWindow, SelectionAndSearchComeFromTheDatabaseWindow) {
   base.SchoolBtnClick();
   EXPECT_TRUE(looked);
   // The database window keeps every control where it was; the new button sits in the bottom panel's free left.
+  keepShot(base.grab().toImage(), "database-window");
   EXPECT_EQ(base.SchoolBtn->parentWidget(), base.Panel1);
   EXPECT_FALSE(base.SchoolBtn->geometry().intersects(base.CloseBtn->geometry()));
 }
