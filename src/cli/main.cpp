@@ -31,6 +31,18 @@ const Command kCommands[] = {
      "report [--database FILE] --system hearing|vision|speech --id ID --nr N --output FILE.pdf\n"
      "                                      write the report page of one stored result as PDF",
      runReport},
+    {"reports",
+     "reports [--database FILE] [CHOICE] [--system hearing|vision|speech]... [--all-results] --output FILE.pdf\n"
+     "                                      write the chosen children's report pages as one PDF",
+     runReports},
+    {"referrals",
+     "referrals [--database FILE] [CHOICE] [--system hearing|vision|speech]...\n"
+     "                                      print the children to refer (a finding in the latest result), as CSV",
+     runReferrals},
+    {"stats",
+     "stats [--database FILE] --by wojewodztwo|szkola|plec [CHOICE]\n"
+     "                                      print children examined and with findings per group, as CSV",
+     runStats},
 };
 
 const char kNamesAfterDashes[] =
@@ -46,13 +58,16 @@ void printHelp(FILE* out) {
   s << "\n  COMMAND --help                      show the usage of one command\n"
        "  --                                  ends the options: what follows is a file name even if it starts with -\n"
        "  --help                              show this text\n"
-       "  --version                           show the version number\n";
+       "  --version                           show the version number\n" "\n"
+       "CHOICE of children (every one given must hold): --pesel TEXT, --imie TEXT, --nazwisko TEXT (begins with,\n"
+       "as search), --szkola KIND, --szkola-nr N, --kod CODE, --wojewodztwo PROVINCE (a code or its name),\n"
+       "--od YYYY-MM-DD, --do YYYY-MM-DD (examined on these days)\n";
 }
 
 // Painting a report page needs the fonts of a GUI application; off a desktop
 // the offscreen platform gives them without a display.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
-  if (argc > 1 && qstrcmp(argv[1], "report") == 0) {
+  if (argc > 1 && (qstrcmp(argv[1], "report") == 0 || qstrcmp(argv[1], "reports") == 0)) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
