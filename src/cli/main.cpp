@@ -13,6 +13,7 @@ struct Command {
   const char* name;
   const char* usage;
   int (*run)(const QStringList&);
+  const char* repeatable = "";  // options that may be given more than once, space separated
 };
 
 const Command kCommands[] = {
@@ -34,11 +35,11 @@ const Command kCommands[] = {
     {"reports",
      "reports [--database FILE] [CHOICE] [--system hearing|vision|speech]... [--all-results] --output FILE.pdf\n"
      "                                      write the chosen children's report pages as one PDF",
-     runReports},
+     runReports, "--system"},
     {"referrals",
      "referrals [--database FILE] [CHOICE] [--system hearing|vision|speech]...\n"
      "                                      print the children to refer (a finding in the latest result), as CSV",
-     runReferrals},
+     runReferrals, "--system"},
     {"stats",
      "stats [--database FILE] --by wojewodztwo|szkola|plec [CHOICE]\n"
      "                                      print children examined and with findings per group, as CSV",
@@ -58,7 +59,8 @@ void printHelp(FILE* out) {
   s << "\n  COMMAND --help                      show the usage of one command\n"
        "  --                                  ends the options: what follows is a file name even if it starts with -\n"
        "  --help                              show this text\n"
-       "  --version                           show the version number\n" "\n"
+       "  --version                           show the version number\n"
+       "\n"
        "CHOICE of children (every one given must hold): --pesel TEXT, --imie TEXT, --nazwisko TEXT (begins with,\n"
        "as search), --szkola KIND, --szkola-nr N, --kod CODE, --wojewodztwo PROVINCE (a code or its name),\n"
        "--od YYYY-MM-DD, --do YYYY-MM-DD (examined on these days)\n";
@@ -112,10 +114,11 @@ int main(int argc, char** argv) {
       return 0;
     }
     QStringList seen;
+    const QStringList repeatable = QString::fromLatin1(c.repeatable).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& a : options) {
       if (!a.startsWith(QLatin1String("--"))) continue;
       const QString option = a.section(QLatin1Char('='), 0, 0);
-      if (seen.contains(option)) {
+      if (seen.contains(option) && !repeatable.contains(option)) {
         QTextStream(stderr) << "orbanta-cli " << name << ": option " << option << " given twice\n"
                             << "Usage: orbanta-cli " << c.usage << '\n';
         return 2;

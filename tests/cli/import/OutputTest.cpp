@@ -86,7 +86,8 @@ TEST_F(Output, CellsASpreadsheetWouldRunAsFormulasBecomeText) {
 namespace {
 
 TEST(Usage, EveryCommandExplainsItselfAndRefusesAnOptionGivenTwice) {
-  for (const char* command : {"parse", "import", "export", "history", "search", "report"}) {
+  for (const char* command :
+       {"parse", "import", "export", "history", "search", "report", "reports", "referrals", "stats"}) {
     const CliRun help = runCli({QLatin1String(command), QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0) << command;
     EXPECT_TRUE(help.out.startsWith("Usage: orbanta-cli " + QByteArray(command))) << help.out.toStdString();
