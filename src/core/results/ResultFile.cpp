@@ -25,19 +25,22 @@ namespace {
 constexpr qint64 kChunkBytes = 64 * 1024;
 
 // Reads up to the end of the first line, feeding every byte read to `hash`
-// when given. Answers the line's bytes, undecoded.
+// when given and counting them in `*total`. Answers the line's bytes,
+// undecoded. `chunkBytes` is the size of each read.
 std::optional<QByteArray> readLineBytes(QIODevice& device, QString* error, qint64 maxLineBytes,
-                                        QCryptographicHash* hash) {
-  QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+                                        QCryptographicHash* hash, qint64* total = nullptr,
+                                        qint64 chunkBytes = kChunkBytes) {
+  QByteArray chunk(chunkBytes, Qt::Uninitialized);
   QByteArray line;
   for (;;) {
     // Never read more than one byte past the bound: enough to see it exceeded.
-    const qint64 want = std::min(kChunkBytes, maxLineBytes + 1 - line.size());
+    const qint64 want = std::min(chunkBytes, maxLineBytes + 1 - line.size());
     const qint64 got = device.read(chunk.data(), want);
     if (got < 0) {
       setError(error, QStringLiteral("cannot read the file: %1").arg(device.errorString()));
       return std::nullopt;
     }
+    if (total != nullptr) *total += got;
     if (hash != nullptr) hash->addData(QByteArrayView(chunk.constData(), got));
     const qint64 end = lineEnd(chunk.constData(), got);
     line.append(chunk.constData(), end < 0 ? got : end);
@@ -72,8 +75,7 @@ namespace {
 // Opens a result file for reading: regular files only, never blocking.
 bool openResultFile(QFile& file, const QString& path, QString* error) { return openRegularFile(file, path, error); }
 
-QString dateTextOf(const QFile& file) {
-  const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime).toLocalTime();
+QString dateText(const QDateTime& modified) {
   if (!modified.isValid()) return QStringLiteral("ERROR");
   const QDate date = modified.date();
   return QStringLiteral("%1-%2-%3")
@@ -81,6 +83,12 @@ QString dateTextOf(const QFile& file) {
       .arg(date.month(), 2, 10, QLatin1Char('0'))
       .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
+
+QString dateTextOf(const QFile& file) {
+  return dateText(file.fileTime(QFileDevice::FileModificationTime).toLocalTime());
+}
+
+QString dateTextOf(qint64 modifiedMs) { return dateText(QDateTime::fromMSecsSinceEpoch(modifiedMs)); }
 
 }  // namespace
 
@@ -101,13 +109,17 @@ std::optional<ResultFileStart> readResultFileStart(const QString& path, QString*
     return std::nullopt;
   }
   QCryptographicHash hash(QCryptographicHash::Sha256);
-  const std::optional<QByteArray> lineBytes = readLineBytes(file, error, kMaxFirstLineBytes, &hash);
+  // A result file is a few hundred bytes: one read of its size and one byte
+  // more takes it whole.
+  const qint64 chunkBytes = std::clamp<qint64>(stamp->size + 1, 1, kChunkBytes);
+  qint64 read = 0;
+  const std::optional<QByteArray> lineBytes = readLineBytes(file, error, kMaxFirstLineBytes, &hash, &read, chunkBytes);
   if (!lineBytes) return std::nullopt;
   // The rest of a file of result size goes into the hash too, so that the
   // hash stands for the whole content.
-  QByteArray chunk(kChunkBytes, Qt::Uninitialized);
-  for (qint64 total = 0; total < kMaxFirstLineBytes;) {
-    const qint64 got = file.read(chunk.data(), kChunkBytes);
+  QByteArray chunk(chunkBytes, Qt::Uninitialized);
+  for (qint64 total = 0; read < stamp->size && total < kMaxFirstLineBytes;) {
+    const qint64 got = file.read(chunk.data(), chunkBytes);
     if (got < 0) {
       setError(error, QStringLiteral("cannot read the file: %1").arg(file.errorString()));
       return std::nullopt;
@@ -115,10 +127,12 @@ std::optional<ResultFileStart> readResultFileStart(const QString& path, QString*
     if (got == 0) break;
     hash.addData(QByteArrayView(chunk.constData(), got));
     total += got;
+    read += got;
   }
   std::optional<QString> line = decodeLine(*lineBytes, error);
   if (!line) return std::nullopt;
-  return ResultFileStart{std::move(*line), dateTextOf(file), *stamp, QString::fromLatin1(hash.result().toHex())};
+  return ResultFileStart{std::move(*line), dateTextOf(stamp->modifiedMs), *stamp,
+                         QString::fromLatin1(hash.result().toHex())};
 }
 
 QString fileDateText(const QString& path) {
