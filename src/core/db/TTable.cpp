@@ -112,7 +112,7 @@ void TTable::planFilter() const {
     values << kProbeCap;
     const int n =
         db_.selectValue(
-               QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT ?)").arg(def_.name, where), values)
+               QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT ?) AS probe").arg(def_.name, where), values)
             .toInt();
     if (n < fewest) {
       fewest = n;
