@@ -61,8 +61,7 @@ class OpenError : public DbError {
 };
 
 [[noreturn]] void fail(const QString& path, const QString& reason, int code = 0) {
-  const QString shown =
-      dialect::isServerAddress(path) ? dialect::shownAlias(path) : QDir::toNativeSeparators(path);
+  const QString shown = dialect::isServerAddress(path) ? dialect::shownAlias(path) : QDir::toNativeSeparators(path);
   throw OpenError(QStringLiteral("Nie można otworzyć bazy danych \"%1\": %2.").arg(shown, reason), code);
 }
 
@@ -76,16 +75,14 @@ void refuseUnusable(const QString& path, schema::State state, int version) {
 
 QVariant textValue(const QString& text) { return text.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(text); }
 
-void DbConnection::setServerPasswordSource(std::function<QString()> source) {
-  passwordSource() = std::move(source);
-}
+void DbConnection::setServerPasswordSource(std::function<QString()> source) { passwordSource() = std::move(source); }
 
 DbConnection::DbConnection(const QString& path, int busyTimeoutMs, Access access)
     : path_(dialect::shownAlias(path)),
       engine_(dialect::engineOf(path)),
       connectionName_(QStringLiteral("orbanta-%1").arg(++connectionCounter)) {
   if (engine_ == dialect::Engine::PostgreSQL)
-    openServer(busyTimeoutMs, access);
+    openServer(path, busyTimeoutMs);
   else
     openFile(busyTimeoutMs, access);
   try {
@@ -131,9 +128,9 @@ void DbConnection::openFile(int busyTimeoutMs, Access access) {
   db_.setConnectOptions(options);
 }
 
-void DbConnection::openServer(int busyTimeoutMs, Access access) {
+void DbConnection::openServer(const QString& given, int busyTimeoutMs) {
   QString error;
-  const std::optional<dialect::ServerAddress> address = dialect::parseServerAddress(path_, &error);
+  const std::optional<dialect::ServerAddress> address = dialect::parseServerAddress(given, &error);
   if (!address) fail(path_, error);
   path_ = address->shown;
   if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
@@ -157,7 +154,6 @@ void DbConnection::openServer(int busyTimeoutMs, Access access) {
   // Stations take turns writing into the server as a matter of course; a
   // write waits for another's group of stores far longer than for a file.
   lockWaitMs_ = std::max(busyTimeoutMs, 30000);
-  (void)access;
 }
 
 void DbConnection::open(Access access) {

@@ -82,7 +82,7 @@ class DbConnection {
   int engineCode(const QSqlError& error) const;
   void endLostTransaction();
   void openFile(int busyTimeoutMs, Access access);
-  void openServer(int busyTimeoutMs, Access access);
+  void openServer(const QString& given, int busyTimeoutMs);
   void open(Access access);
   void dropStatements();
 

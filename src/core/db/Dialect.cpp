@@ -18,10 +18,9 @@ bool startsWithScheme(const QString& text, const char* scheme) {
 
 // The libpq settings an address may carry; passwords and the password
 // command are not among them.
-const char* const kAllowedSettings[] = {"sslmode",          "sslrootcert",     "sslcert",  "sslkey",
-                                        "sslcrl",           "connect_timeout", "host",     "hostaddr",
-                                        "application_name", "passfile",        "keepalives", "keepalives_idle",
-                                        "target_session_attrs"};
+const char* const kAllowedSettings[] = {
+    "sslmode",  "sslrootcert",      "sslcert",  "sslkey",     "sslcrl",          "connect_timeout",     "host",
+    "hostaddr", "application_name", "passfile", "keepalives", "keepalives_idle", "target_session_attrs"};
 
 bool allowedSetting(const QString& key) {
   for (const char* k : kAllowedSettings)
@@ -116,15 +115,17 @@ QStringList journalTriggers(Engine e, const QStringList& resultTables) {
         "UPDATE journal SET Usuniety = 1 WHERE System = TG_TABLE_NAME AND Id = OLD.Id AND Nr = OLD.Nr; "
         "RETURN OLD; END $body$");
     for (const QString& t : resultTables)
-      out << QStringLiteral("CREATE TRIGGER %1_deleted AFTER DELETE ON %1 FOR EACH ROW "
-                            "EXECUTE FUNCTION journal_mark_deleted()")
+      out << QStringLiteral(
+                 "CREATE TRIGGER %1_deleted AFTER DELETE ON %1 FOR EACH ROW "
+                 "EXECUTE FUNCTION journal_mark_deleted()")
                  .arg(t);
     return out;
   }
   for (const QString& t : resultTables)
-    out << QStringLiteral("CREATE TRIGGER %1_deleted AFTER DELETE ON %1 BEGIN "
-                          "UPDATE journal SET Usuniety = 1 WHERE System = '%1' AND Id = OLD.Id AND Nr = OLD.Nr; "
-                          "END")
+    out << QStringLiteral(
+               "CREATE TRIGGER %1_deleted AFTER DELETE ON %1 BEGIN "
+               "UPDATE journal SET Usuniety = 1 WHERE System = '%1' AND Id = OLD.Id AND Nr = OLD.Nr; "
+               "END")
                .arg(t);
   return out;
 }
@@ -183,16 +184,14 @@ int errorCode(Engine e, const QSqlError& error) {
     return ok ? (code & 0xff) : 0;  // extended codes carry the primary code in the low byte
   }
   // The server's SQLSTATE; a failure without one is the connection's own.
-  if (native.isEmpty())
-    return error.type() == QSqlError::NoError ? 0 : DbError::kConnectionLost;
+  if (native.isEmpty()) return error.type() == QSqlError::NoError ? 0 : DbError::kConnectionLost;
   if (native == QLatin1String("40001") || native == QLatin1String("40P01")) return DbError::kAborted;
   if (native == QLatin1String("55P03")) return DbError::kBusy;  // lock not available
   if (native == QLatin1String("25006")) return DbError::kReadOnly;
   if (native.startsWith(QLatin1String("53"))) return DbError::kFull;  // insufficient resources
   if (native.startsWith(QLatin1String("08")) || native.startsWith(QLatin1String("57P")))
     return DbError::kConnectionLost;  // connection failure, server shut down
-  if (native.startsWith(QLatin1String("58")) || native == QLatin1String("XX001") ||
-      native == QLatin1String("XX002"))
+  if (native.startsWith(QLatin1String("58")) || native == QLatin1String("XX001") || native == QLatin1String("XX002"))
     return DbError::kIoError;  // system error, data corrupted
   if (native == QLatin1String("42501") || native.startsWith(QLatin1String("28")))
     return DbError::kReadOnly;  // no privilege, authorisation refused

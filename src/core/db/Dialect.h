@@ -20,9 +20,7 @@ enum class Engine {
 // A "postgresql://" (or "postgres://") address names a server; anything
 // else is a file path.
 bool isServerAddress(const QString& alias);
-inline Engine engineOf(const QString& alias) {
-  return isServerAddress(alias) ? Engine::PostgreSQL : Engine::SQLite;
-}
+inline Engine engineOf(const QString& alias) { return isServerAddress(alias) ? Engine::PostgreSQL : Engine::SQLite; }
 
 // The parts of postgresql://user@host:port/dbname?key=value&... as the
 // server driver takes them. The password never comes from the address.

@@ -86,7 +86,8 @@ QString createTableSql(dialect::Engine e, const TableDef& d) {
     if (d.foldColumns.contains(f))
       columns << d.foldColumns.value(f) + QLatin1Char(' ') + dialect::columnType(e, FieldType::Text);
   columns << QStringLiteral("PRIMARY KEY (%1)").arg(d.keyFields.join(QStringLiteral(", ")));
-  return QStringLiteral("CREATE TABLE %1 (%2)%3").arg(d.name, columns.join(QStringLiteral(", ")), dialect::tableOptions(e));
+  return QStringLiteral("CREATE TABLE %1 (%2)%3")
+      .arg(d.name, columns.join(QStringLiteral(", ")), dialect::tableOptions(e));
 }
 
 // The tables as the first version made them.
