@@ -184,7 +184,7 @@ int errorCode(Engine e, const QSqlError& error) {
     return ok ? (code & 0xff) : 0;  // extended codes carry the primary code in the low byte
   }
   // The server's SQLSTATE; a failure without one is the connection's own.
-  if (native.isEmpty()) return error.type() == QSqlError::NoError ? 0 : DbError::kConnectionLost;
+  if (native.isEmpty()) return DbError::kConnectionLost;
   if (native == QLatin1String("40001") || native == QLatin1String("40P01")) return DbError::kAborted;
   if (native == QLatin1String("55P03")) return DbError::kBusy;  // lock not available
   if (native == QLatin1String("25006")) return DbError::kReadOnly;
