@@ -272,6 +272,8 @@ void TFDataBase::FormCreate() {
 void TFDataBase::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   centreOnScreen(this);
+  // Other stations may have stored or deleted since the window was last shown.
+  dm_.connection().changed();
 }
 
 // ---- searching ----
@@ -279,6 +281,7 @@ void TFDataBase::showEvent(QShowEvent* event) {
 void TFDataBase::SearchBtnClick() {
   const QString filter = personSearchFilter(PESELEdit->text(), ImieEdit->text(), NazwiskoEdit->text());
   try {
+    dm_.connection().changed();  // what other stations stored meanwhile is searched too
     dm_.PersonTable.setFilterText(filter);
     dm_.PersonTable.setFiltered(true);
   } catch (const DbError& e) {
@@ -291,6 +294,7 @@ void TFDataBase::ClearBtnClick() {
   ImieEdit->clear();
   NazwiskoEdit->clear();
   try {
+    dm_.connection().changed();
     dm_.PersonTable.setFilterText(QString());
     dm_.PersonTable.setFiltered(false);
   } catch (const DbError& e) {
