@@ -170,7 +170,12 @@ void DbConnection::open(Access access) {
     // locked is refused untouched.
     int version = 0;
     schema::State state = schema::inspect(*this, &version);
-    refuseUnusable(path_, state, version);
+    // The tables and the version are read one after the other: another
+    // program's upgrade committed in between looks like foreign tables, so
+    // that verdict is only trusted when read again (under the write lock
+    // when writing).
+    if (state == schema::State::Foreign && access == Access::ReadOnly) state = schema::inspect(*this, &version);
+    if (state != schema::State::Foreign || access == Access::ReadOnly) refuseUnusable(path_, state, version);
     if (access == Access::ReadOnly) {
       // Read as it is; an older version's tables read the same.
       if (state == schema::State::Empty) fail(path_, QStringLiteral("baza danych nie ma jeszcze tabel"));
