@@ -273,7 +273,7 @@ void TFDataBase::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   centreOnScreen(this);
   // Other stations may have stored or deleted since the window was last shown.
-  dm_.connection().changed();
+  dm_.connection().noticeOthersWrites();
 }
 
 // ---- searching ----
@@ -281,7 +281,7 @@ void TFDataBase::showEvent(QShowEvent* event) {
 void TFDataBase::SearchBtnClick() {
   const QString filter = personSearchFilter(PESELEdit->text(), ImieEdit->text(), NazwiskoEdit->text());
   try {
-    dm_.connection().changed();  // what other stations stored meanwhile is searched too
+    dm_.connection().noticeOthersWrites();  // what other stations stored meanwhile is searched too
     dm_.PersonTable.setFilterText(filter);
     dm_.PersonTable.setFiltered(true);
   } catch (const DbError& e) {
@@ -294,7 +294,7 @@ void TFDataBase::ClearBtnClick() {
   ImieEdit->clear();
   NazwiskoEdit->clear();
   try {
-    dm_.connection().changed();
+    dm_.connection().noticeOthersWrites();
     dm_.PersonTable.setFilterText(QString());
     dm_.PersonTable.setFiltered(false);
   } catch (const DbError& e) {

@@ -7,6 +7,7 @@
 #include "DatabaseOption.h"
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
+#include "db/Dialect.h"
 #include "db/Loading.h"
 #include "db/TDM.h"
 #include "reports/PagePainter.h"
@@ -154,7 +155,7 @@ int runReport(const QStringList& args) {
 
   // A report only reads: a database that is not there is not created.
   const QString database = call.database.isEmpty() ? settings::databasePath() : call.database;
-  if (!QFileInfo(database).isFile()) {
+  if (!dialect::isServerAddress(database) && !QFileInfo(database).isFile()) {
     QTextStream(stderr) << "orbanta-cli report: there is no database " << database << '\n';
     return 2;
   }

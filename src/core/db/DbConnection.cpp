@@ -348,6 +348,7 @@ void DbConnection::commit() {
     changed();
     throw DbError(QStringLiteral("Transakcja została wycofana przez bazę danych; nic z niej nie zapisano."));
   }
+  if (const QString check = dialect::commitCheck(engine_); !check.isEmpty()) selectValue(check);
   execute(QStringLiteral("COMMIT"));
   inTransaction_ = false;
   if (notifyPending_) notify();
@@ -379,6 +380,18 @@ void DbConnection::endLostTransaction() {
   } catch (const DbError&) {
     // nothing was left to undo
   }
+}
+
+void DbConnection::noticeOthersWrites() {
+  QVariant mark;
+  try {
+    mark = selectValue(dialect::othersWritesMarkSql(engine_));
+  } catch (const DbError&) {
+    // Unknown: told anyway, the tables read afresh say what is there.
+  }
+  if (mark.isValid() && mark == othersMark_) return;
+  othersMark_ = mark;
+  changed();
 }
 
 void DbConnection::notify() {

@@ -70,6 +70,11 @@ class DbConnection {
     bump();
     notify();
   }
+  // Tells the listeners, as changed() does, when other programs have written
+  // into the database since it was last asked; a window calls it when shown
+  // or searching, so it lists what other stations stored.
+  void noticeOthersWrites();
+
   // Answers an id for removeListener().
   int addListener(std::function<void()> listener);
   void removeListener(int id);
@@ -90,6 +95,7 @@ class DbConnection {
   dialect::Engine engine_;
   QString connectionName_;
   int lockWaitMs_ = 0;
+  QVariant othersMark_;
   QSqlDatabase db_;
   QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
   bool inTransaction_ = false;

@@ -176,6 +176,17 @@ QStringList beginWrite(Engine e) {
   return {QStringLiteral("BEGIN IMMEDIATE")};
 }
 
+QString othersWritesMarkSql(Engine e) {
+  if (e == Engine::PostgreSQL)
+    return QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM person) || ':' || (SELECT COUNT(*) FROM audimo) || ':' || "
+        "(SELECT COUNT(*) FROM visimo) || ':' || (SELECT COUNT(*) FROM fonimo) || ':' || "
+        "(SELECT COALESCE(MAX(Lp), 0) FROM journal)");
+  return QStringLiteral("PRAGMA data_version");
+}
+
+QString commitCheck(Engine e) { return e == Engine::PostgreSQL ? QStringLiteral("SELECT 1") : QString(); }
+
 int errorCode(Engine e, const QSqlError& error) {
   const QString native = error.nativeErrorCode();
   if (e == Engine::SQLite) {

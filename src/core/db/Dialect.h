@@ -61,6 +61,16 @@ QStringList afterOpen(Engine e);
 // writers of several programs take turns and never deadlock each other.
 QStringList beginWrite(Engine e);
 
+// A value that changes when another connection has written into the
+// database (and, for the server, almost always does: counts of the tables
+// and the journal's last number).
+QString othersWritesMarkSql(Engine e);
+
+// A statement that fails when the transaction can no longer be committed;
+// empty when COMMIT itself says so. The server answers COMMIT of a
+// transaction an error has spoiled by undoing it, without an error.
+QString commitCheck(Engine e);
+
 // Database errors in the program's own codes (those of DbError).
 int errorCode(Engine e, const QSqlError& error);
 

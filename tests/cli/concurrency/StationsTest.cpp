@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <iostream>
 #include <memory>
@@ -210,6 +211,14 @@ TEST(BothEngines, TheCommandsPrintTheSameFromTheSameFiles) {
     EXPECT_GT(outputs[0].count('\n'), 1);
     EXPECT_EQ(outputs[0], outputs[1]);
   }
+  // A report page from the server's rows.
+  const QString pdf = env.root() + QStringLiteral("/raport.pdf");
+  const std::vector<Finished> report =
+      runTogether({{QStringLiteral("report"), QStringLiteral("--database"), server.alias(), QStringLiteral("--system"),
+                    QStringLiteral("speech"), QStringLiteral("--id"), QStringLiteral("ŁŻ90000000000"),
+                    QStringLiteral("--nr"), QStringLiteral("1"), QStringLiteral("--output"), pdf}});
+  EXPECT_EQ(report[0].status, 0) << report[0].err.toStdString();
+  EXPECT_GT(QFileInfo(pdf).size(), 1000);
   // The history differs only in when the files were imported.
   const std::vector<Finished> history =
       runTogether({{QStringLiteral("history"), QStringLiteral("--database"), server.alias()}});

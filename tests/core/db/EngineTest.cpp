@@ -195,6 +195,24 @@ TEST_P(OnEngine, ForeignTablesAreRefusedUntouched) {
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 0);
 }
 
+TEST_P(OnEngine, OthersWritesAreNoticedWhenAskedAndOnlyThen) {
+  TDM window(database.alias());
+  int told = 0;
+  window.connection().addListener([&] { ++told; });
+  window.connection().noticeOthersWrites();
+  const int first = told;
+  window.connection().noticeOthersWrites();
+  EXPECT_EQ(told, first);  // nothing written meanwhile
+  {
+    TDM station(database.alias());
+    TPerson p = person("Ewa", "Żak", "95050512345");
+    ASSERT_TRUE(storeAudimo(station, p, TAudimo{}, nullptr, nullptr, nullptr));
+  }
+  window.connection().noticeOthersWrites();
+  EXPECT_EQ(told, first + 1);
+  EXPECT_EQ(searchSurname(window, "ża"), QStringList{QStringLiteral("EŻ95050512345")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OnEngine, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
                          [](const auto& info) { return engineName(info.param); });
 
@@ -273,6 +291,28 @@ TEST_F(Server, ThePasswordComesFromAPrivatePasswordFile) {
   QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
   EXPECT_EQ(openError(stationAddress()), QString());
   qunsetenv("PGPASSFILE");
+}
+
+}  // namespace
+
+namespace {
+
+// The server undoes a transaction spoiled by a failed statement even when
+// asked to commit it; that must not pass for a commit.
+TEST(ServerCommit, ACommitOfASpoiledTransactionIsAFailure) {
+  TestEnvironment env;
+  EngineDatabase database(TestEngine::PostgreSQL, env.root());
+  SKIP_WITHOUT_ENGINE(database);
+  TDM dm(database.alias());
+  dm.beginTransaction();
+  TPerson p = person("Jan", "Kowalski", "85010112345");
+  ASSERT_TRUE(findOrAddPerson(dm, p));
+  EXPECT_THROW(dm.connection().execute(QStringLiteral("INSERT INTO person (Id) VALUES (NULL)")), DbError);
+  EXPECT_THROW(dm.commitTransaction(), DbError);
+  dm.rollbackTransaction();
+  EXPECT_FALSE(dm.inTransaction());
+  RawDb raw(database.alias());
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 0);
 }
 
 }  // namespace
