@@ -52,11 +52,10 @@ bool writeCsv(TDM& dm, const TableDef& def, const QString& sql, const QVariantLi
 bool exportCsv(TDM& dm, const QString& table, QIODevice& out) {
   const TableDef* def = schema::byName(table);
   if (def == nullptr) throw DbError(QStringLiteral("Nie ma tabeli \"%1\".").arg(table));
-  return writeCsv(
-      dm, *def,
-      QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-          .arg(def->fields.join(QStringLiteral(", ")), def->name, def->keyFields.join(QStringLiteral(", "))),
-      {}, out);
+  return writeCsv(dm, *def,
+                  QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                      .arg(def->fields.join(QStringLiteral(", ")), def->name, def->keyFields.join(QStringLiteral(", "))),
+                  {}, out);
 }
 
 bool exportJournalCsv(TDM& dm, const JournalFilter& filter, QIODevice& out) {
