@@ -90,21 +90,27 @@ echo "   server, $stations stations together, $count files: $server_time s ($(aw
 echo "== comparing the two databases"
 # The same results, persons and counters; the numbers Nr of one child's
 # results follow the order in which stations stored them, so results are
-# compared without their Nr, and each counter against the results it counts.
+# compared without their Nr, and the numbers of each person must be 1..n.
 python3 - "$cli" "$work/single.sqlite" "$server" <<'PY'
 import csv, io, subprocess, sys
 cli, file_db, server_db = sys.argv[1:4]
 def table(db, name):
     out = subprocess.run([cli, "export", "--database", db, name], check=True, capture_output=True).stdout
-    return list(csv.reader(io.StringIO(out.decode("utf-8"))))
+    return list(csv.reader(io.StringIO(out.decode("utf-8-sig"))))
 ok = True
 for name in ("person", "audimo", "visimo", "fonimo"):
     a, b = table(file_db, name), table(server_db, name)
     if a[0] != b[0]:
         print(f"   {name}: columns differ"); ok = False; continue
     head = a[0]
-    drop = [head.index("Nr")] if "Nr" in head else []
-    norm = lambda rows: sorted([v for i, v in enumerate(r) if i not in drop] for r in rows[1:])
+    if name == "person":
+        # A person row holds what the first stored file said of the child,
+        # which depends on the order of the stations: compared by its Id and
+        # its counters.
+        keep = [head.index(c) for c in ("Id", "S", "M", "W")]
+    else:
+        keep = [i for i, c in enumerate(head) if c != "Nr"]
+    norm = lambda rows: sorted([r[i] for i in keep] for r in rows[1:])
     same = norm(a) == norm(b)
     print(f"   {name}: {len(a) - 1} rows in SQLite, {len(b) - 1} on the server, {'the same' if same else 'DIFFERENT'}")
     ok = ok and same
