@@ -57,33 +57,38 @@ COMMIT;
 SQL
 echo "   $(du -h "$big" | cut -f1) on disk"
 
-# Times the import of a fresh folder of files into $1; answers files per second.
+# Times the import of a fresh folder of files into $1; answers "files per
+# second of wall time, files per second of CPU time (user + system)".
 rate() {
-  local db=$1 dir=$work/files secs
+  local db=$1 dir=$work/files times
   rm -rf "$dir"
   "$gen" --count "$count" --seed "$2" "$dir" >/dev/null
   sync
-  secs=$({
-    TIMEFORMAT='%R'
+  times=$({
+    TIMEFORMAT='%R %U %S'
     time "$cli" import --database "$db" "$dir" >"$work/out" 2>"$work/err"
   } 2>&1) || fail "import failed: $(head -3 "$work/err")"
   [[ -z $(ls -A "$dir") ]] || fail "import left files behind"
-  awk -v n="$count" -v s="$secs" 'BEGIN { printf "%.0f", n / s }'
+  awk -v n="$count" '{ printf "%.0f %.0f", n / $1, n / ($2 + $3) }' <<<"$times"
 }
 
-empty_rates=() big_rates=()
+empty_rates=() big_rates=() empty_cpu=() big_cpu=()
 for ((i = 1; i <= repeat; i++)); do
   cp "$big" "$work/grown.sqlite"
   rm -f "$work/empty.sqlite"*
   for side in $( ((i % 2)) && echo empty big || echo big empty); do
     if [[ $side == empty ]]; then
-      empty_rates+=("$(rate "$work/empty.sqlite" $((1000 + i)))")
+      read -r r c <<<"$(rate "$work/empty.sqlite" $((1000 + i)))"
+      empty_rates+=("$r") empty_cpu+=("$c")
     else
-      big_rates+=("$(rate "$work/grown.sqlite" $((2000 + i)))")
+      read -r r c <<<"$(rate "$work/grown.sqlite" $((2000 + i)))"
+      big_rates+=("$r") big_cpu+=("$c")
     fi
   done
-  echo "   measurement $i: empty ${empty_rates[-1]} files/s, $persons persons ${big_rates[-1]} files/s"
+  echo "   measurement $i: empty ${empty_rates[-1]} files/s (cpu ${empty_cpu[-1]}), $persons persons ${big_rates[-1]} files/s (cpu ${big_cpu[-1]})"
 done
 e=$(median "${empty_rates[@]}") b=$(median "${big_rates[@]}")
-echo "== empty database $e files/s, $persons persons $b files/s (medians)"
-awk -v a="$b" -v b="$e" 'BEGIN { printf "== ratio %.2f (goal >= 0.90)\n", a / b }'
+ec=$(median "${empty_cpu[@]}") bc=$(median "${big_cpu[@]}")
+echo "== empty database $e files/s (cpu $ec), $persons persons $b files/s (cpu $bc) (medians)"
+awk -v a="$b" -v b="$e" -v c="$bc" -v d="$ec" \
+  'BEGIN { printf "== ratio %.2f (goal >= 0.90); per CPU second %.2f\n", a / b, c / d }'

@@ -14,7 +14,10 @@
 #include "shell/Dialogs.h"
 
 ReportPreviewDialog::ReportPreviewDialog(const reports::ReportPage& page, const QString& title, QWidget* parent)
-    : QPrintPreviewDialog(parent), page_(page), title_(title) {
+    : ReportPreviewDialog(QList<reports::ReportPage>{page}, title, parent) {}
+
+ReportPreviewDialog::ReportPreviewDialog(const QList<reports::ReportPage>& pages, const QString& title, QWidget* parent)
+    : QPrintPreviewDialog(parent), pages_(pages), title_(title) {
   setObjectName(QStringLiteral("ReportPreview"));
   setWindowTitle(title);
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -55,16 +58,20 @@ ReportPreviewDialog::~ReportPreviewDialog() = default;
 
 void ReportPreviewDialog::paint(QPrinter* printer) {
   QPainter painter(printer);
-  reports::paintPage(page_, painter);
+  for (qsizetype i = 0; i < pages_.size(); ++i) {
+    if (i > 0) printer->newPage();
+    reports::paintPage(pages_[i], painter);
+  }
 }
 
 void ReportPreviewDialog::SavePdfClick() {
-  const QString suggested = QDir::home().filePath(
-      title_.section(QLatin1Char('"'), 1, 1).section(QLatin1Char(' '), 0, 0) + QStringLiteral(".pdf"));
+  QString stem = title_.section(QLatin1Char('"'), 1, 1).section(QLatin1Char(' '), 0, 0);
+  if (stem.isEmpty()) stem = QStringLiteral("Raporty");
+  const QString suggested = QDir::home().filePath(stem + QStringLiteral(".pdf"));
   const QString path =
       dialogs().saveFile(QStringLiteral("Zapisz raport jako PDF"), suggested, QStringLiteral("Pliki PDF (*.pdf)"));
   if (path.isEmpty()) return;
   QString error;
-  if (!reports::writePdfFile(page_, title_, path, &error))
+  if (!reports::writeDocumentFile(reports::renderPdf(pages_, title_), path, &error))
     showError(catalogue::message(catalogue::Message::FileWriteError));
 }

@@ -16,6 +16,7 @@
 #include "DataGrid.h"
 #include "PanelButton.h"
 #include "ReportPresenter.h"
+#include "TFSchool.h"
 #include "WindowPlacement.h"
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
@@ -176,6 +177,10 @@ void TFDataBase::buildControls() {
   bold.setBold(true);
   CloseBtn->setFont(bold);
   CloseBtn->setAutoDefault(false);
+  // Beside the controls of the window, never over them: the empty left of the bottom panel.
+  SchoolBtn = place(new QPushButton(Panel1), "SchoolBtn", {10, 10, 190, 28});
+  SchoolBtn->setText(QStringLiteral("Praca ze szkołą..."));
+  SchoolBtn->setAutoDefault(false);
 
   connect(SearchBtn, &QPushButton::clicked, this, &TFDataBase::SearchBtnClick);
   connect(ClearBtn, &QPushButton::clicked, this, &TFDataBase::ClearBtnClick);
@@ -190,6 +195,7 @@ void TFDataBase::buildControls() {
   connect(VisimoShowBtn, &PanelButton::clicked, this, &TFDataBase::VisimoShowBtnClick);
   connect(FonimoShowBtn, &PanelButton::clicked, this, &TFDataBase::FonimoShowBtnClick);
   connect(CloseBtn, &QPushButton::clicked, this, &TFDataBase::CloseBtnClick);
+  connect(SchoolBtn, &QPushButton::clicked, this, &TFDataBase::SchoolBtnClick);
 
   // The person grid is read-only: its own keyboard delete is refused.
   connect(PersonGrid, &DataGrid::deleteKeyPressed, this, [] {});
@@ -284,6 +290,9 @@ void TFDataBase::SearchBtnClick() {
     dm_.connection().noticeOthersWrites();  // what other stations stored meanwhile is searched too
     dm_.PersonTable.setFilterText(filter);
     dm_.PersonTable.setFiltered(true);
+    searchPesel_ = PESELEdit->text();
+    searchImie_ = ImieEdit->text();
+    searchNazwisko_ = NazwiskoEdit->text();
   } catch (const DbError& e) {
     showStandardError(e.message());
   }
@@ -297,6 +306,9 @@ void TFDataBase::ClearBtnClick() {
     dm_.connection().noticeOthersWrites();
     dm_.PersonTable.setFilterText(QString());
     dm_.PersonTable.setFiltered(false);
+    searchPesel_.clear();
+    searchImie_.clear();
+    searchNazwisko_.clear();
   } catch (const DbError& e) {
     showStandardError(e.message());
   }
@@ -307,6 +319,15 @@ void TFDataBase::ImieEditClick() { ImieEdit->selectAll(); }
 void TFDataBase::NazwiskoEditClick() { NazwiskoEdit->selectAll(); }
 
 void TFDataBase::CloseBtnClick() { close(); }
+
+void TFDataBase::SchoolBtnClick() {
+  TFSchool::Start start{{}, searchPesel_, searchImie_, searchNazwisko_};
+  for (const TBookmark& b : PersonGrid->selectedBookmarks())
+    if (b.isValid()) start.selectedIds << b.key.front().toString();
+  if (school_ == nullptr) school_ = new TFSchool(dm_, this);
+  school_->begin(start);
+  school_->exec();
+}
 
 // ---- deleting ----
 

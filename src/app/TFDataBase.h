@@ -14,6 +14,7 @@ class DataGrid;
 class PanelButton;
 class ReportPresenter;
 class TDM;
+class TFSchool;
 class TTable;
 
 // The database window: lists the examined persons (narrowed by a search on
@@ -54,6 +55,10 @@ class TFDataBase : public QDialog {
   void AudimoShowBtnClick();
   void VisimoShowBtnClick();
   void FonimoShowBtnClick();
+  // Opens the work for a whole school with the grid's selection and the search in force.
+  void SchoolBtnClick();
+  // The school window, made on first use; nullptr before.
+  TFSchool* schoolWindow() const { return school_; }
 
   // Read the current person row and the current result row into the records.
   bool LoadAudimoResult(TPerson* person, TAudimo* result);
@@ -92,6 +97,7 @@ class TFDataBase : public QDialog {
 
   QFrame* Panel1 = nullptr;
   QPushButton* CloseBtn = nullptr;
+  QPushButton* SchoolBtn = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -113,4 +119,7 @@ class TFDataBase : public QDialog {
   TDM& dm_;
   ReportPresenter* presenter_ = nullptr;
   std::unique_ptr<ReportPresenter> loadOnly_;
+  TFSchool* school_ = nullptr;
+  // The search texts in force (those of the last search), not the edits' texts now.
+  QString searchPesel_, searchImie_, searchNazwisko_;
 };

@@ -10,3 +10,6 @@ int runExport(const QStringList& args);
 int runHistory(const QStringList& args);
 int runSearch(const QStringList& args);
 int runReport(const QStringList& args);
+int runReports(const QStringList& args);
+int runReferrals(const QStringList& args);
+int runStats(const QStringList& args);

@@ -41,7 +41,7 @@ int runExport(const QStringList& arguments) {
   QFile out;
   if (!out.open(stdout, QIODevice::WriteOnly)) return usage(QStringLiteral("standard output cannot be written"));
   try {
-    if (!exportCsv(*dm, table, out)) {
+    if (!exportCsv(*dm, table, out) || !out.flush()) {
       QTextStream(stderr) << "orbanta-cli export: standard output cannot be written\n";
       return 1;
     }
@@ -50,6 +50,5 @@ int runExport(const QStringList& arguments) {
     QTextStream(stderr) << "orbanta-cli export: " << e.message() << '\n';
     return 1;
   }
-  out.flush();
   return 0;
 }

@@ -26,6 +26,10 @@ bool takeHistoryOptions(QStringList& args, JournalFilter* filter, QString* error
   QStringList rest;
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
+    if (a == QLatin1String("--")) {
+      rest += args.mid(i);
+      break;
+    }
     QString since;
     if (a == QLatin1String("--mixups")) {
       filter->mixupsOnly = true;

@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "DatabaseOption.h"
+#include "Output.h"
 #include "db/DbError.h"
 #include "db/TDM.h"
 #include "import/ArchiveCleanup.h"
@@ -38,7 +39,7 @@ class ConsoleDialogs final : public Dialogs {
   QString openFile(const QString&, const QString&, const QString&) override { return {}; }
 
   void print(const QString& text) const {
-    QTextStream(stderr) << QDir::toNativeSeparators(currentFile) << ": " << text << '\n';
+    printError(printable(QDir::toNativeSeparators(currentFile)) + QStringLiteral(": ") + printable(text));
   }
 };
 
@@ -73,12 +74,12 @@ int runImport(const QStringList& arguments) {
     if (info.isDir()) {
       // An empty list from a folder that cannot be read would look like nothing to do.
       if (!info.isReadable() || !info.isExecutable())
-        return usage(QStringLiteral("cannot read the folder: %1").arg(path));
+        return usage(QStringLiteral("cannot read the folder: %1").arg(printable(path)));
       for (const QString& file : resultFilesIn(path)) add(file);
     } else if (info.exists()) {
       add(path);
     } else {
-      return usage(QStringLiteral("no such file or folder: %1").arg(path));
+      return usage(QStringLiteral("no such file or folder: %1").arg(printable(path)));
     }
   }
 
@@ -112,6 +113,9 @@ int runImport(const QStringList& arguments) {
     return kWrongCall;
   }
 
-  QTextStream(stdout) << importSummaryText(counts) << '\n';
+  if (!writeStandardOutput((importSummaryText(counts) + QLatin1Char('\n')).toUtf8())) {
+    printError(QStringLiteral("orbanta-cli import: standard output cannot be written"));
+    return kSomeBad;
+  }
   return counts.bad > 0 ? kSomeBad : kAllImported;
 }

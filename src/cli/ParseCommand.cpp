@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Commands.h"
+#include "Output.h"
 #include "ParseJson.h"
 #include "results/FormatCode.h"
 #include "results/Parsers.h"
@@ -58,7 +59,9 @@ Status parseFile(const QString& file, QByteArray& out) {
 
 }  // namespace
 
-int runParse(const QStringList& args) {
+int runParse(const QStringList& arguments) {
+  QStringList args = arguments;
+  if (!args.isEmpty() && args.first() == QLatin1String("--")) args.removeFirst();
   if (args.isEmpty()) {
     QTextStream(stderr) << "Usage: orbanta-cli parse FILE...\n";
     return kUnreadable;
@@ -67,8 +70,10 @@ int runParse(const QStringList& args) {
   QByteArray out;
   for (const QString& file : args) {
     status = std::max<int>(status, parseFile(file, out));
-    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+    if (!writeStandardOutput(out)) {
+      printError(QStringLiteral("orbanta-cli parse: standard output cannot be written"));
+      return kSomeInvalid;
+    }
   }
-  std::fflush(stdout);
   return status;
 }

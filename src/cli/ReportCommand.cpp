@@ -7,7 +7,6 @@
 #include "DatabaseOption.h"
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
-#include "db/Dialect.h"
 #include "db/Loading.h"
 #include "db/TDM.h"
 #include "reports/PagePainter.h"
@@ -154,12 +153,7 @@ int runReport(const QStringList& args) {
   if (!systems.contains(call.system)) return usage(QStringLiteral("unknown system '%1'").arg(call.system));
 
   // A report only reads: a database that is not there is not created.
-  const QString database = call.database.isEmpty() ? settings::databasePath() : call.database;
-  if (!dialect::isServerAddress(database) && !QFileInfo(database).isFile()) {
-    QTextStream(stderr) << "orbanta-cli report: there is no database " << database << '\n';
-    return 2;
-  }
-  const std::unique_ptr<TDM> dm = openDatabase(database, "report");
+  const std::unique_ptr<TDM> dm = openDatabaseForReading(call.database, "report");
   if (!dm) return 2;
 
   if (call.system == systems[0])

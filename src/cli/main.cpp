@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -12,23 +13,42 @@ struct Command {
   const char* name;
   const char* usage;
   int (*run)(const QStringList&);
+  const char* repeatable = "";  // options that may be given more than once, space separated
 };
 
 const Command kCommands[] = {
     {"parse", "parse FILE...                      read result files and print each as one JSON line", runParse},
     {"import", "import [--database FILE] PATH...   import result files or folders of them", runImport},
     {"export", "export [--database FILE] TABLE     print person, audimo, visimo or fonimo as CSV", runExport},
-    {"history", "history [--database FILE] [--since YYYY-MM-DD] [--mixups]\n"
-                "                                      print the journal of imported files as CSV, newest first",
+    {"history",
+     "history [--database FILE] [--since YYYY-MM-DD] [--mixups]\n"
+     "                                      print the journal of imported files as CSV, newest first",
      runHistory},
-    {"search", "search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]\n"
-               "                                      print the persons the database window's search lists, as CSV",
+    {"search",
+     "search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]\n"
+     "                                      print the persons the database window's search lists, as CSV",
      runSearch},
     {"report",
      "report [--database FILE] --system hearing|vision|speech --id ID --nr N --output FILE.pdf\n"
      "                                      write the report page of one stored result as PDF",
      runReport},
+    {"reports",
+     "reports [--database FILE] [CHOICE] [--system hearing|vision|speech]... [--all-results] --output FILE.pdf\n"
+     "                                      write the chosen children's report pages as one PDF",
+     runReports, "--system"},
+    {"referrals",
+     "referrals [--database FILE] [CHOICE] [--system hearing|vision|speech]...\n"
+     "                                      print the children to refer (a finding in the latest result), as CSV",
+     runReferrals, "--system"},
+    {"stats",
+     "stats [--database FILE] --by wojewodztwo|szkola|plec [CHOICE]\n"
+     "                                      print children examined and with findings per group, as CSV",
+     runStats},
 };
+
+const char kNamesAfterDashes[] =
+    "  --help                              show this text\n"
+    "  --                                  ends the options: what follows is a file name even if it starts with -";
 
 void printHelp(FILE* out) {
   QTextStream s(out);
@@ -36,14 +56,20 @@ void printHelp(FILE* out) {
        "Orbanta's command-line tool: works on the same result files and database as the program.\n\n"
        "Commands:\n";
   for (const Command& c : kCommands) s << "  " << c.usage << '\n';
-  s << "\n  --help                              show this text\n"
-       "  --version                           show the version number\n";
+  s << "\n  COMMAND --help                      show the usage of one command\n"
+       "  --                                  ends the options: what follows is a file name even if it starts with -\n"
+       "  --help                              show this text\n"
+       "  --version                           show the version number\n"
+       "\n"
+       "CHOICE of children (every one given must hold): --pesel TEXT, --imie TEXT, --nazwisko TEXT (begins with,\n"
+       "as search), --szkola KIND, --szkola-nr N, --kod CODE, --wojewodztwo PROVINCE (a code or its name),\n"
+       "--od YYYY-MM-DD, --do YYYY-MM-DD (examined on these days)\n";
 }
 
 // Painting a report page needs the fonts of a GUI application; off a desktop
 // the offscreen platform gives them without a display.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
-  if (argc > 1 && qstrcmp(argv[1], "report") == 0) {
+  if (argc > 1 && (qstrcmp(argv[1], "report") == 0 || qstrcmp(argv[1], "reports") == 0)) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
@@ -55,6 +81,11 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
+  // A closed pipe makes a write fail with an error the command reports,
+  // rather than ending the process silently.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Zorvenia"));
   QCoreApplication::setApplicationName(QStringLiteral("Orbanta"));
@@ -74,7 +105,27 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const Command& c : kCommands) {
-    if (name == QLatin1String(c.name)) return c.run(args);
+    if (name != QLatin1String(c.name)) continue;
+    // Options come before "--"; what follows it is taken as names, even when it starts with "-".
+    const qsizetype end = args.contains(QStringLiteral("--")) ? args.indexOf(QStringLiteral("--")) : args.size();
+    const QStringList options = args.mid(0, end);
+    if (options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h"))) {
+      QTextStream(stdout) << "Usage: orbanta-cli " << c.usage << "\n\n" << kNamesAfterDashes << '\n';
+      return 0;
+    }
+    QStringList seen;
+    const QStringList repeatable = QString::fromLatin1(c.repeatable).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& a : options) {
+      if (!a.startsWith(QLatin1String("--"))) continue;
+      const QString option = a.section(QLatin1Char('='), 0, 0);
+      if (seen.contains(option) && !repeatable.contains(option)) {
+        QTextStream(stderr) << "orbanta-cli " << name << ": option " << option << " given twice\n"
+                            << "Usage: orbanta-cli " << c.usage << '\n';
+        return 2;
+      }
+      seen << option;
+    }
+    return c.run(args);
   }
   QTextStream(stderr) << "orbanta-cli: unknown command '" << name << "'\n";
   printHelp(stderr);

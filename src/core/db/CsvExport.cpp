@@ -1,6 +1,7 @@
 #include "db/CsvExport.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 #include "db/DbError.h"
 #include "db/Schema.h"
@@ -8,22 +9,32 @@
 #include "results/FloatText.h"
 
 QString csvField(const QString& text) {
-  const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
-                     text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
-  if (!quote) return text;
   QString out = text;
+  // A cell a spreadsheet would run as a formula becomes text; numbers such
+  // as -1 or +3 stay numbers.
+  static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+  if (!out.isEmpty() && formulaStarts.contains(out.front())) {
+    bool number = false;
+    QLocale::c().toDouble(out, &number);
+    if (!number) out.prepend(QLatin1Char('\''));
+  }
+  const bool quote = out.contains(QLatin1Char(',')) || out.contains(QLatin1Char('"')) ||
+                     out.contains(QLatin1Char('\r')) || out.contains(QLatin1Char('\n'));
+  if (!quote) return out;
   out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
   return QLatin1Char('"') + out + QLatin1Char('"');
 }
+
+bool writeAll(QIODevice& out, const QByteArray& bytes) { return out.write(bytes) == bytes.size(); }
 
 namespace {
 
 // The header of `def`'s fields, then every row the query answers, as CSV.
 bool writeCsv(TDM& dm, const TableDef& def, const QString& sql, const QVariantList& values, QIODevice& out) {
-  bool ok = out.write("\xEF\xBB\xBF") == 3;
+  bool ok = writeAll(out, QByteArrayLiteral("\xEF\xBB\xBF"));
   QStringList header;
   for (const QString& f : def.fields) header << csvField(f);
-  ok = ok && out.write((header.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8()) >= 0;
+  ok = ok && writeAll(out, (header.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8());
 
   QList<FieldType> types;
   for (const QString& f : def.fields) types << def.typeOf(f);
@@ -42,7 +53,7 @@ bool writeCsv(TDM& dm, const TableDef& def, const QString& sql, const QVariantLi
         line += csvField(v.toString());
     }
     line += QStringLiteral("\r\n");
-    ok = out.write(line.toUtf8()) >= 0;
+    ok = writeAll(out, line.toUtf8());
   });
   return ok;
 }
@@ -52,10 +63,11 @@ bool writeCsv(TDM& dm, const TableDef& def, const QString& sql, const QVariantLi
 bool exportCsv(TDM& dm, const QString& table, QIODevice& out) {
   const TableDef* def = schema::byName(table);
   if (def == nullptr) throw DbError(QStringLiteral("Nie ma tabeli \"%1\".").arg(table));
-  return writeCsv(dm, *def,
-                  QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                      .arg(def->fields.join(QStringLiteral(", ")), def->name, def->keyFields.join(QStringLiteral(", "))),
-                  {}, out);
+  return writeCsv(
+      dm, *def,
+      QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+          .arg(def->fields.join(QStringLiteral(", ")), def->name, def->keyFields.join(QStringLiteral(", "))),
+      {}, out);
 }
 
 bool exportJournalCsv(TDM& dm, const JournalFilter& filter, QIODevice& out) {

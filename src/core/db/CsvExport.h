@@ -23,5 +23,10 @@ struct JournalFilter {
 // Writes the journal of imported files as CSV in the same form, newest first.
 bool exportJournalCsv(TDM& dm, const JournalFilter& filter, QIODevice& out);
 
-// One field as CSV: quoted when it holds a comma, a quote, CR or LF.
+// One field as CSV: quoted when it holds a comma, a quote, CR or LF. A text
+// beginning with =, +, -, @, a tab or CR that is not a number gets a leading
+// apostrophe, so a spreadsheet shows it instead of running it as a formula.
 QString csvField(const QString& text);
+
+// Writes every byte or answers false (a short write counts as a failure).
+bool writeAll(QIODevice& out, const QByteArray& bytes);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -11,6 +12,7 @@
 
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "db/SqliteNative.h"
 
 namespace {
 
@@ -163,6 +165,8 @@ void DbConnection::open(Access access) {
     // The server's own words say best why it cannot be reached.
     fail(path_, engine_ == dialect::Engine::PostgreSQL ? serverReason(e) : reasonFor(code, e.text()), code);
   }
+  if (sqlite3* handle = SqliteNative::handleOf(db_.driver()->handle()))
+    native_ = std::make_unique<SqliteNative>(handle);
   try {
     for (const QString& sql : dialect::sessionSetup(engine_, lockWaitMs_, access == Access::ReadOnly)) execute(sql);
 
@@ -223,7 +227,10 @@ DbConnection::~DbConnection() {
   QSqlDatabase::removeDatabase(connectionName_);
 }
 
-void DbConnection::dropStatements() { statements_.clear(); }
+void DbConnection::dropStatements() {
+  statements_.clear();
+  native_.reset();
+}
 
 int DbConnection::engineCode(const QSqlError& error) const { return dialect::errorCode(engine_, error); }
 
@@ -251,6 +258,12 @@ std::shared_ptr<QSqlQuery> DbConnection::prepared(const QString& sql, const QVar
   return q;
 }
 
+void DbConnection::runNative(const QString& sql, const QVariantList& values,
+                             const std::function<void(const QVariantList&)>* row, int* changes) {
+  if (const std::optional<SqliteNative::Failure> f = native_->run(sql, values, row, changes))
+    throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(f->code, f->text)), f->code);
+}
+
 std::shared_ptr<QSqlQuery> DbConnection::run(const QString& sql, const QVariantList& values) {
   std::shared_ptr<QSqlQuery> q;
   bool ok = false;
@@ -274,6 +287,12 @@ std::shared_ptr<QSqlQuery> DbConnection::run(const QString& sql, const QVariantL
 }
 
 QList<QVariantList> DbConnection::select(const QString& sql, const QVariantList& values) {
+  if (native_) {
+    QList<QVariantList> rows;
+    const std::function<void(const QVariantList&)> collect = [&](const QVariantList& r) { rows.append(r); };
+    runNative(sql, values, &collect, nullptr);
+    return rows;
+  }
   const std::shared_ptr<QSqlQuery> held = run(sql, values);
   QSqlQuery& q = *held;
   QList<QVariantList> rows;
@@ -293,6 +312,10 @@ QList<QVariantList> DbConnection::select(const QString& sql, const QVariantList&
 
 void DbConnection::forEachRow(const QString& sql, const QVariantList& values,
                               const std::function<void(const QVariantList&)>& row) {
+  if (native_) {
+    runNative(sql, values, &row, nullptr);
+    return;
+  }
   const std::shared_ptr<QSqlQuery> held = run(sql, values);
   QSqlQuery& q = *held;
   const int n = q.record().count();
@@ -319,6 +342,11 @@ QVariant DbConnection::selectValue(const QString& sql, const QVariantList& value
 }
 
 int DbConnection::execute(const QString& sql, const QVariantList& values) {
+  if (native_) {
+    int changes = 0;
+    runNative(sql, values, nullptr, &changes);
+    return changes;
+  }
   const std::shared_ptr<QSqlQuery> held = run(sql, values);
   const int affected = held->numRowsAffected();
   held->finish();

@@ -12,6 +12,7 @@
 #include "db/Dialect.h"
 
 class QSqlQuery;
+class SqliteNative;
 
 // One open connection to the results database: prepared statements with
 // bound values, the transaction nesting, and a change counter the table
@@ -88,6 +89,8 @@ class DbConnection {
   void endLostTransaction();
   void openFile(int busyTimeoutMs, Access access);
   void openServer(const QString& given, int busyTimeoutMs);
+  void runNative(const QString& sql, const QVariantList& values, const std::function<void(const QVariantList&)>* row,
+                 int* changes);
   void open(Access access);
   void dropStatements();
 
@@ -98,6 +101,7 @@ class DbConnection {
   QVariant othersMark_;
   QSqlDatabase db_;
   QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+  std::unique_ptr<SqliteNative> native_;  // SQLite's own statements on the same connection
   bool inTransaction_ = false;
   bool transactionLost_ = false;
   bool notifyPending_ = false;

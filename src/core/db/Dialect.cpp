@@ -165,7 +165,9 @@ QStringList sessionSetup(Engine e, int lockWaitMs, bool readOnly) {
 QStringList afterOpen(Engine e) {
   // Write-ahead logging lets the browsing read while an import writes; the
   // server does that by itself.
-  if (e == Engine::SQLite) return {QStringLiteral("PRAGMA journal_mode=WAL")};
+  // Copying the log into the database costs two disk syncs; doing it per
+  // 32 MB of log rather than per 4 MB spares a batch most of them.
+  if (e == Engine::SQLite) return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA wal_autocheckpoint=8000")};
   return {};
 }
 

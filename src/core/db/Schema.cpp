@@ -112,7 +112,6 @@ void addJournal(DbConnection& db) {
                  .arg(dialect::journalKeyColumn(db.engine()), text));
   db.execute(QStringLiteral("CREATE INDEX journal_SHA256 ON journal (SHA256)"));
   db.execute(QStringLiteral("CREATE INDEX journal_result ON journal (Id, Nr)"));
-  db.execute(QStringLiteral("CREATE INDEX journal_Zaimportowano ON journal (Zaimportowano)"));
   const QStringList results{audimo().name, visimo().name, fonimo().name};
   for (const QString& sql : dialect::journalTriggers(db.engine(), results)) db.execute(sql);
 }

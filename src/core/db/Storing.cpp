@@ -11,6 +11,7 @@
 #include "db/DbError.h"
 #include "db/Schema.h"
 #include "db/TDM.h"
+#include "results/FileStamp.h"
 #include "results/RecordFields.h"
 
 namespace {
@@ -108,14 +109,19 @@ QString mixupText(const TPerson& file, const PersonRow& stored) {
   return QStringLiteral("w pliku: %1 %2; w bazie: %3 %4").arg(file.Imie, file.Nazwisko, stored.imie, stored.nazwisko);
 }
 
+const QString& computerName() {
+  static const QString name = QSysInfo::machineHostName();
+  return name;
+}
+
 void addJournalRow(DbConnection& db, const QString& table, const FileOrigin& o, const QString& id, int nr,
                    const QString& mixup) {
   db.execute(QStringLiteral("INSERT INTO journal (Plik, Folder, Rozmiar, Zmieniony, SHA256, System, Id, Nr, "
                             "Zaimportowano, Komputer, Linia, Pomylka, Usuniety) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
              {textValue(o.name), textValue(o.folder), o.size, textValue(o.modified), textValue(o.sha256), table, id, nr,
-              QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs), textValue(QSysInfo::machineHostName()),
-              textValue(o.firstLine), textValue(mixup)});
+              utcIsoText(QDateTime::currentMSecsSinceEpoch()), textValue(computerName()), textValue(o.firstLine),
+              textValue(mixup)});
 }
 
 // The next number of a counter as stored: an empty or unreadable counter is

@@ -7,10 +7,10 @@
 bool exportVisibleCsv(TTable& table, QIODevice& out) {
   constexpr int kPage = 1000;
   const TableDef& def = table.definition();
-  bool ok = out.write("\xEF\xBB\xBF") == 3;
+  bool ok = writeAll(out, QByteArrayLiteral("\xEF\xBB\xBF"));
   QStringList header;
   for (const QString& f : def.fields) header << csvField(f);
-  ok = ok && out.write((header.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8()) >= 0;
+  ok = ok && writeAll(out, (header.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8());
 
   const qsizetype keys = def.keyFields.size();
   TBookmark after;
@@ -29,7 +29,7 @@ bool exportVisibleCsv(TTable& table, QIODevice& out) {
           line += csvField(v.toString());
       }
       line += QStringLiteral("\r\n");
-      ok = ok && out.write(line.toUtf8()) >= 0;
+      ok = ok && writeAll(out, line.toUtf8());
     }
     if (rows.size() < kPage) break;
     after = TBookmark{rows.last().mid(0, keys)};

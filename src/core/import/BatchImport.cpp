@@ -182,7 +182,7 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
   if (dm.inTransaction()) throw DbError(QStringLiteral("Trwa już inny import; poczekaj na jego koniec."));
   BatchCounts counts;
   CommitGroup group(dm, counts, hooks);
-  const QString database = dm.databasePath();
+  const DatabaseFiles database(dm.databasePath());
   // Files to import again, before going on with the next one, after the
   // server undid their group; and how often the current group was undone.
   std::deque<int> again;
@@ -201,7 +201,7 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
     if (hooks.starting) hooks.starting(path);
     std::optional<FileStamp> stored;
     QString readError;
-    if (isDatabaseFile(path, database)) {
+    if (database.contains(path)) {
       ++counts.bad;
       showError(databaseFileMessage());
     } else if (const std::optional<ResultFileStart> start = readResultFileStart(path, &readError);

@@ -20,12 +20,32 @@ bool isDatabaseFile(const QString& path, const QString& databasePath) {
   return false;
 }
 
+DatabaseFiles::DatabaseFiles(const QString& databasePath) : databasePath_(databasePath) {
+  if (databasePath.isEmpty()) return;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    if (const std::optional<FileStamp> s = stampOf(databasePath + QLatin1String(suffix))) stamps_.push_back(*s);
+}
+
+bool DatabaseFiles::contains(const QString& path) const {
+  if (databasePath_.isEmpty()) return false;
+  const std::optional<FileStamp> candidate = stampOf(path);
+  if (!candidate) return false;  // nothing there to read, nor to harm
+  for (const FileStamp& s : stamps_)
+    if (s.sameFileAs(*candidate)) return true;
+  // A companion that did not exist when the batch began.
+  const QString name = path.section(QLatin1Char('/'), -1);
+  const QString dbName = databasePath_.section(QLatin1Char('/'), -1);
+  if (name.startsWith(dbName) || candidate->size == 0) return isDatabaseFile(path, databasePath_);
+  return false;
+}
+
 Disposal removeIfUnchanged(const QString& path, const FileStamp& stamp) {
-  // A link whose file has gone (deleted through another name of the same
-  // batch) holds nothing: it goes as well.
-  const QFileInfo info(path);
-  const bool danglingLink = info.isSymLink() && !info.exists();
-  if (!danglingLink && !stillSame(path, stamp)) return Disposal::Changed;
+  if (!stillSame(path, stamp)) {
+    // A link whose file has gone (deleted through another name of the same
+    // batch) holds nothing: it goes as well.
+    const QFileInfo info(path);
+    if (!info.isSymLink() || info.exists()) return Disposal::Changed;
+  }
   return QFile::remove(path) ? Disposal::Done : Disposal::Failed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "results/FileStamp.h"
 
@@ -14,6 +15,18 @@ inline constexpr char kRefusedFolderName[] = "odrzucone";
 // Whether `path` is the database at `databasePath` or one of its companion
 // files (-wal, -shm, -journal), under whatever name or link it is reached.
 bool isDatabaseFile(const QString& path, const QString& databasePath);
+
+// The same for many files in a row: the database's files are looked at once,
+// each candidate then costs one look of its own.
+class DatabaseFiles {
+ public:
+  explicit DatabaseFiles(const QString& databasePath);
+  bool contains(const QString& path) const;
+
+ private:
+  QString databasePath_;
+  std::vector<FileStamp> stamps_;
+};
 
 enum class Disposal {
   Done,     // deleted or moved

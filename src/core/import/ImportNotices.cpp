@@ -5,8 +5,9 @@
 namespace notices {
 
 QString alreadyStored(const StoreReceipt& receipt) {
-  return QStringLiteral("wyniki z tego pliku są już zapisane w bazie danych (osoba %1, wynik nr %2); "
-                        "nie zapisano ich ponownie")
+  return QStringLiteral(
+             "wyniki z tego pliku są już zapisane w bazie danych (osoba %1, wynik nr %2); "
+             "nie zapisano ich ponownie")
       .arg(receipt.id)
       .arg(receipt.nr);
 }
@@ -25,9 +26,7 @@ QString notMovedToRefused() {
   return QStringLiteral("pliku odrzuconego nie można przenieść do folderu plików odrzuconych; pozostaje na miejscu");
 }
 
-QString changedSinceRead() {
-  return QStringLiteral("plik zmieniono po odczytaniu; pozostaje do następnego importu");
-}
+QString changedSinceRead() { return QStringLiteral("plik zmieniono po odczytaniu; pozostaje do następnego importu"); }
 
 QString notDeleted() {
   return QStringLiteral("wyniki zapisano, ale pliku nie można usunąć; nie zostaną zapisane ponownie");

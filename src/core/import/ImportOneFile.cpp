@@ -114,12 +114,19 @@ ImportResult importOneFile(TDM& dm, const ResultFileStart& start, const QString&
 }
 
 FileOrigin originOf(const ResultFileStart& start, const QString& fileName) {
-  const QFileInfo info(fileName);
+  // A batch takes its files from one folder: its absolute form is worked out once.
+  static QString lastDir, lastFolder;
+  const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+  const QString dir = slash < 0 ? QString() : fileName.left(slash);
+  if (dir != lastDir || lastFolder.isEmpty() || dir.isEmpty() || QDir::isRelativePath(dir)) {
+    lastDir = dir;
+    lastFolder = QDir::toNativeSeparators(QFileInfo(fileName).absolutePath());
+  }
   FileOrigin o;
-  o.name = info.fileName();
-  o.folder = QDir::toNativeSeparators(info.absolutePath());
+  o.name = slash < 0 ? fileName : fileName.mid(slash + 1);
+  o.folder = lastFolder;
   o.size = start.stamp.size;
-  o.modified = QDateTime::fromMSecsSinceEpoch(start.stamp.modifiedMs, Qt::UTC).toString(Qt::ISODateWithMs);
+  o.modified = utcIsoText(start.stamp.modifiedMs);
   o.sha256 = start.sha256;
   o.firstLine = start.firstLine;
   return o;

@@ -11,10 +11,10 @@ class TDM;
 
 // How the import of one result line ended.
 enum class ImportResult {
-  Imported,     // person and result stored
-  WrongFormat,  // unknown format code, or the parser rejected the line
-  NoMemory,     // a record could not be created
-  StoreFailed,  // the database refused the records
+  Imported,       // person and result stored
+  WrongFormat,    // unknown format code, or the parser rejected the line
+  NoMemory,       // a record could not be created
+  StoreFailed,    // the database refused the records
   AlreadyStored,  // the same file's result is stored already; nothing written
 };
 

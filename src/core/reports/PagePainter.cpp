@@ -83,7 +83,9 @@ QImage renderPage(const ReportPage& page, int dotsPerInch) {
   return image;
 }
 
-QByteArray renderPdf(const ReportPage& page, const QString& title) {
+QByteArray renderPdf(const ReportPage& page, const QString& title) { return renderPdf(QList<ReportPage>{page}, title); }
+
+QByteArray renderPdf(const QList<ReportPage>& pages, const QString& title, const std::function<void(int)>& painted) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -94,13 +96,20 @@ QByteArray renderPdf(const ReportPage& page, const QString& title) {
     writer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPainter painter(&writer);
-    paintPage(page, painter);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+      if (i > 0) writer.newPage();
+      paintPage(pages[i], painter);
+      if (painted) painted(static_cast<int>(i + 1));
+    }
   }
   return bytes;
 }
 
 bool writePdfFile(const ReportPage& page, const QString& title, const QString& path, QString* error) {
-  const QByteArray pdf = renderPdf(page, title);
+  return writeDocumentFile(renderPdf(page, title), path, error);
+}
+
+bool writeDocumentFile(const QByteArray& pdf, const QString& path, QString* error) {
   const QFileInfo target(path);
   if (target.isDir()) {
     *error = QStringLiteral("%1 is a folder").arg(path);

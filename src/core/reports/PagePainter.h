@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QString>
+#include <functional>
 
 #include "reports/ReportPage.h"
 
@@ -23,6 +25,15 @@ QImage renderPage(const ReportPage& page, int dotsPerInch);
 
 // The page as a one-page A4 PDF document.
 QByteArray renderPdf(const ReportPage& page, const QString& title);
+
+// The pages as one A4 PDF document, in order; `painted` is told the number
+// of pages painted so far after each.
+QByteArray renderPdf(const QList<ReportPage>& pages, const QString& title,
+                     const std::function<void(int)>& painted = {});
+
+// Writes a finished document (a PDF, a CSV) to `path` as writePdfFile does:
+// a file is replaced only once whole, a device is written in place.
+bool writeDocumentFile(const QByteArray& pdf, const QString& path, QString* error);
 
 // Writes the page as a one-page A4 PDF file. The file is replaced only once
 // the whole document is written; on failure it is left as it was and

@@ -1,7 +1,9 @@
 #include "results/FileStamp.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -113,6 +115,22 @@ bool openRegularFile(QFile& file, const QString& path, QString* error) {
   }
   return true;
 #endif
+}
+
+QString utcIsoText(qint64 msSinceEpoch) {
+  constexpr qint64 kMsPerDay = 86400000;
+  qint64 days = msSinceEpoch / kMsPerDay;
+  qint64 ms = msSinceEpoch % kMsPerDay;
+  if (ms < 0) {
+    ms += kMsPerDay;
+    --days;
+  }
+  // 2440588 is the Julian day of 1970-01-01.
+  const QDate date = QDate::fromJulianDay(days + 2440588);
+  char text[32];
+  const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", date.year(), date.month(),
+                              date.day(), int(ms / 3600000), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000));
+  return QString::fromLatin1(text, n);
 }
 
 bool stillSame(const QString& path, const FileStamp& stamp) {

@@ -32,5 +32,10 @@ std::optional<FileStamp> stampOf(const QString& path);
 // `error` saying so, rather than waiting for a writer that never comes.
 bool openRegularFile(QFile& file, const QString& path, QString* error);
 
+// "yyyy-MM-ddTHH:mm:ss.zzzZ" of a time in milliseconds since the epoch, UTC,
+// as Qt::ISODateWithMs writes it, made without QDateTime's general machinery
+// (an import writes two of these per file).
+QString utcIsoText(qint64 msSinceEpoch);
+
 // Whether `path` still names the very file of `stamp`, unchanged.
 bool stillSame(const QString& path, const FileStamp& stamp);

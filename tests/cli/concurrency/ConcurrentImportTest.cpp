@@ -14,36 +14,19 @@
 
 #include "../../core/db/RawDb.h"
 #include "../../core/import/ResultLines.h"
+#include "support/CliRun.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
-struct Finished {
-  int status = -1;
-  QString err;
-};
-
 // Starts every command before waiting for any, so they meet on the database.
-std::vector<Finished> runTogether(const std::vector<QStringList>& commands, const QString& workingDir = {}) {
+std::vector<CliRun> runTogether(const std::vector<QStringList>& commands, const QString& workingDir = {}) {
+  CliOptions options;
+  options.workingDirectory = workingDir;
   std::vector<std::unique_ptr<QProcess>> processes;
-  for (const QStringList& args : commands) {
-    auto p = std::make_unique<QProcess>();
-    if (!workingDir.isEmpty()) p->setWorkingDirectory(workingDir);
-    p->start(QStringLiteral(ORBANTA_CLI_PATH), args);
-    processes.push_back(std::move(p));
-  }
-  std::vector<Finished> out;
-  for (auto& p : processes) {
-    Finished f;
-    if (!p->waitForFinished(120000)) {
-      p->kill();
-      p->waitForFinished();
-      ADD_FAILURE() << "orbanta-cli did not finish";
-    }
-    f.status = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
-    f.err = QString::fromUtf8(p->readAllStandardError());
-    out.push_back(f);
-  }
+  for (const QStringList& args : commands) processes.push_back(startCli(args, options));
+  std::vector<CliRun> out;
+  for (auto& p : processes) out.push_back(finishCli(*p));
   return out;
 }
 
@@ -60,7 +43,9 @@ QStringList writeResults(const QString& folder, int first, int count) {
   return names;
 }
 
-int txtFiles(const QString& folder) { return int(QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files).size()); }
+int txtFiles(const QString& folder) {
+  return int(QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files).size());
+}
 
 // The database holds each of the `count` results once, each with its journal row.
 void expectEachStoredOnce(const QString& database, int count) {
@@ -90,7 +75,7 @@ TEST(ConcurrentImport, FourImportsIntoADatabaseThatDoesNotExistYet) {
       folders << folder;
       commands.push_back({QStringLiteral("import"), QStringLiteral("--database"), database, folder});
     }
-    for (const Finished& f : runTogether(commands)) EXPECT_EQ(f.status, 0) << f.err.toStdString();
+    for (const CliRun& f : runTogether(commands)) EXPECT_EQ(f.status, 0) << f.err.toStdString();
     for (const QString& folder : folders) EXPECT_EQ(txtFiles(folder), 0);
     expectEachStoredOnce(database, 600);
     if (::testing::Test::HasFailure()) break;
@@ -105,7 +90,7 @@ TEST(ConcurrentImport, TwoImportsOfOneFolderStoreEachFileOnce) {
     const QString folder = env.makeDir(QStringLiteral("wyniki"));
     writeResults(folder, 0, 800);
     const QStringList args{QStringLiteral("import"), QStringLiteral("--database"), database, folder};
-    for (const Finished& f : runTogether({args, args}))
+    for (const CliRun& f : runTogether({args, args}))
       // A file the other import took away between listing and reading counts as unreadable (status 1).
       EXPECT_TRUE(f.status == 0 || f.status == 1) << f.err.toStdString();
     EXPECT_EQ(txtFiles(folder), 0);
@@ -132,7 +117,7 @@ TEST(ConcurrentImport, FourProgramsOpeningAFirstVersionDatabaseUpgradeItOnce) {
       writeResults(folder, 100000 + p * 1000, 40);
       commands.push_back({QStringLiteral("import"), QStringLiteral("--database"), database, folder});
     }
-    for (const Finished& f : runTogether(commands)) EXPECT_EQ(f.status, 0) << f.err.toStdString();
+    for (const CliRun& f : runTogether(commands)) EXPECT_EQ(f.status, 0) << f.err.toStdString();
     RawDb raw(database);
     EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), 2);
     EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM schema_info")).toInt(), 1);
@@ -147,9 +132,9 @@ TEST(ConcurrentImport, TheDatabaseNamedAmongTheFilesIsRefusedUntouched) {
   const QString folder = env.makeDir(QStringLiteral("wyniki"));
   writeResults(folder, 0, 3);
   // A first import leaves the database and its write-ahead log in the folder.
-  std::vector<Finished> first = runTogether({{QStringLiteral("import"), QStringLiteral("--database"),
-                                              QStringLiteral("orbanta.sqlite"), QStringLiteral("000000.txt")}},
-                                            folder);
+  std::vector<CliRun> first = runTogether({{QStringLiteral("import"), QStringLiteral("--database"),
+                                            QStringLiteral("orbanta.sqlite"), QStringLiteral("000000.txt")}},
+                                          folder);
   ASSERT_EQ(first[0].status, 0) << first[0].err.toStdString();
   // Another program keeps the database open, so its write-ahead log and index are there too.
   RawDb other(folder + QStringLiteral("/orbanta.sqlite"));
@@ -161,7 +146,7 @@ TEST(ConcurrentImport, TheDatabaseNamedAmongTheFilesIsRefusedUntouched) {
   all << QStringLiteral("./orbanta.sqlite-wal");
   QStringList args{QStringLiteral("import"), QStringLiteral("--database"), QStringLiteral("orbanta.sqlite")};
   args += all;
-  const std::vector<Finished> second = runTogether({args}, folder);
+  const std::vector<CliRun> second = runTogether({args}, folder);
   EXPECT_EQ(second[0].status, 1);
   EXPECT_TRUE(second[0].err.contains(QStringLiteral("orbanta.sqlite: Ten plik jest plikiem bazy danych")))
       << second[0].err.toStdString();

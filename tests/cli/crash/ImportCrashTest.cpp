@@ -15,6 +15,7 @@
 #include "DatabaseSnapshot.h"
 #include "ResultFileGenerator.h"
 #include "StoredResultsCheck.h"
+#include "support/CliRun.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -39,12 +40,11 @@ int countFiles(const QString& folder) {
 // Runs an import of `folder` into `database`, killed with SIGKILL as `plan` says.
 ImportRun runImport(const QString& database, const QString& folder, const KillPlan& plan = {}) {
   const int before = plan.afterFilesGone >= 0 ? countFiles(folder) : 0;
-  QProcess p;
-  p.setProgram(QStringLiteral(ORBANTA_CLI));
-  p.setArguments({QStringLiteral("import"), QStringLiteral("--database"), database, folder});
   QElapsedTimer clock;
   clock.start();
-  p.start();
+  const std::unique_ptr<QProcess> started =
+      startCli({QStringLiteral("import"), QStringLiteral("--database"), database, folder});
+  QProcess& p = *started;
   ImportRun run;
   if (!p.waitForStarted(10000)) {
     ADD_FAILURE() << "orbanta-cli did not start: " << p.errorString().toStdString();

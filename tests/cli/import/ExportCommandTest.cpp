@@ -1,8 +1,8 @@
 #include <QDir>
 
-#include "CliRun.h"
 #include "core/db/RawDb.h"
 #include "core/import/ResultLines.h"
+#include "support/CliRun.h"
 #include "support/TestEnvironment.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "CliRun.h"
 #include "core/db/RawDb.h"
 #include "core/import/ResultLines.h"
+#include "support/CliRun.h"
 #include "support/TestEnvironment.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <QFile>
 #include <QSettings>
 
-#include "CliRun.h"
 #include "core/db/RawDb.h"
 #include "core/import/ResultLines.h"
+#include "support/CliRun.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -94,18 +94,22 @@ TEST_F(ImportCommand, WithoutDatabaseOptionTheAliasSettingNamesTheFile) {
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 1);
 }
 
-TEST_F(ImportCommand, LockedDatabaseKeepsTheFileAndSaysWhy) {
+TEST_F(ImportCommand, LockedDatabaseStopsAtOnceKeepingEveryFileAndSaysWhy) {
   // An import of an empty folder makes the database.
   ASSERT_EQ(
       runCli({QStringLiteral("import"), QStringLiteral("--database"), db, env.makeDir(QStringLiteral("pusty"))}).status,
       0);
-  const QString path = write(folder, QStringLiteral("a.txt"), jan());
+  // Many files: the first one's wait tells the database refuses, the rest are not tried.
+  for (int i = 1; i <= 22; ++i) write(folder, QStringLiteral("%1.txt").arg(i, 2, 10, QLatin1Char('0')), jan(100 + i));
+  const QString path = folder + QStringLiteral("/01.txt");
   RawDb other(db);
   ASSERT_TRUE(other.tryExec(QStringLiteral("BEGIN IMMEDIATE")));
   const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder});
   ASSERT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(QString::fromUtf8(run.out), kSummary.arg(0).arg(1));
+  EXPECT_TRUE(run.err.contains(QStringLiteral("pozostawione pliki z wynikami: 22."))) << run.err.toStdString();
+  EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files).size(), 22);
   const QString name = QDir::toNativeSeparators(path);
   EXPECT_TRUE(run.err.startsWith(name + QStringLiteral(": Baza danych nie przyjmuje zapisu"))) << run.err.toStdString();
   EXPECT_TRUE(run.err.contains(QStringLiteral("zablokowana"))) << run.err.toStdString();

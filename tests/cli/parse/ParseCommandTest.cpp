@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include "support/CliRun.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -39,7 +40,7 @@ const QByteArray kFonimoJson =
     R"("Pyt7":"0","Pyt8":"1","Pyt9":"2","Pyt10":"1","AR":"2","SF":"1","MO":"1","PA_X":"","PA_Y":"","G1_X":"",)"
     R"("G1_Y":"","G2":"","G3":"","PM":"","GR":"1","SL":"1","Wyniki":"112","DataBad":"2024-12-31"}})";
 
-struct CliRun {
+struct ParseRun {
   int exitCode = -1;
   QList<QByteArray> lines;  // standard output, split at line ends
   QByteArray errors;
@@ -58,25 +59,23 @@ class ParseCommandTest : public ::testing::Test {
 
   // Runs `orbanta-cli parse ARGS` in the working folder under the regional
   // settings named by `locale`.
-  CliRun parse(const QStringList& args, const QString& locale = QStringLiteral("pl_PL.UTF-8")) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), locale);
-    environment.insert(QStringLiteral("LANG"), locale);
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(env_.root());
-    process.start(QStringLiteral(ORBANTA_CLI_PATH), QStringList{QStringLiteral("parse")} + args);
-    CliRun run;
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
+  ParseRun parse(const QStringList& args, const QString& locale = QStringLiteral("pl_PL.UTF-8")) {
+    CliOptions options;
+    options.environment.insert(QStringLiteral("LC_ALL"), locale);
+    options.environment.insert(QStringLiteral("LANG"), locale);
+    options.workingDirectory = env_.root();
+    const CliRun cli = runCli(QStringList{QStringLiteral("parse")} + args, options);
+    ParseRun run;
+    if (cli.status < 0) {
       ADD_FAILURE() << "orbanta-cli did not finish normally";
       return run;
     }
-    run.exitCode = process.exitCode();
-    QByteArray out = process.readAllStandardOutput();
+    run.exitCode = cli.status;
+    QByteArray out = cli.out;
     EXPECT_TRUE(out.isEmpty() || out.endsWith('\n')) << "every JSON line must end with a line end";
     if (out.endsWith('\n')) out.chop(1);
     if (!out.isEmpty()) run.lines = out.split('\n');
-    run.errors = process.readAllStandardError();
+    run.errors = cli.err.toUtf8();
     return run;
   }
 
@@ -87,7 +86,8 @@ TEST_F(ParseCommandTest, PrintsTheExampleFilesOfTheThreeFormats) {
   write(QStringLiteral("audimo.txt"), kAudimo + "\r\ndruga linia\r\n");
   write(QStringLiteral("visimo.txt"), kVisimo + "\r\n", QDate(2005, 1, 1));
   write(QStringLiteral("fonimo.txt"), kFonimo, QDate(2024, 12, 31));
-  const CliRun run = parse({QStringLiteral("audimo.txt"), QStringLiteral("visimo.txt"), QStringLiteral("fonimo.txt")});
+  const ParseRun run =
+      parse({QStringLiteral("audimo.txt"), QStringLiteral("visimo.txt"), QStringLiteral("fonimo.txt")});
   EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
   ASSERT_EQ(run.lines.size(), 3);
   EXPECT_EQ(run.lines[0].toStdString(), kAudimoJson.toStdString());
@@ -106,7 +106,7 @@ TEST_F(ParseCommandTest, DecimalsFollowTheSystemSettings) {
   };
   for (const Case& c : {Case{"pl_PL.UTF-8", true}, Case{"C", false}, Case{"en_US.UTF-8", false}}) {
     SCOPED_TRACE(c.locale);
-    const CliRun run = parse({QStringLiteral("comma.txt"), QStringLiteral("point.txt")}, QLatin1String(c.locale));
+    const ParseRun run = parse({QStringLiteral("comma.txt"), QStringLiteral("point.txt")}, QLatin1String(c.locale));
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(run.lines.size(), 2);
     const QJsonObject comma = QJsonDocument::fromJson(run.lines[0]).object();
@@ -125,8 +125,8 @@ TEST_F(ParseCommandTest, InvalidUnknownEmptyAndMissingFilesInTheOrderGiven) {
   write(QStringLiteral("unknown.txt"), "ks" + kAudimo.mid(2));
   write(QStringLiteral("empty.txt"), "");
   write(QStringLiteral("short.txt"), "K\r\nKS_104_");
-  const CliRun run = parse({QStringLiteral("broken.txt"), QStringLiteral("unknown.txt"), QStringLiteral("brak.txt"),
-                            QStringLiteral("empty.txt"), QStringLiteral("short.txt")});
+  const ParseRun run = parse({QStringLiteral("broken.txt"), QStringLiteral("unknown.txt"), QStringLiteral("brak.txt"),
+                              QStringLiteral("empty.txt"), QStringLiteral("short.txt")});
   EXPECT_EQ(run.exitCode, 2);
   ASSERT_EQ(run.lines.size(), 5);
   EXPECT_EQ(run.lines[0], R"({"file":"broken.txt","code":"KW","valid":false})");
@@ -155,14 +155,14 @@ TEST_F(ParseCommandTest, ExitStatusIsTheWorstOutcome) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.files.join(u' ').toStdString());
-    const CliRun run = parse(c.files);
+    const ParseRun run = parse(c.files);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.lines.size(), c.files.size());
   }
 }
 
 TEST_F(ParseCommandTest, CallWithoutFilesIsWrong) {
-  const CliRun run = parse({});
+  const ParseRun run = parse({});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_TRUE(run.lines.isEmpty());
   EXPECT_TRUE(run.errors.contains("parse FILE")) << run.errors.toStdString();
@@ -174,7 +174,7 @@ TEST_F(ParseCommandTest, TextsAreEscapedJsonInUtf8) {
   write(QStringLiteral("p\"l\\ik ł.txt"),
         "KW_105_3_00000000000_W_\xA3ucja_B\"b\\b\tc\x01_2_;_KID_P_4_N_A_B_C_A_B_A_12_Kr\xF3l \xBF_;_\r\n");
   const QString file = QStringLiteral("p\"l\\ik ł.txt");
-  const CliRun run = parse({file});
+  const ParseRun run = parse({file});
   EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
   ASSERT_EQ(run.lines.size(), 1);
   const QByteArray& line = run.lines[0];

@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "cli/import/CliRun.h"
 #include "core/db/RawDb.h"
+#include "support/CliRun.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -32,7 +32,9 @@ class ReportCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     // A fresh database with its tables, then rows written as the import would.
-    ASSERT_EQ(runCli({QStringLiteral("export"), QStringLiteral("--database"), db, QStringLiteral("person")}).status, 0);
+    ASSERT_EQ(runCli({QStringLiteral("import"), QStringLiteral("--database"), db, env.makeDir(QStringLiteral("pusty"))})
+                  .status,
+              0);
     RawDb raw(db);
     ASSERT_TRUE(raw.tryExec(
         QStringLiteral("INSERT INTO person (Id, Imie, Nazwisko, PESEL, Wojewodztwo, Plec, Szkola, SzkolaNr, Kod, "

@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "CliRun.h"
 #include "db/TDM.h"
+#include "support/CliRun.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -86,11 +86,9 @@ TEST_F(SearchCommand, WrongCallsAndUnwritableOutputAreSaid) {
     EXPECT_TRUE(run.out.isEmpty());
   }
   if (QFile::exists(QStringLiteral("/dev/full"))) {
-    QProcess p;
-    p.setStandardOutputFile(QStringLiteral("/dev/full"));
-    p.start(QStringLiteral(ORBANTA_CLI_PATH), {QStringLiteral("search"), QStringLiteral("--database"), path});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 1);
+    CliOptions options;
+    options.standardOutputFile = QStringLiteral("/dev/full");
+    EXPECT_EQ(runCli({QStringLiteral("search"), QStringLiteral("--database"), path}, options).status, 1);
   }
 }
 

@@ -139,7 +139,11 @@ bool parsePolish(TPerson& person, TAudimo& result, const QString& line) {
   return ParseAudimoLine(person, result, line, kPolish);
 }
 
-TEST(AudimoParser, ExampleAndVariations) { checkCases<TAudimo>(parsePolish, kExample, kExampleFields, kCases); }
+class AudimoLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(AudimoLine, ParsesAsTheCaseSays) { checkCase<TAudimo>(parsePolish, kExample, kExampleFields, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Variations, AudimoLine, ::testing::ValuesIn(kCases), lineCaseName);
 
 TEST(AudimoParser, EveryCutOfTheExampleIsRefused) {
   // The postal code must be ended by its "_", so no shorter line is complete.

@@ -66,7 +66,11 @@ const LineCase kCases[] = {
     {"trailing word without '_'", u"GR_1_;_", u"GR_1_;_koniec", false},
 };
 
-TEST(FonimoParser, ExampleAndVariations) { checkCases<TFonimo>(ParseFonimoLine, kExample, kExampleFields, kCases); }
+class FonimoLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(FonimoLine, ParsesAsTheCaseSays) { checkCase<TFonimo>(ParseFonimoLine, kExample, kExampleFields, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Variations, FonimoLine, ::testing::ValuesIn(kCases), lineCaseName);
 
 TEST(FonimoParser, OnlyCutsAtEntryBoundariesAreWellFormed) {
   std::vector<qsizetype> expected;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <ostream>
 #include <span>
 #include <vector>
 
@@ -28,23 +29,42 @@ inline QString caseLine(const QString& example, const LineCase& c) {
   return QString(example).replace(from, QString::fromUtf16(c.to));
 }
 
-// Parses every case with fresh records. A well-formed line must fill every
+// Parses one case with fresh records. A well-formed line must fill every
 // field of both records exactly as expected, so a field written by mistake
 // or left out is caught as well as a wrong value.
 template <class Result, class Parse>
-void checkCases(Parse parse, const QString& example, const Fields& exampleFields, std::span<const LineCase> cases) {
+void checkCase(Parse parse, const QString& example, const Fields& exampleFields, const LineCase& c) {
   const FieldMap expected = withFields(fieldMap(TPerson{}, Result{}), exampleFields);
-  for (const LineCase& c : cases) {
-    const QString line = caseLine(example, c);
-    SCOPED_TRACE(std::string(c.name) + ": " + line.toStdString());
-    TPerson person;
-    Result result;
-    ASSERT_EQ(parse(person, result, line), c.ok);
-    if (c.ok) {
-      EXPECT_EQ(fieldMap(person, result), withFields(expected, c.changes));
-    }
+  const QString line = caseLine(example, c);
+  SCOPED_TRACE(std::string(c.name) + ": " + line.toStdString());
+  TPerson person;
+  Result result;
+  ASSERT_EQ(parse(person, result, line), c.ok);
+  if (c.ok) {
+    EXPECT_EQ(fieldMap(person, result), withFields(expected, c.changes));
   }
 }
+
+// The case's name as a test name: its words run together, capitalised, so
+// that a failing case is reported by name and can be run alone
+// (--gtest_filter=*/EntryRepeated).
+inline std::string lineCaseName(const ::testing::TestParamInfo<LineCase>& info) {
+  std::string out;
+  bool upper = true;
+  for (const char* p = info.param.name; *p != '\0'; ++p) {
+    const char ch = *p;
+    const bool alnum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+    if (!alnum) {
+      upper = true;
+      continue;
+    }
+    out += upper && ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
+    upper = false;
+  }
+  return out;
+}
+
+inline void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 // The lengths of the example's prefixes (the empty one included) that parse
 // as well formed.

@@ -81,7 +81,11 @@ const LineCase kCases[] = {
     {"trailing word without '_'", u"Anaglif_7_;_", u"Anaglif_7_;_koniec", false},
 };
 
-TEST(VisimoParser, ExampleAndVariations) { checkCases<TVisimo>(ParseVisimoLine, kExample, kExampleFields, kCases); }
+class VisimoLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(VisimoLine, ParsesAsTheCaseSays) { checkCase<TVisimo>(ParseVisimoLine, kExample, kExampleFields, GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Variations, VisimoLine, ::testing::ValuesIn(kCases), lineCaseName);
 
 TEST(VisimoParser, OnlyCutsAtEntryBoundariesAreWellFormed) {
   const auto after = [](const char16_t* part) {

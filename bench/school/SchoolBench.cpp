@@ -1,0 +1,84 @@
+// Statistics, referrals and many report pages at a million persons.
+// ORBANTA_BENCH_DB names a database made by make-school-db.sh.
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <memory>
+
+#include "db/TDM.h"
+#include "reports/PagePainter.h"
+#include "school/BatchReports.h"
+#include "school/Referrals.h"
+#include "school/Statistics.h"
+
+namespace {
+
+TDM& database() {
+  static std::unique_ptr<TDM> dm = std::make_unique<TDM>(qEnvironmentVariable("ORBANTA_BENCH_DB"),
+                                                         TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+  return *dm;
+}
+
+// The school of the first person: about 500 children.
+school::Choice oneSchool() {
+  const QList<QVariantList> rows =
+      database().connection().select(QStringLiteral("SELECT Szkola, SzkolaNr, Kod FROM person ORDER BY Id LIMIT 1"));
+  school::Choice c;
+  c.szkola = rows.value(0).value(0).toString();
+  c.szkolaNr = rows.value(0).value(1).toInt();
+  c.kod = rows.value(0).value(2).toString();
+  return c;
+}
+
+void StatisticsWholeDatabase(benchmark::State& state) {
+  for (auto _ : state) {
+    const school::Statistics s =
+        school::computeStatistics(database().connection(), {}, static_cast<school::GroupBy>(state.range(0)));
+    benchmark::DoNotOptimize(s.total.children);
+  }
+}
+BENCHMARK(StatisticsWholeDatabase)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void StatisticsOneSchool(benchmark::State& state) {
+  const school::Choice c = oneSchool();
+  for (auto _ : state) {
+    const school::Statistics s = school::computeStatistics(database().connection(), c, school::GroupBy::Sex);
+    benchmark::DoNotOptimize(s.total.children);
+  }
+}
+BENCHMARK(StatisticsOneSchool)->Unit(benchmark::kMillisecond);
+
+void ReferralsOneSchool(benchmark::State& state) {
+  const school::Choice c = oneSchool();
+  for (auto _ : state) benchmark::DoNotOptimize(school::findReferrals(database().connection(), c).size());
+}
+BENCHMARK(ReferralsOneSchool)->Unit(benchmark::kMillisecond);
+
+// 500 report pages: the first children's results, filled and written as one PDF.
+void FiveHundredPagesToPdf(benchmark::State& state) {
+  school::Choice c;
+  c.bySelection = true;
+  const QList<QVariantList> rows =
+      database().connection().select(QStringLiteral("SELECT Id FROM person ORDER BY Id LIMIT 600"));
+  for (const QVariantList& r : rows) c.ids << r.value(0).toString();
+  for (auto _ : state) {
+    school::Batch batch = school::buildBatch(database().connection(), c, {});
+    batch.pages.resize(std::min<qsizetype>(batch.pages.size(), 500));
+    const QByteArray pdf = reports::renderPdf(batch.pages, QStringLiteral("Wyniki badań"));
+    state.counters["pages"] = static_cast<double>(batch.pages.size());
+    state.counters["MB"] = pdf.size() / 1e6;
+  }
+}
+BENCHMARK(FiveHundredPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);  // fonts for painting the pages
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,248 @@
+#include "TFSchool.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ReportPreviewDialog.h"
+#include "TFReferrals.h"
+#include "TFStatistics.h"
+#include "db/DbError.h"
+#include "db/TDM.h"
+#include "reports/Vocabulary.h"
+#include "school/BatchReports.h"
+#include "shell/Dialogs.h"
+
+namespace {
+
+QComboBox* codeCombo(const QString& name, const QString& any, std::optional<QString> (*word)(QChar), QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(name);
+  combo->addItem(any, QString());
+  for (char16_t c = u'A'; c <= u'Z'; ++c)
+    if (const std::optional<QString> w = word(QChar(c))) combo->addItem(*w, QString(QChar(c)));
+  return combo;
+}
+
+QCheckBox* check(const QString& name, const QString& text, QWidget* parent) {
+  auto* box = new QCheckBox(text, parent);
+  box->setObjectName(name);
+  return box;
+}
+
+}  // namespace
+
+TFSchool::TFSchool(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+  setObjectName(QStringLiteral("TFSchool"));
+  setWindowTitle(QStringLiteral("Praca ze szkołą"));
+
+  auto* who = new QGroupBox(QStringLiteral("Wybór dzieci"), this);
+  SelectionCheck = check(QStringLiteral("SelectionCheck"), QString(), who);
+  SearchCheck = check(QStringLiteral("SearchCheck"), QString(), who);
+  SzkolaCombo = codeCombo(QStringLiteral("SzkolaCombo"), QStringLiteral("(każda)"), reports::schoolKindName, who);
+  SzkolaNrEdit = new QLineEdit(who);
+  SzkolaNrEdit->setObjectName(QStringLiteral("SzkolaNrEdit"));
+  SzkolaNrEdit->setValidator(new QIntValidator(0, 999999, SzkolaNrEdit));
+  SzkolaNrEdit->setMaximumWidth(80);
+  KodEdit = new QLineEdit(who);
+  KodEdit->setObjectName(QStringLiteral("KodEdit"));
+  KodEdit->setMaximumWidth(80);
+  WojewodztwoCombo =
+      codeCombo(QStringLiteral("WojewodztwoCombo"), QStringLiteral("(każde)"), reports::provinceName, who);
+  const auto dateEdit = [who](const QString& name) {
+    auto* d = new QDateEdit(QDate::currentDate(), who);
+    d->setObjectName(name);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    d->setEnabled(false);
+    return d;
+  };
+  OdCheck = check(QStringLiteral("OdCheck"), QStringLiteral("od"), who);
+  OdDate = dateEdit(QStringLiteral("OdDate"));
+  DoCheck = check(QStringLiteral("DoCheck"), QStringLiteral("do"), who);
+  DoDate = dateEdit(QStringLiteral("DoDate"));
+  connect(OdCheck, &QCheckBox::toggled, OdDate, &QWidget::setEnabled);
+  connect(DoCheck, &QCheckBox::toggled, DoDate, &QWidget::setEnabled);
+
+  auto* schoolRow = new QHBoxLayout;
+  schoolRow->addWidget(SzkolaCombo, 1);
+  schoolRow->addWidget(new QLabel(QStringLiteral("nr"), who));
+  schoolRow->addWidget(SzkolaNrEdit);
+  schoolRow->addWidget(new QLabel(QStringLiteral("kod"), who));
+  schoolRow->addWidget(KodEdit);
+  auto* dateRow = new QHBoxLayout;
+  dateRow->addWidget(OdCheck);
+  dateRow->addWidget(OdDate);
+  dateRow->addWidget(DoCheck);
+  dateRow->addWidget(DoDate);
+  dateRow->addStretch(1);
+  auto* form = new QFormLayout(who);
+  form->addRow(SelectionCheck);
+  form->addRow(SearchCheck);
+  form->addRow(QStringLiteral("Szkoła:"), schoolRow);
+  form->addRow(QStringLiteral("Województwo:"), WojewodztwoCombo);
+  form->addRow(QStringLiteral("Data badania:"), dateRow);
+
+  auto* what = new QGroupBox(QStringLiteral("Badania"), this);
+  AudimoCheck = check(QStringLiteral("AudimoCheck"), QStringLiteral("słuch (Audimo)"), what);
+  VisimoCheck = check(QStringLiteral("VisimoCheck"), QStringLiteral("wzrok (Visimo)"), what);
+  FonimoCheck = check(QStringLiteral("FonimoCheck"), QStringLiteral("mowa (Fonimo)"), what);
+  for (QCheckBox* b : {AudimoCheck, VisimoCheck, FonimoCheck}) b->setChecked(true);
+  AllResultsCheck =
+      check(QStringLiteral("AllResultsCheck"), QStringLiteral("wszystkie wyniki (nie tylko ostatni)"), what);
+  auto* systems = new QVBoxLayout(what);
+  auto* systemRow = new QHBoxLayout;
+  for (QCheckBox* b : {AudimoCheck, VisimoCheck, FonimoCheck}) systemRow->addWidget(b);
+  systemRow->addStretch(1);
+  systems->addLayout(systemRow);
+  systems->addWidget(AllResultsCheck);
+
+  Progress = new QProgressBar(this);
+  Progress->setObjectName(QStringLiteral("Progress"));
+  Progress->setValue(0);
+
+  const auto button = [this](const QString& name, const QString& text) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+  };
+  ReportsBtn = button(QStringLiteral("ReportsBtn"), QStringLiteral("Raporty..."));
+  ReferralsBtn = button(QStringLiteral("ReferralsBtn"), QStringLiteral("Do skierowania..."));
+  StatsBtn = button(QStringLiteral("StatsBtn"), QStringLiteral("Statystyka..."));
+  CloseBtn = button(QStringLiteral("CloseBtn"), QStringLiteral("Zamknij"));
+  QFont bold = CloseBtn->font();
+  bold.setBold(true);
+  CloseBtn->setFont(bold);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {ReportsBtn, ReferralsBtn, StatsBtn}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  buttons->addWidget(CloseBtn);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(who);
+  layout->addWidget(what);
+  layout->addWidget(Progress);
+  layout->addLayout(buttons);
+
+  connect(ReportsBtn, &QPushButton::clicked, this, &TFSchool::ReportsBtnClick);
+  connect(ReferralsBtn, &QPushButton::clicked, this, &TFSchool::ReferralsBtnClick);
+  connect(StatsBtn, &QPushButton::clicked, this, &TFSchool::StatsBtnClick);
+  connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
+
+  previewer_ = [this](const QList<reports::ReportPage>& pages, const QString& title) {
+    previewPages(pages, title, this);
+  };
+  opener_ = [](QDialog& window) { window.exec(); };
+  resize(560, sizeHint().height());
+}
+
+void TFSchool::begin(const Start& start) {
+  start_ = start;
+  const qsizetype n = start.selectedIds.size();
+  SelectionCheck->setText(QStringLiteral("tylko dzieci zaznaczone w tabeli (%1)").arg(n));
+  SelectionCheck->setEnabled(n > 0);
+  SelectionCheck->setChecked(n > 1);
+  QStringList search;
+  if (!start.pesel.trimmed().isEmpty()) search << QStringLiteral("PESEL ") + start.pesel.trimmed();
+  if (!start.imie.isEmpty()) search << QStringLiteral("imię ") + start.imie;
+  if (!start.nazwisko.isEmpty()) search << QStringLiteral("nazwisko ") + start.nazwisko;
+  SearchCheck->setText(search.isEmpty() ? QStringLiteral("według wyszukiwania (brak)")
+                                        : QStringLiteral("według wyszukiwania: ") + search.join(QStringLiteral(", ")));
+  SearchCheck->setEnabled(!search.isEmpty());
+  SearchCheck->setChecked(!search.isEmpty());
+  Progress->setValue(0);
+}
+
+school::Choice TFSchool::choice() const {
+  school::Choice c;
+  if (SelectionCheck->isChecked() && SelectionCheck->isEnabled()) {
+    c.bySelection = true;
+    c.ids = start_.selectedIds;
+  }
+  if (SearchCheck->isChecked() && SearchCheck->isEnabled()) {
+    c.pesel = start_.pesel;
+    c.imie = start_.imie;
+    c.nazwisko = start_.nazwisko;
+  }
+  c.szkola = SzkolaCombo->currentData().toString();
+  if (!SzkolaNrEdit->text().isEmpty()) c.szkolaNr = SzkolaNrEdit->text().toInt();
+  c.kod = KodEdit->text().trimmed();
+  c.wojewodztwo = WojewodztwoCombo->currentData().toString();
+  if (OdCheck->isChecked()) c.from = OdDate->date();
+  if (DoCheck->isChecked()) c.to = DoDate->date();
+  return c;
+}
+
+void TFSchool::ReportsBtnClick() {
+  school::BatchOptions options;
+  options.systems.clear();
+  if (AudimoCheck->isChecked()) options.systems << school::System::Hearing;
+  if (VisimoCheck->isChecked()) options.systems << school::System::Vision;
+  if (FonimoCheck->isChecked()) options.systems << school::System::Speech;
+  options.allResults = AllResultsCheck->isChecked();
+  if (options.systems.isEmpty()) {
+    showInformation(QStringLiteral("Zaznacz co najmniej jedno badanie."));
+    return;
+  }
+
+  school::Batch batch;
+  ReportsBtn->setEnabled(false);
+  try {
+    batch = school::buildBatch(dm_.connection(), choice(), options, [this](int done, int total) {
+      Progress->setMaximum(total);
+      Progress->setValue(done);
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+  } catch (const DbError& e) {
+    ReportsBtn->setEnabled(true);
+    showStandardError(e.message());
+    return;
+  }
+  ReportsBtn->setEnabled(true);
+
+  if (batch.pages.isEmpty() && batch.failures.isEmpty()) {
+    showInformation(QStringLiteral("Wybrane dzieci nie mają wyników do wydrukowania."));
+    return;
+  }
+  if (!batch.pages.isEmpty()) previewer_(batch.pages, QStringLiteral("Wyniki badań"));
+  if (!batch.failures.isEmpty()) {
+    QStringList lines;
+    for (const school::BatchFailure& f : batch.failures) lines << school::failureText(f);
+    showWarning(QStringLiteral("Tych wyników nie można było wydrukować (%1):\n\n").arg(batch.failures.size()) +
+                lines.join(QLatin1Char('\n')));
+  }
+}
+
+void TFSchool::ReferralsBtnClick() {
+  TFReferrals window(this);
+  try {
+    window.setReferrals(school::findReferrals(dm_.connection(), choice()));
+  } catch (const DbError& e) {
+    showStandardError(e.message());
+    return;
+  }
+  window.setPreviewer(previewer_);
+  opener_(window);
+}
+
+void TFSchool::StatsBtnClick() {
+  TFStatistics window(dm_.connection(), choice(), this);
+  if (!window.refresh()) return;
+  opener_(window);
+}
+
+void TFSchool::previewPages(const QList<reports::ReportPage>& pages, const QString& title, QWidget* parent) {
+  ReportPreviewDialog preview(pages, title, parent);
+  preview.exec();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <functional>
+
+#include "reports/ReportPage.h"
+#include "school/Choice.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class TDM;
+
+// Work for a whole school: chooses the children (the database window's
+// selection or search, the school, the province, the days of examination)
+// and, for them, prints the reports at once, lists the children to refer
+// and shows the statistics.
+class TFSchool : public QDialog {
+  Q_OBJECT
+
+ public:
+  // What the database window hands over when the window is opened.
+  struct Start {
+    QStringList selectedIds;        // the person grid's selection, in grid order
+    QString pesel, imie, nazwisko;  // the search in force
+  };
+
+  explicit TFSchool(TDM& dm, QWidget* parent = nullptr);
+
+  // Takes the database window's selection and search; the criteria of the
+  // school, province and days stay as the operator left them.
+  void begin(const Start& start);
+  // The children the controls choose now.
+  school::Choice choice() const;
+
+  void ReportsBtnClick();
+  void ReferralsBtnClick();
+  void StatsBtnClick();
+
+  // Shows pages in a preview; tests put in their own to look at the pages.
+  using Previewer = std::function<void(const QList<reports::ReportPage>& pages, const QString& title)>;
+  void setPreviewer(Previewer previewer) { previewer_ = std::move(previewer); }
+  // Opens a window modally; tests put in their own to drive it.
+  using Opener = std::function<void(QDialog& window)>;
+  void setOpener(Opener opener) { opener_ = std::move(opener); }
+
+  QCheckBox* SelectionCheck = nullptr;
+  QCheckBox* SearchCheck = nullptr;
+  QComboBox* SzkolaCombo = nullptr;
+  QLineEdit* SzkolaNrEdit = nullptr;
+  QLineEdit* KodEdit = nullptr;
+  QComboBox* WojewodztwoCombo = nullptr;
+  QCheckBox* OdCheck = nullptr;
+  QDateEdit* OdDate = nullptr;
+  QCheckBox* DoCheck = nullptr;
+  QDateEdit* DoDate = nullptr;
+  QCheckBox* AudimoCheck = nullptr;
+  QCheckBox* VisimoCheck = nullptr;
+  QCheckBox* FonimoCheck = nullptr;
+  QCheckBox* AllResultsCheck = nullptr;
+  QProgressBar* Progress = nullptr;
+  QPushButton* ReportsBtn = nullptr;
+  QPushButton* ReferralsBtn = nullptr;
+  QPushButton* StatsBtn = nullptr;
+  QPushButton* CloseBtn = nullptr;
+
+  // Shows pages in the report preview, modally.
+  static void previewPages(const QList<reports::ReportPage>& pages, const QString& title, QWidget* parent);
+
+ private:
+  TDM& dm_;
+  Start start_;
+  Previewer previewer_;
+  Opener opener_;
+};

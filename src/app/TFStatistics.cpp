@@ -1,0 +1,155 @@
+#include "TFStatistics.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "catalogue/Catalogue.h"
+#include "db/DbError.h"
+#include "reports/PagePainter.h"
+#include "school/StatisticsPainter.h"
+#include "shell/Dialogs.h"
+
+StatisticsChart::StatisticsChart(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Chart"));
+  setMinimumHeight(200);
+}
+
+void StatisticsChart::setStatistics(const school::Statistics& stats) {
+  stats_ = stats;
+  update();
+}
+
+void StatisticsChart::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  school::paintChart(stats_, painter, QRectF(rect()).adjusted(8, 8, -8, -4));
+}
+
+TFStatistics::TFStatistics(DbConnection& db, const school::Choice& choice, QWidget* parent)
+    : QDialog(parent), db_(db), choice_(choice) {
+  setObjectName(QStringLiteral("TFStatistics"));
+  setWindowTitle(QStringLiteral("Statystyka"));
+
+  GroupCombo = new QComboBox(this);
+  GroupCombo->setObjectName(QStringLiteral("GroupCombo"));
+  GroupCombo->addItem(QStringLiteral("województwa"), static_cast<int>(school::GroupBy::Province));
+  GroupCombo->addItem(QStringLiteral("szkoły"), static_cast<int>(school::GroupBy::School));
+  GroupCombo->addItem(QStringLiteral("płeć"), static_cast<int>(school::GroupBy::Sex));
+  GroupCombo->setCurrentIndex(1);
+  Table = new QTableWidget(this);
+  Table->setObjectName(QStringLiteral("Table"));
+  Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Table->verticalHeader()->setVisible(false);
+  Chart = new StatisticsChart(this);
+
+  const auto button = [this](const QString& name, const QString& text) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+  };
+  PrintBtn = button(QStringLiteral("PrintBtn"), QStringLiteral("Drukuj..."));
+  SaveCsvBtn = button(QStringLiteral("SaveCsvBtn"), QStringLiteral("Zapisz CSV..."));
+  CloseBtn = button(QStringLiteral("CloseBtn"), QStringLiteral("Zamknij"));
+  QFont bold = CloseBtn->font();
+  bold.setBold(true);
+  CloseBtn->setFont(bold);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("Grupuj według:"), this));
+  top->addWidget(GroupCombo);
+  top->addStretch(1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(PrintBtn);
+  buttons->addWidget(SaveCsvBtn);
+  buttons->addStretch(1);
+  buttons->addWidget(CloseBtn);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(Table, 1);
+  layout->addWidget(Chart, 1);
+  layout->addLayout(buttons);
+
+  connect(GroupCombo, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
+  connect(PrintBtn, &QPushButton::clicked, this, &TFStatistics::PrintBtnClick);
+  connect(SaveCsvBtn, &QPushButton::clicked, this, &TFStatistics::SaveCsvBtnClick);
+  connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
+
+  printer_ = [this](const school::Statistics& stats, const QString& title) {
+    QPrintPreviewDialog preview(this);
+    preview.setWindowTitle(title);
+    QPrinter* p = preview.printer();
+    p->setFullPage(true);
+    p->setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    p->setDocName(title);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* printer) {
+      QPainter painter(printer);
+      school::paintStatisticsPage(stats, title, painter);
+    });
+    preview.exec();
+  };
+  resize(1000, 640);
+}
+
+QString TFStatistics::heading() const {
+  return QStringLiteral("Statystyka badań według: ") + GroupCombo->currentText();
+}
+
+bool TFStatistics::refresh() {
+  const auto by = static_cast<school::GroupBy>(GroupCombo->currentData().toInt());
+  try {
+    stats_ = school::computeStatistics(db_, choice_, by);
+  } catch (const DbError& e) {
+    showStandardError(e.message());
+    return false;
+  }
+  const QStringList header = school::statisticsHeader(by);
+  Table->clear();
+  Table->setColumnCount(static_cast<int>(header.size()));
+  Table->setHorizontalHeaderLabels(header);
+  QList<school::StatsRow> rows = stats_.rows;
+  rows << stats_.total;
+  Table->setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < rows.size(); ++r) {
+    const QStringList cells = school::statisticsCells(rows[r]);
+    for (int c = 0; c < cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (r == rows.size() - 1) {
+        QFont f = item->font();
+        f.setBold(true);
+        item->setFont(f);
+      }
+      Table->setItem(r, c, item);
+    }
+  }
+  Table->resizeColumnsToContents();
+  Chart->setStatistics(stats_);
+  return true;
+}
+
+void TFStatistics::PrintBtnClick() { printer_(stats_, heading()); }
+
+void TFStatistics::SaveCsvBtnClick() {
+  const QString path =
+      dialogs().saveFile(QStringLiteral("Zapisz statystykę jako CSV"),
+                         QDir::home().filePath(QStringLiteral("statystyka.csv")), QStringLiteral("Pliki CSV (*.csv)"));
+  if (path.isEmpty()) return;
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  QString error;
+  if (!school::writeStatisticsCsv(stats_, out) || !reports::writeDocumentFile(bytes, path, &error))
+    showError(catalogue::message(catalogue::Message::FileWriteError));
+}

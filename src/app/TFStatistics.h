@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "reports/ReportPage.h"
+#include "school/Statistics.h"
+
+class DbConnection;
+class QComboBox;
+class QPushButton;
+class QTableWidget;
+
+// The chart of a statistics window: the share of children with a finding
+// per group and system.
+class StatisticsChart : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit StatisticsChart(QWidget* parent = nullptr);
+  void setStatistics(const school::Statistics& stats);
+  QSize sizeHint() const override { return {700, 260}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  school::Statistics stats_;
+};
+
+// Statistics of the chosen children per province, school or sex: a table,
+// the chart, printing and CSV.
+class TFStatistics : public QDialog {
+  Q_OBJECT
+
+ public:
+  TFStatistics(DbConnection& db, const school::Choice& choice, QWidget* parent = nullptr);
+
+  // Counts anew for the grouping chosen; false (after an error box) when the database failed.
+  bool refresh();
+  const school::Statistics& statistics() const { return stats_; }
+
+  // Prints the page; tests put in their own to look at it.
+  using Printer = std::function<void(const school::Statistics& stats, const QString& heading)>;
+  void setPrinter(Printer printer) { printer_ = std::move(printer); }
+  void PrintBtnClick();
+  void SaveCsvBtnClick();
+
+  QComboBox* GroupCombo = nullptr;
+  QTableWidget* Table = nullptr;
+  StatisticsChart* Chart = nullptr;
+  QPushButton* PrintBtn = nullptr;
+  QPushButton* SaveCsvBtn = nullptr;
+  QPushButton* CloseBtn = nullptr;
+
+ private:
+  QString heading() const;
+
+  DbConnection& db_;
+  school::Choice choice_;
+  school::Statistics stats_;
+  Printer printer_;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "reports/ReportPage.h"
+#include "school/Examinations.h"
+
+class DbConnection;
+class TAudimoRaport;
+class TVisimoRaport;
+class TFonimoRaport;
+
+namespace school {
+
+// Fills the page of a stored result with the report form of its system, the
+// form the single report uses; one reused form per system.
+class PageFiller {
+ public:
+  PageFiller();
+  ~PageFiller();
+  PageFiller(const PageFiller&) = delete;
+  PageFiller& operator=(const PageFiller&) = delete;
+
+  // The filled page, or the reason it cannot be filled in *error.
+  std::optional<reports::ReportPage> fill(const Examination& e, QString* error);
+
+ private:
+  std::unique_ptr<TAudimoRaport> audimo_;
+  std::unique_ptr<TVisimoRaport> visimo_;
+  std::unique_ptr<TFonimoRaport> fonimo_;
+};
+
+struct BatchOptions {
+  QList<System> systems{System::Hearing, System::Vision, System::Speech};  // in the order each child's pages come
+  bool allResults = false;  // every result instead of each system's latest
+};
+
+// A result whose page could not be filled.
+struct BatchFailure {
+  QString id;
+  QString name;  // first name and surname
+  System system = System::Hearing;
+  std::int32_t nr = 0;
+  QString reason;
+};
+// "Id (first name surname), słuch nr 3: reason"
+QString failureText(const BatchFailure& failure);
+
+struct Batch {
+  QList<reports::ReportPage> pages;  // child by child in the grid's order, then by system, then by number
+  QList<BatchFailure> failures;      // in the same order
+};
+
+// The chosen children's report pages. `progress` is told (filled, total)
+// as the pages are filled. Throws DbError when the database fails.
+Batch buildBatch(DbConnection& db, const Choice& choice, const BatchOptions& options,
+                 const std::function<void(int, int)>& progress = {});
+
+}  // namespace school

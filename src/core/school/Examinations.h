@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+#include "results/Records.h"
+#include "school/Choice.h"
+
+class DbConnection;
+
+namespace school {
+
+enum class System { Hearing, Vision, Speech };
+inline constexpr System kSystems[] = {System::Hearing, System::Vision, System::Speech};
+
+// "hearing", "vision", "speech": the names orbanta-cli takes.
+QString systemKey(System system);
+// "słuch", "wzrok", "mowa": the names lists and tables show.
+QString systemWord(System system);
+// The system of a name orbanta-cli takes; nullopt for any other text.
+std::optional<System> systemOfKey(const QString& key);
+
+// One stored result with its person; only the slot of `system` is filled.
+struct Examination {
+  System system = System::Hearing;
+  TPerson person;
+  TAudimo hearing;
+  TVisimo vision;
+  TFonimo speech;
+
+  std::int32_t nr() const;
+  const QString& dataBad() const;
+};
+
+// Writes one stored value of the "person" table, or of the examination's
+// result table, into the examination's records, as forEachResult reads it.
+void setStoredValue(Examination& e, bool personTable, const QString& field, const QVariant& value);
+
+// The result table of a system: "audimo", "visimo", "fonimo".
+QString tableName(System system);
+
+// Hands over the chosen children's results of one system, child by child in
+// the person grid's order and each child's by number, holding none of them.
+// `latestOnly`: only each child's last result within the dates.
+void forEachResult(DbConnection& db, const Choice& choice, System system, bool latestOnly,
+                   const std::function<void(const Examination&)>& take);
+
+}  // namespace school

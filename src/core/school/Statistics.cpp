@@ -1,0 +1,244 @@
+#include "school/Statistics.h"
+
+#include <QHash>
+#include <map>
+
+#include "db/CsvExport.h"
+#include "db/DbConnection.h"
+#include "reports/Findings.h"
+#include "reports/Vocabulary.h"
+#include "school/Examinations.h"
+#include "school/Referrals.h"
+
+namespace school {
+
+namespace {
+
+QString groupLabel(const TPerson& p, GroupBy by) {
+  switch (by) {
+    case GroupBy::Province: {
+      if (p.Wojewodztwo.isEmpty()) return QStringLiteral("(brak)");
+      return reports::provinceName(reports::upperCasedLetters(p.Wojewodztwo).at(0)).value_or(p.Wojewodztwo);
+    }
+    case GroupBy::School:
+      return schoolText(p);
+    case GroupBy::Sex: {
+      const QString sex = reports::sexText(p.Plec);
+      return sex.isEmpty() ? QStringLiteral("(brak)") : sex;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+QString groupKey(GroupBy by) {
+  switch (by) {
+    case GroupBy::Province:
+      return QStringLiteral("wojewodztwo");
+    case GroupBy::School:
+      return QStringLiteral("szkola");
+    case GroupBy::Sex:
+      break;
+  }
+  return QStringLiteral("plec");
+}
+
+std::optional<GroupBy> groupOfKey(const QString& key) {
+  for (const GroupBy by : {GroupBy::Province, GroupBy::School, GroupBy::Sex})
+    if (groupKey(by) == key) return by;
+  return std::nullopt;
+}
+
+namespace {
+
+QStringList groupColumns(GroupBy by) {
+  switch (by) {
+    case GroupBy::Province:
+      return {QStringLiteral("Wojewodztwo")};
+    case GroupBy::School:
+      return {QStringLiteral("Szkola"), QStringLiteral("SzkolaNr"), QStringLiteral("Kod")};
+    case GroupBy::Sex:
+      break;
+  }
+  return {QStringLiteral("Plec")};
+}
+
+// The stored fields a report's fill decodes, and so the only ones that can
+// stop it or change what it shows wrong; every other field is written on the
+// page as stored. Results alike in these are judged once.
+QStringList codedPersonFields() {
+  return {QStringLiteral("Wojewodztwo"), QStringLiteral("Zamieszkanie"), QStringLiteral("Szkola"),
+          QStringLiteral("Ocena"), QStringLiteral("Powtarza")};
+}
+
+QStringList codedResultFields(System system) {
+  QStringList fields;
+  const int questions = system == System::Speech ? 10 : 6;
+  for (int q = 1; q <= questions; ++q) fields << QStringLiteral("Pyt%1").arg(q);
+  switch (system) {
+    case System::Hearing:
+      fields << QStringLiteral("Kalib") << QStringLiteral("BID_X") << QStringLiteral("BID_Y")
+             << QStringLiteral("BID_Z");
+      break;
+    case System::Vision:
+      fields << QStringLiteral("Kontrast") << QStringLiteral("Dalton") << QStringLiteral("Anaglif");
+      break;
+    case System::Speech:
+      fields << QStringLiteral("Wyniki");
+      break;
+  }
+  return fields;
+}
+
+QString whereOf(const QStringList& conditions) {
+  return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+}
+
+}  // namespace
+
+Statistics computeStatistics(DbConnection& db, const Choice& choice, GroupBy by) {
+  // The database counts and groups; each group of alike latest results is
+  // judged once by filling its report form.
+  std::map<QString, StatsRow> rows;
+  const QStringList group = groupColumns(by);
+  QStringList groupSql;
+  for (const QString& g : group) groupSql << QStringLiteral("p.") + g;
+  const auto groupOf = [&](const QVariantList& row) {
+    Examination e;
+    for (qsizetype i = 0; i < group.size(); ++i) setStoredValue(e, true, group[i], row.value(i));
+    return groupLabel(e.person, by);
+  };
+  const Condition who = personCondition(choice, QStringLiteral("p"));
+  const QString groupList = groupSql.join(QStringLiteral(", "));
+  db.forEachRow(QStringLiteral("SELECT %1, COUNT(*) FROM person p%2 GROUP BY %1")
+                    .arg(groupList, whereOf(who.sql.isEmpty() ? QStringList() : QStringList{who.sql})),
+                who.values,
+                [&](const QVariantList& row) { rows[groupOf(row)].children += row.value(group.size()).toInt(); });
+
+  reports::FindingReader reader;
+  for (const System s : kSystems) {
+    const auto i = static_cast<std::size_t>(s);
+    const QString table = tableName(s);
+    const Condition when = dateCondition(choice, QStringLiteral("r"));
+    const Condition whenLatest = dateCondition(choice, QStringLiteral("x"));
+    QStringList conditions;
+    QVariantList values;
+    if (!who.sql.isEmpty()) conditions << who.sql;
+    values += who.values;
+    if (!when.sql.isEmpty()) conditions << when.sql;
+    values += when.values;
+
+    db.forEachRow(QStringLiteral("SELECT %1, COUNT(DISTINCT p.Id), COUNT(*) FROM person p JOIN %2 r ON r.Id = p.Id%3 "
+                                 "GROUP BY %1")
+                      .arg(groupList, table, whereOf(conditions)),
+                  values, [&](const QVariantList& row) {
+                    SystemCounts& c = rows[groupOf(row)].systems[i];
+                    c.examined += row.value(group.size()).toInt();
+                    c.results += row.value(group.size() + 1).toInt();
+                  });
+
+    // Each child's latest result within the days: the highest number.
+    const QStringList person = codedPersonFields();
+    const QStringList result = codedResultFields(s);
+    QStringList columns = groupSql;
+    for (const QString& f : person) columns << QStringLiteral("p.") + f;
+    for (const QString& f : result) columns << QStringLiteral("r.") + f;
+    QStringList latest = conditions;
+    QVariantList latestValues = values;
+    latest << QStringLiteral("r.Nr = (SELECT MAX(x.Nr) FROM %1 x WHERE x.Id = r.Id%2)")
+                  .arg(table, whenLatest.sql.isEmpty() ? QString() : QStringLiteral(" AND ") + whenLatest.sql);
+    latestValues += whenLatest.values;
+    const QString list = columns.join(QStringLiteral(", "));
+    db.forEachRow(QStringLiteral("SELECT %1, COUNT(*) FROM person p JOIN %2 r ON r.Id = p.Id%3 GROUP BY %1")
+                      .arg(list, table, whereOf(latest)),
+                  latestValues, [&](const QVariantList& row) {
+                    Examination e;
+                    e.system = s;
+                    qsizetype at = group.size();
+                    for (const QString& f : person) setStoredValue(e, true, f, row.value(at++));
+                    for (const QString& f : result) setStoredValue(e, false, f, row.value(at++));
+                    const int count = row.value(at).toInt();
+                    reports::Finding f;
+                    switch (s) {
+                      case System::Hearing:
+                        f = reader.hearing(e.person, e.hearing);
+                        break;
+                      case System::Vision:
+                        f = reader.vision(e.person, e.vision);
+                        break;
+                      case System::Speech:
+                        f = reader.speech(e.person, e.speech);
+                        break;
+                    }
+                    SystemCounts& c = rows[groupOf(row)].systems[i];
+                    if (f.found()) c.found += count;
+                    if (f.unreadable()) c.unreadable += count;
+                  });
+  }
+
+  Statistics stats;
+  stats.by = by;
+  stats.total.label = QStringLiteral("Razem");
+  for (auto& [label, row] : rows) {
+    row.label = label;
+    stats.total.children += row.children;
+    for (std::size_t i = 0; i < 3; ++i) {
+      stats.total.systems[i].examined += row.systems[i].examined;
+      stats.total.systems[i].results += row.systems[i].results;
+      stats.total.systems[i].found += row.systems[i].found;
+      stats.total.systems[i].unreadable += row.systems[i].unreadable;
+    }
+    stats.rows << row;
+  }
+  return stats;
+}
+
+QString percentText(double percent) {
+  return QString::number(percent, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QStringList statisticsHeader(GroupBy by) {
+  QStringList h;
+  switch (by) {
+    case GroupBy::Province:
+      h << QStringLiteral("Województwo");
+      break;
+    case GroupBy::School:
+      h << QStringLiteral("Szkoła");
+      break;
+    case GroupBy::Sex:
+      h << QStringLiteral("Płeć");
+      break;
+  }
+  h << QStringLiteral("Dzieci");
+  for (const System s : kSystems) {
+    const QString w = systemWord(s);
+    h << w + QStringLiteral(": zbadane") << w + QStringLiteral(": wyniki") << w + QStringLiteral(": z problemem")
+      << w + QStringLiteral(": % z problemem") << w + QStringLiteral(": nieczytelne");
+  }
+  return h;
+}
+
+QStringList statisticsCells(const StatsRow& row) {
+  QStringList cells{row.label, QString::number(row.children)};
+  for (const SystemCounts& c : row.systems)
+    cells << QString::number(c.examined) << QString::number(c.results) << QString::number(c.found)
+          << percentText(c.percentFound()) << QString::number(c.unreadable);
+  return cells;
+}
+
+bool writeStatisticsCsv(const Statistics& stats, QIODevice& out) {
+  bool ok = out.write("\xEF\xBB\xBF") == 3;
+  const auto line = [&](const QStringList& cells) {
+    QStringList fields;
+    for (const QString& c : cells) fields << csvField(c);
+    ok = ok && out.write((fields.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8()) >= 0;
+  };
+  line(statisticsHeader(stats.by));
+  for (const StatsRow& r : stats.rows) line(statisticsCells(r));
+  line(statisticsCells(stats.total));
+  return ok;
+}
+
+}  // namespace school

@@ -1,0 +1,118 @@
+// Every command checks what it writes, and nothing from a file or the
+// database reaches the terminal as a control sequence.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "core/db/RawDb.h"
+#include "core/import/ResultLines.h"
+#include "support/CliRun.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+// Runs orbanta-cli with its standard output on a full disk.
+CliRun runToFullDisk(const QStringList& args) {
+  CliOptions options;
+  options.standardOutputFile = QStringLiteral("/dev/full");
+  return runCli(args, options);
+}
+
+class Output : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lines::writeResultFile(
+        file, lines::hearing(QStringLiteral("Jan"), QStringLiteral("Kowalski"), QStringLiteral("85010112345")));
+  }
+  TestEnvironment env;
+  QString folder = env.makeDir(QStringLiteral("wyniki"));
+  QString file = folder + QStringLiteral("/a.txt");
+  QString db = env.root() + QStringLiteral("/orbanta.sqlite");
+};
+
+TEST_F(Output, AFullDiskOnStandardOutputEndsEveryCommandWithStatusOne) {
+  if (!QFileInfo::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full here";
+  const CliRun parse = runToFullDisk({QStringLiteral("parse"), file});
+  EXPECT_EQ(parse.status, 1) << parse.err.toStdString();
+  EXPECT_TRUE(parse.err.contains(QStringLiteral("standard output cannot be written"))) << parse.err.toStdString();
+
+  // The import itself is done; only its summary could not be written.
+  const CliRun import = runToFullDisk({QStringLiteral("import"), QStringLiteral("--database"), db, folder});
+  EXPECT_EQ(import.status, 1) << import.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_EQ(RawDb(db).value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 1);
+
+  for (const QStringList& args :
+       {QStringList{QStringLiteral("export"), QStringLiteral("--database"), db, QStringLiteral("audimo")},
+        QStringList{QStringLiteral("history"), QStringLiteral("--database"), db},
+        QStringList{QStringLiteral("search"), QStringLiteral("--database"), db}}) {
+    const CliRun run = runToFullDisk(args);
+    EXPECT_EQ(run.status, 1) << args.first().toStdString() << ": " << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("standard output cannot be written")))
+        << args.first().toStdString() << ": " << run.err.toStdString();
+  }
+}
+
+TEST_F(Output, ControlCharactersInFileNamesAreEscapedOnStandardError) {
+  const QString name = QStringLiteral("zły\x1b[2J\rplik.txt");
+  lines::writeResultFile(folder + QLatin1Char('/') + name, QStringLiteral("XX"));
+  const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder});
+  EXPECT_FALSE(run.err.contains(QChar(0x1b))) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains(QLatin1Char('\r')));
+  EXPECT_TRUE(run.err.contains(QStringLiteral("zły\\x1b[2J\\rplik.txt:  Niewłaściwy format pliku. ")))
+      << run.err.toStdString();
+}
+
+TEST_F(Output, CellsASpreadsheetWouldRunAsFormulasBecomeText) {
+  ASSERT_EQ(runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder}).status, 0);
+  {
+    RawDb raw(db);
+    ASSERT_TRUE(
+        raw.tryExec(QStringLiteral("UPDATE person SET Imie = '=HYPERLINK(\"http://x\",\"Jan\")', "
+                                   "Nazwisko = '-1', Kod = '@SUM(A1)', Wojewodztwo = '+48', Ocena = '-'")));
+  }
+  const CliRun run = runCli({QStringLiteral("export"), QStringLiteral("--database"), db, QStringLiteral("person")});
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  const QStringList rows = QString::fromUtf8(run.out.mid(3)).split(QStringLiteral("\r\n"));
+  ASSERT_GE(rows.size(), 2);
+  EXPECT_EQ(rows[1],
+            QStringLiteral("JK85010112345,\"'=HYPERLINK(\"\"http://x\"\",\"\"Jan\"\")\",-1,85010112345,+48,K,P,"
+                           "12,'@SUM(A1),2,'-,N,1,0,0"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Usage, EveryCommandExplainsItselfAndRefusesAnOptionGivenTwice) {
+  for (const char* command :
+       {"parse", "import", "export", "history", "search", "report", "reports", "referrals", "stats"}) {
+    const CliRun help = runCli({QLatin1String(command), QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0) << command;
+    EXPECT_TRUE(help.out.startsWith("Usage: orbanta-cli " + QByteArray(command))) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("--  ")) << command;
+  }
+  TestEnvironment env;
+  const CliRun twice =
+      runCli({QStringLiteral("import"), QStringLiteral("--database"), env.root() + QStringLiteral("/a"),
+              QStringLiteral("--database=") + env.root() + QStringLiteral("/b"), env.root()});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_TRUE(twice.err.contains(QStringLiteral("option --database given twice"))) << twice.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/a")));
+  EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/b")));
+}
+
+TEST(Usage, NamesAfterTwoDashesAreFilesEvenWhenTheyStartWithADash) {
+  TestEnvironment env;
+  const QString name = QStringLiteral("-dziwny.txt");
+  lines::writeResultFile(env.root() + QLatin1Char('/') + name,
+                         lines::vision(QStringLiteral("Ewa"), QStringLiteral("Nowak"), QStringLiteral("90020254321")));
+  CliOptions options;
+  options.workingDirectory = env.root();
+  const CliRun run = runCli({QStringLiteral("parse"), QStringLiteral("--"), name}, options);
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("\"file\":\"-dziwny.txt\",\"code\":\"KW\",\"valid\":true"));
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "SchoolFixture.h"
+#include "db/DbError.h"
+#include "db/TDM.h"
+#include "school/Choice.h"
+#include "support/TestEnvironment.h"
+
+using school::Choice;
+
+namespace {
+
+class ChoiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeSchoolFixture(path);
+    dm = std::make_unique<TDM>(path, TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+  }
+  QStringList ids(const Choice& c) { return school::chosenIds(dm->connection(), c); }
+
+  TestEnvironment env;
+  QString path = env.root() + QStringLiteral("/orbanta.sqlite");
+  std::unique_ptr<TDM> dm;
+};
+
+Choice with(const std::function<void(Choice&)>& set) {
+  Choice c;
+  set(c);
+  return c;
+}
+
+}  // namespace
+
+TEST_F(ChoiceTest, EachCriterionAndTogether) {
+  const struct {
+    const char* what;
+    Choice choice;
+    const char* expected;
+  } cases[] = {
+      {"nothing", {}, "AA01 BB02 CC03 DD04 EE05"},
+      {"pesel", with([](Choice& c) { c.pesel = QStringLiteral("95"); }), "AA01 BB02"},
+      {"pesel in the mask", with([](Choice& c) { c.pesel = QStringLiteral("9501       "); }), "AA01"},
+      {"first name, any case", with([](Choice& c) { c.imie = QStringLiteral("aN"); }), "AA01"},
+      {"surname with a quote", with([](Choice& c) { c.nazwisko = QStringLiteral("o'h"); }), "CC03"},
+      {"percent is a letter", with([](Choice& c) { c.nazwisko = QStringLiteral("100%"); }), "DD04"},
+      {"percent matches nothing else", with([](Choice& c) { c.nazwisko = QStringLiteral("%"); }), ""},
+      {"formula text", with([](Choice& c) { c.nazwisko = QStringLiteral("=sum"); }), "EE05"},
+      {"kind by code, any case", with([](Choice& c) { c.szkola = QStringLiteral("P"); }), "AA01 BB02 EE05"},
+      {"kind by name", with([](Choice& c) { c.szkola = QStringLiteral("Gimnazjum"); }), "CC03 DD04"},
+      {"school number", with([](Choice& c) { c.szkolaNr = 3; }), "CC03 DD04"},
+      {"postal code whole", with([](Choice& c) { c.kod = QStringLiteral("30-001"); }), "AA01 BB02"},
+      {"postal code is no prefix", with([](Choice& c) { c.kod = QStringLiteral("30-00"); }), ""},
+      {"hostile code", with([](Choice& c) { c.kod = QStringLiteral("' OR '1'='1"); }), ""},
+      {"province by code", with([](Choice& c) { c.wojewodztwo = QStringLiteral("k"); }), "AA01 BB02 EE05"},
+      {"province by name", with([](Choice& c) { c.wojewodztwo = QStringLiteral("ŚLĄSKIE"); }), "CC03 DD04"},
+      {"from a day", with([](Choice& c) { c.from = QDate(2005, 4, 1); }), "CC03 EE05"},
+      {"to a day", with([](Choice& c) { c.to = QDate(2005, 3, 1); }), "AA01"},
+      {"a range", with([](Choice& c) {
+         c.from = QDate(2005, 3, 2);
+         c.to = QDate(2005, 3, 31);
+       }),
+       "AA01 BB02"},
+      {"school and days", with([](Choice& c) {
+         c.szkola = QStringLiteral("P");
+         c.szkolaNr = 12;
+         c.kod = QStringLiteral("30-001");
+         c.from = QDate(2005, 3, 2);
+       }),
+       "AA01 BB02"},
+      {"school and name", with([](Choice& c) {
+         c.szkola = QStringLiteral("P");
+         c.szkolaNr = 12;
+         c.imie = QStringLiteral("b");
+       }),
+       "BB02"},
+      {"selection", with([](Choice& c) {
+         c.bySelection = true;
+         c.ids = QStringList{QStringLiteral("EE05"), QStringLiteral("AA01"), QStringLiteral("x' OR 1=1 --")};
+       }),
+       "AA01 EE05"},
+      {"selection and school", with([](Choice& c) {
+         c.bySelection = true;
+         c.ids = QStringList{QStringLiteral("EE05"), QStringLiteral("CC03")};
+         c.szkola = QStringLiteral("G");
+       }),
+       "CC03"},
+      {"empty selection", with([](Choice& c) { c.bySelection = true; }), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ids(c.choice), QString::fromLatin1(c.expected).split(QLatin1Char(' '), Qt::SkipEmptyParts));
+  }
+}
+
+TEST_F(ChoiceTest, AnUnknownKindOrProvinceIsAnError) {
+  EXPECT_THROW(ids(with([](Choice& c) { c.szkola = QStringLiteral("uniwersytet"); })), DbError);
+  EXPECT_THROW(ids(with([](Choice& c) { c.wojewodztwo = QStringLiteral("Bawaria"); })), DbError);
+  EXPECT_EQ(school::schoolKindCode(QStringLiteral("szkoła ZAWODOWA")), QStringLiteral("Z"));
+  EXPECT_EQ(school::provinceCode(QStringLiteral("x")), QStringLiteral("X"));  // a code is taken as it is
+}
