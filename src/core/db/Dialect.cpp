@@ -167,7 +167,8 @@ QStringList afterOpen(Engine e) {
   // server does that by itself.
   // Copying the log into the database costs two disk syncs; doing it per
   // 32 MB of log rather than per 4 MB spares a batch most of them.
-  if (e == Engine::SQLite) return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA wal_autocheckpoint=8000")};
+  if (e == Engine::SQLite)
+    return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA wal_autocheckpoint=8000")};
   return {};
 }
 

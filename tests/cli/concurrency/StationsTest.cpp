@@ -197,6 +197,8 @@ TEST(BothEngines, TheCommandsPrintTheSameFromTheSameFiles) {
       {QStringLiteral("export"), QStringLiteral("fonimo")},
       {QStringLiteral("search"), QStringLiteral("--nazwisko"), QStringLiteral("żA")},
       {QStringLiteral("search"), QStringLiteral("--pesel"), QStringLiteral("900000000")},
+      {QStringLiteral("stats"), QStringLiteral("--by"), QStringLiteral("plec")},
+      {QStringLiteral("referrals")},
   };
   for (const QStringList& command : commands) {
     SCOPED_TRACE(command.join(QLatin1Char(' ')).toStdString());
