@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev sqlite3 xvfb xauth
   poppler-utils
+  libqt6sql6-psql postgresql-15
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include "reports/TAudimoRaport.h"
 #include "reports/TFonimoRaport.h"
 #include "reports/TVisimoRaport.h"
+#include "settings/Settings.h"
 #include "shell/Dialogs.h"
 
 TFMain* FMain = nullptr;
@@ -31,6 +32,7 @@ namespace startup {
 bool createInstances(const QString& databasePath) {
   try {
     FMain = new TFMain;
+    DbConnection::setServerPasswordSource(&settings::databasePassword);
     DM = new TDM(databasePath);
     FDir = new TFDir(FMain);
     PassForm = new TPassForm(*DM, FMain);

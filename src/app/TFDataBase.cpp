@@ -278,6 +278,8 @@ void TFDataBase::FormCreate() {
 void TFDataBase::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   centreOnScreen(this);
+  // Other stations may have stored or deleted since the window was last shown.
+  dm_.connection().noticeOthersWrites();
 }
 
 // ---- searching ----
@@ -285,6 +287,7 @@ void TFDataBase::showEvent(QShowEvent* event) {
 void TFDataBase::SearchBtnClick() {
   const QString filter = personSearchFilter(PESELEdit->text(), ImieEdit->text(), NazwiskoEdit->text());
   try {
+    dm_.connection().noticeOthersWrites();  // what other stations stored meanwhile is searched too
     dm_.PersonTable.setFilterText(filter);
     dm_.PersonTable.setFiltered(true);
     searchPesel_ = PESELEdit->text();
@@ -300,6 +303,7 @@ void TFDataBase::ClearBtnClick() {
   ImieEdit->clear();
   NazwiskoEdit->clear();
   try {
+    dm_.connection().noticeOthersWrites();
     dm_.PersonTable.setFilterText(QString());
     dm_.PersonTable.setFiltered(false);
     searchPesel_.clear();

@@ -38,7 +38,12 @@ bool takeDatabaseOption(QStringList& args, QString* database, QString* error) {
   return true;
 }
 
+namespace {
+void takeServerPasswordFromSettings() { DbConnection::setServerPasswordSource(&settings::databasePassword); }
+}  // namespace
+
 std::unique_ptr<TDM> openDatabase(const QString& database, const char* command, int busyTimeoutMs) {
+  takeServerPasswordFromSettings();
   try {
     return std::make_unique<TDM>(database.isEmpty() ? settings::databasePath() : database, busyTimeoutMs);
   } catch (const std::exception& e) {
@@ -48,6 +53,7 @@ std::unique_ptr<TDM> openDatabase(const QString& database, const char* command, 
 }
 
 std::unique_ptr<TDM> openDatabaseForReading(const QString& database, const char* command) {
+  takeServerPasswordFromSettings();
   try {
     return std::make_unique<TDM>(database.isEmpty() ? settings::databasePath() : database, TDM::kDefaultBusyTimeoutMs,
                                  DbConnection::Access::ReadOnly);

@@ -18,10 +18,20 @@ namespace {
 
 std::atomic<int> connectionCounter{0};
 
-int engineCode(const QSqlError& error) {
-  bool ok = false;
-  const int code = error.nativeErrorCode().toInt(&ok);
-  return ok ? (code & 0xff) : 0;  // extended codes carry the primary code in the low byte
+// The server's message without its severity word and trailing spaces.
+QString serverReason(const QSqlError& e) {
+  QString text = e.databaseText().trimmed();
+  if (text.isEmpty()) text = e.driverText().trimmed();
+  for (const char* prefix : {"ERROR:", "FATAL:", "BŁĄD:"})
+    if (text.startsWith(QString::fromUtf8(prefix))) text = text.mid(qsizetype(qstrlen(prefix))).trimmed();
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  while (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  return text;
+}
+
+std::function<QString()>& passwordSource() {
+  static std::function<QString()> source;
+  return source;
 }
 
 QString reasonFor(int code, const QString& detail) {
@@ -38,6 +48,9 @@ QString reasonFor(int code, const QString& detail) {
       return QStringLiteral("brak miejsca na dysku");
     case 14:
       return QStringLiteral("nie można otworzyć ani utworzyć pliku");
+    case DbError::kConnectionLost:
+      return detail.isEmpty() ? QStringLiteral("połączenie z serwerem bazy danych zostało przerwane")
+                              : QStringLiteral("brak połączenia z serwerem bazy danych: %1").arg(detail);
     default:
       return detail;
   }
@@ -50,8 +63,8 @@ class OpenError : public DbError {
 };
 
 [[noreturn]] void fail(const QString& path, const QString& reason, int code = 0) {
-  throw OpenError(
-      QStringLiteral("Nie można otworzyć bazy danych \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason), code);
+  const QString shown = dialect::isServerAddress(path) ? dialect::shownAlias(path) : QDir::toNativeSeparators(path);
+  throw OpenError(QStringLiteral("Nie można otworzyć bazy danych \"%1\": %2.").arg(shown, reason), code);
 }
 
 void refuseUnusable(const QString& path, schema::State state, int version) {
@@ -64,8 +77,32 @@ void refuseUnusable(const QString& path, schema::State state, int version) {
 
 QVariant textValue(const QString& text) { return text.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(text); }
 
+void DbConnection::setServerPasswordSource(std::function<QString()> source) { passwordSource() = std::move(source); }
+
 DbConnection::DbConnection(const QString& path, int busyTimeoutMs, Access access)
-    : path_(path), connectionName_(QStringLiteral("orbanta-%1").arg(++connectionCounter)) {
+    : path_(dialect::shownAlias(path)),
+      engine_(dialect::engineOf(path)),
+      connectionName_(QStringLiteral("orbanta-%1").arg(++connectionCounter)) {
+  if (engine_ == dialect::Engine::PostgreSQL)
+    openServer(path, busyTimeoutMs);
+  else
+    openFile(busyTimeoutMs, access);
+  try {
+    open(access);
+  } catch (...) {
+    // Nothing made here is removed: another program may have opened the
+    // same new file meanwhile and be writing into it. An empty file left by
+    // a failed first open is taken as a new database next time.
+    dropStatements();
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName_);
+    throw;
+  }
+}
+
+void DbConnection::openFile(int busyTimeoutMs, Access access) {
+  const QString& path = path_;
   if (path.isEmpty()) fail(path, QStringLiteral("nie podano pliku bazy danych"));
   const QFileInfo info(path);
   if (info.isDir()) fail(path, QStringLiteral("w tym miejscu jest folder, a nie plik"));
@@ -91,41 +128,58 @@ DbConnection::DbConnection(const QString& path, int busyTimeoutMs, Access access
   QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
   if (access == Access::ReadOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
   db_.setConnectOptions(options);
-  try {
-    open(access);
-  } catch (...) {
-    // Nothing made here is removed: another program may have opened the
-    // same new file meanwhile and be writing into it. An empty file left by
-    // a failed first open is taken as a new database next time.
-    dropStatements();
-    db_.close();
-    db_ = QSqlDatabase();
-    QSqlDatabase::removeDatabase(connectionName_);
-    throw;
+}
+
+void DbConnection::openServer(const QString& given, int busyTimeoutMs) {
+  QString error;
+  const std::optional<dialect::ServerAddress> address = dialect::parseServerAddress(given, &error);
+  if (!address) fail(path_, error);
+  path_ = address->shown;
+  if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+    fail(path_, QStringLiteral("brak sterownika serwera PostgreSQL (pakiet libqt6sql6-psql)"));
+  db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
+  if (!address->host.isEmpty()) db_.setHostName(address->host);
+  if (address->port > 0) db_.setPort(address->port);
+  if (!address->database.isEmpty()) db_.setDatabaseName(address->database);
+  if (!address->user.isEmpty()) db_.setUserName(address->user);
+  if (passwordSource()) {
+    // Given to the driver in memory only; libpq's password file, when it
+    // has an entry, is used when this is empty.
+    const QString password = passwordSource()();
+    if (!password.isEmpty()) db_.setPassword(password);
   }
+  QString options = address->options;
+  // A server that does not answer is reported instead of waited for.
+  if (!options.contains(QLatin1String("connect_timeout=")))
+    options += (options.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("connect_timeout=10");
+  db_.setConnectOptions(options);
+  // Stations take turns writing into the server as a matter of course; a
+  // write waits for another's group of stores far longer than for a file.
+  lockWaitMs_ = std::max(busyTimeoutMs, 30000);
 }
 
 void DbConnection::open(Access access) {
   if (!db_.open()) {
     const QSqlError e = db_.lastError();
-    fail(path_, reasonFor(engineCode(e), e.text()), engineCode(e));
+    const int code = engineCode(e);
+    // The server's own words say best why it cannot be reached.
+    fail(path_, engine_ == dialect::Engine::PostgreSQL ? serverReason(e) : reasonFor(code, e.text()), code);
   }
   if (sqlite3* handle = SqliteNative::handleOf(db_.driver()->handle()))
     native_ = std::make_unique<SqliteNative>(handle);
   try {
-    // FULL synchronisation makes every commit durable before it returns.
-    execute(QStringLiteral("PRAGMA synchronous=FULL"));
-    // The per-file savepoints of a batch keep their undo data in memory.
-    execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
-    // A large page cache keeps the indexes of a big database in memory, so
-    // storing does not slow down as the tables grow.
-    execute(QStringLiteral("PRAGMA cache_size=-65536"));
+    for (const QString& sql : dialect::sessionSetup(engine_, lockWaitMs_, access == Access::ReadOnly)) execute(sql);
 
     // Read before writing anything: a file that is not ours, corrupt or
     // locked is refused untouched.
     int version = 0;
     schema::State state = schema::inspect(*this, &version);
-    refuseUnusable(path_, state, version);
+    // The tables and the version are read one after the other: another
+    // program's upgrade committed in between looks like foreign tables, so
+    // that verdict is only trusted when read again (under the write lock
+    // when writing).
+    if (state == schema::State::Foreign && access == Access::ReadOnly) state = schema::inspect(*this, &version);
+    if (state != schema::State::Foreign || access == Access::ReadOnly) refuseUnusable(path_, state, version);
     if (access == Access::ReadOnly) {
       // Read as it is; an older version's tables read the same.
       if (state == schema::State::Empty) fail(path_, QStringLiteral("baza danych nie ma jeszcze tabel"));
@@ -150,11 +204,7 @@ void DbConnection::open(Access access) {
         throw;
       }
     }
-    // Write-ahead logging lets the browsing read while an import writes.
-    selectValue(QStringLiteral("PRAGMA journal_mode=WAL"));
-    // Copying the log into the database costs two disk syncs; doing it per
-    // 32 MB of log rather than per 4 MB spares a batch most of them.
-    selectValue(QStringLiteral("PRAGMA wal_autocheckpoint=8000"));
+    for (const QString& sql : dialect::afterOpen(engine_)) selectValue(sql);
   } catch (const OpenError&) {
     throw;
   } catch (const DbError& e) {
@@ -182,6 +232,14 @@ void DbConnection::dropStatements() {
   native_.reset();
 }
 
+int DbConnection::engineCode(const QSqlError& error) const { return dialect::errorCode(engine_, error); }
+
+void DbConnection::raise(const QSqlError& e) {
+  const int code = engineCode(e);
+  const QString detail = engine_ == dialect::Engine::PostgreSQL ? serverReason(e) : e.text();
+  throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(code, detail)), code);
+}
+
 std::shared_ptr<QSqlQuery> DbConnection::prepared(const QString& sql, const QVariantList& values) {
   auto it = statements_.find(sql);
   if (it == statements_.end()) {
@@ -190,10 +248,7 @@ std::shared_ptr<QSqlQuery> DbConnection::prepared(const QString& sql, const QVar
     if (statements_.size() > 256) statements_.clear();
     auto q = std::make_shared<QSqlQuery>(db_);
     q->setForwardOnly(true);
-    if (!q->prepare(sql)) {
-      const QSqlError e = q->lastError();
-      throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(engineCode(e), e.text())), engineCode(e));
-    }
+    if (!q->prepare(sql)) raise(q->lastError());
     it = statements_.insert(sql, q);
   }
   // Shared, so a statement stays alive while in use even if the cache is
@@ -209,6 +264,28 @@ void DbConnection::runNative(const QString& sql, const QVariantList& values,
     throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(f->code, f->text)), f->code);
 }
 
+std::shared_ptr<QSqlQuery> DbConnection::run(const QString& sql, const QVariantList& values) {
+  std::shared_ptr<QSqlQuery> q;
+  bool ok = false;
+  if (engine_ == dialect::Engine::PostgreSQL && values.isEmpty()) {
+    // The server prepares only reading and writing statements, not those
+    // that define tables or steer transactions; without values there is
+    // nothing to bind, so the text is sent as it is.
+    q = std::make_shared<QSqlQuery>(db_);
+    q->setForwardOnly(true);
+    ok = q->exec(sql);
+  } else {
+    q = prepared(sql, values);
+    ok = q->exec();
+  }
+  if (!ok) {
+    const QSqlError e = q->lastError();
+    q->finish();
+    raise(e);
+  }
+  return q;
+}
+
 QList<QVariantList> DbConnection::select(const QString& sql, const QVariantList& values) {
   if (native_) {
     QList<QVariantList> rows;
@@ -216,13 +293,8 @@ QList<QVariantList> DbConnection::select(const QString& sql, const QVariantList&
     runNative(sql, values, &collect, nullptr);
     return rows;
   }
-  const std::shared_ptr<QSqlQuery> held = prepared(sql, values);
+  const std::shared_ptr<QSqlQuery> held = run(sql, values);
   QSqlQuery& q = *held;
-  if (!q.exec()) {
-    const QSqlError e = q.lastError();
-    q.finish();
-    throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(engineCode(e), e.text())), engineCode(e));
-  }
   QList<QVariantList> rows;
   const int n = q.record().count();
   while (q.next()) {
@@ -234,8 +306,7 @@ QList<QVariantList> DbConnection::select(const QString& sql, const QVariantList&
   const QSqlError e = q.lastError();
   // An unfinished read would keep its transaction open and hold back commits.
   q.finish();
-  if (e.isValid())
-    throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(engineCode(e), e.text())), engineCode(e));
+  if (e.isValid()) raise(e);
   return rows;
 }
 
@@ -245,13 +316,8 @@ void DbConnection::forEachRow(const QString& sql, const QVariantList& values,
     runNative(sql, values, &row, nullptr);
     return;
   }
-  const std::shared_ptr<QSqlQuery> held = prepared(sql, values);
+  const std::shared_ptr<QSqlQuery> held = run(sql, values);
   QSqlQuery& q = *held;
-  if (!q.exec()) {
-    const QSqlError e = q.lastError();
-    q.finish();
-    throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(engineCode(e), e.text())), engineCode(e));
-  }
   const int n = q.record().count();
   QVariantList current;
   current.resize(n);
@@ -266,8 +332,7 @@ void DbConnection::forEachRow(const QString& sql, const QVariantList& values,
   }
   const QSqlError e = q.lastError();
   q.finish();
-  if (e.isValid())
-    throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(engineCode(e), e.text())), engineCode(e));
+  if (e.isValid()) raise(e);
 }
 
 QVariant DbConnection::selectValue(const QString& sql, const QVariantList& values) {
@@ -282,20 +347,22 @@ int DbConnection::execute(const QString& sql, const QVariantList& values) {
     runNative(sql, values, nullptr, &changes);
     return changes;
   }
-  const std::shared_ptr<QSqlQuery> held = prepared(sql, values);
-  QSqlQuery& q = *held;
-  const bool ok = q.exec();
-  const int affected = ok ? q.numRowsAffected() : 0;
-  const QSqlError e = q.lastError();
-  q.finish();
-  if (!ok) throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(engineCode(e), e.text())), engineCode(e));
+  const std::shared_ptr<QSqlQuery> held = run(sql, values);
+  const int affected = held->numRowsAffected();
+  held->finish();
   return affected;
 }
 
 void DbConnection::begin() {
   if (inTransaction_) throw DbError(QStringLiteral("Transakcja jest już rozpoczęta."));
-  // Take the write lock at once, so a locked database is found before any work.
-  execute(QStringLiteral("BEGIN IMMEDIATE"));
+  const QStringList steps = dialect::beginWrite(engine_);
+  execute(steps.first());
+  try {
+    for (qsizetype i = 1; i < steps.size(); ++i) selectValue(steps[i]);
+  } catch (const DbError&) {
+    endLostTransaction();
+    throw;
+  }
   inTransaction_ = true;
   transactionLost_ = false;
 }
@@ -309,6 +376,7 @@ void DbConnection::commit() {
     changed();
     throw DbError(QStringLiteral("Transakcja została wycofana przez bazę danych; nic z niej nie zapisano."));
   }
+  if (const QString check = dialect::commitCheck(engine_); !check.isEmpty()) selectValue(check);
   execute(QStringLiteral("COMMIT"));
   inTransaction_ = false;
   if (notifyPending_) notify();
@@ -340,6 +408,18 @@ void DbConnection::endLostTransaction() {
   } catch (const DbError&) {
     // nothing was left to undo
   }
+}
+
+void DbConnection::noticeOthersWrites() {
+  QVariant mark;
+  try {
+    mark = selectValue(dialect::othersWritesMarkSql(engine_));
+  } catch (const DbError&) {
+    // Unknown: told anyway, the tables read afresh say what is there.
+  }
+  if (mark.isValid() && mark == othersMark_) return;
+  othersMark_ = mark;
+  changed();
 }
 
 void DbConnection::notify() {

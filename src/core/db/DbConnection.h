@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "db/Dialect.h"
+
 class QSqlQuery;
 class SqliteNative;
 
@@ -23,15 +25,22 @@ class DbConnection {
   };
 
   // Opens an existing database or (ReadWrite) creates a new one with every
-  // table. Throws DbError with a readable message, leaving the disk as it
+  // table. `path` is a file, or a "postgresql://" address of a server
+  // database. Throws DbError with a readable message, leaving the disk as it
   // was, when the file cannot be opened, is not a database of this program,
-  // is corrupt or is locked.
+  // is corrupt or is locked, or when the server cannot be reached or refuses.
   DbConnection(const QString& path, int busyTimeoutMs, Access access = Access::ReadWrite);
   ~DbConnection();
   DbConnection(const DbConnection&) = delete;
   DbConnection& operator=(const DbConnection&) = delete;
 
   const QString& path() const { return path_; }
+  dialect::Engine engine() const { return engine_; }
+
+  // Where the password for a server comes from when libpq's own password
+  // file does not give one (the program's private settings file). Never
+  // shown, logged or put on a command line.
+  static void setServerPasswordSource(std::function<QString()> source);
 
   // Runs a query and answers its rows; every value is bound, never pasted.
   QList<QVariantList> select(const QString& sql, const QVariantList& values = {});
@@ -62,20 +71,34 @@ class DbConnection {
     bump();
     notify();
   }
+  // Tells the listeners, as changed() does, when other programs have written
+  // into the database since it was last asked; a window calls it when shown
+  // or searching, so it lists what other stations stored.
+  void noticeOthersWrites();
+
   // Answers an id for removeListener().
   int addListener(std::function<void()> listener);
   void removeListener(int id);
 
  private:
   std::shared_ptr<QSqlQuery> prepared(const QString& sql, const QVariantList& values);
+  // Runs a statement and answers it ready for reading its rows.
+  std::shared_ptr<QSqlQuery> run(const QString& sql, const QVariantList& values);
+  [[noreturn]] void raise(const QSqlError& error);
+  int engineCode(const QSqlError& error) const;
   void endLostTransaction();
+  void openFile(int busyTimeoutMs, Access access);
+  void openServer(const QString& given, int busyTimeoutMs);
   void runNative(const QString& sql, const QVariantList& values, const std::function<void(const QVariantList&)>* row,
                  int* changes);
   void open(Access access);
   void dropStatements();
 
   QString path_;
+  dialect::Engine engine_;
   QString connectionName_;
+  int lockWaitMs_ = 0;
+  QVariant othersMark_;
   QSqlDatabase db_;
   QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
   std::unique_ptr<SqliteNative> native_;  // SQLite's own statements on the same connection

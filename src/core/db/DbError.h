@@ -7,10 +7,22 @@
 // success or failure catch it and turn it into their own message.
 class DbError : public std::runtime_error {
  public:
-  // `engineCode` is the database engine's primary result code (5 busy,
-  // 11 corrupt, 26 not a database, ...), 0 when the failure is the program's own.
+  // `engineCode` is the program's code of the failure: the file engine's
+  // primary result code (5 busy, 11 corrupt, 26 not a database, ...), into
+  // which the server's states are translated, or one of the server's own
+  // below; 0 when the failure is the program's own.
   explicit DbError(const QString& message, int engineCode = 0)
       : std::runtime_error(message.toStdString()), code_(engineCode) {}
+  static constexpr int kBusy = 5;
+  static constexpr int kReadOnly = 8;
+  static constexpr int kIoError = 10;
+  static constexpr int kFull = 13;
+  // The server ended the transaction to resolve a deadlock or a conflict of
+  // serialization: the same work, done again, succeeds.
+  static constexpr int kAborted = 1001;
+  // The connection to the server is gone.
+  static constexpr int kConnectionLost = 1002;
+
   QString message() const { return QString::fromUtf8(what()); }
   int engineCode() const { return code_; }
   // The engine refused because another program holds the database.
@@ -18,6 +30,8 @@ class DbError : public std::runtime_error {
   // The database as a whole takes no writes now (locked past the wait,
   // read-only, full, failing, damaged): any further write would fail alike.
   bool isRefusal() const { return isRefusalCode(code_); }
+  // The server undid the transaction; doing it again is expected to succeed.
+  bool isAborted() const { return code_ == kAborted; }
   static bool isRefusalCode(int code) {
     switch (code) {
       case 5:   // busy
@@ -28,6 +42,7 @@ class DbError : public std::runtime_error {
       case 13:  // full
       case 14:  // cannot open
       case 26:  // not a database
+      case kConnectionLost:
         return true;
       default:
         return false;

@@ -5,6 +5,7 @@
 
 #include "db/DbConnection.h"
 #include "db/DbError.h"
+#include "db/Dialect.h"
 
 QString TableDef::canonicalField(const QString& name) const {
   for (const QString& f : fields)
@@ -74,35 +75,25 @@ TableDef makeJournal() {
                  split("Lp Rozmiar Nr Usuniety"), {}, {QStringLiteral("Lp")});
 }
 
-QString sqlType(FieldType t) {
-  switch (t) {
-    case FieldType::Integer:
-      return QStringLiteral("INTEGER");
-    case FieldType::Float:
-      return QStringLiteral("REAL");
-    case FieldType::Text:
-      break;
-  }
-  return QStringLiteral("TEXT");
-}
-
-QString createTableSql(const TableDef& d) {
+QString createTableSql(dialect::Engine e, const TableDef& d) {
   QStringList columns;
   for (const QString& f : d.fields) {
-    QString c = f + QLatin1Char(' ') + sqlType(d.typeOf(f));
+    QString c = f + QLatin1Char(' ') + dialect::columnType(e, d.typeOf(f));
     if (d.keyFields.contains(f)) c += QStringLiteral(" NOT NULL");
     columns << c;
   }
   for (const QString& f : d.fields)
-    if (d.foldColumns.contains(f)) columns << d.foldColumns.value(f) + QStringLiteral(" TEXT");
+    if (d.foldColumns.contains(f))
+      columns << d.foldColumns.value(f) + QLatin1Char(' ') + dialect::columnType(e, FieldType::Text);
   columns << QStringLiteral("PRIMARY KEY (%1)").arg(d.keyFields.join(QStringLiteral(", ")));
-  return QStringLiteral("CREATE TABLE %1 (%2) WITHOUT ROWID").arg(d.name, columns.join(QStringLiteral(", ")));
+  return QStringLiteral("CREATE TABLE %1 (%2)%3")
+      .arg(d.name, columns.join(QStringLiteral(", ")), dialect::tableOptions(e));
 }
 
 // The tables as the first version made them.
 void createVersion1(DbConnection& db) {
   for (const TableDef* d : {&person(), &audimo(), &visimo(), &fonimo()}) {
-    db.execute(createTableSql(*d));
+    db.execute(createTableSql(db.engine(), *d));
     for (const QString& column : d->foldColumns)
       db.execute(QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(d->name, column));
   }
@@ -113,18 +104,16 @@ void createVersion1(DbConnection& db) {
 // Version 2: the journal of imported files. A deleted result marks its
 // journal rows, so that its file, imported again, is stored again.
 void addJournal(DbConnection& db) {
-  db.execute(
-      QStringLiteral("CREATE TABLE journal (Lp INTEGER PRIMARY KEY, Plik TEXT NOT NULL, Folder TEXT NOT NULL, "
-                     "Rozmiar INTEGER NOT NULL, Zmieniony TEXT NOT NULL, SHA256 TEXT NOT NULL, System TEXT NOT NULL, "
-                     "Id TEXT NOT NULL, Nr INTEGER NOT NULL, Zaimportowano TEXT NOT NULL, Komputer TEXT NOT NULL, "
-                     "Linia TEXT NOT NULL, Pomylka TEXT NOT NULL, Usuniety INTEGER NOT NULL)"));
+  const QString text = dialect::columnType(db.engine(), FieldType::Text);
+  db.execute(QStringLiteral("CREATE TABLE journal (%1, Plik %2 NOT NULL, Folder %2 NOT NULL, "
+                            "Rozmiar INTEGER NOT NULL, Zmieniony %2 NOT NULL, SHA256 %2 NOT NULL, System %2 NOT NULL, "
+                            "Id %2 NOT NULL, Nr INTEGER NOT NULL, Zaimportowano %2 NOT NULL, Komputer %2 NOT NULL, "
+                            "Linia %2 NOT NULL, Pomylka %2 NOT NULL, Usuniety INTEGER NOT NULL)")
+                 .arg(dialect::journalKeyColumn(db.engine()), text));
   db.execute(QStringLiteral("CREATE INDEX journal_SHA256 ON journal (SHA256)"));
   db.execute(QStringLiteral("CREATE INDEX journal_result ON journal (Id, Nr)"));
-  for (const TableDef* d : {&audimo(), &visimo(), &fonimo()})
-    db.execute(QStringLiteral("CREATE TRIGGER %1_deleted AFTER DELETE ON %1 BEGIN "
-                              "UPDATE journal SET Usuniety = 1 WHERE System = '%1' AND Id = OLD.Id AND Nr = OLD.Nr; "
-                              "END")
-                   .arg(d->name));
+  const QStringList results{audimo().name, visimo().name, fonimo().name};
+  for (const QString& sql : dialect::journalTriggers(db.engine(), results)) db.execute(sql);
 }
 
 struct UpgradeStep {
@@ -171,9 +160,9 @@ QString fold(const QString& text) { return text.toCaseFolded(); }
 
 State inspect(DbConnection& db, int* version) {
   QSet<QString> tables;
-  for (const QVariantList& row :
-       db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = ?"), {QStringLiteral("table")}))
-    tables.insert(row.value(0).toString());
+  // Compared in small letters: the server keeps unquoted names that way.
+  for (const QVariantList& row : db.select(dialect::tableNamesSql(db.engine())))
+    tables.insert(row.value(0).toString().toLower());
   if (tables.isEmpty()) return State::Empty;
   if (!tables.contains(QStringLiteral("schema_info"))) return State::Foreign;
 
@@ -189,12 +178,12 @@ State inspect(DbConnection& db, int* version) {
   for (const TableDef* d : expected) {
     if (!tables.contains(d->name)) return State::Foreign;
     QSet<QString> columns;
-    for (const QVariantList& row : db.select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {d->name}))
-      columns.insert(row.value(0).toString());
+    for (const QVariantList& row : db.select(dialect::columnNamesSql(db.engine()), {d->name}))
+      columns.insert(row.value(0).toString().toLower());
     QStringList needed = d->fields;
     needed += d->foldColumns.values();
     for (const QString& c : needed)
-      if (!columns.contains(c)) return State::Foreign;
+      if (!columns.contains(c.toLower())) return State::Foreign;
   }
   return found < kVersion ? State::Older : State::Current;
 }

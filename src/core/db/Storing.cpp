@@ -146,6 +146,9 @@ int nextNumber(const QVariant& stored, const char* counter) {
   return static_cast<int>(n + 1);
 }
 
+// How often a store of its own is tried when the server keeps undoing it.
+constexpr int kStoreAttempts = 5;
+
 bool fail(const QString& reason, QString* error) {
   if (error != nullptr) *error = reason;
   return false;
@@ -200,32 +203,39 @@ bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter
   DbConnection& db = dm.connection();
   StoreReceipt done;
   int number = 0;
-  try {
-    StoreScope scope(db);
-    // Looked up under the write lock: two imports of one file at the same
-    // moment store it once.
-    if (origin != nullptr) {
-      if (const auto before = storedBefore(db, table, *origin)) {
-        scope.commit();
-        done.id = before->first;
-        done.nr = before->second;
-        done.alreadyStored = true;
-        if (receipt != nullptr) *receipt = done;
-        return true;
+  // A store in its own transaction is done again when the server undid it
+  // (a deadlock or a conflict with another station); inside a group, the
+  // group's owner does the whole group again.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      StoreScope scope(db);
+      // Looked up under the write lock: two imports of one file at the same
+      // moment store it once.
+      if (origin != nullptr) {
+        if (const auto before = storedBefore(db, table, *origin)) {
+          scope.commit();
+          done.id = before->first;
+          done.nr = before->second;
+          done.alreadyStored = true;
+          if (receipt != nullptr) *receipt = done;
+          return true;
+        }
       }
+      const PersonRow row = findOrInsertPerson(db, person);
+      number = nextNumber(row.counters.value(counterIndex), counter);
+      db.execute(QStringLiteral("UPDATE person SET %1 = ? WHERE Id = ?").arg(QLatin1String(counter)), {number, id});
+      insert(db, id, number);
+      if (origin != nullptr) {
+        done.mixup = mixupText(person, row);
+        addJournalRow(db, table, *origin, id, number, done.mixup);
+      }
+      scope.commit();
+      break;
+    } catch (const DbError& e) {
+      if (e.isAborted() && !db.inTransaction() && attempt < kStoreAttempts) continue;
+      if (receipt != nullptr) receipt->failureCode = e.engineCode();
+      return fail(e.message(), error);
     }
-    const PersonRow row = findOrInsertPerson(db, person);
-    number = nextNumber(row.counters.value(counterIndex), counter);
-    db.execute(QStringLiteral("UPDATE person SET %1 = ? WHERE Id = ?").arg(QLatin1String(counter)), {number, id});
-    insert(db, id, number);
-    if (origin != nullptr) {
-      done.mixup = mixupText(person, row);
-      addJournalRow(db, table, *origin, id, number, done.mixup);
-    }
-    scope.commit();
-  } catch (const DbError& e) {
-    if (receipt != nullptr) receipt->failureCode = e.engineCode();
-    return fail(e.message(), error);
   }
   done.id = id;
   done.nr = number;

@@ -110,10 +110,10 @@ void TTable::planFilter() const {
       values << bound;
     }
     values << kProbeCap;
-    const int n =
-        db_.selectValue(
-               QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT ?)").arg(def_.name, where), values)
-            .toInt();
+    const int n = db_.selectValue(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT ?) AS probe")
+                                      .arg(def_.name, where),
+                                  values)
+                      .toInt();
     if (n < fewest) {
       fewest = n;
       drivingCondition_ = static_cast<int>(i);

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <deque>
 #include <optional>
+#include <vector>
 
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
@@ -33,7 +35,11 @@ QString stoppedText(const QString& reason, int filesLeft) {
 struct PendingFile {
   QString path;
   FileStamp stamp;
+  int index;  // its place in the batch
 };
+
+// How often one group is done again after the server undid it.
+constexpr int kGroupRetries = 5;
 
 // Stores grouped into one transaction; the imported files of the group are
 // deleted only after its commit, so a file never goes before its result is
@@ -68,11 +74,32 @@ class CommitGroup {
 
   // A file whose result is stored: deleted now when its store committed
   // itself, else with its group.
-  void stored(const QString& path, const FileStamp& stamp) {
+  void stored(const QString& path, const FileStamp& stamp, int index) {
     if (open_)
-      pending_.push_back({path, stamp});
+      pending_.push_back({path, stamp, index});
     else
-      remove({path, stamp});
+      remove({path, stamp, index});
+  }
+
+  // The server undid the group's transaction (a deadlock or a conflict with
+  // another station): nothing of it is stored and its files are all still
+  // there. Answers the places of the files it had stored, to be imported
+  // again; they no longer count as imported.
+  std::vector<int> undone() {
+    std::vector<int> again;
+    if (!open_) return again;
+    open_ = false;
+    try {
+      dm_.rollbackTransaction();
+    } catch (const DbError&) {
+      // the server ended it already
+    }
+    for (const PendingFile& file : pending_) {
+      --counts_.imported;
+      again.push_back(file.index);
+    }
+    pending_.clear();
+    return again;
   }
 
   bool due(const BatchGrouping& g) const {
@@ -156,7 +183,20 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
   BatchCounts counts;
   CommitGroup group(dm, counts, hooks);
   const DatabaseFiles database(dm.databasePath());
-  for (int i = 0; i < paths.size(); ++i) {
+  // Files to import again, before going on with the next one, after the
+  // server undid their group; and how often the current group was undone.
+  std::deque<int> again;
+  int next = 0;
+  int retries = 0;
+  while (!again.empty() || next < paths.size()) {
+    const bool repeated = !again.empty();
+    int i = 0;
+    if (repeated) {
+      i = again.front();
+      again.pop_front();
+    } else {
+      i = next++;
+    }
     const QString& path = paths[i];
     if (hooks.starting) hooks.starting(path);
     std::optional<FileStamp> stored;
@@ -182,6 +222,16 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
       QString reason;
       StoreReceipt receipt;
       const ImportResult result = importOneFile(dm, *start, path, hooks.records, &reason, &receipt);
+      if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kAborted && retries < kGroupRetries) {
+        // Not a failure of the file: the whole group is done again, this file last.
+        ++retries;
+        const std::vector<int> undone = group.undone();
+        again.insert(again.begin(), undone.begin(), undone.end());
+        again.insert(again.begin() + qsizetype(undone.size()), i);
+        continue;
+      }
+      if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kAborted)
+        showError(catalogue::message(catalogue::Message::DataInsertError));  // undone too often: kept as failed
       if (result == ImportResult::Imported || result == ImportResult::AlreadyStored) {
         ++counts.imported;
         stored = start->stamp;
@@ -208,9 +258,12 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
       }
     }
     pumpEvents();
-    if (hooks.progress) hooks.progress(i);
-    if (stored) group.stored(path, *stored);
-    if (group.due(grouping) && !group.commit()) break;
+    if (hooks.progress && !repeated) hooks.progress(i);
+    if (stored) group.stored(path, *stored, i);
+    if (group.due(grouping)) {
+      if (!group.commit()) break;
+      retries = 0;
+    }
   }
   group.commit();
   return counts;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "catalogue/Catalogue.h"
+#include "db/DbError.h"
 #include "db/Storing.h"
 #include "db/TDM.h"
 #include "results/FormatCode.h"
@@ -56,7 +57,9 @@ ImportResult importAs(TDM& dm, std::unique_ptr<Result>& slot, RecordMaker& maker
     slot->DataBad = context.dateText != nullptr ? *context.dateText : fileDateText(fileName);
     StoreReceipt receipt;
     if (!store(dm, *dm.currentPerson, *slot, detail, context.origin, &receipt)) {
-      showError(catalogue::message(Message::DataInsertError));
+      // A group the server undid is done again by the batch: no failure of this file.
+      if (!(receipt.failureCode == DbError::kAborted && dm.inTransaction()))
+        showError(catalogue::message(Message::DataInsertError));
       outcome = ImportResult::StoreFailed;
     } else if (receipt.alreadyStored) {
       outcome = ImportResult::AlreadyStored;

@@ -15,6 +15,7 @@ const QString kSystemsApp = QStringLiteral("Systemy");
 const QString kProgramApp = QStringLiteral("Orbanta");
 const QString kPassKey = QStringLiteral("PASS");
 const QString kAliasKey = QStringLiteral("Database/ORBANTA");
+const QString kServerPasswordKey = QStringLiteral("Database/PASSWORD");
 
 bool keyExists(QSettings& s) {
   if (!s.allKeys().isEmpty()) return true;
@@ -94,6 +95,17 @@ QString databasePath() {
   QSettings s(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kProgramApp);
   const QString configured = s.value(kAliasKey).toString();
   return configured.isEmpty() ? defaultDatabasePath() : configured;
+}
+
+QString databasePassword() {
+  QSettings s(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kProgramApp);
+#ifndef Q_OS_WIN
+  // Like libpq's password file: a file others may read holds no secret.
+  const QFile::Permissions others =
+      QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+  if (QFileInfo::exists(s.fileName()) && (QFile::permissions(s.fileName()) & others)) return {};
+#endif
+  return s.value(kServerPasswordKey).toString();
 }
 
 QString installationFileFor(const QString& programDir) {

@@ -43,6 +43,10 @@ bool writeStoredPassword(const QString& value);
 // default file in the user's data folder when none is configured.
 QString databasePath();
 QString defaultDatabasePath();
+// The password of the database server ("Database/PASSWORD"), for an alias
+// naming a server; empty when none is set or when the settings file may be
+// read by others than its owner.
+QString databasePassword();
 
 // The installation's initial password, from the settings file shipped with
 // the program; nothing when the file or the value is missing.

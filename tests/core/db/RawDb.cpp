@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
+#include <QUrlQuery>
 #include <atomic>
 
 namespace {
@@ -15,6 +17,18 @@ std::atomic<int> counter{0};
 }
 
 RawDb::RawDb(const QString& path) : name_(QStringLiteral("raw-%1").arg(++counter)) {
+  if (path.startsWith(QLatin1String("postgresql://"))) {
+    // A database on the test server, reached as the address says.
+    const QUrl url(path);
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    const QString socket = QUrlQuery(url).queryItemValue(QStringLiteral("host"));
+    db_.setHostName(socket.isEmpty() ? url.host() : socket);
+    db_.setPort(url.port(5432));
+    db_.setUserName(url.userName());
+    db_.setDatabaseName(url.path().mid(1));
+    EXPECT_TRUE(db_.open()) << db_.lastError().text().toStdString();
+    return;
+  }
   db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   db_.setDatabaseName(path);
   db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=50"));
@@ -29,6 +43,8 @@ RawDb::~RawDb() {
 
 bool RawDb::tryExec(const QString& sql, const QVariantList& values) {
   QSqlQuery q(db_);
+  // Without values the text goes as it is: the server prepares no DDL.
+  if (values.isEmpty()) return q.exec(sql);
   if (!q.prepare(sql)) return false;
   for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
   return q.exec();
@@ -37,9 +53,13 @@ bool RawDb::tryExec(const QString& sql, const QVariantList& values) {
 QList<QVariantList> RawDb::rows(const QString& sql, const QVariantList& values) {
   QSqlQuery q(db_);
   q.setForwardOnly(true);
-  EXPECT_TRUE(q.prepare(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-  EXPECT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+  if (values.isEmpty()) {
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+  } else {
+    EXPECT_TRUE(q.prepare(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+    EXPECT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+  }
   QList<QVariantList> out;
   while (q.next()) {
     QVariantList row;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+enum class FieldType;
+
+// The database engines the alias may name, and the few statements that
+// differ between them. Everything else the program runs is the same text
+// on both engines.
+namespace dialect {
+
+enum class Engine {
+  SQLite,      // a file on the station
+  PostgreSQL,  // a server shared by several stations
+};
+
+// A "postgresql://" (or "postgres://") address names a server; anything
+// else is a file path.
+bool isServerAddress(const QString& alias);
+inline Engine engineOf(const QString& alias) { return isServerAddress(alias) ? Engine::PostgreSQL : Engine::SQLite; }
+
+// The parts of postgresql://user@host:port/dbname?key=value&... as the
+// server driver takes them. The password never comes from the address.
+struct ServerAddress {
+  QString host;      // empty: the default socket; a path: a socket folder
+  int port = -1;     // -1: the default
+  QString database;  // empty: the user's name
+  QString user;      // empty: the user of the station
+  QString options;   // libpq settings, "key=value;key=value"
+  QString shown;     // the address without anything secret, for messages
+};
+// Answers nothing, with the reason in *error, for an address that cannot be
+// used: not parseable, carrying a password, or with an unknown setting.
+std::optional<ServerAddress> parseServerAddress(const QString& address, QString* error);
+// The address without a password, for messages; a file path as it is.
+QString shownAlias(const QString& alias);
+
+// The column type of a field.
+QString columnType(Engine e, FieldType t);
+// What follows the column list of CREATE TABLE for the result tables.
+QString tableOptions(Engine e);
+// The journal's numbering key column, with its type.
+QString journalKeyColumn(Engine e);
+// Statements making each deleted result mark its journal rows.
+QStringList journalTriggers(Engine e, const QStringList& resultTables);
+
+// The names of the tables; one column.
+QString tableNamesSql(Engine e);
+// The names of a table's columns (one value bound: the table); one column.
+QString columnNamesSql(Engine e);
+
+// Statements run once after the connection is opened. `lockWaitMs` is how
+// long a write waits for another program's lock.
+QStringList sessionSetup(Engine e, int lockWaitMs, bool readOnly);
+// Statements run after the schema is known, for the connection's lifetime.
+QStringList afterOpen(Engine e);
+// Starts a writing transaction holding the database's write lock, so
+// writers of several programs take turns and never deadlock each other.
+QStringList beginWrite(Engine e);
+
+// A value that changes when another connection has written into the
+// database (and, for the server, almost always does: counts of the tables
+// and the journal's last number).
+QString othersWritesMarkSql(Engine e);
+
+// A statement that fails when the transaction can no longer be committed;
+// empty when COMMIT itself says so. The server answers COMMIT of a
+// transaction an error has spoiled by undoing it, without an error.
+QString commitCheck(Engine e);
+
+// Database errors in the program's own codes (those of DbError).
+int errorCode(Engine e, const QSqlError& error);
+
+}  // namespace dialect

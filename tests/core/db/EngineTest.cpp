@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "RawDb.h"
+#include "db/DbError.h"
+#include "db/Deleting.h"
+#include "db/Schema.h"
+#include "db/SearchFilter.h"
+#include "db/Storing.h"
+#include "db/TDM.h"
+#include "support/TestEnvironment.h"
+#include "support/TestServer.h"
+
+// The same behaviour on the station's file and on the shared server.
+namespace {
+
+TPerson person(const char* imie, const char* nazwisko, const char* pesel) {
+  TPerson p;
+  p.Imie = QString::fromUtf8(imie);
+  p.Nazwisko = QString::fromUtf8(nazwisko);
+  p.PESEL = QString::fromUtf8(pesel);
+  return p;
+}
+
+FileOrigin origin(const char* name, const char* sha) {
+  FileOrigin o;
+  o.name = QString::fromUtf8(name);
+  o.folder = QStringLiteral("/wyniki");
+  o.size = 120;
+  o.modified = QStringLiteral("2005-03-07T10:00:00.000Z");
+  o.sha256 = QString::fromUtf8(sha);
+  o.firstLine = QStringLiteral("linia");
+  return o;
+}
+
+class OnEngine : public ::testing::TestWithParam<TestEngine> {
+ protected:
+  void SetUp() override { SKIP_WITHOUT_ENGINE(database); }
+
+  QStringList searchSurname(TDM& dm, const char* surname) {
+    TTable& t = dm.PersonTable;
+    t.setFilterText(personSearchFilter({}, {}, QString::fromUtf8(surname)));
+    t.setFiltered(true);
+    QStringList ids;
+    for (bool ok = t.first(); ok; ok = t.next()) ids << t.fieldText(QStringLiteral("Id"));
+    return ids;
+  }
+
+  TestEnvironment env;
+  EngineDatabase database{GetParam(), env.root()};
+};
+
+TEST_P(OnEngine, CreatesTheCurrentSchemaOnceAndOpensItAgain) {
+  { TDM dm(database.alias()); }
+  { TDM again(database.alias()); }
+  TDM reader(database.alias(), 50, DbConnection::Access::ReadOnly);
+  RawDb raw(database.alias());
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), schema::kVersion);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM schema_info")).toInt(), 1);
+  EXPECT_EQ(schema::inspect(reader.connection()), schema::State::Current);
+}
+
+TEST_P(OnEngine, UpgradesAnEarlierVersionStepByStep) {
+  { TDM dm(database.alias()); }
+  {
+    // Back to the first version: the journal and what keeps it are gone.
+    RawDb raw(database.alias());
+    for (const char* t : {"audimo", "visimo", "fonimo"})
+      ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP TRIGGER IF EXISTS %1_deleted%2")
+                                  .arg(QLatin1String(t), GetParam() == TestEngine::PostgreSQL
+                                                             ? QStringLiteral(" ON ") + QLatin1String(t)
+                                                             : QString())));
+    ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP TABLE journal")));
+    if (GetParam() == TestEngine::PostgreSQL) {
+      ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP FUNCTION journal_mark_deleted()")));
+    }
+    ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE schema_info SET version = 1")));
+  }
+  TDM dm(database.alias());
+  EXPECT_EQ(schema::inspect(dm.connection()), schema::State::Current);
+  TPerson p = person("Jan", "Kowalski", "85010112345");
+  const FileOrigin o = origin("a.txt", "aa");
+  StoreReceipt receipt;
+  ASSERT_TRUE(storeAudimo(dm, p, TAudimo{}, nullptr, &o, &receipt));
+  RawDb raw(database.alias());
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), 2);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal WHERE Usuniety = 0")).toInt(), 1);
+  ASSERT_TRUE(raw.tryExec(QStringLiteral("DELETE FROM audimo")));
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT Usuniety FROM journal")).toInt(), 1);
+}
+
+TEST_P(OnEngine, StoresNumbersCountersAndTheJournalAlike) {
+  TDM dm(database.alias());
+  TPerson p = person("Łucja", "Śliwa", "90030311111");
+  TAudimo hearing;
+  hearing.TestWord = 12.5f;
+  hearing.TestIlustr = 0.1f;
+  hearing.TonalL = QStringLiteral("ąęłńóśźż");
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(storeAudimo(dm, p, hearing));
+  TVisimo vision;
+  ASSERT_TRUE(storeVisimo(dm, p, vision));
+  RawDb raw(database.alias());
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, S, W, M FROM person")),
+            (QList<QVariantList>{{QStringLiteral("ŁŚ90030311111"), 3, 1, 0}}));
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT Nr, TonalL FROM audimo ORDER BY Nr")),
+            (QList<QVariantList>{
+                {1, QStringLiteral("ąęłńóśźż")}, {2, QStringLiteral("ąęłńóśźż")}, {3, QStringLiteral("ąęłńóśźż")}}));
+  // Read back through the program: the same number, not a rounded one.
+  ASSERT_TRUE(dm.AudimoTable.first());
+  EXPECT_EQ(dm.AudimoTable.fieldValue(QStringLiteral("TestIlustr")).toDouble(), static_cast<double>(0.1f));
+}
+
+TEST_P(OnEngine, AFileIsStoredOnceUntilItsResultIsDeleted) {
+  TDM dm(database.alias());
+  TPerson p = person("Jan", "Kowalski", "85010112345");
+  const FileOrigin o = origin("a.txt", "abc");
+  StoreReceipt first, second, third;
+  ASSERT_TRUE(storeAudimo(dm, p, TAudimo{}, nullptr, &o, &first));
+  ASSERT_TRUE(storeAudimo(dm, p, TAudimo{}, nullptr, &o, &second));
+  EXPECT_FALSE(first.alreadyStored);
+  EXPECT_TRUE(second.alreadyStored);
+  EXPECT_EQ(second.nr, first.nr);
+
+  ASSERT_TRUE(dm.PersonTable.locate(QStringLiteral("Id"), QStringLiteral("JK85010112345")));
+  int failures = 0;
+  deletePersons(dm, {dm.PersonTable.bookmark()}, [&](DeleteFailure) { ++failures; });
+  EXPECT_EQ(failures, 0);
+  ASSERT_TRUE(storeAudimo(dm, p, TAudimo{}, nullptr, &o, &third));
+  EXPECT_FALSE(third.alreadyStored);
+  RawDb raw(database.alias());
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 1);
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT Usuniety FROM journal ORDER BY Lp")), (QList<QVariantList>{{1}, {0}}));
+}
+
+TEST_P(OnEngine, SearchesIgnoreLetterCaseOfPolishLetters) {
+  TDM dm(database.alias());
+  for (auto [imie, nazwisko, pesel] :
+       {std::tuple{"ŁUCJA", "Śliwińska", "85010112345"}, std::tuple{"łukasz", "ŚLIWIŃSKI", "85020254321"},
+        std::tuple{"Anna", "Żółć", "90030311111"}, std::tuple{"Anna", "Sliwa", "90040422222"}}) {
+    TPerson p = person(imie, nazwisko, pesel);
+    ASSERT_TRUE(findOrAddPerson(dm, p));
+  }
+  EXPECT_EQ(searchSurname(dm, "śliwiń"),
+            (QStringList{QStringLiteral("ŁŚ85010112345"), QStringLiteral("łŚ85020254321")}));
+  EXPECT_EQ(searchSurname(dm, "ŚLIWIŃSKA"), QStringList{QStringLiteral("ŁŚ85010112345")});
+  EXPECT_EQ(searchSurname(dm, "żÓŁ"), QStringList{QStringLiteral("AŻ90030311111")});
+  EXPECT_EQ(searchSurname(dm, "sl"), QStringList{QStringLiteral("AS90040422222")});
+}
+
+TEST_P(OnEngine, ASearchIsAnsweredThroughAnIndex) {
+  TDM dm(database.alias());
+  RawDb raw(database.alias());
+  const QString query = QStringLiteral("SELECT Id FROM person WHERE NazwiskoFold >= 'śl' AND NazwiskoFold < 'śm'");
+  QString plan;
+  if (GetParam() == TestEngine::PostgreSQL) {
+    // An empty table is read whole; forbid that to see what the index offers.
+    ASSERT_TRUE(raw.tryExec(QStringLiteral("SET enable_seqscan = off")));
+    for (const QVariantList& row : raw.rows(QStringLiteral("EXPLAIN ") + query)) plan += row.value(0).toString();
+  } else {
+    for (const QVariantList& row : raw.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + query))
+      plan += row.value(3).toString();
+  }
+  EXPECT_TRUE(plan.contains(QLatin1String("person_NazwiskoFold"), Qt::CaseInsensitive)) << plan.toStdString();
+}
+
+TEST_P(OnEngine, AReadingConnectionWritesNothing) {
+  { TDM dm(database.alias()); }
+  TDM reader(database.alias(), 50, DbConnection::Access::ReadOnly);
+  TPerson p = person("Jan", "Kowalski", "85010112345");
+  QString error;
+  EXPECT_FALSE(findOrAddPerson(reader, p, &error));
+  EXPECT_FALSE(error.isEmpty());
+  RawDb raw(database.alias());
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 0);
+}
+
+TEST_P(OnEngine, AReadingConnectionNeedsTheTables) {
+  try {
+    TDM reader(database.alias(), 50, DbConnection::Access::ReadOnly);
+    if (GetParam() == TestEngine::PostgreSQL) ADD_FAILURE() << "opened a database without tables";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Nie można otworzyć bazy danych"))) << e.what();
+  }
+}
+
+TEST_P(OnEngine, ForeignTablesAreRefusedUntouched) {
+  {
+    RawDb raw(database.alias());
+    ASSERT_TRUE(raw.tryExec(QStringLiteral("CREATE TABLE customers (name TEXT)")));
+  }
+  EXPECT_THROW(TDM dm(database.alias()), DbError);
+  RawDb raw(database.alias());
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 0);
+}
+
+TEST_P(OnEngine, OthersWritesAreNoticedWhenAskedAndOnlyThen) {
+  TDM window(database.alias());
+  int told = 0;
+  window.connection().addListener([&] { ++told; });
+  window.connection().noticeOthersWrites();
+  const int first = told;
+  window.connection().noticeOthersWrites();
+  EXPECT_EQ(told, first);  // nothing written meanwhile
+  {
+    TDM station(database.alias());
+    TPerson p = person("Ewa", "Żak", "95050512345");
+    ASSERT_TRUE(storeAudimo(station, p, TAudimo{}, nullptr, nullptr, nullptr));
+  }
+  window.connection().noticeOthersWrites();
+  EXPECT_EQ(told, first + 1);
+  EXPECT_EQ(searchSurname(window, "ża"), QStringList{QStringLiteral("EŻ95050512345")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OnEngine, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
+                         [](const auto& info) { return engineName(info.param); });
+
+// ---- reaching the server ----
+
+class Server : public ::testing::Test {
+ protected:
+  void SetUp() override { SKIP_WITHOUT_ENGINE(database); }
+  void TearDown() override { DbConnection::setServerPasswordSource({}); }
+  // The database through TCP as a user who must give a password.
+  QString stationAddress() const {
+    return QStringLiteral("postgresql://station@127.0.0.1:%1/%2").arg(testserver::port()).arg(database.serverName());
+  }
+  void createStation() {
+    testserver::exec(QStringLiteral("DROP ROLE IF EXISTS station"));
+    ASSERT_TRUE(testserver::exec(QStringLiteral("CREATE ROLE station LOGIN PASSWORD '%1'").arg(kPassword)));
+    ASSERT_TRUE(testserver::exec(QStringLiteral("ALTER DATABASE %1 OWNER TO station").arg(database.serverName())));
+  }
+  static QString openError(const QString& alias) {
+    try {
+      TDM dm(alias);
+    } catch (const DbError& e) {
+      return e.message();
+    }
+    return {};
+  }
+
+  static inline const QString kPassword = QStringLiteral("Tajne-Hasło-7");
+  TestEnvironment env;
+  EngineDatabase database{TestEngine::PostgreSQL, env.root()};
+};
+
+TEST_F(Server, AServerThatDoesNotAnswerGivesTheOpenMessageWithTheReason) {
+  // A port nobody listens on: the reason is the server driver's own.
+  const QString message = openError(QStringLiteral("postgresql://orbanta@127.0.0.1:1/orbanta"));
+  EXPECT_TRUE(message.startsWith(
+      QStringLiteral("Nie można otworzyć bazy danych \"postgresql://orbanta@127.0.0.1:1/orbanta\": ")))
+      << message.toStdString();
+  EXPECT_GT(message.size(), 80) << message.toStdString();
+}
+
+TEST_F(Server, AnAddressCarryingAPasswordIsRefusedWithoutShowingIt) {
+  const QString message = openError(QStringLiteral("postgresql://orbanta:sekret123@127.0.0.1/orbanta"));
+  EXPECT_TRUE(message.contains(QLatin1String(".pgpass"))) << message.toStdString();
+  EXPECT_FALSE(message.contains(QLatin1String("sekret123"))) << message.toStdString();
+}
+
+TEST_F(Server, UnknownAddressSettingsAreRefused) {
+  const QString message = openError(QStringLiteral("postgresql://orbanta@127.0.0.1/orbanta?password=x"));
+  EXPECT_TRUE(message.contains(QLatin1String("nieznane ustawienie \"password\""))) << message.toStdString();
+}
+
+TEST_F(Server, ThePasswordComesFromTheSettingsSourceAndIsNeverShown) {
+  createStation();
+  qputenv("PGPASSFILE", (env.root() + QStringLiteral("/none")).toUtf8());
+  const QString refused = openError(stationAddress());
+  EXPECT_FALSE(refused.isEmpty());
+  DbConnection::setServerPasswordSource([] { return QStringLiteral("wrong"); });
+  const QString wrong = openError(stationAddress());
+  EXPECT_FALSE(wrong.isEmpty());
+  EXPECT_FALSE(wrong.contains(QLatin1String("wrong")));
+  DbConnection::setServerPasswordSource([] { return kPassword; });
+  EXPECT_EQ(openError(stationAddress()), QString());
+  qunsetenv("PGPASSFILE");
+}
+
+TEST_F(Server, ThePasswordComesFromAPrivatePasswordFile) {
+  createStation();
+  const QString file = env.root() + QStringLiteral("/pgpass");
+  TestEnvironment::writeFile(
+      file, QStringLiteral("127.0.0.1:%1:*:station:%2\n").arg(testserver::port()).arg(kPassword).toUtf8());
+  qputenv("PGPASSFILE", file.toUtf8());
+  // libpq ignores a file others may read.
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  EXPECT_FALSE(openError(stationAddress()).isEmpty());
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  EXPECT_EQ(openError(stationAddress()), QString());
+  qunsetenv("PGPASSFILE");
+}
+
+}  // namespace
+
+namespace {
+
+// The server undoes a transaction spoiled by a failed statement even when
+// asked to commit it; that must not pass for a commit.
+TEST(ServerCommit, ACommitOfASpoiledTransactionIsAFailure) {
+  TestEnvironment env;
+  EngineDatabase database(TestEngine::PostgreSQL, env.root());
+  SKIP_WITHOUT_ENGINE(database);
+  TDM dm(database.alias());
+  dm.beginTransaction();
+  TPerson p = person("Jan", "Kowalski", "85010112345");
+  ASSERT_TRUE(findOrAddPerson(dm, p));
+  EXPECT_THROW(dm.connection().execute(QStringLiteral("INSERT INTO person (Id) VALUES (NULL)")), DbError);
+  EXPECT_THROW(dm.commitTransaction(), DbError);
+  dm.rollbackTransaction();
+  EXPECT_FALSE(dm.inTransaction());
+  RawDb raw(database.alias());
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 0);
+}
+
+}  // namespace

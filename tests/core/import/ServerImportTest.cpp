@@ -1,0 +1,159 @@
+// A batch import into a server database: what a station does when the
+// server ends its transaction or goes away in the middle of a batch.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "ResultLines.h"
+#include "core/db/RawDb.h"
+#include "db/TDM.h"
+#include "import/BatchImport.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnvironment.h"
+#include "support/TestServer.h"
+
+namespace {
+
+QString pesel(int i) { return QStringLiteral("9%1").arg(i, 10, 10, QLatin1Char('0')); }
+QString idOf(int i) { return QStringLiteral("ŁŻ") + pesel(i); }
+
+class ServerBatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_ENGINE(database);
+    dm = std::make_unique<TDM>(database.alias(), 50);
+  }
+  // One hearing result of child `i` per file, in name order.
+  QStringList writeFiles(int first, int count, QDate date = QDate(2005, 3, 7)) {
+    QStringList paths;
+    for (int i = first; i < first + count; ++i) {
+      const QString path = results + QStringLiteral("/%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+      lines::writeResultFile(path, lines::hearing(QStringLiteral("Łucja"), QStringLiteral("Żak"), pesel(i), i), date);
+      paths << path;
+    }
+    return paths;
+  }
+  int left() const { return int(QDir(results).entryList({QStringLiteral("*.txt")}, QDir::Files).size()); }
+
+  TestEnvironment env;
+  EngineDatabase database{TestEngine::PostgreSQL, env.root()};
+  QString results = env.makeDir(QStringLiteral("wyniki"));
+  ScriptedDialogs dialogs;
+  std::unique_ptr<TDM> dm;
+};
+
+TEST_F(ServerBatch, LosingTheServerKeepsTheFilesOfTheGroupNotCommittedAndSaysSo) {
+  const QStringList paths = writeFiles(0, 30);
+  BatchHooks hooks;
+  hooks.starting = [&](const QString& path) {
+    // The server ends this station's connection before the 25th file.
+    if (path == paths[24]) {
+      ASSERT_TRUE(testserver::exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                                  "WHERE datname = '%1'")
+                                       .arg(database.serverName())));
+    }
+  };
+  BatchGrouping grouping;
+  grouping.files = 10;
+  grouping.milliseconds = 3600 * 1000;
+  const BatchCounts counts = importBatch(*dm, paths, hooks, grouping);
+
+  EXPECT_EQ(counts.imported, 20);
+  EXPECT_EQ(left(), 10);  // the third group's four stored files, the one that failed, the five not reached
+  for (int i = 20; i < 30; ++i) EXPECT_TRUE(QFileInfo::exists(paths[i])) << i;
+  ASSERT_FALSE(dialogs.boxes().isEmpty());
+  const QString last = dialogs.boxes().last().text;
+  EXPECT_TRUE(last.contains(QStringLiteral("zostały na miejscu"))) << last.toStdString();
+  EXPECT_TRUE(last.contains(QStringLiteral("serwerem"))) << last.toStdString();
+
+  // Once the server is back, the files left are imported, none twice.
+  dm.reset();
+  TDM again(database.alias(), 50);
+  QStringList rest;
+  for (const QString& name : QDir(results).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
+    rest << results + QLatin1Char('/') + name;
+  EXPECT_EQ(importBatch(again, rest).imported, 10);
+  RawDb raw(database.alias());
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 30);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal")).toInt(), 30);
+  EXPECT_EQ(left(), 0);
+}
+
+// Another program holds a row this station needs and then waits for this
+// station's write lock: the server breaks the deadlock by undoing the
+// station's group, which the batch does again without a word to the operator.
+TEST_F(ServerBatch, AGroupTheServerUndoesIsDoneAgainUnnoticed) {
+  writeFiles(5, 1);
+  ASSERT_EQ(importBatch(*dm, {results + QStringLiteral("/0005.txt")}).imported, 1);
+  const QStringList paths = writeFiles(0, 10, QDate(2005, 3, 8));  // the 6th is the same child again
+
+  std::atomic<bool> holding{false};
+  std::atomic<bool> lockTaken{false};
+  std::atomic<bool> batchDone{false};
+  std::atomic<bool> tookItMidBatch{false};
+  QString failure;
+  std::thread other([&] {
+    const QString name = QStringLiteral("other");
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+      db.setHostName(testserver::socketFolder());
+      db.setPort(testserver::port());
+      db.setUserName(QStringLiteral("orbanta"));
+      db.setDatabaseName(database.serverName());
+      QSqlQuery q(db);
+      auto run = [&](const QString& sql) {
+        if (!q.exec(sql) && failure.isEmpty()) failure = sql + QStringLiteral(": ") + q.lastError().text();
+      };
+      if (db.open()) {
+        run(QStringLiteral("BEGIN"));
+        // This side never gives up first: the station is the one undone.
+        run(QStringLiteral("SET LOCAL deadlock_timeout = '60s'"));
+        run(QStringLiteral("UPDATE person SET S = S WHERE Id = '%1'").arg(idOf(5)));
+        holding = true;
+        // Until the station waits for the row, holding its write lock.
+        for (int i = 0; i < 6000; ++i) {
+          run(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND locktype = 'transactionid'"));
+          if (q.next() && q.value(0).toInt() > 0) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        run(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(0x4F524241));
+        lockTaken = true;
+        tookItMidBatch = !batchDone;
+        run(QStringLiteral("ROLLBACK"));
+      } else {
+        failure = db.lastError().text();
+        holding = true;
+      }
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+  });
+  while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  BatchGrouping grouping;
+  grouping.milliseconds = 3600 * 1000;
+  const BatchCounts counts = importBatch(*dm, paths, {}, grouping);
+  batchDone = true;
+  other.join();
+  EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+  EXPECT_TRUE(lockTaken);
+  EXPECT_TRUE(tookItMidBatch);  // the station's group was undone, releasing its lock
+  EXPECT_EQ(counts.imported, 10);
+  EXPECT_EQ(counts.bad, 0);
+  EXPECT_TRUE(dialogs.boxes().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(left(), 0);
+  RawDb raw(database.alias());
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 11);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT S FROM person WHERE Id = ?"), {idOf(5)}).toInt(), 2);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal")).toInt(), 11);
+}
+
+}  // namespace
