@@ -20,12 +20,12 @@
 #include "TFReferrals.h"
 #include "TFSchool.h"
 #include "TFStatistics.h"
-#include "support/CliRun.h"
 #include "core/school/SchoolFixture.h"
 #include "db/TDM.h"
 #include "reports/PagePainter.h"
 #include "school/BatchReports.h"
 #include "school/StatisticsPainter.h"
+#include "support/CliRun.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 

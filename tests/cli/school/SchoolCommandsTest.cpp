@@ -4,10 +4,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "support/CliRun.h"
 #include "core/school/SchoolFixture.h"
 #include "db/TDM.h"
 #include "school/Choice.h"
+#include "support/CliRun.h"
 #include "support/TestEnvironment.h"
 
 namespace {

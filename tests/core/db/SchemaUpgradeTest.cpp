@@ -27,8 +27,7 @@ class SchemaUpgrade : public ::testing::Test {
     RawDb raw(path);
     QString out;
     for (const char* t : {"person", "audimo", "visimo", "fonimo"})
-      for (const QVariantList& row :
-           raw.rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(t)))) {
+      for (const QVariantList& row : raw.rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(t)))) {
         for (const QVariant& v : row) out += v.toString() + QLatin1Char('|');
         out += QLatin1Char('\n');
       }
