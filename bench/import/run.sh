@@ -41,9 +41,12 @@ generate() {
   "$gen" --count "$count" --seed "$seed" ${2:+--sql "$2"} "$1" >/dev/null
 }
 
-# Times the import of $1/files into $1/import.sqlite and checks that every file was taken.
+# Times the import of $1/files into $1/import.sqlite (made empty beforehand) and checks that every file was taken.
 time_import() {
   local dir=$1 times status=0
+  # Like the baseline's, the database exists with its empty tables before the clock starts.
+  mkdir -p "$dir/none"
+  "$cli" import --database "$dir/import.sqlite" "$dir/none" >/dev/null
   sync
   times=$({
     TIMEFORMAT='%R %U %S'

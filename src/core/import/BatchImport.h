@@ -34,7 +34,7 @@ struct BatchHooks {
 // How stores are grouped into commits: a group is committed (and only then
 // its files deleted) after this many imported files or this much time.
 struct BatchGrouping {
-  int files = 500;
+  int files = 2000;
   int milliseconds = 500;
 };
 

@@ -1,10 +1,11 @@
 #include "results/ResultFile.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
+
+#include <sodium.h>
 
 namespace {
 
@@ -24,12 +25,36 @@ namespace {
 
 constexpr qint64 kChunkBytes = 64 * 1024;
 
+// SHA-256 over the bytes fed to it. libsodium's, as the import hashes every
+// file it reads and Qt's own costs several times as much for a short file.
+class Sha256 {
+ public:
+  Sha256() {
+    static const bool ready = sodium_init() >= 0;
+    Q_UNUSED(ready);
+    crypto_hash_sha256_init(&state_);
+  }
+  void addData(QByteArrayView bytes) {
+    crypto_hash_sha256_update(&state_, reinterpret_cast<const unsigned char*>(bytes.data()),
+                              static_cast<unsigned long long>(bytes.size()));
+  }
+  QString hexResult() {
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&state_, digest);
+    char hex[2 * crypto_hash_sha256_BYTES + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return QString::fromLatin1(hex, 2 * crypto_hash_sha256_BYTES);
+  }
+
+ private:
+  crypto_hash_sha256_state state_;
+};
+
 // Reads up to the end of the first line, feeding every byte read to `hash`
 // when given and counting them in `*total`. Answers the line's bytes,
 // undecoded. `chunkBytes` is the size of each read.
-std::optional<QByteArray> readLineBytes(QIODevice& device, QString* error, qint64 maxLineBytes,
-                                        QCryptographicHash* hash, qint64* total = nullptr,
-                                        qint64 chunkBytes = kChunkBytes) {
+std::optional<QByteArray> readLineBytes(QIODevice& device, QString* error, qint64 maxLineBytes, Sha256* hash,
+                                        qint64* total = nullptr, qint64 chunkBytes = kChunkBytes) {
   QByteArray chunk(chunkBytes, Qt::Uninitialized);
   QByteArray line;
   for (;;) {
@@ -108,7 +133,7 @@ std::optional<ResultFileStart> readResultFileStart(const QString& path, QString*
     setError(error, QStringLiteral("cannot read the file's size and date"));
     return std::nullopt;
   }
-  QCryptographicHash hash(QCryptographicHash::Sha256);
+  Sha256 hash;
   // A result file is a few hundred bytes: one read of its size and one byte
   // more takes it whole.
   const qint64 chunkBytes = std::clamp<qint64>(stamp->size + 1, 1, kChunkBytes);
@@ -131,8 +156,7 @@ std::optional<ResultFileStart> readResultFileStart(const QString& path, QString*
   }
   std::optional<QString> line = decodeLine(*lineBytes, error);
   if (!line) return std::nullopt;
-  return ResultFileStart{std::move(*line), dateTextOf(stamp->modifiedMs), *stamp,
-                         QString::fromLatin1(hash.result().toHex())};
+  return ResultFileStart{std::move(*line), dateTextOf(stamp->modifiedMs), *stamp, hash.hexResult()};
 }
 
 QString fileDateText(const QString& path) {
