@@ -74,6 +74,21 @@ void ReportForm::addHeading(const QString& name, QPointF topLeft, const QString&
   addText(name, topLeft, kHeadingSize, TextStyle::Bold, text);
 }
 
+void ReportForm::addSurvey(qreal headingTop, std::span<const SurveyQuestion> questions, qreal pointSize,
+                           TextStyles answerStyle) {
+  constexpr qreal kQuestionLeft = 14.8;
+  constexpr qreal kAnswerLeft = 154.8;
+  addHeading(QStringLiteral("SurveyHeading"), {kQuestionLeft, headingTop}, QStringLiteral("ANKIETA"));
+  int n = 1;
+  for (const SurveyQuestion& q : questions) {
+    const QString no = QString::number(n++);
+    addText(QStringLiteral("Pyt%1Text").arg(no), {kQuestionLeft, q.top}, pointSize, TextStyle::Regular,
+            QString::fromUtf16(q.text));
+    addText(QStringLiteral("Pyt%1Label").arg(no), {kAnswerLeft, q.top}, pointSize, answerStyle,
+            QStringLiteral("Sprawia mi to kłopoty"));
+  }
+}
+
 void ReportForm::setDecoded(const QString& name, const std::optional<QString>& word, const QString& stored) {
   setText(name, word ? *word : stored);
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <optional>
+#include <span>
 
 #include "reports/ReportPage.h"
 #include "results/Records.h"
@@ -34,6 +35,14 @@ class ReportForm : public QObject {
                 QPointF captionTopLeft, const QColor& color = Qt::black);
   // The section heading in 14 point bold.
   void addHeading(const QString& name, QPointF topLeft, const QString& text);
+
+  struct SurveyQuestion {
+    qreal top;  // mm from the top of the page
+    const char16_t* text;
+  };
+  // The survey section the three forms share: its heading "ANKIETA", then
+  // each question ("Pyt<n>Text") with its answer label ("Pyt<n>Label").
+  void addSurvey(qreal headingTop, std::span<const SurveyQuestion> questions, qreal pointSize, TextStyles answerStyle);
 
   // Writes the personal data block from the person record, in the order the
   // reports share. Throws ReportFillError at the first unreadable code.

@@ -7,8 +7,6 @@ using namespace reports;
 
 namespace {
 
-constexpr qreal kQuestionLeft = 14.8;
-constexpr qreal kAnswerLeft = 154.8;
 constexpr qreal kVerdictTextLeft = 32.8;
 constexpr qreal kVerdictLeft = 102.7;
 
@@ -16,11 +14,7 @@ constexpr qreal kVerdictLeft = 102.7;
 
 TAudimoRaport::TAudimoRaport(QObject* parent)
     : ReportForm(QStringLiteral("AudimoRaport"), QStringLiteral("Audimo 2005"), 27.5, hearingEmblem(), parent) {
-  addHeading(QStringLiteral("SurveyHeading"), {14.8, 108.0}, QStringLiteral("ANKIETA"));
-  static const struct {
-    qreal top;
-    const char16_t* text;
-  } questions[] = {
+  static const SurveyQuestion questions[] = {
       {116.4, u"Czy dobrze słyszysz głos nauczyciela stojącego przy tablicy?"},
       {124.4, u"Czy zdarza Ci się nie słyszeć czegoś, co słyszą Twoi koledzy? "},
       {132.3, u"Czy koledzy lub Rodzice mówią Ci, że zbyt głośno nastawiasz telewizor? "},
@@ -28,14 +22,7 @@ TAudimoRaport::TAudimoRaport(QObject* parent)
       {148.2, u"Czy zdarza Ci się słyszeć pisk lub szum, którego nie słyszą inni? "},
       {156.1, u"Czy badano Ci kiedyś słuch? "},
   };
-  int n = 1;
-  for (const auto& q : questions) {
-    const QString no = QString::number(n++);
-    addText(QStringLiteral("Pyt%1Text").arg(no), {kQuestionLeft, q.top}, 12, TextStyle::Regular,
-            QString::fromUtf16(q.text));
-    addText(QStringLiteral("Pyt%1Label").arg(no), {kAnswerLeft, q.top}, 12, TextStyle::Bold | TextStyle::Underline,
-            QStringLiteral("Sprawia mi to kłopoty"));
-  }
+  addSurvey(108.0, questions, 12, TextStyle::Bold | TextStyle::Underline);
 
   addHeading(QStringLiteral("ResultsHeading"), {14.8, 167.2}, QStringLiteral("WYNIKI TESTÓW"));
   addValue(QStringLiteral("SIDLabel"), {14.8, 176.7}, QStringLiteral("Stacja robocza"),

@@ -6,8 +6,6 @@ using namespace reports;
 
 namespace {
 
-constexpr qreal kQuestionLeft = 14.8;
-constexpr qreal kAnswerLeft = 154.8;
 constexpr qreal kPartCaptionLeft = 13.8;
 constexpr qreal kPartValueLeft = 111.1;
 
@@ -52,11 +50,7 @@ QString TFonimoRaport::valueLabel(SpeechPart part) {
 
 TFonimoRaport::TFonimoRaport(QObject* parent)
     : ReportForm(QStringLiteral("FonimoRaport"), QStringLiteral("Fonimo 2005"), 29.6, speechEmblem(), parent) {
-  addHeading(QStringLiteral("SurveyHeading"), {14.8, 103.2}, QStringLiteral("ANKIETA"));
-  static const struct {
-    qreal top;
-    const char16_t* text;
-  } questions[] = {
+  static const SurveyQuestion questions[] = {
       {111.1, u"Jak często masz problemy ze zrozumieniem tego co ktoś do Ciebie mówi?"},
       {116.4, u"Czy inni mają problemy ze zrozumieniem tego co do nich mówisz?"},
       {121.7, u"Czy często wypowiadasz się na różne tematy?"},
@@ -68,14 +62,7 @@ TFonimoRaport::TFonimoRaport(QObject* parent)
       {153.5, u"Czy masz trudności z wymówieniem jakiejś głoski?"},
       {158.8, u"Czy chciałbyś mówić bardziej wyraźnie?"},
   };
-  int n = 1;
-  for (const auto& q : questions) {
-    const QString no = QString::number(n++);
-    addText(QStringLiteral("Pyt%1Text").arg(no), {kQuestionLeft, q.top}, 11, TextStyle::Regular,
-            QString::fromUtf16(q.text));
-    addText(QStringLiteral("Pyt%1Label").arg(no), {kAnswerLeft, q.top}, 11, TextStyle::Bold,
-            QStringLiteral("Sprawia mi to kłopoty"));
-  }
+  addSurvey(103.2, questions, 11, TextStyle::Bold);
 
   addHeading(QStringLiteral("ResultsHeading"), {14.8, 166.4}, QStringLiteral("WYNIKI TESTÓW"));
   addValue(QStringLiteral("SIDLabel"), {14.8, 175.9}, QStringLiteral("Stacja robocza"),

@@ -7,19 +7,13 @@ using namespace reports;
 
 namespace {
 
-constexpr qreal kQuestionLeft = 14.8;
-constexpr qreal kAnswerLeft = 154.8;
 constexpr qreal kTestTextLeft = 13.8;
 
 }  // namespace
 
 TVisimoRaport::TVisimoRaport(QObject* parent)
     : ReportForm(QStringLiteral("VisimoRaport"), QStringLiteral("Visimo 2005"), 25.4, visionEmblem(), parent) {
-  addHeading(QStringLiteral("SurveyHeading"), {14.8, 108.0}, QStringLiteral("ANKIETA"));
-  static const struct {
-    qreal top;
-    const char16_t* text;
-  } questions[] = {
+  static const SurveyQuestion questions[] = {
       {116.4, u"Czy dobrze widzisz wszystko co nauczyciel pisze na tablicy?"},
       {124.4, u"Gdzie zwykle siedzisz podczas lekcji?"},
       {132.3, u"Czy koledzy lub rodzice mówią Ci, że siadasz za blisko telewizora?"},
@@ -27,14 +21,7 @@ TVisimoRaport::TVisimoRaport(QObject* parent)
       {148.2, u"Czy zdarza Ci się, że pod koniec dnia pieką Cię oczy lub boli głowa?"},
       {156.1, u"Czy nosisz okulary?"},
   };
-  int n = 1;
-  for (const auto& q : questions) {
-    const QString no = QString::number(n++);
-    addText(QStringLiteral("Pyt%1Text").arg(no), {kQuestionLeft, q.top}, 12, TextStyle::Regular,
-            QString::fromUtf16(q.text));
-    addText(QStringLiteral("Pyt%1Label").arg(no), {kAnswerLeft, q.top}, 12, TextStyle::Bold | TextStyle::Underline,
-            QStringLiteral("Sprawia mi to kłopoty"));
-  }
+  addSurvey(108.0, questions, 12, TextStyle::Bold | TextStyle::Underline);
 
   addHeading(QStringLiteral("ResultsHeading"), {14.8, 167.2}, QStringLiteral("WYNIKI TESTÓW"));
   addValue(QStringLiteral("SIDLabel"), {14.8, 176.7}, QStringLiteral("Stacja robocza"),
