@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "db/TDM.h"
+#include "reports/Findings.h"
 #include "reports/PagePainter.h"
 #include "school/BatchReports.h"
 #include "school/Referrals.h"
@@ -71,6 +72,32 @@ void FiveHundredPagesToPdf(benchmark::State& state) {
   }
 }
 BENCHMARK(FiveHundredPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One result judged by filling its report form: what storing the finding with
+// each imported result would cost.
+void JudgeOneResult(benchmark::State& state) {
+  reports::FindingReader reader;
+  TPerson p;
+  p.Imie = QStringLiteral("Zofia");
+  p.Nazwisko = QStringLiteral("Kowalska");
+  p.PESEL = QStringLiteral("92031512345");
+  p.Wojewodztwo = QStringLiteral("W");
+  p.Plec = QStringLiteral("K");
+  p.Szkola = QStringLiteral("P");
+  p.SzkolaNr = 12;
+  p.Kod = QStringLiteral("00-950");
+  TAudimo a;
+  a.Pyt1 = a.Pyt2 = a.Pyt4 = a.Pyt6 = QStringLiteral("A");
+  a.Pyt3 = QStringLiteral("B");
+  a.Pyt5 = QStringLiteral("C");
+  a.Kalib = a.TonalL = a.TonalR = a.BID_Y = a.BID_Z = QStringLiteral("1");
+  a.BID_X = QStringLiteral("2");
+  a.TestWord = 80;
+  a.TestIlustr = 75;
+  a.DataBad = QStringLiteral("2026-05-04");
+  for (auto _ : state) benchmark::DoNotOptimize(reader.hearing(p, a).state);
+}
+BENCHMARK(JudgeOneResult)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <QTextStream>
 #include <exception>
 
+#include "db/Schema.h"
 #include "db/TDM.h"
 #include "settings/Settings.h"
 
@@ -61,4 +62,11 @@ std::unique_ptr<TDM> openDatabaseForReading(const QString& database, const char*
     QTextStream(stderr) << "orbanta-cli " << command << ": " << QString::fromUtf8(e.what()) << '\n';
     return nullptr;
   }
+}
+
+std::unique_ptr<TDM> openCurrentDatabaseForReading(const QString& database, const char* command) {
+  std::unique_ptr<TDM> dm = openDatabaseForReading(database, command);
+  if (dm == nullptr || dm->connection().schemaVersion() >= schema::kVersion) return dm;
+  dm.reset();
+  return openDatabase(database, command);
 }

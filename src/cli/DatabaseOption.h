@@ -18,5 +18,9 @@ std::unique_ptr<TDM> openDatabase(const QString& database, const char* command,
                                   int busyTimeoutMs = TDM::kDefaultBusyTimeoutMs);
 
 // The same for a command that only reads: the database must exist and is
-// opened read-only, never created, upgraded or written.
+// opened read-only, never created, upgraded or written...
 std::unique_ptr<TDM> openDatabaseForReading(const QString& database, const char* command);
+// ...except for a command that reads what only the current version keeps:
+// a database of an older version is then upgraded first, as the program
+// does on opening it.
+std::unique_ptr<TDM> openCurrentDatabaseForReading(const QString& database, const char* command);

@@ -39,7 +39,7 @@ int runStats(const QStringList& arguments) {
   const std::optional<school::GroupBy> group = school::groupOfKey(by);
   if (!group) return usage(QStringLiteral("unknown grouping '%1'").arg(by));
 
-  const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "stats");
+  const std::unique_ptr<TDM> dm = openCurrentDatabaseForReading(database, "stats");
   if (!dm) return 2;
   school::Statistics stats;
   try {

@@ -180,8 +180,9 @@ void DbConnection::open(Access access) {
     // when writing).
     if (state == schema::State::Foreign && access == Access::ReadOnly) state = schema::inspect(*this, &version);
     if (state != schema::State::Foreign || access == Access::ReadOnly) refuseUnusable(path_, state, version);
+    schemaVersion_ = version;
     if (access == Access::ReadOnly) {
-      // Read as it is; an older version's tables read the same.
+      // Read as it is; an older version lacks only what later versions added.
       if (state == schema::State::Empty) fail(path_, QStringLiteral("baza danych nie ma jeszcze tabel"));
       return;
     }
@@ -195,6 +196,7 @@ void DbConnection::open(Access access) {
         refuseUnusable(path_, state, version);
         schema::bringUpToDate(*this, state, version);
         commit();
+        schemaVersion_ = schema::kVersion;
       } catch (...) {
         try {
           rollback();

@@ -35,6 +35,9 @@ class DbConnection {
   DbConnection& operator=(const DbConnection&) = delete;
 
   const QString& path() const { return path_; }
+  // The schema version the tables are of: schema::kVersion, or an older one
+  // when opened ReadOnly (an older version is read as it is).
+  int schemaVersion() const { return schemaVersion_; }
   dialect::Engine engine() const { return engine_; }
 
   // Where the password for a server comes from when libpq's own password
@@ -107,6 +110,7 @@ class DbConnection {
   bool notifyPending_ = false;
   quint64 version_ = 0;
   std::vector<std::pair<int, std::function<void()>>> listeners_;
+  int schemaVersion_ = 0;
   int nextListenerId_ = 0;
 };
 

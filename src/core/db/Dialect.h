@@ -46,6 +46,11 @@ QString tableOptions(Engine e);
 QString journalKeyColumn(Engine e);
 // Statements making each deleted result mark its journal rows.
 QStringList journalTriggers(Engine e, const QStringList& resultTables);
+// Statements keeping a person row's count of results in `resultTable`
+// (column `countColumn`) and its latest result's finding (`latestColumn`)
+// true after every insert, delete and change of a result's key or finding.
+QStringList summaryTriggers(Engine e, const QString& resultTable, const QString& countColumn,
+                            const QString& latestColumn);
 
 // The names of the tables; one column.
 QString tableNamesSql(Engine e);

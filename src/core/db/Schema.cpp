@@ -6,6 +6,7 @@
 #include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Dialect.h"
+#include "db/StoredFindings.h"
 
 QString TableDef::canonicalField(const QString& name) const {
   for (const QString& f : fields)
@@ -116,13 +117,20 @@ void addJournal(DbConnection& db) {
   for (const QString& sql : dialect::journalTriggers(db.engine(), results)) db.execute(sql);
 }
 
+// Version 3: each result's finding and each child's counts per system (see
+// StoredFindings.h), and the index that chooses one school.
+void addFindings(DbConnection& db) {
+  findings::addToSchema(db);
+  db.execute(QStringLiteral("CREATE INDEX person_school ON person (SzkolaNr, Kod)"));
+}
+
 struct UpgradeStep {
   int to;
   void (*run)(DbConnection&);
 };
 
 // One step per version after the first, in order.
-const UpgradeStep kSteps[] = {{2, addJournal}};
+const UpgradeStep kSteps[] = {{2, addJournal}, {3, addFindings}};
 
 static_assert(std::size(kSteps) == kVersion - 1, "every version has its upgrade step");
 
@@ -182,6 +190,7 @@ State inspect(DbConnection& db, int* version) {
       columns.insert(row.value(0).toString().toLower());
     QStringList needed = d->fields;
     needed += d->foldColumns.values();
+    if (found >= 3) needed += findings::columnsAdded(d->name);
     for (const QString& c : needed)
       if (!columns.contains(c.toLower())) return State::Foreign;
   }

@@ -10,6 +10,8 @@
 #include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "db/StoredFindings.h"
+#include "db/StoredRecords.h"
 #include "db/TDM.h"
 #include "results/FileStamp.h"
 #include "results/RecordFields.h"
@@ -67,16 +69,23 @@ class StoreScope {
 struct PersonRow {
   bool added = false;
   QVariantList counters;  // S, M, W as stored
-  QString imie;           // the names as stored
-  QString nazwisko;
+  TPerson stored;         // the person as stored: names, and the fields the report pages decode
 };
 
 PersonRow findOrInsertPerson(DbConnection& db, const TPerson& p) {
-  const QList<QVariantList> rows =
-      db.select(QStringLiteral("SELECT S, M, W, Imie, Nazwisko FROM person WHERE Id = ?"), {p.Id});
+  static const QStringList kRead{
+      QStringLiteral("Imie"),        QStringLiteral("Nazwisko"), QStringLiteral("PESEL"),
+      QStringLiteral("Wojewodztwo"), QStringLiteral("Plec"),     QStringLiteral("Szkola"),
+      QStringLiteral("SzkolaNr"),    QStringLiteral("Kod"),      QStringLiteral("Zamieszkanie"),
+      QStringLiteral("Ocena"),       QStringLiteral("Powtarza")};
+  const QList<QVariantList> rows = db.select(
+      QStringLiteral("SELECT S, M, W, %1 FROM person WHERE Id = ?").arg(kRead.join(QStringLiteral(", "))), {p.Id});
   if (!rows.isEmpty()) {
     const QVariantList& r = rows.first();
-    return {false, r.mid(0, 3), r.value(3).toString(), r.value(4).toString()};
+    PersonRow found{false, r.mid(0, 3), {}};
+    found.stored.Id = p.Id;
+    for (qsizetype i = 0; i < kRead.size(); ++i) stored::setPersonField(found.stored, kRead[i], r.value(3 + i));
+    return found;
   }
   db.execute(QStringLiteral("INSERT INTO person (Id, Imie, Nazwisko, PESEL, Wojewodztwo, Plec, Szkola, SzkolaNr, Kod, "
                             "Zamieszkanie, Ocena, Powtarza, S, M, W, ImieFold, NazwiskoFold, PESELFold) "
@@ -85,7 +94,7 @@ PersonRow findOrInsertPerson(DbConnection& db, const TPerson& p) {
               textValue(p.Plec), textValue(p.Szkola), p.SzkolaNr, textValue(p.Kod), textValue(p.Zamieszkanie),
               textValue(p.Ocena), textValue(p.Powtarza), 0, 0, 0, textValue(schema::fold(p.Imie)),
               textValue(schema::fold(p.Nazwisko)), textValue(schema::fold(p.PESEL))});
-  return {true, {0, 0, 0}, p.Imie, p.Nazwisko};
+  return {true, {0, 0, 0}, p};
 }
 
 // The stored result of the same file, when the journal knows one that still
@@ -105,8 +114,9 @@ std::optional<std::pair<QString, int>> storedBefore(DbConnection& db, const QStr
 // Names the difference when a file's person was stored under other names
 // (the Id takes only the initials and the PESEL).
 QString mixupText(const TPerson& file, const PersonRow& stored) {
-  if (stored.added || (file.Imie == stored.imie && file.Nazwisko == stored.nazwisko)) return {};
-  return QStringLiteral("w pliku: %1 %2; w bazie: %3 %4").arg(file.Imie, file.Nazwisko, stored.imie, stored.nazwisko);
+  const TPerson& s = stored.stored;
+  if (stored.added || (file.Imie == s.Imie && file.Nazwisko == s.Nazwisko)) return {};
+  return QStringLiteral("w pliku: %1 %2; w bazie: %3 %4").arg(file.Imie, file.Nazwisko, s.Imie, s.Nazwisko);
 }
 
 const QString& computerName() {
@@ -154,14 +164,15 @@ bool fail(const QString& reason, QString* error) {
   return false;
 }
 
-// Appends a result row: the person's Id, the new number as Nr, and every
-// other field of the record under its own name.
+// Appends a result row: the person's Id, the new number as Nr, every other
+// field of the record under its own name, and its finding as the report page
+// of the stored person shows it.
 template <typename Result>
 class ResultInsert {
  public:
   ResultInsert(const QString& table, const Result& r) : table_(table), record_(r) {}
 
-  void operator()(DbConnection& db, const QString& id, int nr) const {
+  void operator()(DbConnection& db, const TPerson& stored, const QString& id, int nr) const {
     // Made once per table, not per row.
     static QHash<QString, QString> statements;
     auto it = statements.find(table_);
@@ -171,6 +182,7 @@ class ResultInsert {
     forEachField(record_, [&](const char* name, const auto& value) {
       if (qstrcmp(name, "Nr") != 0) values << columnValue(value);
     });
+    values << static_cast<int>(findings::judge(stored, record_));
     db.execute(sql, values);
   }
 
@@ -180,6 +192,7 @@ class ResultInsert {
     forEachField(Result{}, [&](const char* name, const auto&) {
       if (qstrcmp(name, "Nr") != 0) columns << QLatin1String(name);
     });
+    columns << QStringLiteral("Wniosek");
     const QString marks = QStringLiteral("?, ").repeated(columns.size() - 1) + QStringLiteral("?");
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")), marks);
   }
@@ -224,7 +237,7 @@ bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter
       const PersonRow row = findOrInsertPerson(db, person);
       number = nextNumber(row.counters.value(counterIndex), counter);
       db.execute(QStringLiteral("UPDATE person SET %1 = ? WHERE Id = ?").arg(QLatin1String(counter)), {number, id});
-      insert(db, id, number);
+      insert(db, row.stored, id, number);
       if (origin != nullptr) {
         done.mixup = mixupText(person, row);
         addJournalRow(db, table, *origin, id, number, done.mixup);

@@ -5,7 +5,7 @@
 
 #include "db/CsvExport.h"
 #include "db/DbConnection.h"
-#include "reports/Findings.h"
+#include "db/StoredFindings.h"
 #include "reports/Vocabulary.h"
 #include "school/Examinations.h"
 #include "school/Referrals.h"
@@ -64,33 +64,6 @@ QStringList groupColumns(GroupBy by) {
   return {QStringLiteral("Plec")};
 }
 
-// The stored fields a report's fill decodes, and so the only ones that can
-// stop it or change what it shows wrong; every other field is written on the
-// page as stored. Results alike in these are judged once.
-QStringList codedPersonFields() {
-  return {QStringLiteral("Wojewodztwo"), QStringLiteral("Zamieszkanie"), QStringLiteral("Szkola"),
-          QStringLiteral("Ocena"), QStringLiteral("Powtarza")};
-}
-
-QStringList codedResultFields(System system) {
-  QStringList fields;
-  const int questions = system == System::Speech ? 10 : 6;
-  for (int q = 1; q <= questions; ++q) fields << QStringLiteral("Pyt%1").arg(q);
-  switch (system) {
-    case System::Hearing:
-      fields << QStringLiteral("Kalib") << QStringLiteral("BID_X") << QStringLiteral("BID_Y")
-             << QStringLiteral("BID_Z");
-      break;
-    case System::Vision:
-      fields << QStringLiteral("Kontrast") << QStringLiteral("Dalton") << QStringLiteral("Anaglif");
-      break;
-    case System::Speech:
-      fields << QStringLiteral("Wyniki");
-      break;
-  }
-  return fields;
-}
-
 QString whereOf(const QStringList& conditions) {
   return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
@@ -98,8 +71,7 @@ QString whereOf(const QStringList& conditions) {
 }  // namespace
 
 Statistics computeStatistics(DbConnection& db, const Choice& choice, GroupBy by) {
-  // The database counts and groups; each group of alike latest results is
-  // judged once by filling its report form.
+  // The database counts and groups, reading each result's stored finding.
   std::map<QString, StatsRow> rows;
   const QStringList group = groupColumns(by);
   QStringList groupSql;
@@ -111,70 +83,84 @@ Statistics computeStatistics(DbConnection& db, const Choice& choice, GroupBy by)
   };
   const Condition who = personCondition(choice, QStringLiteral("p"));
   const QString groupList = groupSql.join(QStringLiteral(", "));
-  db.forEachRow(QStringLiteral("SELECT %1, COUNT(*) FROM person p%2 GROUP BY %1")
-                    .arg(groupList, whereOf(who.sql.isEmpty() ? QStringList() : QStringList{who.sql})),
-                who.values,
-                [&](const QVariantList& row) { rows[groupOf(row)].children += row.value(group.size()).toInt(); });
+  const qsizetype at = group.size();
 
-  reports::FindingReader reader;
-  for (const System s : kSystems) {
-    const auto i = static_cast<std::size_t>(s);
-    const QString table = tableName(s);
-    const Condition when = dateCondition(choice, QStringLiteral("r"));
-    const Condition whenLatest = dateCondition(choice, QStringLiteral("x"));
-    QStringList conditions;
-    QVariantList values;
-    if (!who.sql.isEmpty()) conditions << who.sql;
-    values += who.values;
-    if (!when.sql.isEmpty()) conditions << when.sql;
-    values += when.values;
-
-    db.forEachRow(QStringLiteral("SELECT %1, COUNT(DISTINCT p.Id), COUNT(*) FROM person p JOIN %2 r ON r.Id = p.Id%3 "
-                                 "GROUP BY %1")
-                      .arg(groupList, table, whereOf(conditions)),
-                  values, [&](const QVariantList& row) {
-                    SystemCounts& c = rows[groupOf(row)].systems[i];
-                    c.examined += row.value(group.size()).toInt();
-                    c.results += row.value(group.size() + 1).toInt();
-                  });
-
-    // Each child's latest result within the days: the highest number.
-    const QStringList person = codedPersonFields();
-    const QStringList result = codedResultFields(s);
-    QStringList columns = groupSql;
-    for (const QString& f : person) columns << QStringLiteral("p.") + f;
-    for (const QString& f : result) columns << QStringLiteral("r.") + f;
-    QStringList latest = conditions;
-    QVariantList latestValues = values;
-    latest << QStringLiteral("r.Nr = (SELECT MAX(x.Nr) FROM %1 x WHERE x.Id = r.Id%2)")
-                  .arg(table, whenLatest.sql.isEmpty() ? QString() : QStringLiteral(" AND ") + whenLatest.sql);
-    latestValues += whenLatest.values;
-    const QString list = columns.join(QStringLiteral(", "));
-    db.forEachRow(QStringLiteral("SELECT %1, COUNT(*) FROM person p JOIN %2 r ON r.Id = p.Id%3 GROUP BY %1")
-                      .arg(list, table, whereOf(latest)),
-                  latestValues, [&](const QVariantList& row) {
-                    Examination e;
-                    e.system = s;
-                    qsizetype at = group.size();
-                    for (const QString& f : person) setStoredValue(e, true, f, row.value(at++));
-                    for (const QString& f : result) setStoredValue(e, false, f, row.value(at++));
-                    const int count = row.value(at).toInt();
-                    reports::Finding f;
-                    switch (s) {
-                      case System::Hearing:
-                        f = reader.hearing(e.person, e.hearing);
-                        break;
-                      case System::Vision:
-                        f = reader.vision(e.person, e.vision);
-                        break;
-                      case System::Speech:
-                        f = reader.speech(e.person, e.speech);
-                        break;
+  if (!choice.byDate()) {
+    // Every result counts: the person rows hold each child's counts and
+    // latest finding, so one pass over the chosen persons answers it all.
+    QStringList sums{QStringLiteral("COUNT(*)")};
+    for (const System s : kSystems) {
+      const QString count = QStringLiteral("p.") + findings::countColumn(tableName(s));
+      const QString latest = QStringLiteral("p.") + findings::latestColumn(tableName(s));
+      sums << QStringLiteral("SUM(CASE WHEN %1 > 0 THEN 1 ELSE 0 END)").arg(count)
+           << QStringLiteral("SUM(%1)").arg(count)
+           << QStringLiteral("SUM(CASE WHEN %1 = %2 THEN 1 ELSE 0 END)").arg(latest).arg(findings::kFound)
+           << QStringLiteral("SUM(CASE WHEN %1 = %2 THEN 1 ELSE 0 END)").arg(latest).arg(findings::kUnreadable);
+    }
+    db.forEachRow(QStringLiteral("SELECT %1, %2 FROM person p%3 GROUP BY %1")
+                      .arg(groupList, sums.join(QStringLiteral(", ")),
+                           whereOf(who.sql.isEmpty() ? QStringList() : QStringList{who.sql})),
+                  who.values, [&](const QVariantList& row) {
+                    StatsRow& r = rows[groupOf(row)];
+                    r.children += row.value(at).toInt();
+                    for (std::size_t i = 0; i < std::size(kSystems); ++i) {
+                      const qsizetype base = at + 1 + 4 * static_cast<qsizetype>(i);
+                      r.systems[i].examined += row.value(base).toInt();
+                      r.systems[i].results += row.value(base + 1).toInt();
+                      r.systems[i].found += row.value(base + 2).toInt();
+                      r.systems[i].unreadable += row.value(base + 3).toInt();
                     }
-                    SystemCounts& c = rows[groupOf(row)].systems[i];
-                    if (f.found()) c.found += count;
-                    if (f.unreadable()) c.unreadable += count;
                   });
+  } else {
+    db.forEachRow(QStringLiteral("SELECT %1, COUNT(*) FROM person p%2 GROUP BY %1")
+                      .arg(groupList, whereOf(who.sql.isEmpty() ? QStringList() : QStringList{who.sql})),
+                  who.values, [&](const QVariantList& row) { rows[groupOf(row)].children += row.value(at).toInt(); });
+
+    for (const System s : kSystems) {
+      const auto i = static_cast<std::size_t>(s);
+      const QString table = tableName(s);
+      const Condition when = dateCondition(choice, QStringLiteral("r"));
+      const Condition whenLatest = dateCondition(choice, QStringLiteral("x"));
+      QStringList conditions;
+      QVariantList values;
+      if (!who.sql.isEmpty()) conditions << who.sql;
+      values += who.values;
+      conditions << when.sql;
+      values += when.values;
+
+      db.forEachRow(QStringLiteral("SELECT %1, COUNT(DISTINCT p.Id), COUNT(*) FROM person p JOIN %2 r ON r.Id = p.Id%3 "
+                                   "GROUP BY %1")
+                        .arg(groupList, table, whereOf(conditions)),
+                    values, [&](const QVariantList& row) {
+                      SystemCounts& c = rows[groupOf(row)].systems[i];
+                      c.examined += row.value(at).toInt();
+                      c.results += row.value(at + 1).toInt();
+                    });
+
+      // Each child's latest result within the days: the highest number.
+      QStringList latest = conditions;
+      QVariantList latestValues = values;
+      latest
+          << QStringLiteral("r.Nr = (SELECT MAX(x.Nr) FROM %1 x WHERE x.Id = r.Id AND %2)").arg(table, whenLatest.sql);
+      latestValues += whenLatest.values;
+      db.forEachRow(QStringLiteral("SELECT %1, r.Wniosek, COUNT(*) FROM person p JOIN %2 r ON r.Id = p.Id%3 "
+                                   "GROUP BY %1, r.Wniosek")
+                        .arg(groupList, table, whereOf(latest)),
+                    latestValues, [&](const QVariantList& row) {
+                      SystemCounts& c = rows[groupOf(row)].systems[i];
+                      const int count = row.value(at + 1).toInt();
+                      switch (row.value(at).toInt()) {
+                        case findings::kFound:
+                          c.found += count;
+                          break;
+                        case findings::kUnreadable:
+                          c.unreadable += count;
+                          break;
+                        default:
+                          break;
+                      }
+                    });
+    }
   }
 
   Statistics stats;

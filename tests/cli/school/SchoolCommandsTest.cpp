@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include "core/school/SchoolFixture.h"
+#include "db/Schema.h"
 #include "db/TDM.h"
 #include "school/Choice.h"
 #include "support/CliRun.h"
@@ -152,6 +153,22 @@ TEST_F(SchoolCommands, StatsCsvBySex) {
                 u"K,2,1,2,1,\"100,0\",0,2,2,0,\"0,0\",0,1,1,1,\"100,0\",0\r\n"
                 u"M,1,1,1,1,\"100,0\",0,1,1,1,\"100,0\",0,0,0,0,\"0,0\",0\r\n"
                 u"Razem,3,2,3,2,\"100,0\",0,3,3,1,\"33,3\",0,1,1,1,\"100,0\",0\r\n"));
+}
+
+// Statistics read the findings the current version keeps: a database of the
+// first version is upgraded first, as the program does on opening it.
+TEST_F(SchoolCommands, StatsOfAFirstVersionDatabaseUpgradeItFirst) {
+  const QString old = env.root() + QStringLiteral("/old.sqlite");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ORBANTA_TEST_DATA "/../../core/db/fixtures/version1.sqlite"), old));
+  QFile::setPermissions(old, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const CliRun r = runCli(
+      {QStringLiteral("stats"), QStringLiteral("--database"), old, QStringLiteral("--by"), QStringLiteral("plec")});
+  ASSERT_EQ(r.status, 0) << r.err.toStdString();
+  // Two children, each with a hearing result showing a problem.
+  EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("\r\nRazem,2,2,2,2,\"100,0\",0,")))
+      << r.out.toStdString();
+  EXPECT_EQ(TDM(old, TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly).connection().schemaVersion(),
+            schema::kVersion);
 }
 
 // The command line chooses the children the core's choice does, for every criterion.

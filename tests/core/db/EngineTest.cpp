@@ -8,6 +8,7 @@
 #include "db/Deleting.h"
 #include "db/Schema.h"
 #include "db/SearchFilter.h"
+#include "db/StoredFindings.h"
 #include "db/Storing.h"
 #include "db/TDM.h"
 #include "support/TestEnvironment.h"
@@ -63,20 +64,38 @@ TEST_P(OnEngine, CreatesTheCurrentSchemaOnceAndOpensItAgain) {
 }
 
 TEST_P(OnEngine, UpgradesAnEarlierVersionStepByStep) {
+  const bool server = GetParam() == TestEngine::PostgreSQL;
   { TDM dm(database.alias()); }
   {
-    // Back to the first version: the journal and what keeps it are gone.
+    // Back to the first version: the journal, the findings and what keeps them are gone.
     RawDb raw(database.alias());
-    for (const char* t : {"audimo", "visimo", "fonimo"})
-      ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP TRIGGER IF EXISTS %1_deleted%2")
-                                  .arg(QLatin1String(t), GetParam() == TestEngine::PostgreSQL
-                                                             ? QStringLiteral(" ON ") + QLatin1String(t)
-                                                             : QString())));
+    const auto dropTrigger = [&](const QString& name, const char* table) {
+      return raw.tryExec(QStringLiteral("DROP TRIGGER %1%2")
+                             .arg(name, server ? QStringLiteral(" ON ") + QLatin1String(table) : QString()));
+    };
+    for (const char* t : {"audimo", "visimo", "fonimo"}) {
+      const QString table = QLatin1String(t);
+      ASSERT_TRUE(dropTrigger(table + QStringLiteral("_deleted"), t));
+      if (server) {
+        ASSERT_TRUE(dropTrigger(table + QStringLiteral("_counted"), t));
+        ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP FUNCTION %1_counted()").arg(table)));
+      } else {
+        for (const char* op : {"insert", "delete", "update"})
+          ASSERT_TRUE(dropTrigger(table + QStringLiteral("_counted_") + QLatin1String(op), t));
+      }
+      ASSERT_TRUE(raw.tryExec(QStringLiteral("ALTER TABLE %1 DROP COLUMN Wniosek").arg(table)));
+    }
+    for (const QString& c : findings::columnsAdded(QStringLiteral("person")))
+      ASSERT_TRUE(raw.tryExec(QStringLiteral("ALTER TABLE person DROP COLUMN %1").arg(c)));
+    ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP INDEX person_school")));
     ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP TABLE journal")));
-    if (GetParam() == TestEngine::PostgreSQL) {
+    if (server) {
       ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP FUNCTION journal_mark_deleted()")));
     }
     ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE schema_info SET version = 1")));
+    // A result stored by the first version, to be judged by the upgrade.
+    ASSERT_TRUE(raw.tryExec(QStringLiteral("INSERT INTO person (Id, S, M, W) VALUES ('AB1', 1, 0, 0)")));
+    ASSERT_TRUE(raw.tryExec(QStringLiteral("INSERT INTO audimo (Id, Nr) VALUES ('AB1', 1)")));
   }
   TDM dm(database.alias());
   EXPECT_EQ(schema::inspect(dm.connection()), schema::State::Current);
@@ -85,10 +104,72 @@ TEST_P(OnEngine, UpgradesAnEarlierVersionStepByStep) {
   StoreReceipt receipt;
   ASSERT_TRUE(storeAudimo(dm, p, TAudimo{}, nullptr, &o, &receipt));
   RawDb raw(database.alias());
-  EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), 2);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), schema::kVersion);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal WHERE Usuniety = 0")).toInt(), 1);
+  // The old result was judged (an empty result fills no page) and counted.
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, Wniosek FROM audimo ORDER BY Id")),
+            (QList<QVariantList>{{QStringLiteral("AB1"), int(findings::kUnreadable)},
+                                 {QStringLiteral("JK85010112345"), int(findings::kUnreadable)}}));
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, AudimoWyniki, AudimoWniosek, VisimoWyniki FROM person ORDER BY Id")),
+            (QList<QVariantList>{{QStringLiteral("AB1"), 1, int(findings::kUnreadable), 0},
+                                 {QStringLiteral("JK85010112345"), 1, int(findings::kUnreadable), 0}}));
   ASSERT_TRUE(raw.tryExec(QStringLiteral("DELETE FROM audimo")));
-  EXPECT_EQ(raw.value(QStringLiteral("SELECT Usuniety FROM journal")).toInt(), 1);
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT Usuniety FROM journal")), (QList<QVariantList>{{1}}));
+}
+
+// The person rows' counts and latest findings follow every store and delete.
+TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
+  TDM dm(database.alias());
+  TPerson p = person("Anna", "Nowak", "95010112345");
+  p.Wojewodztwo = QStringLiteral("K");
+  p.Szkola = QStringLiteral("P");
+  p.Zamieszkanie = QStringLiteral("1");
+  p.Ocena = QStringLiteral("3");
+  p.Powtarza = QStringLiteral("N");
+  TAudimo clear;
+  for (QString* f : {&clear.Pyt1, &clear.Pyt2, &clear.Pyt5}) *f = QStringLiteral("A");
+  clear.Pyt3 = QStringLiteral("B");
+  clear.Pyt4 = clear.Pyt6 = QStringLiteral("C");
+  clear.TonalL = QStringLiteral("1");
+  clear.TonalR = QStringLiteral("2");
+  clear.TestWord = 82.5F;
+  clear.BID_X = clear.BID_Y = clear.BID_Z = clear.Kalib = QStringLiteral("1");
+  clear.DataBad = QStringLiteral("2005-03-01");
+  TAudimo surely = clear;
+  surely.BID_Z = QStringLiteral("3");  // "na pewno ma problemy ze słuchem"
+
+  RawDb raw(database.alias());
+  const auto counts = [&] {
+    return raw.rows(QStringLiteral("SELECT AudimoWyniki, AudimoWniosek FROM person")).value(0);
+  };
+  const auto none = int(findings::kNone), found = int(findings::kFound);
+  ASSERT_TRUE(storeAudimo(dm, p, surely));
+  EXPECT_EQ(counts(), (QVariantList{1, found}));
+  ASSERT_TRUE(storeAudimo(dm, p, clear));
+  EXPECT_EQ(counts(), (QVariantList{2, none}));
+  ASSERT_TRUE(storeAudimo(dm, p, surely));
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT Nr, Wniosek FROM audimo ORDER BY Nr")),
+            (QList<QVariantList>{{1, found}, {2, none}, {3, found}}));
+  EXPECT_EQ(counts(), (QVariantList{3, found}));
+  // Deleting the latest makes the one before it the latest.
+  ASSERT_TRUE(raw.tryExec(QStringLiteral("DELETE FROM audimo WHERE Nr = 3")));
+  EXPECT_EQ(counts(), (QVariantList{2, none}));
+  ASSERT_TRUE(raw.tryExec(QStringLiteral("DELETE FROM audimo WHERE Nr = 2")));
+  EXPECT_EQ(counts(), (QVariantList{1, found}));
+  ASSERT_TRUE(raw.tryExec(QStringLiteral("DELETE FROM audimo")));
+  EXPECT_EQ(counts().value(0), 0);
+  EXPECT_TRUE(counts().value(1).isNull());
+
+  // A later file of the same child naming no province is judged with the
+  // stored person, whose page reads well.
+  TPerson unnamed = p;
+  unnamed.Wojewodztwo.clear();
+  ASSERT_TRUE(storeAudimo(dm, unnamed, clear));
+  EXPECT_EQ(counts(), (QVariantList{1, none}));
+  TPerson other = person("Ewa", "Lis", "97050512345");
+  ASSERT_TRUE(storeAudimo(dm, other, clear));
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT AudimoWniosek FROM person WHERE Id = 'EL97050512345'")).toInt(),
+            int(findings::kUnreadable));
 }
 
 TEST_P(OnEngine, StoresNumbersCountersAndTheJournalAlike) {

@@ -4,6 +4,7 @@
 
 #include "RawDb.h"
 #include "db/Schema.h"
+#include "db/StoredFindings.h"
 #include "db/TDM.h"
 #include "support/TestEnvironment.h"
 
@@ -50,6 +51,11 @@ TEST_P(SchemaTest, FirstOpenCreatesEveryFieldInOrderWithItsTypeAndKey) {
   for (const QVariantList& col : info) {
     const QString name = col[0].toString();
     if (name.endsWith(QStringLiteral("Fold"))) continue;  // hidden search copies
+    // Hidden findings and counts, kept as integers.
+    if (findings::columnsAdded(QLatin1String(c.table)).contains(name)) {
+      EXPECT_EQ(col[1].toString(), QStringLiteral("INTEGER")) << name.toStdString();
+      continue;
+    }
     names << name;
     const QString expectedType = words(c.integers).contains(name) ? QStringLiteral("INTEGER")
                                  : words(c.floats).contains(name) ? QStringLiteral("REAL")

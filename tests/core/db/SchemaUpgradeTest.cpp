@@ -8,6 +8,7 @@
 #include "RawDb.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "db/StoredFindings.h"
 #include "db/TDM.h"
 #include "support/TestEnvironment.h"
 
@@ -26,8 +27,10 @@ class SchemaUpgrade : public ::testing::Test {
   QString tables() {
     RawDb raw(path);
     QString out;
-    for (const char* t : {"person", "audimo", "visimo", "fonimo"})
-      for (const QVariantList& row : raw.rows(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(t)))) {
+    for (const TableDef* t : {&schema::person(), &schema::audimo(), &schema::visimo(), &schema::fonimo()})
+      for (const QVariantList& row :
+           raw.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1, 2")
+                        .arg((t->fields + t->foldColumns.values()).join(QStringLiteral(", ")), t->name))) {
         for (const QVariant& v : row) out += v.toString() + QLatin1Char('|');
         out += QLatin1Char('\n');
       }
@@ -52,8 +55,16 @@ TEST_F(SchemaUpgrade, OpeningUpgradesKeepingEveryRow) {
   EXPECT_EQ(tables(), before);
   RawDb raw(path);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal")).toInt(), 0);
-  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 3);
+  // The journal's three triggers, and three per result table keeping the person rows' counts.
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 12);
   EXPECT_EQ(raw.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+  // Every stored result judged by its page (both hearing tests "na pewno ma
+  // problemy ze słuchem"), each child's results counted.
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT Wniosek FROM audimo")),
+            (QList<QVariantList>{{int(findings::kFound)}, {int(findings::kFound)}}));
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT AudimoWyniki, AudimoWniosek, VisimoWyniki, FonimoWyniki FROM person "
+                                    "ORDER BY Id")),
+            (QList<QVariantList>{{1, int(findings::kFound), 0, 1}, {1, int(findings::kFound), 1, 0}}));
   // And it opens again as it is.
   { TDM dm(path); }
   EXPECT_EQ(version(), schema::kVersion);

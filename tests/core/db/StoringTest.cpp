@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "RawDb.h"
+#include "db/StoredFindings.h"
 #include "db/Storing.h"
 #include "db/TDM.h"
 #include "support/TestEnvironment.h"
@@ -360,26 +361,42 @@ TEST_F(Storing, EveryValueIsWrittenToItsOwnField) {
   ASSERT_TRUE(storeFonimo(dm, p, fonimo));
 
   const QString id = QStringLiteral("ŁŚ90030311111");
+  // Last, the finding: codes like these fill no report page.
+  const int kUnreadable = findings::kUnreadable;
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, Imie, Nazwisko, PESEL, Wojewodztwo, Plec, Szkola, SzkolaNr, Kod, "
                                     "Zamieszkanie, Ocena, Powtarza, S, M, W FROM person")),
             (QList<QVariantList>{{id, QStringLiteral("Łucja"), QStringLiteral("Śliwa"), QStringLiteral("90030311111"),
                                   QStringLiteral("K"), QStringLiteral("D"), QStringLiteral("P"), 17,
                                   QStringLiteral(" 31-000 "), QStringLiteral("M"), QStringLiteral("5"),
                                   QStringLiteral("N"), 1, 1, 1}}));
-  EXPECT_EQ(
-      raw.rows(QStringLiteral("SELECT * FROM audimo")),
-      (QList<QVariantList>{{id, 1, 101, QStringLiteral("st-A"), QStringLiteral("1"), QStringLiteral("2"), 82.5, -1.0,
-                            QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("k"),
-                            QStringLiteral("a"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
-                            QStringLiteral(""), QStringLiteral("f"), QStringLiteral("2005-03-07")}}));
-  EXPECT_EQ(
-      raw.rows(QStringLiteral("SELECT * FROM visimo")),
-      (QList<QVariantList>{{id, 1, 202, QStringLiteral("st-V"), QStringLiteral("0.5;1"), QStringLiteral("OK"),
-                            QStringLiteral("T"), QStringLiteral(""), QStringLiteral("b"), QStringLiteral(""),
-                            QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("ERROR")}}));
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT * FROM audimo")), (QList<QVariantList>{{id,
+                                                                                    1,
+                                                                                    101,
+                                                                                    QStringLiteral("st-A"),
+                                                                                    QStringLiteral("1"),
+                                                                                    QStringLiteral("2"),
+                                                                                    82.5,
+                                                                                    -1.0,
+                                                                                    QStringLiteral("x"),
+                                                                                    QStringLiteral("y"),
+                                                                                    QStringLiteral("z"),
+                                                                                    QStringLiteral("k"),
+                                                                                    QStringLiteral("a"),
+                                                                                    QStringLiteral(""),
+                                                                                    QStringLiteral(""),
+                                                                                    QStringLiteral(""),
+                                                                                    QStringLiteral(""),
+                                                                                    QStringLiteral("f"),
+                                                                                    QStringLiteral("2005-03-07"),
+                                                                                    kUnreadable}}));
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT * FROM visimo")),
+            (QList<QVariantList>{{id, 1, 202, QStringLiteral("st-V"), QStringLiteral("0.5;1"), QStringLiteral("OK"),
+                                  QStringLiteral("T"), QStringLiteral(""), QStringLiteral("b"), QStringLiteral(""),
+                                  QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("ERROR"),
+                                  kUnreadable}}));
   QVariantList fonimoRow = {id, 1, 303, QStringLiteral("st-F")};
   for (const QString& f : fonimoTexts) fonimoRow << f + QStringLiteral("-v");
-  fonimoRow << QStringLiteral("2005-01-01");
+  fonimoRow << QStringLiteral("2005-01-01") << kUnreadable;
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT * FROM fonimo")), (QList<QVariantList>{fonimoRow}));
 
   // Empty texts are stored as empty texts, not as missing values.

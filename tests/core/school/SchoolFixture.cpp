@@ -1,6 +1,7 @@
 #include "SchoolFixture.h"
 
 #include "db/Schema.h"
+#include "db/StoredFindings.h"
 #include "db/TDM.h"
 
 namespace {
@@ -59,4 +60,6 @@ void writeSchoolFixture(const QString& databasePath) {
   vision(db, "EE05", 1, "", "", "", "2005-05-01");
   speech(db, "AA01", 1, "11211", "2005-03-01");
   speech(db, "CC03", 1, "11111111", "2005-04-01");
+  // Written past the store, so judged as results changed outside the program are.
+  findings::judgeStoredResults(db);
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "results/Records.h"
+
+class DbConnection;
+
+// Every stored result keeps its finding, judged by its report page when it is
+// stored (column Wniosek), and every person row keeps, per system, how many
+// results the child has and the finding of the latest one (columns
+// AudimoWyniki, AudimoWniosek, ...), so that statistics read counts instead of
+// judging millions of pages. Triggers on the result tables keep the person's
+// columns true whoever adds or deletes a result.
+namespace findings {
+
+// The stored codes.
+enum Code : int {
+  kNone = 0,        // the page shows nothing wrong
+  kFound = 1,       // at least one test shows a problem
+  kUnreadable = 2,  // the page cannot be filled; also a result stored without being judged
+};
+
+// Judged with the stored person's fields, as the report page shows them.
+Code judge(const TPerson& person, const TAudimo& result);
+Code judge(const TPerson& person, const TVisimo& result);
+Code judge(const TPerson& person, const TFonimo& result);
+
+// The person row's columns of a result table: "AudimoWyniki", "AudimoWniosek".
+QString countColumn(const QString& resultTable);
+QString latestColumn(const QString& resultTable);
+// The columns this adds to a table ("person" or a result table); none for others.
+QStringList columnsAdded(const QString& table);
+
+// Adds the columns and the triggers, judges every stored result and fills
+// the person rows' columns. Runs inside the caller's write transaction.
+void addToSchema(DbConnection& db);
+
+// Judges every stored result again and refills the person rows' columns,
+// for results whose stored fields were changed outside the program.
+void judgeStoredResults(DbConnection& db);
+
+}  // namespace findings
