@@ -2,9 +2,12 @@
 # Makes the database window's synthetic database (GENERATOR COUNT PATH), then
 # spreads its persons over schools, provinces and both sexes and gives every
 # result readable codes with some findings, so that statistics, referrals and
-# report pages do the work they do on real data.
+# report pages do the work they do on real data. The results are then judged
+# again (orbanta-bench-judge, built beside the generator), as the store judges
+# each one it writes.
 set -eu
 generator=$1 count=$2 path=$3
+judge=$(dirname "$generator")/orbanta-bench-judge
 rm -f "$path"
 "$generator" "$count" "$path"
 sqlite3 "$path" <<'SQL'
@@ -30,3 +33,4 @@ UPDATE fonimo SET Pyt1 = '0', Pyt2 = '1', Pyt3 = '2', Pyt4 = '0', Pyt5 = '1', Py
   Wyniki = CASE WHEN abs(random()) % 7 = 0 THEN '11211' ELSE '11111' END;
 COMMIT;
 SQL
+"$judge" "$path"

@@ -14,6 +14,7 @@
 
 #include "../../core/db/RawDb.h"
 #include "../../core/import/ResultLines.h"
+#include "db/Schema.h"
 #include "support/CliRun.h"
 #include "support/TestEnvironment.h"
 
@@ -119,9 +120,14 @@ TEST(ConcurrentImport, FourProgramsOpeningAFirstVersionDatabaseUpgradeItOnce) {
     }
     for (const CliRun& f : runTogether(commands)) EXPECT_EQ(f.status, 0) << f.err.toStdString();
     RawDb raw(database);
-    EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), 2);
+    EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), schema::kVersion);
     EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM schema_info")).toInt(), 1);
     EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), before + 160);
+    // Each child's count of results is the number of its rows, old and new.
+    EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM person p WHERE AudimoWyniki <> "
+                                       "(SELECT COUNT(*) FROM audimo r WHERE r.Id = p.Id)"))
+                  .toInt(),
+              0);
     EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal")).toInt(), 160);
     if (::testing::Test::HasFailure()) break;
   }

@@ -1,0 +1,30 @@
+// Judges every stored result of a database again and refills the person
+// rows' counts: make-school-db.sh gives the results new codes straight in
+// the tables, past the program's store.
+//   orbanta-bench-judge DATABASE
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <exception>
+
+#include "db/StoredFindings.h"
+#include "db/TDM.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc != 2) {
+    QTextStream(stderr) << "usage: orbanta-bench-judge DATABASE\n";
+    return 2;
+  }
+  try {
+    TDM dm(QString::fromLocal8Bit(argv[1]));
+    DbConnection& db = dm.connection();
+    db.begin();
+    findings::judgeStoredResults(db);
+    db.commit();
+  } catch (const std::exception& e) {
+    QTextStream(stderr) << "orbanta-bench-judge: " << QString::fromUtf8(e.what()) << '\n';
+    return 1;
+  }
+  return 0;
+}
