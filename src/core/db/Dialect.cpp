@@ -130,33 +130,26 @@ QStringList journalTriggers(Engine e, const QStringList& resultTables) {
   return out;
 }
 
-QStringList summaryTriggers(Engine e, const QString& resultTable, const QString& countColumn,
-                            const QString& latestColumn) {
-  // Recounted from the child's own rows (a few), so that the columns stay
-  // right whatever order results come and go in.
-  const auto refresh = [&](const QString& row) {
-    return QStringLiteral(
-               "UPDATE person SET %2 = (SELECT COUNT(*) FROM %1 r WHERE r.Id = %4.Id), "
-               "%3 = (SELECT r.Wniosek FROM %1 r WHERE r.Id = %4.Id ORDER BY r.Nr DESC LIMIT 1) "
-               "WHERE Id = %4.Id;")
-        .arg(resultTable, countColumn, latestColumn, row);
+QStringList rowTriggers(Engine e, const QString& name, const QString& table, const QString& updateOf,
+                        const QString& forNew, const QString& forOld) {
+  const auto with = [](QString statements, const char* row) {
+    return statements.replace(QStringLiteral("ROW."), QLatin1String(row) + QLatin1Char('.'));
   };
   if (e == Engine::PostgreSQL) {
-    return {QStringLiteral("CREATE FUNCTION %1_counted() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+    return {QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
                            "IF TG_OP <> 'INSERT' THEN %2 END IF; "
                            "IF TG_OP <> 'DELETE' THEN %3 END IF; "
                            "RETURN NULL; END $body$")
-                .arg(resultTable, refresh(QStringLiteral("OLD")), refresh(QStringLiteral("NEW"))),
-            QStringLiteral("CREATE TRIGGER %1_counted AFTER INSERT OR DELETE OR UPDATE OF Id, Nr, Wniosek ON %1 "
-                           "FOR EACH ROW EXECUTE FUNCTION %1_counted()")
-                .arg(resultTable)};
+                .arg(name, with(forOld, "OLD"), with(forNew, "NEW")),
+            QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %3 ON %2 "
+                           "FOR EACH ROW EXECUTE FUNCTION %1()")
+                .arg(name, table, updateOf)};
   }
-  return {QStringLiteral("CREATE TRIGGER %1_counted_insert AFTER INSERT ON %1 BEGIN %2 END")
-              .arg(resultTable, refresh(QStringLiteral("NEW"))),
-          QStringLiteral("CREATE TRIGGER %1_counted_delete AFTER DELETE ON %1 BEGIN %2 END")
-              .arg(resultTable, refresh(QStringLiteral("OLD"))),
-          QStringLiteral("CREATE TRIGGER %1_counted_update AFTER UPDATE OF Id, Nr, Wniosek ON %1 BEGIN %2 %3 END")
-              .arg(resultTable, refresh(QStringLiteral("OLD")), refresh(QStringLiteral("NEW")))};
+  return {
+      QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN %3 END").arg(name, table, with(forNew, "NEW")),
+      QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN %3 END").arg(name, table, with(forOld, "OLD")),
+      QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF %3 ON %2 BEGIN %4 %5 END")
+          .arg(name, table, updateOf, with(forOld, "OLD"), with(forNew, "NEW"))};
 }
 
 QString tableNamesSql(Engine e) {

@@ -46,11 +46,12 @@ QString tableOptions(Engine e);
 QString journalKeyColumn(Engine e);
 // Statements making each deleted result mark its journal rows.
 QStringList journalTriggers(Engine e, const QStringList& resultTables);
-// Statements keeping a person row's count of results in `resultTable`
-// (column `countColumn`) and its latest result's finding (`latestColumn`)
-// true after every insert, delete and change of a result's key or finding.
-QStringList summaryTriggers(Engine e, const QString& resultTable, const QString& countColumn,
-                            const QString& latestColumn);
+// Statements making `table`'s rows run `forNew` after each insert, `forOld`
+// after each delete, and both (old first) after a change of the columns
+// `updateOf` ("A, B"). Each is one or more statements ending in ";", naming
+// the row as "ROW.". On the server `name` is also the function's name.
+QStringList rowTriggers(Engine e, const QString& name, const QString& table, const QString& updateOf,
+                        const QString& forNew, const QString& forOld);
 
 // The names of the tables; one column.
 QString tableNamesSql(Engine e);

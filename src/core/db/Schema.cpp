@@ -6,6 +6,7 @@
 #include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Dialect.h"
+#include "db/GroupCounts.h"
 #include "db/StoredFindings.h"
 
 QString TableDef::canonicalField(const QString& name) const {
@@ -118,9 +119,11 @@ void addJournal(DbConnection& db) {
 }
 
 // Version 3: each result's finding and each child's counts per system (see
-// StoredFindings.h), and the index that chooses one school.
+// StoredFindings.h), the counts per group of children (GroupCounts.h), and
+// the index that chooses one school.
 void addFindings(DbConnection& db) {
   findings::addToSchema(db);
+  groupcounts::addToSchema(db);
   db.execute(QStringLiteral("CREATE INDEX person_school ON person (SzkolaNr, Kod)"));
 }
 
@@ -183,6 +186,7 @@ State inspect(DbConnection& db, int* version) {
 
   QList<const TableDef*> expected{&person(), &audimo(), &visimo(), &fonimo()};
   if (found >= 2) expected << &journal();
+  if (found >= 3 && !tables.contains(QLatin1String(groupcounts::kTable))) return State::Foreign;
   for (const TableDef* d : expected) {
     if (!tables.contains(d->name)) return State::Foreign;
     QSet<QString> columns;

@@ -132,15 +132,23 @@ void addToSchema(DbConnection& db) {
   judgeAll(db);
   refillPersons(db);
   // Made after the first fill, which would otherwise run them once per row.
-  for (const TableDef* t : kResultTables)
-    for (const QString& sql :
-         dialect::summaryTriggers(db.engine(), t->name, countColumn(t->name), latestColumn(t->name)))
+  for (const TableDef* t : kResultTables) {
+    // Recounted from the child's own rows (a few), so that the columns stay
+    // right whatever order results come and go in.
+    const QString refresh =
+        QStringLiteral(
+            "UPDATE person SET %2 = (SELECT COUNT(*) FROM %1 r WHERE r.Id = ROW.Id), "
+            "%3 = (SELECT r.Wniosek FROM %1 r WHERE r.Id = ROW.Id ORDER BY r.Nr DESC LIMIT 1) WHERE Id = ROW.Id;")
+            .arg(t->name, countColumn(t->name), latestColumn(t->name));
+    for (const QString& sql : dialect::rowTriggers(db.engine(), t->name + QStringLiteral("_counted"), t->name,
+                                                   QStringLiteral("Id, Nr, Wniosek"), refresh, refresh))
       db.execute(sql);
+  }
 }
 
 void judgeStoredResults(DbConnection& db) {
+  // The triggers carry each changed finding into the person rows and on.
   judgeAll(db);
-  refillPersons(db);
 }
 
 }  // namespace findings

@@ -112,6 +112,11 @@ Condition dateCondition(const Choice& choice, const QString& alias) {
   return {QStringLiteral("%1 >= ? AND %1 <= ?").arg(column), {from, to}};
 }
 
+bool choosesByGroupOnly(const Choice& choice) {
+  return !choice.bySelection && !choice.byDate() &&
+         parseFilter(personSearchFilter(choice.pesel, choice.imie, choice.nazwisko)).isEmpty();
+}
+
 QStringList chosenIds(DbConnection& db, const Choice& choice) {
   const Condition c = personCondition(choice, QStringLiteral("p"));
   QStringList ids;

@@ -51,6 +51,11 @@ Condition personCondition(const Choice& choice, const QString& alias);
 // The condition on a result table's DataBad (under `alias`); empty when no date is given.
 Condition dateCondition(const Choice& choice, const QString& alias);
 
+// Whether the choice takes whole groups of children (every child, or by
+// school, province): nothing but the kind, number and postal code of the
+// school and the province, so that counts kept per group answer for it.
+bool choosesByGroupOnly(const Choice& choice);
+
 // The chosen children's Ids in the person grid's order.
 QStringList chosenIds(DbConnection& db, const Choice& choice);
 

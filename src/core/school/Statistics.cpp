@@ -5,6 +5,7 @@
 
 #include "db/CsvExport.h"
 #include "db/DbConnection.h"
+#include "db/GroupCounts.h"
 #include "db/StoredFindings.h"
 #include "reports/Vocabulary.h"
 #include "school/Examinations.h"
@@ -85,7 +86,30 @@ Statistics computeStatistics(DbConnection& db, const Choice& choice, GroupBy by)
   const QString groupList = groupSql.join(QStringLiteral(", "));
   const qsizetype at = group.size();
 
-  if (!choice.byDate()) {
+  // Rows of the group columns followed by the children and, per system,
+  // examined, results, found and unreadable.
+  const auto addCounts = [&](const QVariantList& row) {
+    StatsRow& r = rows[groupOf(row)];
+    r.children += row.value(at).toInt();
+    for (std::size_t i = 0; i < std::size(kSystems); ++i) {
+      const qsizetype base = at + 1 + 4 * static_cast<qsizetype>(i);
+      r.systems[i].examined += row.value(base).toInt();
+      r.systems[i].results += row.value(base + 1).toInt();
+      r.systems[i].found += row.value(base + 2).toInt();
+      r.systems[i].unreadable += row.value(base + 3).toInt();
+    }
+  };
+  if (choosesByGroupOnly(choice)) {
+    // Whole groups of children: their counts are kept per group.
+    QStringList sums;
+    for (const QString& c : groupcounts::counterColumns()) sums << QStringLiteral("SUM(p.%1)").arg(c);
+    QStringList conditions{QStringLiteral("p.Dzieci > 0")};
+    if (!who.sql.isEmpty()) conditions << who.sql;
+    db.forEachRow(
+        QStringLiteral("SELECT %1, %2 FROM %3 p%4 GROUP BY %1")
+            .arg(groupList, sums.join(QStringLiteral(", ")), QLatin1String(groupcounts::kTable), whereOf(conditions)),
+        who.values, addCounts);
+  } else if (!choice.byDate()) {
     // Every result counts: the person rows hold each child's counts and
     // latest finding, so one pass over the chosen persons answers it all.
     QStringList sums{QStringLiteral("COUNT(*)")};
@@ -100,17 +124,7 @@ Statistics computeStatistics(DbConnection& db, const Choice& choice, GroupBy by)
     db.forEachRow(QStringLiteral("SELECT %1, %2 FROM person p%3 GROUP BY %1")
                       .arg(groupList, sums.join(QStringLiteral(", ")),
                            whereOf(who.sql.isEmpty() ? QStringList() : QStringList{who.sql})),
-                  who.values, [&](const QVariantList& row) {
-                    StatsRow& r = rows[groupOf(row)];
-                    r.children += row.value(at).toInt();
-                    for (std::size_t i = 0; i < std::size(kSystems); ++i) {
-                      const qsizetype base = at + 1 + 4 * static_cast<qsizetype>(i);
-                      r.systems[i].examined += row.value(base).toInt();
-                      r.systems[i].results += row.value(base + 1).toInt();
-                      r.systems[i].found += row.value(base + 2).toInt();
-                      r.systems[i].unreadable += row.value(base + 3).toInt();
-                    }
-                  });
+                  who.values, addCounts);
   } else {
     db.forEachRow(QStringLiteral("SELECT %1, COUNT(*) FROM person p%2 GROUP BY %1")
                       .arg(groupList, whereOf(who.sql.isEmpty() ? QStringList() : QStringList{who.sql})),

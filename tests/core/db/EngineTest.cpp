@@ -6,6 +6,7 @@
 #include "RawDb.h"
 #include "db/DbError.h"
 #include "db/Deleting.h"
+#include "db/GroupCounts.h"
 #include "db/Schema.h"
 #include "db/SearchFilter.h"
 #include "db/StoredFindings.h"
@@ -85,6 +86,14 @@ TEST_P(OnEngine, UpgradesAnEarlierVersionStepByStep) {
       }
       ASSERT_TRUE(raw.tryExec(QStringLiteral("ALTER TABLE %1 DROP COLUMN Wniosek").arg(table)));
     }
+    if (server) {
+      ASSERT_TRUE(dropTrigger(QStringLiteral("person_grouped"), "person"));
+      ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP FUNCTION person_grouped()")));
+    } else {
+      for (const char* op : {"insert", "delete", "update"})
+        ASSERT_TRUE(dropTrigger(QStringLiteral("person_grouped_") + QLatin1String(op), "person"));
+    }
+    ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP TABLE group_counts")));
     for (const QString& c : findings::columnsAdded(QStringLiteral("person")))
       ASSERT_TRUE(raw.tryExec(QStringLiteral("ALTER TABLE person DROP COLUMN %1").arg(c)));
     ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP INDEX person_school")));
@@ -117,6 +126,36 @@ TEST_P(OnEngine, UpgradesAnEarlierVersionStepByStep) {
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Usuniety FROM journal")), (QList<QVariantList>{{1}}));
 }
 
+// The counts kept per group of children are those of their person rows.
+void expectGroupCountsOfThePersons(RawDb& raw) {
+  QStringList sums;
+  for (const QString& c : groupcounts::counterColumns()) sums << QStringLiteral("SUM(%1)").arg(c);
+  const QString keys = groupcounts::keyColumns().join(QStringLiteral(", "));
+  const QList<QVariantList> kept =
+      raw.rows(QStringLiteral("SELECT %1, %2 FROM group_counts WHERE Dzieci > 0 GROUP BY %1 ORDER BY %1")
+                   .arg(keys, sums.join(QStringLiteral(", "))));
+  QStringList counted{QStringLiteral("COUNT(*)")};
+  for (const char* t : {"audimo", "visimo", "fonimo"}) {
+    const QString n = findings::countColumn(QLatin1String(t)), w = findings::latestColumn(QLatin1String(t));
+    counted << QStringLiteral("SUM(CASE WHEN %1 > 0 THEN 1 ELSE 0 END)").arg(n) << QStringLiteral("SUM(%1)").arg(n)
+            << QStringLiteral("SUM(CASE WHEN %1 = 1 THEN 1 ELSE 0 END)").arg(w)
+            << QStringLiteral("SUM(CASE WHEN %1 = 2 THEN 1 ELSE 0 END)").arg(w);
+  }
+  const QList<QVariantList> persons = raw.rows(QStringLiteral("SELECT %1, %2 FROM person GROUP BY %1 ORDER BY %1")
+                                                   .arg(keys, counted.join(QStringLiteral(", "))));
+  // Compared as text: the engines answer sums in different integer types.
+  const auto text = [](const QList<QVariantList>& rows) {
+    QStringList out;
+    for (const QVariantList& r : rows) {
+      QStringList cells;
+      for (const QVariant& v : r) cells << v.toString();
+      out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+  };
+  EXPECT_EQ(text(kept), text(persons));
+}
+
 // The person rows' counts and latest findings follow every store and delete.
 TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
   TDM dm(database.alias());
@@ -145,17 +184,20 @@ TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
   const auto none = int(findings::kNone), found = int(findings::kFound);
   ASSERT_TRUE(storeAudimo(dm, p, surely));
   EXPECT_EQ(counts(), (QVariantList{1, found}));
+  expectGroupCountsOfThePersons(raw);
   ASSERT_TRUE(storeAudimo(dm, p, clear));
   EXPECT_EQ(counts(), (QVariantList{2, none}));
   ASSERT_TRUE(storeAudimo(dm, p, surely));
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Nr, Wniosek FROM audimo ORDER BY Nr")),
             (QList<QVariantList>{{1, found}, {2, none}, {3, found}}));
   EXPECT_EQ(counts(), (QVariantList{3, found}));
+  expectGroupCountsOfThePersons(raw);
   // Deleting the latest makes the one before it the latest.
   ASSERT_TRUE(raw.tryExec(QStringLiteral("DELETE FROM audimo WHERE Nr = 3")));
   EXPECT_EQ(counts(), (QVariantList{2, none}));
   ASSERT_TRUE(raw.tryExec(QStringLiteral("DELETE FROM audimo WHERE Nr = 2")));
   EXPECT_EQ(counts(), (QVariantList{1, found}));
+  expectGroupCountsOfThePersons(raw);
   ASSERT_TRUE(raw.tryExec(QStringLiteral("DELETE FROM audimo")));
   EXPECT_EQ(counts().value(0), 0);
   EXPECT_TRUE(counts().value(1).isNull());
@@ -170,6 +212,15 @@ TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
   ASSERT_TRUE(storeAudimo(dm, other, clear));
   EXPECT_EQ(raw.value(QStringLiteral("SELECT AudimoWniosek FROM person WHERE Id = 'EL97050512345'")).toInt(),
             int(findings::kUnreadable));
+  expectGroupCountsOfThePersons(raw);
+
+  // A child moved to another school, then deleted with its results.
+  ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE person SET Szkola = 'G', SzkolaNr = 3 WHERE Id = 'AN95010112345'")));
+  expectGroupCountsOfThePersons(raw);
+  ASSERT_TRUE(dm.PersonTable.locate(QStringLiteral("Id"), QStringLiteral("AN95010112345")));
+  deletePersons(dm, {dm.PersonTable.bookmark()}, [](DeleteFailure) { ADD_FAILURE(); });
+  expectGroupCountsOfThePersons(raw);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT SUM(Dzieci) FROM group_counts")).toInt(), 1);
 }
 
 TEST_P(OnEngine, StoresNumbersCountersAndTheJournalAlike) {

@@ -55,8 +55,9 @@ TEST_F(SchemaUpgrade, OpeningUpgradesKeepingEveryRow) {
   EXPECT_EQ(tables(), before);
   RawDb raw(path);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal")).toInt(), 0);
-  // The journal's three triggers, and three per result table keeping the person rows' counts.
-  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 12);
+  // The journal's three triggers, three per result table keeping the person
+  // rows' counts, and three keeping the counts per group.
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 15);
   EXPECT_EQ(raw.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
   // Every stored result judged by its page (both hearing tests "na pewno ma
   // problemy ze słuchem"), each child's results counted.

@@ -74,3 +74,22 @@ TEST_F(StatisticsTest, OnlyTheChosenChildrenAndDays) {
   EXPECT_EQ(s.rows[0].systems[0].found, 0);
   EXPECT_EQ(s.rows[1].systems[0].found, 1);
 }
+
+// Whole groups are answered from the counts kept per group, any other choice
+// from the person rows: both give the same figures for the same children.
+TEST_F(StatisticsTest, CountsPerGroupAgreeWithThePersonRows) {
+  const auto all = [](school::Choice c) {
+    c.pesel = QStringLiteral("9");  // every child of the fixture
+    return c;
+  };
+  school::Choice none, province, school;
+  province.wojewodztwo = QStringLiteral("małopolskie");
+  school.szkola = QStringLiteral("P");
+  school.szkolaNr = 12;
+  for (const school::Choice& c : {none, province, school}) {
+    ASSERT_TRUE(school::choosesByGroupOnly(c));
+    ASSERT_FALSE(school::choosesByGroupOnly(all(c)));
+    for (const school::GroupBy by : {school::GroupBy::Province, school::GroupBy::School, school::GroupBy::Sex})
+      EXPECT_EQ(csv(c, by), csv(all(c), by));
+  }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class DbConnection;
+
+// The table "group_counts": per province, sex and school (the person rows'
+// Wojewodztwo, Plec, Szkola, SzkolaNr, Kod as stored, a missing value as an
+// empty text or 0) the number of children and, per system, of children
+// examined, of results, and of children whose latest result has a finding or
+// is unreadable. Triggers on the person table keep it true, so statistics of
+// the whole database read a few thousand rows instead of every child.
+namespace groupcounts {
+
+inline constexpr char kTable[] = "group_counts";
+
+// The grouping columns, in the table's key order.
+QStringList keyColumns();
+// "Dzieci", then per result table t: t's stem + "Zbadane", "Wyniki", "Problem", "Nieczytelne".
+QStringList counterColumns();
+QString counterColumn(const QString& resultTable, const char* what);
+
+// Creates the table filled from the person rows, and its triggers. Needs the
+// person rows' counts (StoredFindings.h). Runs inside the caller's write transaction.
+void addToSchema(DbConnection& db);
+
+}  // namespace groupcounts
