@@ -119,11 +119,16 @@ void addJournal(DbConnection& db) {
 }
 
 // Version 3: each result's finding and each child's counts per system (see
-// StoredFindings.h), the counts per group of children (GroupCounts.h), and
-// the index that chooses one school.
+// StoredFindings.h), the counts per group of children (GroupCounts.h), the
+// index that chooses one school, and the journal looked up by time first.
 void addFindings(DbConnection& db) {
   findings::addToSchema(db);
   groupcounts::addToSchema(db);
+  // A file is looked up by its modification time first: new files have
+  // recent times, so their journal rows meet in a few hot index pages, where
+  // the content's hash scattered them over the whole index.
+  db.execute(QStringLiteral("DROP INDEX journal_SHA256"));
+  db.execute(QStringLiteral("CREATE INDEX journal_file ON journal (Zmieniony, Rozmiar, SHA256)"));
   db.execute(QStringLiteral("CREATE INDEX person_school ON person (SzkolaNr, Kod)"));
 }
 
