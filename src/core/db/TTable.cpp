@@ -67,15 +67,15 @@ void TTable::sync() {
     if (positioned_ && cur_ && !isVisible(*cur_)) {
       // The current row went away: the row after it takes its place, or else the one before.
       const Key gone = *cur_;
-      std::optional<Key> k = fetchKey(keyCompare(">"), gone, false);
-      if (!k) k = fetchKey(keyCompare("<"), gone, true);
+      std::optional<Key> k = keyNear(gone, false);
+      if (!k) k = keyNear(gone, true);
       endEditing();
       moveToKey(k, -1);
     }
   }
   if (!positioned_) {
     positioned_ = true;
-    const std::optional<Key> k = fetchKey({}, {}, false);
+    const std::optional<Key> k = keyNear(std::nullopt, false);
     moveToKey(k, k ? 1 : -1);
   }
 }
@@ -128,37 +128,39 @@ TTable::Where TTable::visible(const QString& extra, const QVariantList& extraVal
     conditions << kLink + QStringLiteral(" = ?");
     w.values << rangeId_.value_or(QString());
   }
-  if (filtered_) {
-    if (drivingCondition_ == kUnplanned) planFilter();
-    for (qsizetype i = 0; i < conditions_.size(); ++i) {
-      const FilterCondition& c = conditions_[i];
-      // An expression on a column keeps the database from using its index:
-      // only the driving condition's index is used, and none for a lookup by key.
-      const bool indexed = walk != Walk::Lookup && (drivingCondition_ == kAnyCondition || i == drivingCondition_);
-      const QString folded = def_.foldColumns.value(c.field);
-      const QString column = indexed ? folded : QStringLiteral("(%1 || '')").arg(folded);
-      const QString value = schema::fold(c.value);
-      if (!c.prefix) {
-        conditions << column + QStringLiteral(" = ?");
-        w.values << value;
-        continue;
-      }
-      // "Begins with" as an index range, never LIKE: no character of the value is special.
-      conditions << column + QStringLiteral(" >= ?");
-      w.values << value;
-      const QString bound = prefixSuccessor(value);
-      if (!bound.isEmpty()) {
-        conditions << column + QStringLiteral(" < ?");
-        w.values << bound;
-      }
-    }
-  }
+  if (filtered_) addFilter(conditions, w.values, walk);
   if (!extra.isEmpty()) {
     conditions << extra;
     w.values += extraValues;
   }
   if (!conditions.isEmpty()) w.sql = QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
   return w;
+}
+
+void TTable::addFilter(QStringList& conditions, QVariantList& values, Walk walk) const {
+  if (drivingCondition_ == kUnplanned) planFilter();
+  for (qsizetype i = 0; i < conditions_.size(); ++i) {
+    const FilterCondition& c = conditions_[i];
+    // An expression on a column keeps the database from using its index:
+    // only the driving condition's index is used, and none for a lookup by key.
+    const bool indexed = walk != Walk::Lookup && (drivingCondition_ == kAnyCondition || i == drivingCondition_);
+    const QString folded = def_.foldColumns.value(c.field);
+    const QString column = indexed ? folded : QStringLiteral("(%1 || '')").arg(folded);
+    const QString value = schema::fold(c.value);
+    if (!c.prefix) {
+      conditions << column + QStringLiteral(" = ?");
+      values << value;
+      continue;
+    }
+    // "Begins with" as an index range, never LIKE: no character of the value is special.
+    conditions << column + QStringLiteral(" >= ?");
+    values << value;
+    const QString bound = prefixSuccessor(value);
+    if (!bound.isEmpty()) {
+      conditions << column + QStringLiteral(" < ?");
+      values << bound;
+    }
+  }
 }
 
 QString TTable::keyList() const { return def_.keyFields.join(QStringLiteral(", ")); }
@@ -223,6 +225,131 @@ void TTable::loadRow() {
   rowLoaded_ = true;
 }
 
+// ---- reading a filtered table in key order ----
+
+namespace {
+
+constexpr int kMemoRows = 128;      // keys kept of the last ordered answer
+constexpr int kWindowRows = 65536;  // rows a bounded walk of the key order looks at
+
+}  // namespace
+
+QList<TTable::Key> TTable::orderedKeys(const std::optional<Key>& anchor, bool descending, int offset, int limit) {
+  if (!hasRange() || limit <= 0 || offset < 0) return {};
+  const bool memoFits = memo_.valid && memo_.anchor == anchor && memo_.descending == descending &&
+                        memo_.version == db_.version() && memo_.filterGeneration == filterGeneration_ &&
+                        memo_.range == rangeId_ && (memo_.complete || offset + limit <= memo_.keys.size());
+  if (memoFits) return memo_.keys.mid(offset, limit);
+  const int wanted = offset + limit;
+  if (wanted > kMemoRows) return keysThroughIndex(anchor, descending, offset, limit);
+
+  if (drivingCondition_ == kUnplanned) planFilter();
+  QList<Key> keys;
+  // A filter that lets many rows through finds a screenful soonest by walking
+  // the key order and testing each row; sorting all its matches by key would
+  // cost in proportion to them. The walk is bounded, and the matches it finds
+  // are the first ones whatever lies beyond it; when they are too few, the
+  // index gives the rest.
+  bool exact = false;
+  if (drivingCondition_ == kAnyCondition) keys = keysInWindow(anchor, descending, kMemoRows);
+  if (keys.size() < wanted) {
+    keys = keysThroughIndex(anchor, descending, 0, kMemoRows);
+    exact = true;
+  }
+  memo_ = KeyMemo{anchor, descending, db_.version(), filterGeneration_, rangeId_, keys, false, true};
+  memo_.complete = exact && keys.size() < kMemoRows;
+  return keys.mid(offset, limit);
+}
+
+QList<TTable::Key> TTable::keysInWindow(const std::optional<Key>& anchor, bool descending, int limit) const {
+  QStringList inner;
+  QVariantList values;
+  if (master_ != nullptr) {
+    inner << kLink + QStringLiteral(" = ?");
+    values << rangeId_.value_or(QString());
+  }
+  if (anchor) {
+    inner << keyCompare(descending ? "<" : ">");
+    values += *anchor;
+  }
+  QStringList columns = def_.keyFields;
+  for (const FilterCondition& c : conditions_) {
+    const QString folded = def_.foldColumns.value(c.field);
+    if (!columns.contains(folded)) columns << folded;
+  }
+  values << kWindowRows;
+  QStringList outer;
+  addFilter(outer, values, Walk::Lookup);
+  values << limit;
+  const QString innerWhere =
+      inner.isEmpty() ? QString() : QStringLiteral(" WHERE ") + inner.join(QStringLiteral(" AND "));
+  const QString sql = QStringLiteral("SELECT %1 FROM (SELECT %2 FROM %3%4%5 LIMIT ?) AS walk WHERE %6%5 LIMIT ?")
+                          .arg(keyList(), columns.join(QStringLiteral(", ")), def_.name, innerWhere,
+                               orderBy(descending), outer.join(QStringLiteral(" AND ")));
+  return db_.select(sql, values);
+}
+
+QList<TTable::Key> TTable::keysThroughIndex(const std::optional<Key>& anchor, bool descending, int offset,
+                                            int limit) const {
+  Where w = anchor ? visible(keyCompare(descending ? "<" : ">"), *anchor) : visible();
+  w.values << limit << offset;
+  // Only the keys: with an index that holds them, the matches are sorted
+  // without reading their rows.
+  return db_.select(
+      QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT ? OFFSET ?").arg(keyList(), def_.name, w.sql, orderBy(descending)),
+      w.values);
+}
+
+QList<QVariantList> TTable::rowsOfKeys(const QList<Key>& keys, const QStringList& columns) const {
+  if (keys.isEmpty()) return {};
+  // The list is padded to a power of two (repeating the last key), so that
+  // few distinct statements are prepared.
+  qsizetype slots = 1;
+  while (slots < keys.size()) slots *= 2;
+  QStringList matches;
+  QVariantList values;
+  for (qsizetype i = 0; i < slots; ++i) {
+    const Key& k = keys[std::min(i, keys.size() - 1)];
+    if (def_.keyFields.size() == 1) {
+      matches << QStringLiteral("?");
+    } else {
+      matches << QLatin1Char('(') + keyEquals() + QLatin1Char(')');
+    }
+    values += k;
+  }
+  const QString where = def_.keyFields.size() == 1 ? def_.keyFields.first() + QStringLiteral(" IN (") +
+                                                         matches.join(QStringLiteral(", ")) + QLatin1Char(')')
+                                                   : matches.join(QStringLiteral(" OR "));
+  QStringList selected = def_.keyFields;
+  selected += columns;
+  const QList<QVariantList> found = db_.select(
+      QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(selected.join(QStringLiteral(", ")), def_.name, where), values);
+  const qsizetype keyCount = def_.keyFields.size();
+  QHash<QString, qsizetype> at;
+  auto keyText = [](const QVariantList& k, qsizetype n) {
+    QStringList parts;
+    for (qsizetype i = 0; i < n; ++i) parts << k.value(i).toString();
+    return parts.join(QChar(0));
+  };
+  for (qsizetype i = 0; i < found.size(); ++i) at.insert(keyText(found[i], keyCount), i);
+  QList<QVariantList> out;
+  for (const Key& k : keys) {
+    const auto it = at.constFind(keyText(k, keyCount));
+    if (it != at.cend()) out << found[*it].mid(keyCount);
+  }
+  return out;
+}
+
+std::optional<TTable::Key> TTable::keyNear(const std::optional<Key>& anchor, bool descending, int offset) {
+  if (readsKeysFirst() && offset < kMemoRows) {
+    const QList<Key> keys = orderedKeys(anchor, descending, offset, 1);
+    if (keys.isEmpty()) return std::nullopt;
+    return keys.first();
+  }
+  if (anchor) return fetchKey(keyCompare(descending ? "<" : ">"), *anchor, descending, offset);
+  return fetchKey({}, {}, descending, offset);
+}
+
 // ---- counting and moving ----
 
 int TTable::recordCount() {
@@ -251,7 +378,7 @@ int TTable::recNo() {
 bool TTable::first() {
   sync();
   endEditing();
-  const std::optional<Key> k = fetchKey({}, {}, false);
+  const std::optional<Key> k = keyNear(std::nullopt, false);
   moveToKey(k, 1);
   return k.has_value();
 }
@@ -259,7 +386,7 @@ bool TTable::first() {
 bool TTable::last() {
   sync();
   endEditing();
-  const std::optional<Key> k = fetchKey({}, {}, true);
+  const std::optional<Key> k = keyNear(std::nullopt, true);
   moveToKey(k, count_ >= 0 ? count_ : -1);
   return k.has_value();
 }
@@ -272,10 +399,14 @@ bool TTable::next() {
     ahead_.clear();
     aheadFrom_.reset();
     if (!hasRange()) return false;
-    Where w = visible(keyCompare(">"), *cur_);
-    w.values << kReadAhead;
-    ahead_ = db_.select(
-        QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT ?").arg(keyList(), def_.name, w.sql, orderBy(false)), w.values);
+    if (readsKeysFirst()) {
+      ahead_ = orderedKeys(*cur_, false, 0, kReadAhead);
+    } else {
+      Where w = visible(keyCompare(">"), *cur_);
+      w.values << kReadAhead;
+      ahead_ = db_.select(
+          QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT ?").arg(keyList(), def_.name, w.sql, orderBy(false)), w.values);
+    }
     aheadVersion_ = db_.version();
   }
   if (ahead_.isEmpty()) return false;
@@ -289,7 +420,7 @@ bool TTable::prior() {
   sync();
   endEditing();
   if (!cur_) return false;
-  const std::optional<Key> k = fetchKey(keyCompare("<"), *cur_, true);
+  const std::optional<Key> k = keyNear(*cur_, true);
   if (!k) return false;
   moveToKey(k, recNo_ >= 1 ? recNo_ - 1 : -1);
   return true;
@@ -307,12 +438,11 @@ bool TTable::moveTo(int target) {
   const int fromHere = std::abs(target - here);
   std::optional<Key> k;
   if (fromHere <= fromStart && fromHere <= fromEnd) {
-    k = target > here ? fetchKey(keyCompare(">"), *cur_, false, target - here - 1)
-                      : fetchKey(keyCompare("<"), *cur_, true, here - target - 1);
+    k = target > here ? keyNear(*cur_, false, target - here - 1) : keyNear(*cur_, true, here - target - 1);
   } else if (fromStart <= fromEnd) {
-    k = fetchKey({}, {}, false, fromStart);
+    k = keyNear(std::nullopt, false, fromStart);
   } else {
-    k = fetchKey({}, {}, true, fromEnd);
+    k = keyNear(std::nullopt, true, fromEnd);
   }
   if (!k) return false;
   moveToKey(k, target);
@@ -434,6 +564,7 @@ void TTable::post() {
   state_ = State::Browse;
   buffer_.clear();
   db_.bump();
+  memo_.valid = false;
   seenVersion_ = db_.version();  // this table takes its own place below
   count_ = -1;
   recNo_ = -1;
@@ -441,8 +572,8 @@ void TTable::post() {
   if (isVisible(key)) {
     moveToKey(key, -1);
   } else if (!before.isEmpty() && !isVisible(before)) {
-    std::optional<Key> k = fetchKey(keyCompare(">"), before, false);
-    if (!k) k = fetchKey(keyCompare("<"), before, true);
+    std::optional<Key> k = keyNear(before, false);
+    if (!k) k = keyNear(before, true);
     moveToKey(k, -1);
   }
   db_.notify();
@@ -458,10 +589,11 @@ void TTable::deleteRecord() {
   if (!cur_) throw DbError(QStringLiteral("Tabela %1 nie ma bieżącego wiersza do usunięcia.").arg(def_.name));
   const Key gone = *cur_;
   db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(def_.name, keyEquals()), gone);
+  memo_.valid = false;
   int rec = recNo_;
-  std::optional<Key> k = fetchKey(keyCompare(">"), gone, false);
+  std::optional<Key> k = keyNear(gone, false);
   if (!k) {
-    k = fetchKey(keyCompare("<"), gone, true);
+    k = keyNear(gone, true);
     rec = rec > 1 ? rec - 1 : -1;
   }
   db_.bump();
@@ -560,6 +692,7 @@ void TTable::setFilterText(const QString& text) {
   filterText_ = text;
   conditions_ = std::move(conditions);
   drivingCondition_ = kUnplanned;
+  ++filterGeneration_;
   if (!filtered_) return;
   endEditing();
   resetPosition();
@@ -573,6 +706,7 @@ void TTable::setFiltered(bool on) {
   endEditing();
   const std::optional<Key> keep = cur_;
   filtered_ = on;
+  ++filterGeneration_;
   resetPosition();
   // Switching the filter off keeps the current row; switching it on starts at the first row shown.
   if (!on && keep) {
@@ -590,6 +724,8 @@ QList<QVariantList> TTable::rows(int firstRecNo, int count, const QStringList& f
   if (!hasRange() || count <= 0 || firstRecNo < 1) return {};
   QStringList columns;
   for (const QString& f : fields) columns << field(f);
+  if (readsKeysFirst() && firstRecNo - 1 + count <= kMemoRows)
+    return rowsOfKeys(orderedKeys(std::nullopt, false, firstRecNo - 1, count), columns);
   Where w = visible();
   w.values << count << firstRecNo - 1;
   return db_.select(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT ? OFFSET ?")
@@ -605,6 +741,10 @@ QList<QVariantList> TTable::rowsNear(const TBookmark& anchor, Direction directio
   QStringList columns = def_.keyFields;
   for (const QString& f : fields) columns << field(f);
   const bool backward = direction == Direction::Backward;
+  if (readsKeysFirst() && skip + count <= kMemoRows) {
+    const std::optional<Key> from = anchor.isValid() ? std::optional<Key>(anchor.key) : std::nullopt;
+    return rowsOfKeys(orderedKeys(from, backward, skip, count), columns);
+  }
   Where w = anchor.isValid() ? visible(keyCompare(backward ? "<" : ">"), anchor.key) : visible();
   w.values << count << skip;
   return db_.select(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT ? OFFSET ?")
