@@ -229,8 +229,9 @@ void TTable::loadRow() {
 
 namespace {
 
-constexpr int kMemoRows = 128;      // keys kept of the last ordered answer
-constexpr int kWindowRows = 65536;  // rows a bounded walk of the key order looks at
+constexpr int kMemoRows = 128;  // keys kept of the last ordered answer
+// Rows a bounded walk of the key order looks at: about a millisecond of reading.
+constexpr int kWindowRows[] = {4096};
 
 }  // namespace
 
@@ -251,8 +252,13 @@ QList<TTable::Key> TTable::orderedKeys(const std::optional<Key>& anchor, bool de
   // are the first ones whatever lies beyond it; when they are too few, the
   // index gives the rest.
   bool exact = false;
-  if (drivingCondition_ == kAnyCondition) keys = keysInWindow(anchor, descending, kMemoRows);
-  if (keys.size() < wanted) {
+  if (drivingCondition_ == kAnyCondition) {
+    for (const int windowRows : kWindowRows) {
+      keys = keysInWindow(anchor, descending, kMemoRows, windowRows, &exact);
+      if (exact || keys.size() >= wanted) break;
+    }
+  }
+  if (!exact && keys.size() < wanted) {
     keys = keysThroughIndex(anchor, descending, 0, kMemoRows);
     exact = true;
   }
@@ -261,32 +267,40 @@ QList<TTable::Key> TTable::orderedKeys(const std::optional<Key>& anchor, bool de
   return keys.mid(offset, limit);
 }
 
-QList<TTable::Key> TTable::keysInWindow(const std::optional<Key>& anchor, bool descending, int limit) const {
-  QStringList inner;
-  QVariantList values;
+QList<TTable::Key> TTable::keysInWindow(const std::optional<Key>& anchor, bool descending, int limit, int windowRows,
+                                        bool* exact) const {
+  QStringList range;
+  QVariantList rangeValues;
   if (master_ != nullptr) {
-    inner << kLink + QStringLiteral(" = ?");
-    values << rangeId_.value_or(QString());
+    range << kLink + QStringLiteral(" = ?");
+    rangeValues << rangeId_.value_or(QString());
   }
   if (anchor) {
-    inner << keyCompare(descending ? "<" : ">");
-    values += *anchor;
+    range << keyCompare(descending ? "<" : ">");
+    rangeValues += *anchor;
   }
-  QStringList columns = def_.keyFields;
-  for (const FilterCondition& c : conditions_) {
-    const QString folded = def_.foldColumns.value(c.field);
-    if (!columns.contains(folded)) columns << folded;
+  // The last key of the window first, so that the walk is a plain range of
+  // the key order that the database reads in order and stops early.
+  QVariantList values = rangeValues;
+  values << windowRows - 1;
+  const QString rangeWhere =
+      range.isEmpty() ? QString() : QStringLiteral(" WHERE ") + range.join(QStringLiteral(" AND "));
+  const QList<QVariantList> edge = db_.select(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT 1 OFFSET ?")
+                                                  .arg(keyList(), def_.name, rangeWhere, orderBy(descending)),
+                                              values);
+  // With fewer rows left than the window holds, the walk reaches the end.
+  *exact = edge.isEmpty();
+  QStringList conditions = range;
+  values = rangeValues;
+  if (!edge.isEmpty()) {
+    conditions << keyCompare(descending ? ">=" : "<=");
+    values += edge.first();
   }
-  values << kWindowRows;
-  QStringList outer;
-  addFilter(outer, values, Walk::Lookup);
+  addFilter(conditions, values, Walk::Lookup);
   values << limit;
-  const QString innerWhere =
-      inner.isEmpty() ? QString() : QStringLiteral(" WHERE ") + inner.join(QStringLiteral(" AND "));
-  const QString sql = QStringLiteral("SELECT %1 FROM (SELECT %2 FROM %3%4%5 LIMIT ?) AS walk WHERE %6%5 LIMIT ?")
-                          .arg(keyList(), columns.join(QStringLiteral(", ")), def_.name, innerWhere,
-                               orderBy(descending), outer.join(QStringLiteral(" AND ")));
-  return db_.select(sql, values);
+  return db_.select(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT ?")
+                        .arg(keyList(), def_.name, conditions.join(QStringLiteral(" AND ")), orderBy(descending)),
+                    values);
 }
 
 QList<TTable::Key> TTable::keysThroughIndex(const std::optional<Key>& anchor, bool descending, int offset,

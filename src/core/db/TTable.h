@@ -136,7 +136,9 @@ class TTable : public QObject {
   // keeps the last answer while nothing changes.
   bool readsKeysFirst() const { return filtered_ && !conditions_.isEmpty(); }
   QList<Key> orderedKeys(const std::optional<Key>& anchor, bool descending, int offset, int limit);
-  QList<Key> keysInWindow(const std::optional<Key>& anchor, bool descending, int limit) const;
+  // `exact`: the window reached the last visible row.
+  QList<Key> keysInWindow(const std::optional<Key>& anchor, bool descending, int limit, int windowRows,
+                          bool* exact) const;
   QList<Key> keysThroughIndex(const std::optional<Key>& anchor, bool descending, int offset, int limit) const;
   // The rows of `keys` with `columns`, in the order of the keys.
   QList<QVariantList> rowsOfKeys(const QList<Key>& keys, const QStringList& columns) const;
