@@ -33,8 +33,19 @@ TableGridModel::TableGridModel(TTable& table, QList<GridColumn> columns, QObject
 void TableGridModel::setPageSize(int rows) {
   rows = std::max(1, rows);
   if (rows == pageSize_) return;
+  // The first rows stay the first rows: a grid that learns its height after
+  // the first page was read keeps what it needs of it.
+  const auto first = pages_.constFind(0);
+  if (rows < pageSize_ && pages_.size() == 1 && first != pages_.cend()) {
+    Page kept = *first;
+    kept.keys.resize(std::min<qsizetype>(kept.keys.size(), rows));
+    kept.texts.resize(std::min<qsizetype>(kept.texts.size(), rows));
+    pages_.clear();
+    pages_.insert(0, std::move(kept));
+  } else {
+    pages_.clear();
+  }
   pageSize_ = rows;
-  pages_.clear();
 }
 
 // ---- following the table ----

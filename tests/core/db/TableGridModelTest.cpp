@@ -324,6 +324,19 @@ TEST_F(GridModel, TheCountArrivesOnTheNextTurnOfTheEventLoop) {
   EXPECT_FALSE(m.canFetchMore({}));
 }
 
+TEST_F(GridModel, AGridThatLearnsItsHeightLaterKeepsItsFirstRows) {
+  addPersons(100);
+  TableGridModel m(dm.PersonTable, personColumns);
+  ASSERT_EQ(m.rowCount(), m.pageSize());
+  const qint64 read = m.rowsRead();
+  m.setPageSize(10);
+  for (int r = 0; r < 10; ++r) EXPECT_EQ(cell(m, r), personId(r));
+  EXPECT_EQ(m.rowsRead(), read);
+  EXPECT_EQ(cell(m, 10), personId(10));
+  EXPECT_EQ(countedRows(m), 100);
+  EXPECT_EQ(cell(m, 99), personId(99));
+}
+
 TEST_F(GridModel, ARowMadeCurrentBeyondTheFirstPageBringsTheCount) {
   addPersons(100);
   ASSERT_TRUE(dm.PersonTable.first());
