@@ -165,6 +165,45 @@ TEST_P(OnEngine, ASearchIsAnsweredThroughAnIndex) {
   EXPECT_TRUE(plan.contains(QLatin1String("person_NazwiskoFold"), Qt::CaseInsensitive)) << plan.toStdString();
 }
 
+// Filters letting through more rows than an index would be asked for: the
+// table walks the key order, and falls back on the index when the matches
+// lie beyond the walk (from the start for "Nowak", from the end for "Kowalska").
+TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
+  constexpr int kEach = 5200;
+  TDM dm(database.alias());
+  TTable& t = dm.PersonTable;
+  auto id = [](char block, int i) {
+    return QStringLiteral("%1%2").arg(QLatin1Char(block)).arg(i, 5, 10, QLatin1Char('0'));
+  };
+  dm.beginTransaction();
+  for (int i = 0; i < kEach; ++i) {
+    for (const auto& [block, surname] : {std::pair{'A', "Kowalska"}, std::pair{'Z', "Nowak"}}) {
+      t.append();
+      t.setField(QStringLiteral("Id"), id(block, i));
+      t.setField(QStringLiteral("Nazwisko"), QString::fromUtf8(surname));
+      t.post();
+    }
+  }
+  dm.commitTransaction();
+  for (const char block : {'A', 'Z'}) {
+    t.setFilterText(personSearchFilter({}, {}, block == 'A' ? QStringLiteral("KOW") : QStringLiteral("now")));
+    t.setFiltered(true);
+    ASSERT_TRUE(t.first());
+    EXPECT_EQ(t.fieldText(QStringLiteral("Id")), id(block, 0));
+    ASSERT_TRUE(t.next());
+    EXPECT_EQ(t.fieldText(QStringLiteral("Id")), id(block, 1));
+    const QList<QVariantList> page = t.rowsNear({}, TTable::Direction::Forward, 2, 3, {QStringLiteral("Nazwisko")});
+    ASSERT_EQ(page.size(), 3);
+    EXPECT_EQ(page[2].value(0).toString(), id(block, 4));
+    ASSERT_TRUE(t.last());
+    EXPECT_EQ(t.fieldText(QStringLiteral("Id")), id(block, kEach - 1));
+    ASSERT_TRUE(t.prior());
+    EXPECT_EQ(t.fieldText(QStringLiteral("Id")), id(block, kEach - 2));
+    EXPECT_EQ(t.recordCount(), kEach);
+    EXPECT_EQ(t.recNo(), kEach - 1);
+  }
+}
+
 TEST_P(OnEngine, AReadingConnectionWritesNothing) {
   { TDM dm(database.alias()); }
   TDM reader(database.alias(), 50, DbConnection::Access::ReadOnly);
