@@ -232,6 +232,8 @@ namespace {
 constexpr int kMemoRows = 128;  // keys kept of the last ordered answer
 // Rows a bounded walk of the key order looks at: about a millisecond of reading.
 constexpr int kWindowRows[] = {4096};
+// Distinct values of a condition that are each read through the index in key order.
+constexpr int kMaxValues = 32;
 
 }  // namespace
 
@@ -253,6 +255,12 @@ QList<TTable::Key> TTable::orderedKeys(const std::optional<Key>& anchor, bool de
   // index gives the rest.
   bool exact = false;
   if (drivingCondition_ == kAnyCondition) {
+    if (std::optional<QList<Key>> byValue = keysByValue(anchor, descending, kMemoRows)) {
+      keys = std::move(*byValue);
+      exact = true;
+    }
+  }
+  if (drivingCondition_ == kAnyCondition && !exact) {
     for (const int windowRows : kWindowRows) {
       keys = keysInWindow(anchor, descending, kMemoRows, windowRows, &exact);
       if (exact || keys.size() >= wanted) break;
@@ -265,6 +273,62 @@ QList<TTable::Key> TTable::orderedKeys(const std::optional<Key>& anchor, bool de
   memo_ = KeyMemo{anchor, descending, db_.version(), filterGeneration_, rangeId_, keys, false, true};
   memo_.complete = exact && keys.size() < kMemoRows;
   return keys.mid(offset, limit);
+}
+
+std::optional<QStringList> TTable::conditionValues() const {
+  const FilterCondition& c = conditions_.first();
+  const QString value = schema::fold(c.value);
+  if (!c.prefix) return QStringList{value};
+  if (valuesMemo_.valid && valuesMemo_.version == db_.version() && valuesMemo_.filterGeneration == filterGeneration_)
+    return valuesMemo_.values;
+  const QString column = def_.foldColumns.value(c.field);
+  const QString bound = prefixSuccessor(value);
+  const QString upper = bound.isEmpty() ? QString() : QStringLiteral(" AND %1 < ?").arg(column);
+  // One step through the index per distinct value, never a read of their rows.
+  std::optional<QStringList> values = QStringList();
+  QVariantList args{value};
+  if (!bound.isEmpty()) args << bound;
+  QString op = QStringLiteral(">=");
+  for (;;) {
+    const QVariant next = db_.selectValue(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %1 %3 ?%4 ORDER BY %1 LIMIT 1").arg(column, def_.name, op, upper),
+        args);
+    if (!next.isValid() || next.isNull()) break;
+    if (values->size() == kMaxValues) {
+      values.reset();
+      break;
+    }
+    *values << next.toString();
+    args[0] = next;
+    op = QStringLiteral(">");
+  }
+  valuesMemo_ = ValuesMemo{db_.version(), filterGeneration_, values, true};
+  return values;
+}
+
+std::optional<QList<TTable::Key>> TTable::keysByValue(const std::optional<Key>& anchor, bool descending,
+                                                      int limit) const {
+  // The index of one condition holds the rows of each of its values in key
+  // order (the key closes every index entry), so each value gives its first
+  // keys without a sort, and the database merges a few short lists.
+  if (master_ != nullptr || conditions_.size() != 1 || def_.keyFields.size() != 1) return std::nullopt;
+  const std::optional<QStringList> values = conditionValues();
+  if (!values) return std::nullopt;
+  if (values->isEmpty()) return QList<Key>();
+  const QString column = def_.foldColumns.value(conditions_.first().field);
+  const QString anchorTerm = anchor ? QStringLiteral(" AND ") + keyCompare(descending ? "<" : ">") : QString();
+  QStringList arms;
+  QVariantList args;
+  for (qsizetype i = 0; i < values->size(); ++i) {
+    arms << QStringLiteral("SELECT %1 FROM (SELECT %1 FROM %2 WHERE %3 = ?%4%5 LIMIT ?) AS value%6")
+                .arg(keyList(), def_.name, column, anchorTerm, orderBy(descending))
+                .arg(i);
+    args << values->at(i);
+    if (anchor) args += *anchor;
+    args << limit;
+  }
+  args << limit;
+  return db_.select(arms.join(QStringLiteral(" UNION ALL ")) + orderBy(descending) + QStringLiteral(" LIMIT ?"), args);
 }
 
 QList<TTable::Key> TTable::keysInWindow(const std::optional<Key>& anchor, bool descending, int limit, int windowRows,

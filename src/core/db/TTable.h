@@ -139,6 +139,9 @@ class TTable : public QObject {
   // `exact`: the window reached the last visible row.
   QList<Key> keysInWindow(const std::optional<Key>& anchor, bool descending, int limit, int windowRows,
                           bool* exact) const;
+  // The distinct values the only condition lets through (a few at most), or none when there are more.
+  std::optional<QStringList> conditionValues() const;
+  std::optional<QList<Key>> keysByValue(const std::optional<Key>& anchor, bool descending, int limit) const;
   QList<Key> keysThroughIndex(const std::optional<Key>& anchor, bool descending, int offset, int limit) const;
   // The rows of `keys` with `columns`, in the order of the keys.
   QList<QVariantList> rowsOfKeys(const QList<Key>& keys, const QStringList& columns) const;
@@ -197,6 +200,13 @@ class TTable : public QObject {
     bool valid = false;
   };
   KeyMemo memo_;
+  struct ValuesMemo {
+    quint64 version = 0;
+    quint64 filterGeneration = 0;
+    std::optional<QStringList> values;
+    bool valid = false;
+  };
+  mutable ValuesMemo valuesMemo_;
   quint64 filterGeneration_ = 0;  // raised whenever the filter changes
 
   // Which condition's index a filtered statement uses.

@@ -166,8 +166,9 @@ TEST_P(OnEngine, ASearchIsAnsweredThroughAnIndex) {
 }
 
 // Filters letting through more rows than an index would be asked for: the
-// table walks the key order, and falls back on the index when the matches
-// lie beyond the walk (from the start for "Nowak", from the end for "Kowalska").
+// table reads a surname with few values one value at a time ("Kowalska"),
+// or walks the key order and falls back on the index when the matches lie
+// beyond the walk (from the start for "Nowak...").
 TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
   constexpr int kEach = 5200;
   TDM dm(database.alias());
@@ -177,10 +178,12 @@ TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
   };
   dm.beginTransaction();
   for (int i = 0; i < kEach; ++i) {
-    for (const auto& [block, surname] : {std::pair{'A', "Kowalska"}, std::pair{'Z', "Nowak"}}) {
+    // One surname, and forty beginning alike: read by value, and by a walk or the index.
+    const QString surnames[] = {QStringLiteral("Kowalska"), QStringLiteral("Nowak%1").arg(i % 40)};
+    for (const char block : {'A', 'Z'}) {
       t.append();
       t.setField(QStringLiteral("Id"), id(block, i));
-      t.setField(QStringLiteral("Nazwisko"), QString::fromUtf8(surname));
+      t.setField(QStringLiteral("Nazwisko"), surnames[block == 'A' ? 0 : 1]);
       t.post();
     }
   }

@@ -227,11 +227,12 @@ TEST_F(GridModel, CommonAndRareMatchesShowTheSameRows) {
 
 namespace {
 
-// Persons in two blocks of the key order: "A" Ids (Anna Kowalska) first,
-// then "Z" Ids (Zofia Nowak). Each filter below lets through more rows than
-// a rare filter does, so the table walks the key order; the matches of
-// "Nowak" lie beyond that walk from the start, those of "Anna" beyond it
-// from the end, and the index must answer.
+// Persons in two blocks of the key order: "A" Ids (Anna Kowalska...) first,
+// then "Z" Ids (Zofia Nowak...). Most filters below let through more rows
+// than a rare filter does: the table reads a condition with few values one
+// value at a time, or walks the key order; the matches of "Nowak" lie beyond
+// that walk from the start, those of "Anna" and "Kowalska" beyond it from the
+// end, and the index must answer.
 class BroadFilter : public GridModel {
  protected:
   static QString blockId(char block, int i) {
@@ -242,8 +243,11 @@ class BroadFilter : public GridModel {
     for (int i = 0; i < each; ++i) {
       const QByteArray a = blockId('A', i).toLatin1();
       const QByteArray z = blockId('Z', i).toLatin1();
-      addPerson({a.constData(), a.constData() + 1, "Anna", i % 2 == 0 ? "Kowalska" : "Łącka"});
-      addPerson({z.constData(), z.constData() + 1, "Zofia", i % 2 == 0 ? "Nowak" : "Łącka"});
+      // Fifty surnames beginning alike, and one.
+      const QByteArray kowalska = QStringLiteral("Kowalska%1").arg(i % 100).toUtf8();
+      const QByteArray nowak = QStringLiteral("Nowak%1").arg(i % 100).toUtf8();
+      addPerson({a.constData(), a.constData() + 1, "Anna", i % 2 == 0 ? kowalska.constData() : "Łącka"});
+      addPerson({z.constData(), z.constData() + 1, "Zofia", i % 2 == 0 ? nowak.constData() : "Łącka"});
     }
     dm.commitTransaction();
   }
@@ -262,6 +266,14 @@ TEST_F(BroadFilter, ShowsTheFirstAndLastRowsInKeyOrderWhereverTheMatchesLie) {
        {blockId('Z', 0), blockId('Z', 2), blockId('Z', 4)},
        {blockId('Z', kEach - 4), blockId('Z', kEach - 2)},
        kEach / 2},
+      {"Nazwisko = 'kowalska*'",
+       {blockId('A', 0), blockId('A', 2), blockId('A', 4)},
+       {blockId('A', kEach - 4), blockId('A', kEach - 2)},
+       kEach / 2},
+      {"Nazwisko = 'kowalska4'",
+       {blockId('A', 4), blockId('A', 104), blockId('A', 204)},
+       {blockId('A', kEach - 196), blockId('A', kEach - 96)},
+       kEach / 100},
       {"Imie = 'anna*'",
        {blockId('A', 0), blockId('A', 1), blockId('A', 2)},
        {blockId('A', kEach - 2), blockId('A', kEach - 1)},
