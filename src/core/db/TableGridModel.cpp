@@ -33,18 +33,7 @@ TableGridModel::TableGridModel(TTable& table, QList<GridColumn> columns, QObject
 void TableGridModel::setPageSize(int rows) {
   rows = std::max(1, rows);
   if (rows == pageSize_) return;
-  // The first rows stay the first rows: a grid that learns its height after
-  // the first page was read keeps what it needs of it.
-  const auto first = pages_.constFind(0);
-  if (rows < pageSize_ && pages_.size() == 1 && first != pages_.cend()) {
-    Page kept = *first;
-    kept.keys.resize(std::min<qsizetype>(kept.keys.size(), rows));
-    kept.texts.resize(std::min<qsizetype>(kept.texts.size(), rows));
-    pages_.clear();
-    pages_.insert(0, std::move(kept));
-  } else {
-    pages_.clear();
-  }
+  pages_.clear();
   pageSize_ = rows;
 }
 
@@ -71,6 +60,7 @@ void TableGridModel::tableCurrentChanged() {
 void TableGridModel::refresh() {
   beginResetModel();
   pages_.clear();
+  firstRows_ = {};
   count_ = -1;
   shown_ = -1;
   ++generation_;
@@ -114,6 +104,7 @@ int TableGridModel::rowCount(const QModelIndex& parent) const {
     shown_ = 0;
     const Page* first = page(0);
     const int n = first == nullptr ? 0 : static_cast<int>(first->keys.size());
+    if (first != nullptr) firstRows_ = *first;
     if (n < pageSize_) {
       count_ = n;
       return count_;
@@ -256,6 +247,13 @@ TableGridModel::Page TableGridModel::readPage(int index) const {
   const int first = index * pageSize_;
   const int last = (count >= 0 ? std::min(first + pageSize_, count) : first + pageSize_) - 1;
   if (first < 0 || first > last) return {};
+  // A grid that learns its height after the first rows were read takes them from what was read.
+  if (index == 0 && last < firstRows_.keys.size()) {
+    Page p;
+    p.keys = firstRows_.keys.mid(0, last + 1);
+    p.texts = firstRows_.texts.mid(0, last + 1);
+    return p;
+  }
 
   // Read from whichever known row is nearest: either end of the table or the
   // edge of a page already read. Near rows cost little however deep they lie.

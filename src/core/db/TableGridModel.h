@@ -94,13 +94,14 @@ class TableGridModel : public QAbstractTableModel {
   TTable& table_;
   QList<GridColumn> columns_;
   QStringList fields_;
-  int pageSize_ = 32;
+  int pageSize_ = 16;
   static constexpr int kMaxPages = 64;
 
   mutable int count_ = -1;  // -1: not counted since the last change
   mutable int shown_ = -1;  // rows held until the count arrives; -1: the first page is not read yet
   quint64 generation_ = 0;  // raised at every refresh; a count asked for earlier is dropped
   mutable QHash<int, Page> pages_;
+  mutable Page firstRows_;  // the first rows as read before the count, whatever the page size now
   mutable quint64 useClock_ = 0;
   mutable qint64 rowsRead_ = 0;
   mutable QString lastError_;

@@ -340,10 +340,15 @@ TEST_F(GridModel, AGridThatLearnsItsHeightLaterKeepsItsFirstRows) {
   addPersons(100);
   TableGridModel m(dm.PersonTable, personColumns);
   ASSERT_EQ(m.rowCount(), m.pageSize());
+  const int first = m.pageSize();
   const qint64 read = m.rowsRead();
+  // Smaller pages, then one as large as the first again: nothing is read twice.
+  for (const int size : {3, first / 2, first}) {
+    m.setPageSize(size);
+    for (int r = 0; r < size; ++r) EXPECT_EQ(cell(m, r), personId(r)) << size;
+    EXPECT_EQ(m.rowsRead(), read) << size;
+  }
   m.setPageSize(10);
-  for (int r = 0; r < 10; ++r) EXPECT_EQ(cell(m, r), personId(r));
-  EXPECT_EQ(m.rowsRead(), read);
   EXPECT_EQ(cell(m, 10), personId(10));
   EXPECT_EQ(countedRows(m), 100);
   EXPECT_EQ(cell(m, 99), personId(99));
