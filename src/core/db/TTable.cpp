@@ -261,9 +261,22 @@ QList<TTable::Key> TTable::orderedKeys(const std::optional<Key>& anchor, bool de
     }
   }
   if (drivingCondition_ == kAnyCondition && !exact) {
-    for (const int windowRows : kWindowRows) {
-      keys = keysInWindow(anchor, descending, kMemoRows, windowRows, &exact);
-      if (exact || keys.size() >= wanted) break;
+    // Conditions of few values tell where the first match can be at the
+    // earliest; the walk starts there.
+    std::optional<Key> start = anchor;
+    bool inclusive = false;
+    bool none = false;
+    if (std::optional<Key> bound = firstPossibleKey(anchor, descending, &none)) {
+      start = std::move(bound);
+      inclusive = true;
+    }
+    if (none) {
+      exact = true;
+    } else {
+      for (const int windowRows : kWindowRows) {
+        keys = keysInWindow(start, inclusive, descending, kMemoRows, windowRows, &exact);
+        if (exact || keys.size() >= wanted) break;
+      }
     }
   }
   if (!exact && keys.size() < wanted) {
@@ -275,12 +288,13 @@ QList<TTable::Key> TTable::orderedKeys(const std::optional<Key>& anchor, bool de
   return keys.mid(offset, limit);
 }
 
-std::optional<QStringList> TTable::conditionValues() const {
-  const FilterCondition& c = conditions_.first();
+std::optional<QStringList> TTable::conditionValues(qsizetype index) const {
+  const FilterCondition& c = conditions_[index];
   const QString value = schema::fold(c.value);
   if (!c.prefix) return QStringList{value};
-  if (valuesMemo_.valid && valuesMemo_.version == db_.version() && valuesMemo_.filterGeneration == filterGeneration_)
-    return valuesMemo_.values;
+  const auto known = valuesMemo_.constFind(index);
+  if (known != valuesMemo_.cend() && known->version == db_.version() && known->filterGeneration == filterGeneration_)
+    return known->values;
   const QString column = def_.foldColumns.value(c.field);
   const QString bound = prefixSuccessor(value);
   const QString upper = bound.isEmpty() ? QString() : QStringLiteral(" AND %1 < ?").arg(column);
@@ -302,7 +316,7 @@ std::optional<QStringList> TTable::conditionValues() const {
     args[0] = next;
     op = QStringLiteral(">");
   }
-  valuesMemo_ = ValuesMemo{db_.version(), filterGeneration_, values, true};
+  valuesMemo_.insert(index, ValuesMemo{db_.version(), filterGeneration_, values});
   return values;
 }
 
@@ -312,7 +326,7 @@ std::optional<QList<TTable::Key>> TTable::keysByValue(const std::optional<Key>& 
   // order (the key closes every index entry), so each value gives its first
   // keys without a sort, and the database merges a few short lists.
   if (master_ != nullptr || conditions_.size() != 1 || def_.keyFields.size() != 1) return std::nullopt;
-  const std::optional<QStringList> values = conditionValues();
+  const std::optional<QStringList> values = conditionValues(0);
   if (!values) return std::nullopt;
   if (values->isEmpty()) return QList<Key>();
   const QString column = def_.foldColumns.value(conditions_.first().field);
@@ -331,8 +345,69 @@ std::optional<QList<TTable::Key>> TTable::keysByValue(const std::optional<Key>& 
   return db_.select(arms.join(QStringLiteral(" UNION ALL ")) + orderBy(descending) + QStringLiteral(" LIMIT ?"), args);
 }
 
-QList<TTable::Key> TTable::keysInWindow(const std::optional<Key>& anchor, bool descending, int limit, int windowRows,
-                                        bool* exact) const {
+std::optional<TTable::Key> TTable::firstPossibleKey(const std::optional<Key>& anchor, bool descending,
+                                                    bool* none) const {
+  *none = false;
+  if (master_ != nullptr || def_.keyFields.size() != 1) return std::nullopt;
+  struct Stream {
+    QString column;
+    QStringList values;
+  };
+  QList<Stream> streams;
+  for (qsizetype i = 0; i < conditions_.size(); ++i) {
+    std::optional<QStringList> values = conditionValues(i);
+    if (!values) continue;
+    if (values->isEmpty()) {
+      *none = true;  // a condition no row meets
+      return std::nullopt;
+    }
+    streams << Stream{def_.foldColumns.value(conditions_[i].field), *values};
+  }
+  if (streams.isEmpty()) return std::nullopt;
+  // Each condition's rows, value by value, are in key order in its index: the
+  // first key at or after a place that meets one condition is one step per
+  // value. Stepping through the conditions in turn until all agree (a
+  // leapfrog) finds the first key meeting them all; any key it stops at is a
+  // bound nothing before meets them.
+  const QString key = def_.keyFields.first();
+  std::optional<QVariant> at = anchor ? std::optional<QVariant>(anchor->first()) : std::nullopt;
+  bool strict = true;  // the anchor itself is not wanted
+  int agreeing = 0;
+  constexpr int kMaxSteps = 24;
+  for (int step = 0; step < kMaxSteps && agreeing < streams.size(); ++step) {
+    const Stream& stream = streams[step % streams.size()];
+    QString term;
+    if (at) {
+      const char* op = descending ? (strict ? "<" : "<=") : (strict ? ">" : ">=");
+      term = QStringLiteral(" AND %1 %2 ?").arg(key, QLatin1String(op));
+    }
+    QStringList arms;
+    QVariantList args;
+    for (qsizetype i = 0; i < stream.values.size(); ++i) {
+      arms << QStringLiteral("SELECT %1 FROM (SELECT %1 FROM %2 WHERE %3 = ?%4%5 LIMIT 1) AS value%6")
+                  .arg(key, def_.name, stream.column, term, orderBy(descending))
+                  .arg(i);
+      args << stream.values[i];
+      if (at) args << *at;
+    }
+    const QVariant next = db_.selectValue(QStringLiteral("SELECT %1(%2) FROM (%3) AS steps")
+                                              .arg(descending ? QStringLiteral("MAX") : QStringLiteral("MIN"), key,
+                                                   arms.join(QStringLiteral(" UNION ALL "))),
+                                          args);
+    if (!next.isValid() || next.isNull()) {
+      *none = true;
+      return std::nullopt;
+    }
+    agreeing = at && !strict && next == *at ? agreeing + 1 : 1;
+    at = next;
+    strict = false;
+  }
+  if (!at) return std::nullopt;
+  return Key{*at};
+}
+
+QList<TTable::Key> TTable::keysInWindow(const std::optional<Key>& anchor, bool inclusive, bool descending, int limit,
+                                        int windowRows, bool* exact) const {
   QStringList range;
   QVariantList rangeValues;
   if (master_ != nullptr) {
@@ -340,7 +415,7 @@ QList<TTable::Key> TTable::keysInWindow(const std::optional<Key>& anchor, bool d
     rangeValues << rangeId_.value_or(QString());
   }
   if (anchor) {
-    range << keyCompare(descending ? "<" : ">");
+    range << keyCompare(descending ? (inclusive ? "<=" : "<") : (inclusive ? ">=" : ">"));
     rangeValues += *anchor;
   }
   // The last key of the window first, so that the walk is a plain range of

@@ -137,10 +137,14 @@ class TTable : public QObject {
   bool readsKeysFirst() const { return filtered_ && !conditions_.isEmpty(); }
   QList<Key> orderedKeys(const std::optional<Key>& anchor, bool descending, int offset, int limit);
   // `exact`: the window reached the last visible row.
-  QList<Key> keysInWindow(const std::optional<Key>& anchor, bool descending, int limit, int windowRows,
+  QList<Key> keysInWindow(const std::optional<Key>& anchor, bool inclusive, bool descending, int limit, int windowRows,
                           bool* exact) const;
-  // The distinct values the only condition lets through (a few at most), or none when there are more.
-  std::optional<QStringList> conditionValues() const;
+  // The earliest key (latest, descending) after the anchor that the
+  // conditions of few values allow; none when they cannot tell, and `none`
+  // set when no row meets them.
+  std::optional<Key> firstPossibleKey(const std::optional<Key>& anchor, bool descending, bool* none) const;
+  // The distinct values a condition lets through (a few at most), or none when there are more.
+  std::optional<QStringList> conditionValues(qsizetype index) const;
   std::optional<QList<Key>> keysByValue(const std::optional<Key>& anchor, bool descending, int limit) const;
   QList<Key> keysThroughIndex(const std::optional<Key>& anchor, bool descending, int offset, int limit) const;
   // The rows of `keys` with `columns`, in the order of the keys.
@@ -204,10 +208,9 @@ class TTable : public QObject {
     quint64 version = 0;
     quint64 filterGeneration = 0;
     std::optional<QStringList> values;
-    bool valid = false;
   };
-  mutable ValuesMemo valuesMemo_;
-  quint64 filterGeneration_ = 0;  // raised whenever the filter changes
+  mutable QHash<qsizetype, ValuesMemo> valuesMemo_;  // by condition
+  quint64 filterGeneration_ = 0;                     // raised whenever the filter changes
 
   // Which condition's index a filtered statement uses.
   static constexpr int kUnplanned = -1;
