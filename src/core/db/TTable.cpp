@@ -231,7 +231,7 @@ namespace {
 
 constexpr int kMemoRows = 128;  // keys kept of the last ordered answer
 // Rows a bounded walk of the key order looks at: about a millisecond of reading.
-constexpr int kWindowRows[] = {4096};
+constexpr int kWalkRows = 4096;
 // Distinct values of a condition that are each read through the index in key order.
 constexpr int kMaxValues = 32;
 
@@ -248,11 +248,13 @@ QList<TTable::Key> TTable::orderedKeys(const std::optional<Key>& anchor, bool de
 
   if (drivingCondition_ == kUnplanned) planFilter();
   QList<Key> keys;
-  // A filter that lets many rows through finds a screenful soonest by walking
-  // the key order and testing each row; sorting all its matches by key would
-  // cost in proportion to them. The walk is bounded, and the matches it finds
-  // are the first ones whatever lies beyond it; when they are too few, the
-  // index gives the rest.
+  // A filter that lets many rows through would cost in proportion to them if
+  // its matches were sorted by key for a screenful. Instead: one condition of
+  // few values is read value by value in key order; otherwise the key order
+  // is walked and each row tested, from where the conditions of few values
+  // first agree. The walk is bounded, and the matches it finds are the first
+  // ones whatever lies beyond it; when they are too few, the index gives the
+  // rest. A filter that lets few rows through uses its rarest index at once.
   bool exact = false;
   if (drivingCondition_ == kAnyCondition) {
     if (std::optional<QList<Key>> byValue = keysByValue(anchor, descending, kMemoRows)) {
@@ -273,10 +275,7 @@ QList<TTable::Key> TTable::orderedKeys(const std::optional<Key>& anchor, bool de
     if (none) {
       exact = true;
     } else {
-      for (const int windowRows : kWindowRows) {
-        keys = keysInWindow(start, inclusive, descending, kMemoRows, windowRows, &exact);
-        if (exact || keys.size() >= wanted) break;
-      }
+      keys = keysInWindow(start, inclusive, descending, kMemoRows, kWalkRows, &exact);
     }
   }
   if (!exact && keys.size() < wanted) {
