@@ -167,8 +167,9 @@ TEST_P(OnEngine, ASearchIsAnsweredThroughAnIndex) {
 
 // Filters letting through more rows than an index would be asked for: the
 // table reads a surname with few values one value at a time ("Kowalska"),
-// or walks the key order and falls back on the index when the matches lie
-// beyond the walk (from the start for "Nowak...").
+// or walks the key order, from where the conditions of few values agree
+// ("Zofia"), and falls back on the index when the matches lie beyond the
+// walk (from the start for "Nowak...").
 TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
   constexpr int kEach = 5200;
   TDM dm(database.alias());
@@ -184,12 +185,18 @@ TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
       t.append();
       t.setField(QStringLiteral("Id"), id(block, i));
       t.setField(QStringLiteral("Nazwisko"), surnames[block == 'A' ? 0 : 1]);
+      t.setField(QStringLiteral("Imie"), block == 'A' ? QStringLiteral("Anna") : QStringLiteral("Zofia"));
       t.post();
     }
   }
   dm.commitTransaction();
-  for (const char block : {'A', 'Z'}) {
-    t.setFilterText(personSearchFilter({}, {}, block == 'A' ? QStringLiteral("KOW") : QStringLiteral("now")));
+  const struct {
+    const char* imie;
+    const char* nazwisko;
+    char block;
+  } searches[] = {{"", "KOW", 'A'}, {"", "now", 'Z'}, {"zo", "now", 'Z'}};
+  for (const auto& [imie, nazwisko, block] : searches) {
+    t.setFilterText(personSearchFilter({}, QString::fromUtf8(imie), QString::fromUtf8(nazwisko)));
     t.setFiltered(true);
     ASSERT_TRUE(t.first());
     EXPECT_EQ(t.fieldText(QStringLiteral("Id")), id(block, 0));
