@@ -28,8 +28,8 @@ struct GridColumn {
 // becomes current) the model holds the rows of its first page; then the rest
 // are inserted after them.
 //
-// A failure of the database while reading shows as an empty grid; the
-// reason is kept in lastError().
+// A failure of the database while reading shows as an empty grid (a failed
+// count alone leaves the first page); the reason is kept in lastError().
 class TableGridModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -40,7 +40,6 @@ class TableGridModel : public QAbstractTableModel {
   // True while the rows are not counted yet; fetchMore() counts them.
   bool canFetchMore(const QModelIndex& parent) const override;
   void fetchMore(const QModelIndex& parent) override;
-  bool counted() const { return count_ >= 0; }
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   // Row titles mark the current row (the grid's indicator) and are otherwise empty.
