@@ -234,6 +234,8 @@ constexpr int kMemoRows = 128;  // keys kept of the last ordered answer
 constexpr int kWalkRows = 4096;
 // Distinct values of a condition that are each read through the index in key order.
 constexpr int kMaxValues = 32;
+// Rows of the key order a count tests one by one rather than through an index.
+constexpr int kStretchRows = 20000;
 
 }  // namespace
 
@@ -509,12 +511,47 @@ int TTable::recordCount() {
   if (count_ < 0) {
     if (!hasRange()) {
       count_ = 0;
+    } else if (const std::optional<int> n = countInStretch()) {
+      count_ = *n;
     } else {
       const Where w = visible({}, {}, Walk::Count);
       count_ = db_.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(def_.name, w.sql), w.values).toInt();
     }
   }
   return count_;
+}
+
+std::optional<int> TTable::countInStretch() {
+  if (!readsKeysFirst()) return std::nullopt;
+  if (drivingCondition_ == kUnplanned) planFilter();
+  if (drivingCondition_ != kAnyCondition) return std::nullopt;
+  // The conditions of few values bound the stretch of the key order where
+  // matches can be; when it is short, testing its rows is cheaper than
+  // counting behind an index that lets many rows through.
+  bool none = false;
+  const std::optional<Key> low = firstPossibleKey(std::nullopt, false, &none);
+  if (none) return 0;
+  if (!low) return std::nullopt;
+  const std::optional<Key> high = firstPossibleKey(std::nullopt, true, &none);
+  if (none) return 0;
+  if (!high) return std::nullopt;
+  QStringList conditions{keyCompare(">="), keyCompare("<=")};
+  QVariantList values = *low;
+  values += *high;
+  const QString stretch = conditions.join(QStringLiteral(" AND "));
+  QVariantList probe = values;
+  probe << kStretchRows;
+  const int rows = db_.selectValue(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT ?) AS stretch")
+                                       .arg(def_.name, stretch),
+                                   probe)
+                       .toInt();
+  if (rows >= kStretchRows) return std::nullopt;
+  addFilter(conditions, values, Walk::Lookup);
+  return db_
+      .selectValue(
+          QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(def_.name, conditions.join(QStringLiteral(" AND "))),
+          values)
+      .toInt();
 }
 
 int TTable::recNo() {

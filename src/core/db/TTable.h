@@ -142,6 +142,8 @@ class TTable : public QObject {
   // The earliest key (latest, descending) after the anchor that the
   // conditions of few values allow; none when they cannot tell, and `none`
   // set when no row meets them.
+  // The count of a broad filter whose matches lie in a short stretch of the key order; none otherwise.
+  std::optional<int> countInStretch();
   std::optional<Key> firstPossibleKey(const std::optional<Key>& anchor, bool descending, bool* none) const;
   // The distinct values a condition lets through (a few at most), or none when there are more.
   std::optional<QStringList> conditionValues(qsizetype index) const;
