@@ -522,7 +522,8 @@ int TTable::recordCount() {
 }
 
 std::optional<int> TTable::countInStretch() {
-  if (!readsKeysFirst()) return std::nullopt;
+  // One condition is counted within its own index, without reading rows.
+  if (!readsKeysFirst() || conditions_.size() < 2) return std::nullopt;
   if (drivingCondition_ == kUnplanned) planFilter();
   if (drivingCondition_ != kAnyCondition) return std::nullopt;
   // The conditions of few values bound the stretch of the key order where
