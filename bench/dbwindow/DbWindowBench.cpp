@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <cstdio>
@@ -57,9 +58,21 @@ struct OpenWindow {
   }
 };
 
+std::unique_ptr<OpenWindow> sharedWindow;  // ended before the application
+
 OpenWindow& shared() {
-  static OpenWindow w;
-  return w;
+  if (!sharedWindow) sharedWindow = std::make_unique<OpenWindow>();
+  return *sharedWindow;
+}
+
+// Reads what each grid shows at the top, as painting it would, without painting.
+void readVisibleRows(OpenWindow& w) {
+  for (DataGrid* g : {w.window->PersonGrid, w.window->AudimoGrid, w.window->VisimoGrid, w.window->FonimoGrid}) {
+    QAbstractItemModel* m = g->model();
+    const int rows = std::min(m->rowCount(), kScreenful + 2);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < m->columnCount(); ++c) benchmark::DoNotOptimize(m->data(m->index(r, c)));
+  }
 }
 
 struct SearchCase {
@@ -93,22 +106,73 @@ void BM_OpenWindow_HandWritten(benchmark::State& state) {
   }
 }
 
-void BM_Search(benchmark::State& state) {
-  const SearchCase& c = kSearches[state.range(0)];
-  OpenWindow& w = shared();
-  state.SetLabel(QString::fromUtf8(c.name).toStdString());
+void setSearch(OpenWindow& w, const SearchCase& c) {
   w.window->ClearBtnClick();
   w.window->PESELEdit->setText(QString::fromUtf8(c.pesel));
   w.window->ImieEdit->setText(QString::fromUtf8(c.imie));
   w.window->NazwiskoEdit->setText(QString::fromUtf8(c.nazwisko));
+  paint(w.window.get());
+}
+
+// From the search to the first screenful painted: what the operator waits
+// for. The count arrives afterwards (not measured here, see BM_SearchCounted).
+// db_ms and paint_ms split each step: the search and reading the rows the
+// grids show, then painting them.
+void BM_Search(benchmark::State& state) {
+  const SearchCase& c = kSearches[state.range(0)];
+  OpenWindow& w = shared();
+  state.SetLabel(QString::fromUtf8(c.name).toStdString());
+  setSearch(w, c);
+  double dbMs = 0;
+  double paintMs = 0;
+  QElapsedTimer clock;
+  for (auto _ : state) {
+    clock.start();
+    w.window->SearchBtnClick();
+    readVisibleRows(w);
+    const qint64 db = clock.nsecsElapsed();
+    benchmark::DoNotOptimize(w.window->grab());
+    paintMs += static_cast<double>(clock.nsecsElapsed() - db) / 1e6;
+    dbMs += static_cast<double>(db) / 1e6;
+    state.PauseTiming();
+    QCoreApplication::processEvents();  // the count arrives
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["db_ms"] = dbMs / n;
+  state.counters["paint_ms"] = paintMs / n;
+  state.counters["found"] = w.dm->PersonTable.recordCount();
+}
+
+// From the search to the count in place and the window painted again.
+void BM_SearchCounted(benchmark::State& state) {
+  const SearchCase& c = kSearches[state.range(0)];
+  OpenWindow& w = shared();
+  state.SetLabel(QString::fromUtf8(c.name).toStdString());
+  setSearch(w, c);
   for (auto _ : state) {
     w.window->SearchBtnClick();
+    benchmark::DoNotOptimize(w.window->grab());
     paint(w.window.get());
   }
   state.counters["found"] = w.dm->PersonTable.recordCount();
 }
 
+// The same first screenful (and the first person's results) by hand.
 void BM_Search_HandWritten(benchmark::State& state) {
+  const SearchCase& c = kSearches[state.range(0)];
+  state.SetLabel(QString::fromUtf8(c.name).toStdString());
+  HandWritten hw(databasePath());
+  for (auto _ : state) {
+    const QString first =
+        hw.personList(schema::fold(QString::fromUtf8(c.pesel)), schema::fold(QString::fromUtf8(c.imie)),
+                      schema::fold(QString::fromUtf8(c.nazwisko)), kScreenful, nullptr);
+    benchmark::DoNotOptimize(hw.resultsOf(first));
+  }
+}
+
+// The same with the count.
+void BM_SearchCounted_HandWritten(benchmark::State& state) {
   const SearchCase& c = kSearches[state.range(0)];
   state.SetLabel(QString::fromUtf8(c.name).toStdString());
   HandWritten hw(databasePath());
@@ -194,6 +258,8 @@ BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenWindow_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Search)->Apply(searchCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search_HandWritten)->Apply(searchCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchCounted)->Apply(searchCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchCounted_HandWritten)->Apply(searchCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveToAnotherPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveToAnotherPerson_HandWritten)->Unit(benchmark::kMillisecond);
@@ -210,5 +276,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  sharedWindow.reset();
   return 0;
 }

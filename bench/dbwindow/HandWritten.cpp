@@ -53,10 +53,12 @@ QString HandWritten::personList(const QString& pesel, const QString& imie, const
     where += QStringLiteral("%1 >= ? AND %1 < ?").arg(QLatin1String(column));
     values << prefix << prefixSuccessor(prefix);
   }
-  sqlite3_stmt* c = statement(QStringLiteral("SELECT COUNT(*) FROM person") + where);
-  for (int i = 0; i < values.size(); ++i) bind(c, i + 1, values[i]);
-  sqlite3_step(c);
-  *count = sqlite3_column_int(c, 0);
+  if (count != nullptr) {
+    sqlite3_stmt* c = statement(QStringLiteral("SELECT COUNT(*) FROM person") + where);
+    for (int i = 0; i < values.size(); ++i) bind(c, i + 1, values[i]);
+    sqlite3_step(c);
+    *count = sqlite3_column_int(c, 0);
+  }
 
   sqlite3_stmt* s = statement(QStringLiteral("SELECT Id, PESEL, Imie, Nazwisko FROM person") + where +
                               QStringLiteral(" ORDER BY Id LIMIT ?"));

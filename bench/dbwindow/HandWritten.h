@@ -18,6 +18,7 @@ class HandWritten {
   // Number of persons and the first `rows` of them by Id, optionally narrowed
   // to those whose folded PESEL, first name and surname begin with the given
   // (folded) texts; empty texts narrow nothing. Answers the first person's Id.
+  // `count` may be null: no counting.
   QString personList(const QString& pesel, const QString& imie, const QString& nazwisko, int rows, int* count);
   // The last `rows` persons by Id.
   QString lastPersons(int rows);

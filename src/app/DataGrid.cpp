@@ -120,6 +120,12 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
+QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const bool forward = action == MoveDown || action == MoveNext || action == MovePageDown || action == MoveEnd;
+  if (forward && model_->canFetchMore(QModelIndex())) model_->fetchMore(QModelIndex());
+  return QTableView::moveCursor(action, modifiers);
+}
+
 void DataGrid::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
   fitPageToView();

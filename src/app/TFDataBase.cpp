@@ -112,6 +112,9 @@ TFDataBase::TFDataBase(TDM& dm, QWidget* parent)
       loadOnly_(std::make_unique<LoadOnlyPresenter>()) {
   setObjectName(QStringLiteral("FDataBase"));
   presenter_ = loadOnly_.get();
+  // What other stations wrote so far is taken in before the grids read their
+  // first rows, so that showing the window does not read them again.
+  dm_.connection().noticeOthersWrites();
   buildControls();
   FormCreate();
 }

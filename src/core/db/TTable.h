@@ -128,7 +128,31 @@ class TTable : public QObject {
   // database uses the index of the rarest one, and none for a lookup.
   enum class Walk { Count, Ordered, Lookup };
   Where visible(const QString& extra = {}, const QVariantList& extraValues = {}, Walk walk = Walk::Ordered) const;
+  void addFilter(QStringList& conditions, QVariantList& values, Walk walk) const;
   void planFilter() const;
+  // Keys of the visible rows after (or, descending, before) `anchor` in key
+  // order, the first `offset` of them passed over. A filtered table asks for
+  // them alone, through an index or a bounded walk of the key order, and
+  // keeps the last answer while nothing changes.
+  bool readsKeysFirst() const { return filtered_ && !conditions_.isEmpty(); }
+  QList<Key> orderedKeys(const std::optional<Key>& anchor, bool descending, int offset, int limit);
+  // `exact`: the window reached the last visible row.
+  QList<Key> keysInWindow(const std::optional<Key>& anchor, bool inclusive, bool descending, int limit, int windowRows,
+                          bool* exact) const;
+  // The earliest key (latest, descending) after the anchor that the
+  // conditions of few values allow; none when they cannot tell, and `none`
+  // set when no row meets them.
+  // The count of a broad filter whose matches lie in a short stretch of the key order; none otherwise.
+  std::optional<int> countInStretch();
+  std::optional<Key> firstPossibleKey(const std::optional<Key>& anchor, bool descending, bool* none) const;
+  // The distinct values a condition lets through (a few at most), or none when there are more.
+  std::optional<QStringList> conditionValues(qsizetype index) const;
+  std::optional<QList<Key>> keysByValue(const std::optional<Key>& anchor, bool descending, int limit) const;
+  QList<Key> keysThroughIndex(const std::optional<Key>& anchor, bool descending, int offset, int limit) const;
+  // The rows of `keys` with `columns`, in the order of the keys.
+  QList<QVariantList> rowsOfKeys(const QList<Key>& keys, const QStringList& columns) const;
+  // The visible row next to `anchor` (or at either end), `offset` rows on.
+  std::optional<Key> keyNear(const std::optional<Key>& anchor, bool descending, int offset = 0);
   QString keyList() const;
   QString keyCompare(const char* op) const;
   QString keyEquals() const;
@@ -169,6 +193,26 @@ class TTable : public QObject {
   QString filterText_;
   QList<FilterCondition> conditions_;
   bool filtered_ = false;
+
+  // The last answer of orderedKeys(), valid while nothing changed.
+  struct KeyMemo {
+    std::optional<Key> anchor;
+    bool descending = false;
+    quint64 version = 0;
+    quint64 filterGeneration = 0;
+    std::optional<QString> range;
+    QList<Key> keys;
+    bool complete = false;  // no visible row follows the last key
+    bool valid = false;
+  };
+  KeyMemo memo_;
+  struct ValuesMemo {
+    quint64 version = 0;
+    quint64 filterGeneration = 0;
+    std::optional<QStringList> values;
+  };
+  mutable QHash<qsizetype, ValuesMemo> valuesMemo_;  // by condition
+  quint64 filterGeneration_ = 0;                     // raised whenever the filter changes
 
   // Which condition's index a filtered statement uses.
   static constexpr int kUnplanned = -1;

@@ -1,5 +1,6 @@
 #include "db/TableGridModel.h"
 
+#include <QTimer>
 #include <algorithm>
 
 #include "db/DbError.h"
@@ -32,8 +33,8 @@ TableGridModel::TableGridModel(TTable& table, QList<GridColumn> columns, QObject
 void TableGridModel::setPageSize(int rows) {
   rows = std::max(1, rows);
   if (rows == pageSize_) return;
-  pageSize_ = rows;
   pages_.clear();
+  pageSize_ = rows;
 }
 
 // ---- following the table ----
@@ -59,7 +60,10 @@ void TableGridModel::tableCurrentChanged() {
 void TableGridModel::refresh() {
   beginResetModel();
   pages_.clear();
+  firstRows_ = {};
   count_ = -1;
+  shown_ = -1;
+  ++generation_;
   marked_ = -1;
   endResetModel();
   markCurrent(currentRow());
@@ -93,16 +97,60 @@ void TableGridModel::release() {
 
 int TableGridModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  if (count_ < 0) {
+  if (count_ >= 0) return count_;
+  if (shown_ < 0) {
+    // The first page alone: when it is not full it holds every row, and no
+    // count is needed; otherwise the count comes after the first screenful.
+    shown_ = 0;
+    const Page* first = page(0);
+    const int n = first == nullptr ? 0 : static_cast<int>(first->keys.size());
+    if (first != nullptr) firstRows_ = *first;
+    if (n < pageSize_) {
+      count_ = n;
+      return count_;
+    }
+    shown_ = n;
+    auto* self = const_cast<TableGridModel*>(this);
+    QTimer::singleShot(0, self, [self, generation = generation_] {
+      if (generation == self->generation_) self->learnCount();
+    });
+  }
+  return shown_;
+}
+
+bool TableGridModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && count_ < 0 && shown_ >= 0;
+}
+
+void TableGridModel::fetchMore(const QModelIndex& parent) {
+  if (!parent.isValid()) learnCount();
+}
+
+void TableGridModel::learnCount() const {
+  if (count_ >= 0 || shown_ < 0) return;
+  auto* self = const_cast<TableGridModel*>(this);
+  int n = shown_;
+  {
     Busy busy(busy_);
     try {
-      count_ = std::max(0, table_.recordCount());
+      n = std::max(0, table_.recordCount());
     } catch (const DbError& e) {
       lastError_ = e.message();
-      count_ = 0;
     }
   }
-  return count_;
+  if (n > shown_) {
+    self->beginInsertRows(QModelIndex(), shown_, n - 1);
+    count_ = n;
+    self->endInsertRows();
+  } else if (n < shown_) {
+    // Rows went away since the first page was read (another station).
+    self->beginRemoveRows(QModelIndex(), n, shown_ - 1);
+    count_ = n;
+    pages_.clear();
+    self->endRemoveRows();
+  } else {
+    count_ = n;
+  }
 }
 
 int TableGridModel::columnCount(const QModelIndex& parent) const {
@@ -126,6 +174,7 @@ QVariant TableGridModel::data(const QModelIndex& index, int role) const {
 }
 
 TBookmark TableGridModel::bookmarkAt(int row) const {
+  if (row >= rowCount()) learnCount();
   if (row < 0 || row >= rowCount()) return {};
   const Page* p = page(row / pageSize_);
   const int r = row % pageSize_;
@@ -155,7 +204,9 @@ int TableGridModel::currentRow() const {
           it->keys.cbegin();
       if (at < it->keys.size()) return it.key() * pageSize_ + static_cast<int>(at);
     }
-    return table_.recNo() - 1;
+    const int row = table_.recNo() - 1;
+    if (row >= rowCount()) learnCount();
+    return row;
   } catch (const DbError& e) {
     lastError_ = e.message();
     return -1;
@@ -191,17 +242,25 @@ const TableGridModel::Page* TableGridModel::page(int index) const {
 }
 
 TableGridModel::Page TableGridModel::readPage(int index) const {
-  const int count = rowCount();
+  // Before the count arrives only the start of the table is a known place.
+  const int count = count_;
   const int first = index * pageSize_;
-  const int last = std::min(first + pageSize_, count) - 1;
+  const int last = (count >= 0 ? std::min(first + pageSize_, count) : first + pageSize_) - 1;
   if (first < 0 || first > last) return {};
+  // A grid that learns its height after the first rows were read takes them from what was read.
+  if (index == 0 && last < firstRows_.keys.size()) {
+    Page p;
+    p.keys = firstRows_.keys.mid(0, last + 1);
+    p.texts = firstRows_.texts.mid(0, last + 1);
+    return p;
+  }
 
   // Read from whichever known row is nearest: either end of the table or the
   // edge of a page already read. Near rows cost little however deep they lie.
   TBookmark anchor;
   TTable::Direction direction = TTable::Direction::Forward;
   int skip = first;
-  if (count - 1 - last < skip) {
+  if (count >= 0 && count - 1 - last < skip) {
     direction = TTable::Direction::Backward;
     skip = count - 1 - last;
   }

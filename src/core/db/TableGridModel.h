@@ -22,8 +22,14 @@ struct GridColumn {
 // setCurrentRow(), and currentRowMoved() tells it when the table moved by
 // itself (a delete, a new filter, the master row moved).
 //
-// A failure of the database while reading shows as an empty grid; the
-// reason is kept in lastError().
+// The first screenful is shown before the rows are counted: until the count
+// arrives (on the next turn of the event loop, or at once when a view asks
+// for more rows, moves to the end or a row beyond the first screenful
+// becomes current) the model holds the rows of its first page; then the rest
+// are inserted after them.
+//
+// A failure of the database while reading shows as an empty grid (a failed
+// count alone leaves the first page); the reason is kept in lastError().
 class TableGridModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -31,6 +37,9 @@ class TableGridModel : public QAbstractTableModel {
   TableGridModel(TTable& table, QList<GridColumn> columns, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  // True while the rows are not counted yet; fetchMore() counts them.
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   // Row titles mark the current row (the grid's indicator) and are otherwise empty.
@@ -78,16 +87,20 @@ class TableGridModel : public QAbstractTableModel {
   const Page* page(int index) const;
   Page readPage(int index) const;
   void evictPages() const;
+  void learnCount() const;
   void markCurrent(int row);
 
   TTable& table_;
   QList<GridColumn> columns_;
   QStringList fields_;
-  int pageSize_ = 32;
+  int pageSize_ = 16;
   static constexpr int kMaxPages = 64;
 
   mutable int count_ = -1;  // -1: not counted since the last change
+  mutable int shown_ = -1;  // rows held until the count arrives; -1: the first page is not read yet
+  quint64 generation_ = 0;  // raised at every refresh; a count asked for earlier is dropped
   mutable QHash<int, Page> pages_;
+  mutable Page firstRows_;  // the first rows as read before the count, whatever the page size now
   mutable quint64 useClock_ = 0;
   mutable qint64 rowsRead_ = 0;
   mutable QString lastError_;

@@ -119,3 +119,60 @@ TEST_F(DataBaseSearch, EditsSelectionsAndFilterAreKeptBetweenShowings) {
 }
 
 }  // namespace
+
+namespace {
+
+// More persons than the grid shows at once: the first screenful comes
+// before the count, and the keyboard still reaches the real last row.
+class DataBaseLongSearch : public DataBaseFixture {
+ protected:
+  static QString manyId(int i) { return QStringLiteral("MN%1").arg(i, 11, 10, QLatin1Char('0')); }
+  void SetUp() override {
+    DataBaseFixture::SetUp();
+    dm->beginTransaction();
+    for (int i = 0; i < kMany; ++i) {
+      const QByteArray id = manyId(i).toLatin1();
+      addPerson(id.constData(), id.constData() + 2, "Marek", "Nowak", 0, 0, 0);
+    }
+    dm->commitTransaction();
+  }
+  static constexpr int kMany = 300;
+};
+
+TEST_F(DataBaseLongSearch, CtrlEndReachesTheLastRowBeforeTheCountArrives) {
+  for (const Qt::Key key : {Qt::Key_End, Qt::Key_PageDown}) {
+    search(QString(), QStringLiteral("mar"), QString());
+    DataGrid* grid = w->PersonGrid;
+    ASSERT_TRUE(grid->gridModel()->canFetchMore({}));
+    const int shown = grid->model()->rowCount();
+    ASSERT_LT(shown, kMany);
+    EXPECT_EQ(column(grid).mid(0, 2), (QStringList{manyId(0), manyId(1)}));
+    grid->setFocus();
+    if (key == Qt::Key_End) {
+      QTest::keyClick(grid, key, Qt::ControlModifier);
+      EXPECT_EQ(grid->currentIndex().row(), kMany - 1);
+      EXPECT_EQ(dm->PersonTable.fieldText(QStringLiteral("Id")), manyId(kMany - 1));
+      EXPECT_EQ(dm->PersonTable.recNo(), kMany);
+    } else {
+      QTest::keyClick(grid, key);
+      EXPECT_GT(grid->currentIndex().row(), 0);
+      EXPECT_EQ(dm->PersonTable.fieldText(QStringLiteral("Id")), manyId(grid->currentIndex().row()));
+    }
+    EXPECT_EQ(grid->model()->rowCount(), kMany);
+  }
+}
+
+TEST_F(DataBaseLongSearch, TheCountArrivesAndSelectionsStay) {
+  search(QString(), QStringLiteral("mar"), QString());
+  DataGrid* grid = w->PersonGrid;
+  clickRow(grid, 1);
+  clickRow(grid, 3, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid->model()->rowCount(), kMany);
+  EXPECT_EQ(grid->selectedRowNumbers(), (QList<int>{1, 3}));
+  EXPECT_EQ(grid->currentIndex().row(), 3);
+  EXPECT_EQ(dm->PersonTable.fieldText(QStringLiteral("Id")), manyId(3));
+  EXPECT_EQ(column(grid).last(), manyId(kMany - 1));
+}
+
+}  // namespace

@@ -297,6 +297,55 @@ TEST_P(OnEngine, ASearchIsAnsweredThroughAnIndex) {
   EXPECT_TRUE(plan.contains(QLatin1String("person_NazwiskoFold"), Qt::CaseInsensitive)) << plan.toStdString();
 }
 
+// Filters letting through more rows than an index would be asked for: the
+// table reads a surname with few values one value at a time ("Kowalska"),
+// or walks the key order, from where the conditions of few values agree
+// ("Zofia"), and falls back on the index when the matches lie beyond the
+// walk (from the start for "Nowak...").
+TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
+  constexpr int kEach = 5200;
+  TDM dm(database.alias());
+  TTable& t = dm.PersonTable;
+  auto id = [](char block, int i) {
+    return QStringLiteral("%1%2").arg(QLatin1Char(block)).arg(i, 5, 10, QLatin1Char('0'));
+  };
+  dm.beginTransaction();
+  for (int i = 0; i < kEach; ++i) {
+    // One surname, and forty beginning alike: read by value, and by a walk or the index.
+    const QString surnames[] = {QStringLiteral("Kowalska"), QStringLiteral("Nowak%1").arg(i % 40)};
+    for (const char block : {'A', 'Z'}) {
+      t.append();
+      t.setField(QStringLiteral("Id"), id(block, i));
+      t.setField(QStringLiteral("Nazwisko"), surnames[block == 'A' ? 0 : 1]);
+      t.setField(QStringLiteral("Imie"), block == 'A' ? QStringLiteral("Anna") : QStringLiteral("Zofia"));
+      t.post();
+    }
+  }
+  dm.commitTransaction();
+  const struct {
+    const char* imie;
+    const char* nazwisko;
+    char block;
+  } searches[] = {{"", "KOW", 'A'}, {"", "now", 'Z'}, {"zo", "now", 'Z'}};
+  for (const auto& [imie, nazwisko, block] : searches) {
+    t.setFilterText(personSearchFilter({}, QString::fromUtf8(imie), QString::fromUtf8(nazwisko)));
+    t.setFiltered(true);
+    ASSERT_TRUE(t.first());
+    EXPECT_EQ(t.fieldText(QStringLiteral("Id")), id(block, 0));
+    ASSERT_TRUE(t.next());
+    EXPECT_EQ(t.fieldText(QStringLiteral("Id")), id(block, 1));
+    const QList<QVariantList> page = t.rowsNear({}, TTable::Direction::Forward, 2, 3, {QStringLiteral("Nazwisko")});
+    ASSERT_EQ(page.size(), 3);
+    EXPECT_EQ(page[2].value(0).toString(), id(block, 4));
+    ASSERT_TRUE(t.last());
+    EXPECT_EQ(t.fieldText(QStringLiteral("Id")), id(block, kEach - 1));
+    ASSERT_TRUE(t.prior());
+    EXPECT_EQ(t.fieldText(QStringLiteral("Id")), id(block, kEach - 2));
+    EXPECT_EQ(t.recordCount(), kEach);
+    EXPECT_EQ(t.recNo(), kEach - 1);
+  }
+}
+
 TEST_P(OnEngine, AReadingConnectionWritesNothing) {
   { TDM dm(database.alias()); }
   TDM reader(database.alias(), 50, DbConnection::Access::ReadOnly);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include "BrowseFixture.h"
@@ -25,6 +26,12 @@ class GridModel : public BrowseFixture {
 
   QString cell(TableGridModel& m, int row, int column = 0) { return m.data(m.index(row, column)).toString(); }
 
+  // The row count once the count has arrived (the first page is shown before it).
+  static int countedRows(TableGridModel& m) {
+    if (m.canFetchMore({})) m.fetchMore({});
+    return m.rowCount();
+  }
+
   QList<GridColumn> personColumns{{kId, QStringLiteral("Identyfikator")},
                                   {QStringLiteral("Imie"), QStringLiteral("Imię")}};
 };
@@ -46,20 +53,23 @@ TEST_F(GridModel, ReadsOnlyThePagesAskedForWhereverTheyLie) {
   addPersons(2000);
   TableGridModel m(dm.PersonTable, personColumns);
   m.setPageSize(20);
-  ASSERT_EQ(m.rowCount(), 2000);
-  EXPECT_EQ(m.rowsRead(), 0);
+  // The first screenful alone, then the count.
+  ASSERT_EQ(m.rowCount(), 20);
+  EXPECT_EQ(m.rowsRead(), 20);
+  ASSERT_EQ(countedRows(m), 2000);
+  EXPECT_EQ(m.rowsRead(), 20);
   // The last screenful, then scrolling back from it, then a jump into the middle.
   EXPECT_EQ(cell(m, 1999), personId(1999));
-  EXPECT_EQ(m.rowsRead(), 20);
+  EXPECT_EQ(m.rowsRead(), 40);
   for (int r = 1999; r >= 1940; --r) EXPECT_EQ(cell(m, r), personId(r));
-  EXPECT_EQ(m.rowsRead(), 60);
+  EXPECT_EQ(m.rowsRead(), 80);
   EXPECT_EQ(cell(m, 1013), personId(1013));
   EXPECT_EQ(cell(m, 1000), personId(1000));
-  EXPECT_EQ(m.rowsRead(), 80);
+  EXPECT_EQ(m.rowsRead(), 100);
   // Rows next to the middle page read from it, and read right.
   EXPECT_EQ(cell(m, 999), personId(999));
   EXPECT_EQ(cell(m, 1020), personId(1020));
-  EXPECT_EQ(m.rowsRead(), 120);
+  EXPECT_EQ(m.rowsRead(), 140);
 }
 
 TEST_F(GridModel, TheViewsCurrentRowIsTheTablesAndBack) {
@@ -109,14 +119,14 @@ TEST_F(GridModel, AFilterOrADeleteRefreshesAndMovesTheCurrentRow) {
   ASSERT_TRUE(m.setCurrentRow(10));
   QSignalSpy moved(&m, &TableGridModel::currentRowMoved);
   dm.PersonTable.deleteRecord();
-  EXPECT_EQ(m.rowCount(), 49);
+  EXPECT_EQ(countedRows(m), 49);
   EXPECT_EQ(cell(m, 10), personId(11));
   ASSERT_FALSE(moved.isEmpty());
   EXPECT_EQ(moved.last().at(0).toInt(), 10);
 
   dm.PersonTable.setFilterText(QStringLiteral("Imie = 'imię4*'"));
   dm.PersonTable.setFiltered(true);
-  EXPECT_EQ(m.rowCount(), 11);  // 4 and 40 to 49
+  EXPECT_EQ(countedRows(m), 11);  // 4 and 40 to 49
   EXPECT_EQ(cell(m, 1), personId(40));
   EXPECT_EQ(moved.last().at(0).toInt(), 0);
 }
@@ -203,7 +213,7 @@ TEST_F(GridModel, CommonAndRareMatchesShowTheSameRows) {
         if (QString::number(i).startsWith(QString::number(stem))) expected << i;
       std::sort(expected.begin(), expected.end(), [](int a, int b) { return personId(a) < personId(b); });
     }
-    ASSERT_EQ(m.rowCount(), expected.size()) << c.filter;
+    ASSERT_EQ(countedRows(m), expected.size()) << c.filter;
     for (int r : {0, 1, static_cast<int>(expected.size()) / 2, static_cast<int>(expected.size()) - 1})
       EXPECT_EQ(cell(m, r), personId(expected[r])) << c.filter << " row " << r;
     ASSERT_TRUE(m.setCurrentRow(static_cast<int>(expected.size()) - 1));
@@ -211,6 +221,184 @@ TEST_F(GridModel, CommonAndRareMatchesShowTheSameRows) {
     EXPECT_TRUE(dm.PersonTable.next() || expected.size() == 1);
     EXPECT_EQ(dm.PersonTable.recNo(), expected.size() == 1 ? 1 : 2);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Persons in two blocks of the key order: "A" Ids (Anna Kowalska...) first,
+// then "Z" Ids (Zofia Nowak...). Most filters below let through more rows
+// than a rare filter does: the table reads a condition with few values one
+// value at a time, or walks the key order; the matches of "Nowak" lie beyond
+// that walk from the start, those of "Anna" and "Kowalska" beyond it from the
+// end, and the index must answer.
+class BroadFilter : public GridModel {
+ protected:
+  static QString blockId(char block, int i) {
+    return QStringLiteral("%1%2").arg(QLatin1Char(block)).arg(i, 11, 10, QLatin1Char('0'));
+  }
+  void addBlocks(int each) {
+    dm.beginTransaction();
+    for (int i = 0; i < each; ++i) {
+      const QByteArray a = blockId('A', i).toLatin1();
+      const QByteArray z = blockId('Z', i).toLatin1();
+      // Fifty surnames beginning alike, and one.
+      const QByteArray kowalska = QStringLiteral("Kowalska%1").arg(i % 100).toUtf8();
+      const QByteArray nowak = QStringLiteral("Nowak%1").arg(i % 100).toUtf8();
+      addPerson({a.constData(), a.constData() + 1, "Anna", i % 2 == 0 ? kowalska.constData() : "Łącka"});
+      addPerson({z.constData(), z.constData() + 1, "Zofia", i % 2 == 0 ? nowak.constData() : "Łącka"});
+    }
+    dm.commitTransaction();
+  }
+};
+
+TEST_F(BroadFilter, ShowsTheFirstAndLastRowsInKeyOrderWhereverTheMatchesLie) {
+  constexpr int kEach = 12000;
+  addBlocks(kEach);
+  const struct {
+    const char* filter;
+    QStringList first;  // the first three rows expected
+    QStringList last;   // the last two rows expected
+    int count;
+  } cases[] = {
+      {"Nazwisko = 'NOWAK*'",
+       {blockId('Z', 0), blockId('Z', 2), blockId('Z', 4)},
+       {blockId('Z', kEach - 4), blockId('Z', kEach - 2)},
+       kEach / 2},
+      {"Nazwisko = 'kowalska*'",
+       {blockId('A', 0), blockId('A', 2), blockId('A', 4)},
+       {blockId('A', kEach - 4), blockId('A', kEach - 2)},
+       kEach / 2},
+      {"Nazwisko = 'kowalska4'",
+       {blockId('A', 4), blockId('A', 104), blockId('A', 204)},
+       {blockId('A', kEach - 196), blockId('A', kEach - 96)},
+       kEach / 100},
+      {"Nazwisko = 'nowak*' AND Imie = 'zo*'",
+       {blockId('Z', 0), blockId('Z', 2), blockId('Z', 4)},
+       {blockId('Z', kEach - 4), blockId('Z', kEach - 2)},
+       kEach / 2},
+      {"Imie = 'anna*'",
+       {blockId('A', 0), blockId('A', 1), blockId('A', 2)},
+       {blockId('A', kEach - 2), blockId('A', kEach - 1)},
+       kEach},
+      {"Nazwisko = 'łą*'",
+       {blockId('A', 1), blockId('A', 3), blockId('A', 5)},
+       {blockId('Z', kEach - 3), blockId('Z', kEach - 1)},
+       kEach},
+      {"Nazwisko = 'ŁĄCKA' AND Imie = 'zo*'",
+       {blockId('Z', 1), blockId('Z', 3), blockId('Z', 5)},
+       {blockId('Z', kEach - 3), blockId('Z', kEach - 1)},
+       kEach / 2},
+  };
+  TableGridModel m(dm.PersonTable, personColumns);
+  m.setPageSize(15);
+  for (const auto& c : cases) {
+    dm.PersonTable.setFilterText(QString::fromUtf8(c.filter));
+    dm.PersonTable.setFiltered(true);
+    ASSERT_EQ(m.rowCount(), 15) << c.filter;
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(cell(m, r), c.first[r]) << c.filter << " row " << r;
+    ASSERT_EQ(countedRows(m), c.count) << c.filter;
+    EXPECT_EQ(cell(m, c.count - 2), c.last[0]) << c.filter;
+    EXPECT_EQ(cell(m, c.count - 1), c.last[1]) << c.filter;
+    // The table walks the same rows.
+    TTable& t = dm.PersonTable;
+    ASSERT_TRUE(t.first());
+    for (int r = 1; r < 3; ++r) {
+      ASSERT_TRUE(t.next());
+      EXPECT_EQ(t.fieldText(kId), c.first[r]) << c.filter;
+    }
+    ASSERT_TRUE(t.last());
+    EXPECT_EQ(t.fieldText(kId), c.last[1]) << c.filter;
+    ASSERT_TRUE(t.prior());
+    EXPECT_EQ(t.fieldText(kId), c.last[0]) << c.filter;
+    EXPECT_EQ(t.recNo(), c.count - 1) << c.filter;
+    EXPECT_EQ(t.recordCount(), c.count) << c.filter;
+  }
+}
+
+TEST_F(GridModel, TheCountArrivesOnTheNextTurnOfTheEventLoop) {
+  addPersons(100);
+  TableGridModel m(dm.PersonTable, personColumns);
+  m.setPageSize(20);
+  QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+  ASSERT_EQ(m.rowCount(), 20);
+  EXPECT_TRUE(m.canFetchMore({}));
+  EXPECT_EQ(cell(m, 19), personId(19));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(m.canFetchMore({}));
+  ASSERT_EQ(inserted.size(), 1);
+  EXPECT_EQ(inserted.first().at(1).toInt(), 20);
+  EXPECT_EQ(inserted.first().at(2).toInt(), 99);
+  EXPECT_EQ(m.rowCount(), 100);
+  EXPECT_EQ(cell(m, 99), personId(99));
+
+  // A page that is not full holds every row: nothing is left to count.
+  dm.PersonTable.setFilterText(QStringLiteral("Imie = 'imię9*'"));
+  dm.PersonTable.setFiltered(true);
+  EXPECT_EQ(m.rowCount(), 11);
+  EXPECT_FALSE(m.canFetchMore({}));
+}
+
+TEST_F(GridModel, AGridThatLearnsItsHeightLaterKeepsItsFirstRows) {
+  addPersons(100);
+  TableGridModel m(dm.PersonTable, personColumns);
+  ASSERT_EQ(m.rowCount(), m.pageSize());
+  const int first = m.pageSize();
+  const qint64 read = m.rowsRead();
+  // Smaller pages, then one as large as the first again: nothing is read twice.
+  for (const int size : {3, first / 2, first}) {
+    m.setPageSize(size);
+    for (int r = 0; r < size; ++r) EXPECT_EQ(cell(m, r), personId(r)) << size;
+    EXPECT_EQ(m.rowsRead(), read) << size;
+  }
+  m.setPageSize(10);
+  EXPECT_EQ(cell(m, 10), personId(10));
+  EXPECT_EQ(countedRows(m), 100);
+  EXPECT_EQ(cell(m, 99), personId(99));
+}
+
+TEST_F(GridModel, ARowMadeCurrentBeyondTheFirstPageBringsTheCount) {
+  addPersons(100);
+  ASSERT_TRUE(dm.PersonTable.first());
+  TableGridModel m(dm.PersonTable, personColumns);
+  m.setPageSize(20);
+  ASSERT_EQ(m.rowCount(), 20);
+  QSignalSpy moved(&m, &TableGridModel::currentRowMoved);
+  ASSERT_TRUE(dm.PersonTable.last());
+  ASSERT_FALSE(moved.isEmpty());
+  EXPECT_EQ(moved.last().at(0).toInt(), 99);
+  EXPECT_EQ(m.rowCount(), 100);
+  EXPECT_EQ(m.bookmarkAt(99).key.value(0).toString(), personId(99));
+}
+
+// Another station writes between the first screenful and the count: the
+// count and the rows read afterwards are those of the database then.
+TEST_F(GridModel, AChangeByAnotherConnectionBeforeTheCountArrives) {
+  addPersons(100);
+  ASSERT_TRUE(dm.PersonTable.first());
+  TableGridModel m(dm.PersonTable, personColumns);
+  m.setPageSize(20);
+  ASSERT_EQ(m.rowCount(), 20);
+  {
+    TDM other(path);
+    other.connection().execute(QStringLiteral("DELETE FROM person WHERE Id >= ?"), {personId(60)});
+  }
+  ASSERT_EQ(countedRows(m), 60);
+  EXPECT_EQ(cell(m, 59), personId(59));
+  EXPECT_FALSE(m.data(m.index(60, 0)).isValid());
+
+  dm.connection().changed();
+  ASSERT_EQ(m.rowCount(), 20);
+  {
+    TDM other(path);
+    other.connection().execute(QStringLiteral("DELETE FROM person WHERE Id >= ?"), {personId(10)});
+  }
+  // Fewer rows than the first page held: the rows beyond the count go.
+  QSignalSpy removed(&m, &QAbstractItemModel::rowsRemoved);
+  ASSERT_EQ(countedRows(m), 10);
+  ASSERT_EQ(removed.size(), 1);
+  EXPECT_EQ(cell(m, 9), personId(9));
 }
 
 }  // namespace
