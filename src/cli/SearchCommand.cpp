@@ -2,6 +2,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "ChoiceOptions.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "db/DbError.h"
@@ -24,36 +25,15 @@ int usage(const QString& error) {
   return 2;
 }
 
-// Takes "--name TEXT" or "--name=TEXT" out of `args`; an empty text is allowed.
-bool takeTextOption(QStringList& args, const QString& name, QString* value, QString* error) {
-  const QString option = QStringLiteral("--") + name;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--")) return true;
-    if (args[i] == option) {
-      if (i + 1 >= args.size()) {
-        *error = QStringLiteral("%1 needs a text").arg(option);
-        return false;
-      }
-      *value = args[i + 1];
-      args.remove(i, 2);
-      --i;
-    } else if (args[i].startsWith(option + QLatin1Char('='))) {
-      *value = args[i].mid(option.size() + 1);
-      args.remove(i);
-      --i;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 int runSearch(const QStringList& arguments) {
   QStringList args = arguments;
   QString pesel, imie, nazwisko, database, error;
-  if (!takeTextOption(args, QStringLiteral("pesel"), &pesel, &error) ||
-      !takeTextOption(args, QStringLiteral("imie"), &imie, &error) ||
-      !takeTextOption(args, QStringLiteral("nazwisko"), &nazwisko, &error) ||
+  bool given = false;  // an empty text is a text like any other
+  if (!takeValueOption(args, QStringLiteral("pesel"), &pesel, &given, &error) ||
+      !takeValueOption(args, QStringLiteral("imie"), &imie, &given, &error) ||
+      !takeValueOption(args, QStringLiteral("nazwisko"), &nazwisko, &given, &error) ||
       !takeDatabaseOption(args, &database, &error))
     return usage(error);
   if (!args.isEmpty()) return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));

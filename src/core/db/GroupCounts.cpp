@@ -9,23 +9,7 @@ namespace groupcounts {
 
 namespace {
 
-const char* const kResultTables[] = {"audimo", "visimo", "fonimo"};
-
-QString stem(const QString& resultTable) { return resultTable.left(1).toUpper() + resultTable.mid(1); }
-
-// What one person row (as "ROW.") adds to its group's counters, in counterColumns() order.
-QStringList contributions() {
-  QStringList out{QStringLiteral("1")};
-  for (const char* t : kResultTables) {
-    const QString count = QStringLiteral("ROW.") + findings::countColumn(QLatin1String(t));
-    const QString latest = QStringLiteral("ROW.") + findings::latestColumn(QLatin1String(t));
-    out << QStringLiteral("CASE WHEN %1 > 0 THEN 1 ELSE 0 END").arg(count)
-        << QStringLiteral("COALESCE(%1, 0)").arg(count)
-        << QStringLiteral("CASE WHEN %1 = %2 THEN 1 ELSE 0 END").arg(latest).arg(findings::kFound)
-        << QStringLiteral("CASE WHEN %1 = %2 THEN 1 ELSE 0 END").arg(latest).arg(findings::kUnreadable);
-  }
-  return out;
-}
+QStringList contributions() { return counts(QStringLiteral("ROW")); }
 
 // The row's group, as the key columns hold it.
 QStringList keyValues() {
@@ -65,13 +49,24 @@ QStringList keyColumns() {
           QStringLiteral("Kod")};
 }
 
-QString counterColumn(const QString& resultTable, const char* what) { return stem(resultTable) + QLatin1String(what); }
-
 QStringList counterColumns() {
   QStringList out{QStringLiteral("Dzieci")};
-  for (const char* t : kResultTables)
-    for (const char* what : {"Zbadane", "Wyniki", "Problem", "Nieczytelne"})
-      out << counterColumn(QLatin1String(t), what);
+  for (const QString& t : findings::resultTables())
+    for (const char* what : {"Zbadane", "Wyniki", "Problem", "Nieczytelne"}) out << findings::systemColumn(t, what);
+  return out;
+}
+
+QStringList counts(const QString& person) {
+  const QString p = person + QLatin1Char('.');
+  QStringList out{QStringLiteral("1")};
+  for (const QString& t : findings::resultTables()) {
+    const QString count = p + findings::countColumn(t);
+    const QString latest = p + findings::latestColumn(t);
+    out << QStringLiteral("CASE WHEN %1 > 0 THEN 1 ELSE 0 END").arg(count)
+        << QStringLiteral("COALESCE(%1, 0)").arg(count)
+        << QStringLiteral("CASE WHEN %1 = %2 THEN 1 ELSE 0 END").arg(latest).arg(findings::kFound)
+        << QStringLiteral("CASE WHEN %1 = %2 THEN 1 ELSE 0 END").arg(latest).arg(findings::kUnreadable);
+  }
   return out;
 }
 
@@ -88,16 +83,14 @@ void addToSchema(DbConnection& db) {
 
   // The first fill, grouped from the person rows.
   QStringList sums;
-  for (const QString& c : contributions())
-    sums << QStringLiteral("SUM(%1)").arg(QString(c).replace(QStringLiteral("ROW."), QStringLiteral("p.")));
+  for (const QString& c : counts(QStringLiteral("p"))) sums << QStringLiteral("SUM(%1)").arg(c);
   const QString groups = keyValues().join(QStringLiteral(", ")).replace(QStringLiteral("ROW."), QStringLiteral("p."));
   db.execute(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4, %5 FROM person p GROUP BY %4")
                  .arg(QLatin1String(kTable), keys, counterColumns().join(QStringLiteral(", ")), groups,
                       sums.join(QStringLiteral(", "))));
 
   QStringList watched = keyColumns();
-  for (const char* t : kResultTables)
-    watched << findings::countColumn(QLatin1String(t)) << findings::latestColumn(QLatin1String(t));
+  for (const QString& t : findings::resultTables()) watched << findings::countColumn(t) << findings::latestColumn(t);
   for (const QString& sql :
        dialect::rowTriggers(db.engine(), QStringLiteral("person_grouped"), QStringLiteral("person"),
                             watched.join(QStringLiteral(", ")), addRow(), subtractRow()))

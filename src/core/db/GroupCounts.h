@@ -19,7 +19,10 @@ inline constexpr char kTable[] = "group_counts";
 QStringList keyColumns();
 // "Dzieci", then per result table t: t's stem + "Zbadane", "Wyniki", "Problem", "Nieczytelne".
 QStringList counterColumns();
-QString counterColumn(const QString& resultTable, const char* what);
+// What one person row (table alias `person`) adds to each of those counters,
+// as SQL expressions in the same order: summed over chosen person rows they
+// give those children's counts.
+QStringList counts(const QString& person);
 
 // Creates the table filled from the person rows, and its triggers. Needs the
 // person rows' counts (StoredFindings.h). Runs inside the caller's write transaction.

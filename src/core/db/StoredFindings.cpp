@@ -1,5 +1,6 @@
 #include "db/StoredFindings.h"
 
+#include <limits>
 #include <vector>
 
 #include "db/DbConnection.h"
@@ -30,8 +31,6 @@ Code codeOf(const reports::Finding& f) {
   return kUnreadable;
 }
 
-QString stem(const QString& resultTable) { return resultTable.left(1).toUpper() + resultTable.mid(1); }
-
 // Rows are judged in parts of this many, so that a large database is never
 // held in memory at once.
 constexpr int kPart = 5000;
@@ -45,8 +44,7 @@ void judgeTable(DbConnection& db, const TableDef& results) {
   columns << QStringLiteral("r.Wniosek");
   const QString from = QStringLiteral("SELECT %1 FROM %2 r JOIN person p ON p.Id = r.Id ")
                            .arg(columns.join(QStringLiteral(", ")), results.name);
-  const QString first = from + QStringLiteral("ORDER BY r.Id, r.Nr LIMIT %1").arg(kPart);
-  const QString next =
+  const QString part =
       from + QStringLiteral("WHERE r.Id > ? OR (r.Id = ? AND r.Nr > ?) ORDER BY r.Id, r.Nr LIMIT %1").arg(kPart);
   const QString update = QStringLiteral("UPDATE %1 SET Wniosek = ? WHERE Id = ? AND Nr = ?").arg(results.name);
   const qsizetype personCount = person.fields.size();
@@ -54,35 +52,32 @@ void judgeTable(DbConnection& db, const TableDef& results) {
   const qsizetype nrAt = personCount + results.fields.indexOf(QStringLiteral("Nr"));
   const qsizetype storedAt = columns.size() - 1;
 
-  QVariant lastId, lastNr;
-  for (bool firstPart = true;; firstPart = false) {
+  // Every row comes after this key.
+  QVariant lastId = QString::fromLatin1(""), lastNr = std::numeric_limits<int>::min();
+  for (;;) {
     struct Change {
       int code;
       QVariant id, nr;
     };
     std::vector<Change> changes;
     int rows = 0;
-    db.forEachRow(firstPart ? first : next, firstPart ? QVariantList{} : QVariantList{lastId, lastId, lastNr},
-                  [&](const QVariantList& row) {
-                    ++rows;
-                    TPerson p;
-                    Result r;
-                    for (qsizetype i = 0; i < personCount; ++i)
-                      stored::setPersonField(p, person.fields[i], row.value(i));
-                    for (qsizetype i = 0; i < results.fields.size(); ++i)
-                      stored::setResultField(r, results.fields[i], row.value(personCount + i));
-                    lastId = row.value(idAt);
-                    lastNr = row.value(nrAt);
-                    const int code = judge(p, r);
-                    if (row.value(storedAt).isNull() || row.value(storedAt).toInt() != code)
-                      changes.push_back({code, lastId, lastNr});
-                  });
+    db.forEachRow(part, {lastId, lastId, lastNr}, [&](const QVariantList& row) {
+      ++rows;
+      TPerson p;
+      Result r;
+      for (qsizetype i = 0; i < personCount; ++i) stored::setPersonField(p, person.fields[i], row.value(i));
+      for (qsizetype i = 0; i < results.fields.size(); ++i)
+        stored::setResultField(r, results.fields[i], row.value(personCount + i));
+      lastId = row.value(idAt);
+      lastNr = row.value(nrAt);
+      const int code = judge(p, r);
+      if (row.value(storedAt).isNull() || row.value(storedAt).toInt() != code)
+        changes.push_back({code, lastId, lastNr});
+    });
     for (const Change& c : changes) db.execute(update, {c.code, c.id, c.nr});
     if (rows < kPart) break;
   }
 }
-
-const TableDef* const kResultTables[] = {&schema::audimo(), &schema::visimo(), &schema::fonimo()};
 
 void judgeAll(DbConnection& db) {
   judgeTable<TAudimo>(db, schema::audimo());
@@ -90,13 +85,18 @@ void judgeAll(DbConnection& db) {
   judgeTable<TFonimo>(db, schema::fonimo());
 }
 
+// The assignments that recount a person row's columns of one result table
+// from the child's own rows (a few), `id` naming the child.
+QString recount(const QString& resultTable, const QString& id) {
+  return QStringLiteral(
+             "%2 = (SELECT COUNT(*) FROM %1 r WHERE r.Id = %4), "
+             "%3 = (SELECT r.Wniosek FROM %1 r WHERE r.Id = %4 ORDER BY r.Nr DESC LIMIT 1)")
+      .arg(resultTable, countColumn(resultTable), latestColumn(resultTable), id);
+}
+
 void refillPersons(DbConnection& db) {
   QStringList sets;
-  for (const TableDef* t : kResultTables)
-    sets << QStringLiteral(
-                "%2 = (SELECT COUNT(*) FROM %1 r WHERE r.Id = person.Id), "
-                "%3 = (SELECT r.Wniosek FROM %1 r WHERE r.Id = person.Id ORDER BY r.Nr DESC LIMIT 1)")
-                .arg(t->name, countColumn(t->name), latestColumn(t->name));
+  for (const QString& t : resultTables()) sets << recount(t, QStringLiteral("person.Id"));
   db.execute(QStringLiteral("UPDATE person SET ") + sets.join(QStringLiteral(", ")));
 }
 
@@ -106,41 +106,41 @@ Code judge(const TPerson& person, const TAudimo& result) { return codeOf(reader(
 Code judge(const TPerson& person, const TVisimo& result) { return codeOf(reader().vision(person, result)); }
 Code judge(const TPerson& person, const TFonimo& result) { return codeOf(reader().speech(person, result)); }
 
-QString countColumn(const QString& resultTable) { return stem(resultTable) + QStringLiteral("Wyniki"); }
-QString latestColumn(const QString& resultTable) { return stem(resultTable) + QStringLiteral("Wniosek"); }
+QStringList resultTables() { return {schema::audimo().name, schema::visimo().name, schema::fonimo().name}; }
+
+QString systemColumn(const QString& resultTable, const char* what) {
+  return resultTable.left(1).toUpper() + resultTable.mid(1) + QLatin1String(what);
+}
+QString countColumn(const QString& resultTable) { return systemColumn(resultTable, "Wyniki"); }
+QString latestColumn(const QString& resultTable) { return systemColumn(resultTable, "Wniosek"); }
 
 QStringList columnsAdded(const QString& table) {
   if (table == schema::person().name) {
     QStringList out;
-    for (const TableDef* t : kResultTables) out << countColumn(t->name) << latestColumn(t->name);
+    for (const QString& t : resultTables()) out << countColumn(t) << latestColumn(t);
     return out;
   }
-  for (const TableDef* t : kResultTables)
-    if (t->name == table) return {QStringLiteral("Wniosek")};
+  if (resultTables().contains(table)) return {QStringLiteral("Wniosek")};
   return {};
 }
 
 void addToSchema(DbConnection& db) {
-  for (const TableDef* t : kResultTables) {
+  for (const QString& t : resultTables()) {
     // Judged below; until then, and for a result some other program adds
     // without judging it, a result counts as one that says nothing either way.
-    db.execute(
-        QStringLiteral("ALTER TABLE %1 ADD COLUMN Wniosek INTEGER NOT NULL DEFAULT %2").arg(t->name).arg(kUnreadable));
-    db.execute(QStringLiteral("ALTER TABLE person ADD COLUMN %1 INTEGER NOT NULL DEFAULT 0").arg(countColumn(t->name)));
-    db.execute(QStringLiteral("ALTER TABLE person ADD COLUMN %1 INTEGER").arg(latestColumn(t->name)));
+    db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN Wniosek INTEGER NOT NULL DEFAULT %2").arg(t).arg(kUnreadable));
+    db.execute(QStringLiteral("ALTER TABLE person ADD COLUMN %1 INTEGER NOT NULL DEFAULT 0").arg(countColumn(t)));
+    db.execute(QStringLiteral("ALTER TABLE person ADD COLUMN %1 INTEGER").arg(latestColumn(t)));
   }
   judgeAll(db);
   refillPersons(db);
   // Made after the first fill, which would otherwise run them once per row.
-  for (const TableDef* t : kResultTables) {
-    // Recounted from the child's own rows (a few), so that the columns stay
-    // right whatever order results come and go in.
+  // Recounting (rather than adding one) keeps the columns right whatever
+  // order results come and go in.
+  for (const QString& t : resultTables()) {
     const QString refresh =
-        QStringLiteral(
-            "UPDATE person SET %2 = (SELECT COUNT(*) FROM %1 r WHERE r.Id = ROW.Id), "
-            "%3 = (SELECT r.Wniosek FROM %1 r WHERE r.Id = ROW.Id ORDER BY r.Nr DESC LIMIT 1) WHERE Id = ROW.Id;")
-            .arg(t->name, countColumn(t->name), latestColumn(t->name));
-    for (const QString& sql : dialect::rowTriggers(db.engine(), t->name + QStringLiteral("_counted"), t->name,
+        QStringLiteral("UPDATE person SET %1 WHERE Id = ROW.Id;").arg(recount(t, QStringLiteral("ROW.Id")));
+    for (const QString& sql : dialect::rowTriggers(db.engine(), t + QStringLiteral("_counted"), t,
                                                    QStringLiteral("Id, Nr, Wniosek"), refresh, refresh))
       db.execute(sql);
   }

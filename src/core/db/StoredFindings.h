@@ -27,6 +27,10 @@ Code judge(const TPerson& person, const TAudimo& result);
 Code judge(const TPerson& person, const TVisimo& result);
 Code judge(const TPerson& person, const TFonimo& result);
 
+// The three result tables, in the order of the systems.
+QStringList resultTables();
+// A column named after a result table: ("audimo", "Wyniki") -> "AudimoWyniki".
+QString systemColumn(const QString& resultTable, const char* what);
 // The person row's columns of a result table: "AudimoWyniki", "AudimoWniosek".
 QString countColumn(const QString& resultTable);
 QString latestColumn(const QString& resultTable);

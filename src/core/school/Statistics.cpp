@@ -112,15 +112,8 @@ Statistics computeStatistics(DbConnection& db, const Choice& choice, GroupBy by)
   } else if (!choice.byDate()) {
     // Every result counts: the person rows hold each child's counts and
     // latest finding, so one pass over the chosen persons answers it all.
-    QStringList sums{QStringLiteral("COUNT(*)")};
-    for (const System s : kSystems) {
-      const QString count = QStringLiteral("p.") + findings::countColumn(tableName(s));
-      const QString latest = QStringLiteral("p.") + findings::latestColumn(tableName(s));
-      sums << QStringLiteral("SUM(CASE WHEN %1 > 0 THEN 1 ELSE 0 END)").arg(count)
-           << QStringLiteral("SUM(%1)").arg(count)
-           << QStringLiteral("SUM(CASE WHEN %1 = %2 THEN 1 ELSE 0 END)").arg(latest).arg(findings::kFound)
-           << QStringLiteral("SUM(CASE WHEN %1 = %2 THEN 1 ELSE 0 END)").arg(latest).arg(findings::kUnreadable);
-    }
+    QStringList sums;
+    for (const QString& c : groupcounts::counts(QStringLiteral("p"))) sums << QStringLiteral("SUM(%1)").arg(c);
     db.forEachRow(QStringLiteral("SELECT %1, %2 FROM person p%3 GROUP BY %1")
                       .arg(groupList, sums.join(QStringLiteral(", ")),
                            whereOf(who.sql.isEmpty() ? QStringList() : QStringList{who.sql})),
