@@ -144,6 +144,24 @@ void BM_Search(benchmark::State& state) {
   state.counters["found"] = w.dm->PersonTable.recordCount();
 }
 
+// The search answered and the rows the four grids show read, the views
+// laid out, in a loop without painting, as the hand-written queries run: the
+// part of BM_Search that they stand beside. (Painting between the searches
+// leaves the processor's caches cold; BM_Search's db_ms has that cost.) The
+// counts are left to the next benchmark's event loop, where they are dropped.
+void BM_SearchAnswer(benchmark::State& state) {
+  const SearchCase& c = kSearches[state.range(0)];
+  OpenWindow& w = shared();
+  state.SetLabel(QString::fromUtf8(c.name).toStdString());
+  setSearch(w, c);
+  for (auto _ : state) {
+    w.window->SearchBtnClick();
+    readVisibleRows(w);
+  }
+  state.counters["found"] = w.dm->PersonTable.recordCount();
+  paint(w.window.get());
+}
+
 // From the search to the count in place and the window painted again.
 void BM_SearchCounted(benchmark::State& state) {
   const SearchCase& c = kSearches[state.range(0)];
@@ -164,10 +182,12 @@ void BM_Search_HandWritten(benchmark::State& state) {
   state.SetLabel(QString::fromUtf8(c.name).toStdString());
   HandWritten hw(databasePath());
   for (auto _ : state) {
+    hw.begin();
     const QString first =
         hw.personList(schema::fold(QString::fromUtf8(c.pesel)), schema::fold(QString::fromUtf8(c.imie)),
                       schema::fold(QString::fromUtf8(c.nazwisko)), kScreenful, nullptr);
     benchmark::DoNotOptimize(hw.resultsOf(first));
+    hw.end();
   }
 }
 
@@ -178,10 +198,12 @@ void BM_SearchCounted_HandWritten(benchmark::State& state) {
   HandWritten hw(databasePath());
   int count = 0;
   for (auto _ : state) {
+    hw.begin();
     const QString first =
         hw.personList(schema::fold(QString::fromUtf8(c.pesel)), schema::fold(QString::fromUtf8(c.imie)),
                       schema::fold(QString::fromUtf8(c.nazwisko)), kScreenful, &count);
     benchmark::DoNotOptimize(hw.resultsOf(first));
+    hw.end();
   }
   state.counters["found"] = count;
 }
@@ -257,6 +279,7 @@ void searchCases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenWindow_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Search)->Apply(searchCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAnswer)->Apply(searchCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search_HandWritten)->Apply(searchCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchCounted)->Apply(searchCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchCounted_HandWritten)->Apply(searchCases)->Unit(benchmark::kMillisecond);

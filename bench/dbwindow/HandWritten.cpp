@@ -11,6 +11,12 @@ void bind(sqlite3_stmt* s, int i, const QString& text) {
   sqlite3_bind_text(s, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// Resets a statement when its answer has been read.
+struct Done {
+  sqlite3_stmt* s;
+  ~Done() { sqlite3_reset(s); }
+};
+
 QString column(sqlite3_stmt* s, int i) {
   return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
 }
@@ -27,10 +33,17 @@ HandWritten::~HandWritten() {
   sqlite3_close(db_);
 }
 
+void HandWritten::exec(const char* sql) {
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
+}
+
+void HandWritten::begin() { exec("BEGIN"); }
+
+void HandWritten::end() { exec("COMMIT"); }
+
 sqlite3_stmt* HandWritten::statement(const QString& sql) {
   for (auto& s : statements_)
     if (s.first == sql) {
-      sqlite3_reset(s.second);
       sqlite3_clear_bindings(s.second);
       return s.second;
     }
@@ -55,6 +68,7 @@ QString HandWritten::personList(const QString& pesel, const QString& imie, const
   }
   if (count != nullptr) {
     sqlite3_stmt* c = statement(QStringLiteral("SELECT COUNT(*) FROM person") + where);
+    const Done done{c};
     for (int i = 0; i < values.size(); ++i) bind(c, i + 1, values[i]);
     sqlite3_step(c);
     *count = sqlite3_column_int(c, 0);
@@ -62,6 +76,7 @@ QString HandWritten::personList(const QString& pesel, const QString& imie, const
 
   sqlite3_stmt* s = statement(QStringLiteral("SELECT Id, PESEL, Imie, Nazwisko FROM person") + where +
                               QStringLiteral(" ORDER BY Id LIMIT ?"));
+  const Done done{s};
   for (int i = 0; i < values.size(); ++i) bind(s, i + 1, values[i]);
   sqlite3_bind_int(s, static_cast<int>(values.size()) + 1, rows);
   QString first;
@@ -75,6 +90,7 @@ QString HandWritten::personList(const QString& pesel, const QString& imie, const
 
 QString HandWritten::lastPersons(int rows) {
   sqlite3_stmt* s = statement(QStringLiteral("SELECT Id, PESEL, Imie, Nazwisko FROM person ORDER BY Id DESC LIMIT ?"));
+  const Done done{s};
   sqlite3_bind_int(s, 1, rows);
   QString last;
   while (sqlite3_step(s) == SQLITE_ROW)
@@ -86,11 +102,13 @@ int HandWritten::resultsOf(const QString& id) {
   int total = 0;
   for (const char* table : {"audimo", "visimo", "fonimo"}) {
     sqlite3_stmt* c = statement(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(QLatin1String(table)));
+    const Done counted{c};
     bind(c, 1, id);
     sqlite3_step(c);
     total += sqlite3_column_int(c, 0);
     sqlite3_stmt* s = statement(
         QStringLiteral("SELECT Id, DataBad FROM %1 WHERE Id = ? ORDER BY Nr LIMIT 12").arg(QLatin1String(table)));
+    const Done listed{s};
     bind(s, 1, id);
     while (sqlite3_step(s) == SQLITE_ROW) column(s, 1);
   }

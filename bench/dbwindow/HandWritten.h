@@ -8,6 +8,10 @@
 
 // The same answers as the database window gives, by hand-written indexed
 // queries on a connection of their own: the yardstick of the benchmarks.
+// Each statement is reset once read, so that it holds no read transaction
+// open between the answers (one kept open would spare it the file locks and
+// hide other writers' rows); a search reads in one transaction, as the window
+// does (ReadTogether).
 class HandWritten {
  public:
   explicit HandWritten(const QString& path);
@@ -25,8 +29,13 @@ class HandWritten {
   // The results of one person in the three tables: count and dates.
   int resultsOf(const QString& id);
 
+  // One read transaction around the statements between them.
+  void begin();
+  void end();
+
  private:
   sqlite3_stmt* statement(const QString& sql);
+  void exec(const char* sql);
   sqlite3* db_ = nullptr;
   std::vector<std::pair<QString, sqlite3_stmt*>> statements_;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "AppFonts.h"
+#include "GridHeader.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ DataGrid::DataGrid(const QString& objectName, TTable& table, const QList<Column>
   QList<GridColumn> gridColumns;
   for (const Column& c : columns) gridColumns << c.column;
   model_ = new TitledGridModel(table, gridColumns, this);
+  setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
+  setVerticalHeader(new GridHeader(Qt::Vertical, this));
   setModel(model_);
 
   setSelectionBehavior(QAbstractItemView::SelectRows);

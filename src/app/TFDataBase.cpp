@@ -290,6 +290,7 @@ void TFDataBase::showEvent(QShowEvent* event) {
 void TFDataBase::SearchBtnClick() {
   const QString filter = personSearchFilter(PESELEdit->text(), ImieEdit->text(), NazwiskoEdit->text());
   try {
+    const DbConnection::ReadTogether oneRead(dm_.connection());
     dm_.connection().noticeOthersWrites();  // what other stations stored meanwhile is searched too
     dm_.PersonTable.setFilterText(filter);
     dm_.PersonTable.setFiltered(true);

@@ -355,8 +355,37 @@ int DbConnection::execute(const QString& sql, const QVariantList& values) {
   return affected;
 }
 
+DbConnection::ReadTogether::ReadTogether(DbConnection& db) : db_(db) {
+  if (db_.readScopes_++ > 0 || db_.inTransaction_ || db_.engine_ != dialect::Engine::SQLite) return;
+  try {
+    db_.execute(QStringLiteral("BEGIN"));
+    db_.readOpen_ = true;
+  } catch (const DbError&) {
+    // Read statement by statement, as without the scope.
+  }
+}
+
+DbConnection::ReadTogether::~ReadTogether() {
+  if (--db_.readScopes_ == 0) db_.endRead();
+}
+
+void DbConnection::endRead() {
+  if (!readOpen_) return;
+  readOpen_ = false;
+  try {
+    execute(QStringLiteral("COMMIT"));
+  } catch (const DbError&) {
+    try {
+      execute(QStringLiteral("ROLLBACK"));
+    } catch (const DbError&) {
+      // Nothing was written; the engine ends the transaction with the connection.
+    }
+  }
+}
+
 void DbConnection::begin() {
   if (inTransaction_) throw DbError(QStringLiteral("Transakcja jest już rozpoczęta."));
+  endRead();
   const QStringList steps = dialect::beginWrite(engine_);
   execute(steps.first());
   try {

@@ -60,6 +60,22 @@ class DbConnection {
   void commit();  // throws when the engine already ended the transaction itself
   void rollback();
   bool inTransaction() const { return inTransaction_; }
+
+  // The reads of one step (a search and the grids it refreshes) in one read
+  // transaction of the station's file: they see one state of the tables, and
+  // the engine takes and drops its file locks once instead of for every
+  // statement. Scopes nest; a write transaction begun inside ends the read
+  // one first. On a server each statement keeps its own snapshot.
+  class ReadTogether {
+   public:
+    explicit ReadTogether(DbConnection& db);
+    ~ReadTogether();
+    ReadTogether(const ReadTogether&) = delete;
+    ReadTogether& operator=(const ReadTogether&) = delete;
+
+   private:
+    DbConnection& db_;
+  };
   // The engine rolled the whole transaction back on its own (disk full, I/O
   // error): everything since begin() is gone and commit() will say so.
   void markTransactionLost() { transactionLost_ = true; }
@@ -96,6 +112,7 @@ class DbConnection {
                  int* changes);
   void open(Access access);
   void dropStatements();
+  void endRead();
 
   QString path_;
   dialect::Engine engine_;
@@ -107,6 +124,8 @@ class DbConnection {
   std::unique_ptr<SqliteNative> native_;  // SQLite's own statements on the same connection
   bool inTransaction_ = false;
   bool transactionLost_ = false;
+  int readScopes_ = 0;     // ReadTogether scopes open
+  bool readOpen_ = false;  // the engine's read transaction of those scopes is open
   bool notifyPending_ = false;
   quint64 version_ = 0;
   std::vector<std::pair<int, std::function<void()>>> listeners_;

@@ -41,9 +41,19 @@ void TTable::resetPosition() {
   aheadFrom_.reset();
   cur_.reset();
   positioned_ = false;
+  moveUnannounced_ = true;
   recNo_ = -1;
   count_ = -1;
   rowLoaded_ = false;
+}
+
+void TTable::announceMove() {
+  // A grid answering changed() has usually placed the table on its new first
+  // row already, and said so; saying it twice would make every detail table
+  // read its rows twice.
+  if (!moveUnannounced_) return;
+  moveUnannounced_ = false;
+  Q_EMIT currentChanged();
 }
 
 void TTable::syncRange() {
@@ -208,6 +218,7 @@ void TTable::moveToKey(const std::optional<Key>& key, int recNo) {
   if (key == cur_) return;
   cur_ = key;
   rowLoaded_ = false;
+  moveUnannounced_ = false;
   Q_EMIT currentChanged();
 }
 
@@ -887,7 +898,7 @@ void TTable::setFilterText(const QString& text) {
   endEditing();
   resetPosition();
   Q_EMIT changed();
-  Q_EMIT currentChanged();
+  announceMove();
 }
 
 void TTable::setFiltered(bool on) {
@@ -904,7 +915,7 @@ void TTable::setFiltered(bool on) {
     cur_ = keep;
   }
   Q_EMIT changed();
-  Q_EMIT currentChanged();
+  announceMove();
 }
 
 // ---- grids and writes made elsewhere ----

@@ -121,6 +121,8 @@ class TTable : public QObject {
   void sync();
   void syncRange();
   void resetPosition();
+  // Tells of a new current row unless moving onto it already did.
+  void announceMove();
   bool hasRange() const;
   std::optional<QString> masterId();
   // How a statement will walk the rows: counting them, in key order, or
@@ -171,9 +173,10 @@ class TTable : public QObject {
   int listenerId_ = 0;
 
   std::optional<Key> cur_;
-  bool positioned_ = false;  // false: go to the first row when next used
-  int recNo_ = -1;           // -1: not known yet
-  int count_ = -1;           // -1: not known yet
+  bool positioned_ = false;       // false: go to the first row when next used
+  bool moveUnannounced_ = false;  // the position was reset and currentChanged not yet emitted
+  int recNo_ = -1;                // -1: not known yet
+  int count_ = -1;                // -1: not known yet
   quint64 seenVersion_ = 0;
   std::optional<QString> rangeId_;  // master Id the range was taken for
   bool rangeKnown_ = false;

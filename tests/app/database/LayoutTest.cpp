@@ -81,6 +81,22 @@ TEST_F(DataBaseLayout, GridsShowTheirColumnsColoursAndRowsWhole) {
   }
 }
 
+// The title row measures its texts once, and again when its font changes.
+TEST_F(DataBaseLayout, TitleRowFitsItsFontAfterAChange) {
+  for (DataGrid* grid : {w->PersonGrid, w->AudimoGrid}) {
+    QHeaderView* titles = grid->horizontalHeader();
+    const int before = titles->sizeHint().height();
+    EXPECT_GE(before, QFontMetrics(titles->font()).height());
+    w->SearchBtnClick();  // a new filter leaves the measure as it was
+    EXPECT_EQ(titles->sizeHint().height(), before);
+    QFont big = titles->font();
+    big.setPointSizeF(big.pointSizeF() * 3);
+    titles->setFont(big);
+    EXPECT_GE(titles->sizeHint().height(), QFontMetrics(big).height());
+    EXPECT_GT(titles->sizeHint().height(), before);
+  }
+}
+
 TEST_F(DataBaseLayout, PeselEditTakesElevenDigitsShowingBlanksAsDots) {
   EXPECT_EQ(w->PESELEdit->displayText(), QString(11, QLatin1Char('.')));
   w->PESELEdit->setFocus();

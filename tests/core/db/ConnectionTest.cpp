@@ -70,3 +70,64 @@ TEST_F(Connection, AListenerRemovedDuringANotificationIsNotCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+int persons(DbConnection& db) { return db.selectValue(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(); }
+
+void addPerson(RawDb& other, const QString& id) {
+  ASSERT_TRUE(other.tryExec(QStringLiteral("INSERT INTO person (Id, S, M, W) VALUES ('%1', 0, 0, 0)").arg(id)));
+}
+
+}  // namespace
+
+// The statements of one scope see one state of the tables; the next scope
+// and the statements after it see what others wrote meanwhile.
+TEST_F(Connection, ReadsTogetherSeeOneStateAndTheNextSeesOthersWrites) {
+  RawDb other(path);
+  {
+    const DbConnection::ReadTogether outer(db);
+    EXPECT_EQ(persons(db), 0);
+    addPerson(other, QStringLiteral("XX1"));
+    {
+      const DbConnection::ReadTogether inner(db);
+      EXPECT_EQ(persons(db), 0);
+    }
+    EXPECT_EQ(persons(db), 0) << "the inner scope ended the outer one's transaction";
+  }
+  EXPECT_EQ(persons(db), 1);
+  {
+    const DbConnection::ReadTogether again(db);
+    EXPECT_EQ(persons(db), 1);
+    addPerson(other, QStringLiteral("XX2"));
+  }
+  EXPECT_EQ(persons(db), 2);
+  // Nothing is left holding a read transaction: another writer can checkpoint the whole log.
+  EXPECT_EQ(other.value(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).toInt(), 0);
+}
+
+// A write begun inside a scope ends the read transaction first, and its
+// commit stands when the scope ends.
+TEST_F(Connection, AWriteInsideReadsTogetherIsCommittedWholly) {
+  RawDb other(path);
+  {
+    const DbConnection::ReadTogether reads(db);
+    EXPECT_EQ(persons(db), 0);
+    addPerson(other, QStringLiteral("XX1"));
+    db.begin();
+    db.execute(QStringLiteral("INSERT INTO person (Id, S, M, W) VALUES ('XX2', 0, 0, 0)"));
+    db.commit();
+    EXPECT_EQ(persons(db), 2);
+  }
+  EXPECT_FALSE(db.inTransaction());
+  EXPECT_EQ(other.value(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 2);
+  // Begun inside a scope and still open when it ends: the scope leaves it alone.
+  {
+    const DbConnection::ReadTogether reads(db);
+    db.begin();
+    db.execute(QStringLiteral("INSERT INTO person (Id, S, M, W) VALUES ('XX3', 0, 0, 0)"));
+  }
+  ASSERT_TRUE(db.inTransaction());
+  db.commit();
+  EXPECT_EQ(other.value(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 3);
+}

@@ -113,6 +113,35 @@ TEST_F(GridModel, ResultGridFollowsTheCurrentPerson) {
   EXPECT_EQ(results.currentRow(), 0);
 }
 
+// A new filter places the person table on its first match once: the result
+// grid following it is told once and reads that person's results once.
+TEST_F(GridModel, ANewFilterRefreshesTheResultGridOnce) {
+  addPerson({"AA1", "", "Anna", ""});
+  addPerson({"BB2", "", "Beata", ""});
+  addPerson({"BC3", "", "Bożena", ""});
+  addResult(dm.AudimoTable, "AA1", 1, QStringLiteral("2005-01-01"));
+  addResult(dm.AudimoTable, "BB2", 2, QStringLiteral("2005-01-02"));
+  addResult(dm.AudimoTable, "BB2", 3, QStringLiteral("2005-01-03"));
+  TableGridModel persons(dm.PersonTable, personColumns);
+  TableGridModel results(dm.AudimoTable, {{kId, QStringLiteral("Identyfikator")}, {QStringLiteral("DataBad"), {}}});
+  ASSERT_TRUE(persons.setCurrentRow(0));
+  ASSERT_EQ(results.rowCount(), 1);
+  QSignalSpy reset(&results, &QAbstractItemModel::modelReset);
+  const qint64 read = results.rowsRead();
+
+  for (const char* filter : {"Imie = 'b*'", "Imie = 'be*'"}) {
+    const qsizetype resetsBefore = reset.size();
+    const qint64 readBefore = results.rowsRead();
+    dm.PersonTable.setFilterText(QString::fromUtf8(filter));
+    dm.PersonTable.setFiltered(true);
+    EXPECT_EQ(reset.size(), resetsBefore + 1) << filter;
+    ASSERT_EQ(results.rowCount(), 2) << filter;
+    EXPECT_EQ(cell(results, 1, 1), QStringLiteral("2005-01-03")) << filter;
+    EXPECT_EQ(results.rowsRead(), readBefore + 2) << filter;
+  }
+  EXPECT_EQ(results.rowsRead(), read + 4);
+}
+
 TEST_F(GridModel, AFilterOrADeleteRefreshesAndMovesTheCurrentRow) {
   addPersons(50);
   TableGridModel m(dm.PersonTable, personColumns);
