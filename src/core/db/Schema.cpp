@@ -132,13 +132,20 @@ void addFindings(DbConnection& db) {
   db.execute(QStringLiteral("CREATE INDEX person_school ON person (SzkolaNr, Kod)"));
 }
 
+// Version 4: no index of schools. Every new child went into it at a random
+// place, so storing slowed down as the table grew (a tenth at a million
+// persons); a school's children are found by reading the person rows, which
+// referrals and report batches do rarely, and statistics of whole schools
+// take their sums from the group counts.
+void dropSchoolIndex(DbConnection& db) { db.execute(QStringLiteral("DROP INDEX IF EXISTS person_school")); }
+
 struct UpgradeStep {
   int to;
   void (*run)(DbConnection&);
 };
 
 // One step per version after the first, in order.
-const UpgradeStep kSteps[] = {{2, addJournal}, {3, addFindings}};
+const UpgradeStep kSteps[] = {{2, addJournal}, {3, addFindings}, {4, dropSchoolIndex}};
 
 static_assert(std::size(kSteps) == kVersion - 1, "every version has its upgrade step");
 

@@ -26,7 +26,7 @@ struct TableDef {
 
 namespace schema {
 
-inline constexpr int kVersion = 3;
+inline constexpr int kVersion = 4;
 
 const TableDef& person();
 const TableDef& audimo();

@@ -96,7 +96,6 @@ TEST_P(OnEngine, UpgradesAnEarlierVersionStepByStep) {
     ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP TABLE group_counts")));
     for (const QString& c : findings::columnsAdded(QStringLiteral("person")))
       ASSERT_TRUE(raw.tryExec(QStringLiteral("ALTER TABLE person DROP COLUMN %1").arg(c)));
-    ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP INDEX person_school")));
     ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP TABLE journal")));
     if (server) {
       ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP FUNCTION journal_mark_deleted()")));

@@ -59,6 +59,8 @@ TEST_F(SchemaUpgrade, OpeningUpgradesKeepingEveryRow) {
   // rows' counts, and three keeping the counts per group.
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 15);
   EXPECT_EQ(raw.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+  // The third step's index of schools is gone again after the fourth.
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'person_school'")).toInt(), 0);
   // Every stored result judged by its page (both hearing tests "na pewno ma
   // problemy ze słuchem"), each child's results counted.
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Wniosek FROM audimo")),
@@ -69,6 +71,24 @@ TEST_F(SchemaUpgrade, OpeningUpgradesKeepingEveryRow) {
   // And it opens again as it is.
   { TDM dm(path); }
   EXPECT_EQ(version(), schema::kVersion);
+}
+
+// A database of the third version, with its index of schools, loses the
+// index and nothing else.
+TEST_F(SchemaUpgrade, TheThirdVersionLosesItsIndexOfSchools) {
+  { TDM dm(path); }
+  {
+    RawDb raw(path);
+    ASSERT_TRUE(raw.tryExec(QStringLiteral("CREATE INDEX person_school ON person (SzkolaNr, Kod)")));
+    ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE schema_info SET version = 3")));
+  }
+  const QString before = tables();
+  { TDM dm(path); }
+  EXPECT_EQ(version(), schema::kVersion);
+  EXPECT_EQ(tables(), before);
+  RawDb raw(path);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'person_school'")).toInt(), 0);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 15);
 }
 
 TEST_F(SchemaUpgrade, AnUpgradeThatFailsHalfwayLeavesTheFirstVersionIntact) {
