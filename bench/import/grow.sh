@@ -6,7 +6,10 @@
 #
 # Environment: COUNT (files, default 10000), PERSONS (default 1000000), REPEAT
 # (measurements of each, default 3; medians compared), BUILD_DIR (default
-# build-bench beside the sources), WORK_DIR (default $TMPDIR or /tmp).
+# build-bench beside the sources), WORK_DIR (default $TMPDIR or /tmp),
+# INSTRUCTIONS (files, default 0: none) to count also, under valgrind, the
+# instructions of importing that many files of one seed into each side: a
+# figure that the machine's speed does not move.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,6 +18,7 @@ build=${BUILD_DIR:-$root/build-bench}
 count=${COUNT:-10000}
 persons=${PERSONS:-1000000}
 repeat=${REPEAT:-3}
+instructions=${INSTRUCTIONS:-0}
 work=$(mktemp -d "${WORK_DIR:-${TMPDIR:-/tmp}}/orbanta-grow.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
@@ -72,7 +76,7 @@ rate() {
   awk -v n="$count" '{ printf "%.0f %.0f", n / $1, n / ($2 + $3) }' <<<"$times"
 }
 
-empty_rates=() big_rates=() empty_cpu=() big_cpu=()
+empty_rates=() big_rates=() empty_cpu=() big_cpu=() pair_ratios=() pair_cpu_ratios=()
 for ((i = 1; i <= repeat; i++)); do
   cp "$big" "$work/grown.sqlite"
   rm -f "$work/empty.sqlite"*
@@ -85,10 +89,32 @@ for ((i = 1; i <= repeat; i++)); do
       big_rates+=("$r") big_cpu+=("$c")
     fi
   done
-  echo "   measurement $i: empty ${empty_rates[-1]} files/s (cpu ${empty_cpu[-1]}), $persons persons ${big_rates[-1]} files/s (cpu ${big_cpu[-1]})"
+  pair_ratios+=("$(awk -v a="${big_rates[-1]}" -v b="${empty_rates[-1]}" 'BEGIN { printf "%.3f", a / b }')")
+  pair_cpu_ratios+=("$(awk -v a="${big_cpu[-1]}" -v b="${empty_cpu[-1]}" 'BEGIN { printf "%.3f", a / b }')")
+  echo "   measurement $i: empty ${empty_rates[-1]} files/s (cpu ${empty_cpu[-1]}), $persons persons ${big_rates[-1]} files/s (cpu ${big_cpu[-1]}), ratio ${pair_ratios[-1]}"
 done
 e=$(median "${empty_rates[@]}") b=$(median "${big_rates[@]}")
 ec=$(median "${empty_cpu[@]}") bc=$(median "${big_cpu[@]}")
 echo "== empty database $e files/s (cpu $ec), $persons persons $b files/s (cpu $bc) (medians)"
 awk -v a="$b" -v b="$e" -v c="$bc" -v d="$ec" \
-  'BEGIN { printf "== ratio %.2f (goal >= 0.90); per CPU second %.2f\n", a / b, c / d }'
+  'BEGIN { printf "== ratio of the medians %.2f (goal >= 0.90); per CPU second %.2f\n", a / b, c / d }'
+# The two imports of one measurement run back to back, so their ratio moves
+# less with the machine's drift than the medians of each side do.
+echo "== median of the measurements' ratios $(median "${pair_ratios[@]}"); per CPU second $(median "${pair_cpu_ratios[@]}")"
+
+if ((instructions > 0)); then
+  command -v valgrind >/dev/null || fail "INSTRUCTIONS needs valgrind"
+  # Instructions of one import, user space only (valgrind's callgrind).
+  count_instructions() {
+    local db=$1 dir=$work/files
+    rm -rf "$dir"
+    "$gen" --count "$instructions" --seed 7 "$dir" >/dev/null
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$cli" import --database "$db" "$dir" 2>&1 >/dev/null |
+      awk '/Collected :/ { print $NF }'
+  }
+  cp "$big" "$work/grown.sqlite"
+  rm -f "$work/empty.sqlite"*
+  ie=$(count_instructions "$work/empty.sqlite") ib=$(count_instructions "$work/grown.sqlite")
+  awk -v e="$ie" -v b="$ib" -v n="$instructions" 'BEGIN {
+    printf "== instructions per file, %d files: empty database %.0f, %s persons %.0f; ratio %.3f\n", n, e / n, "'"$persons"'", b / n, e / b }'
+fi
