@@ -191,6 +191,26 @@ void BM_Search_HandWritten(benchmark::State& state) {
   }
 }
 
+// The same, the window painted between the answers (untimed) as in BM_Search:
+// the yardstick of its db_ms, with the processor's caches as cold.
+void BM_SearchAfterPaint_HandWritten(benchmark::State& state) {
+  const SearchCase& c = kSearches[state.range(0)];
+  state.SetLabel(QString::fromUtf8(c.name).toStdString());
+  OpenWindow& w = shared();
+  HandWritten hw(databasePath());
+  for (auto _ : state) {
+    hw.begin();
+    const QString first =
+        hw.personList(schema::fold(QString::fromUtf8(c.pesel)), schema::fold(QString::fromUtf8(c.imie)),
+                      schema::fold(QString::fromUtf8(c.nazwisko)), kScreenful, nullptr);
+    benchmark::DoNotOptimize(hw.resultsOf(first));
+    hw.end();
+    state.PauseTiming();
+    benchmark::DoNotOptimize(w.window->grab());
+    state.ResumeTiming();
+  }
+}
+
 // The same with the count.
 void BM_SearchCounted_HandWritten(benchmark::State& state) {
   const SearchCase& c = kSearches[state.range(0)];
@@ -281,6 +301,7 @@ BENCHMARK(BM_OpenWindow_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_Search)->Apply(searchCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAnswer)->Apply(searchCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search_HandWritten)->Apply(searchCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAfterPaint_HandWritten)->Apply(searchCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchCounted)->Apply(searchCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchCounted_HandWritten)->Apply(searchCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintOnly)->Unit(benchmark::kMillisecond);
