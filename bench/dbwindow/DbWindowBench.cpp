@@ -176,18 +176,23 @@ void BM_SearchCounted(benchmark::State& state) {
   state.counters["found"] = w.dm->PersonTable.recordCount();
 }
 
+// The first screenful and the first person's results by hand, in one read
+// transaction; `count` (may be null) also counts the matches.
+void answerByHand(HandWritten& hw, const SearchCase& c, int* count) {
+  hw.begin();
+  const QString first = hw.personList(schema::fold(QString::fromUtf8(c.pesel)), schema::fold(QString::fromUtf8(c.imie)),
+                                      schema::fold(QString::fromUtf8(c.nazwisko)), kScreenful, count);
+  benchmark::DoNotOptimize(hw.resultsOf(first));
+  hw.end();
+}
+
 // The same first screenful (and the first person's results) by hand.
 void BM_Search_HandWritten(benchmark::State& state) {
   const SearchCase& c = kSearches[state.range(0)];
   state.SetLabel(QString::fromUtf8(c.name).toStdString());
   HandWritten hw(databasePath());
   for (auto _ : state) {
-    hw.begin();
-    const QString first =
-        hw.personList(schema::fold(QString::fromUtf8(c.pesel)), schema::fold(QString::fromUtf8(c.imie)),
-                      schema::fold(QString::fromUtf8(c.nazwisko)), kScreenful, nullptr);
-    benchmark::DoNotOptimize(hw.resultsOf(first));
-    hw.end();
+    answerByHand(hw, c, nullptr);
   }
 }
 
@@ -199,12 +204,7 @@ void BM_SearchAfterPaint_HandWritten(benchmark::State& state) {
   OpenWindow& w = shared();
   HandWritten hw(databasePath());
   for (auto _ : state) {
-    hw.begin();
-    const QString first =
-        hw.personList(schema::fold(QString::fromUtf8(c.pesel)), schema::fold(QString::fromUtf8(c.imie)),
-                      schema::fold(QString::fromUtf8(c.nazwisko)), kScreenful, nullptr);
-    benchmark::DoNotOptimize(hw.resultsOf(first));
-    hw.end();
+    answerByHand(hw, c, nullptr);
     state.PauseTiming();
     benchmark::DoNotOptimize(w.window->grab());
     state.ResumeTiming();
@@ -218,12 +218,7 @@ void BM_SearchCounted_HandWritten(benchmark::State& state) {
   HandWritten hw(databasePath());
   int count = 0;
   for (auto _ : state) {
-    hw.begin();
-    const QString first =
-        hw.personList(schema::fold(QString::fromUtf8(c.pesel)), schema::fold(QString::fromUtf8(c.imie)),
-                      schema::fold(QString::fromUtf8(c.nazwisko)), kScreenful, &count);
-    benchmark::DoNotOptimize(hw.resultsOf(first));
-    hw.end();
+    answerByHand(hw, c, &count);
   }
   state.counters["found"] = count;
 }
