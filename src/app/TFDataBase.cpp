@@ -307,6 +307,7 @@ void TFDataBase::ClearBtnClick() {
   ImieEdit->clear();
   NazwiskoEdit->clear();
   try {
+    const DbConnection::ReadTogether oneRead(dm_.connection());
     dm_.connection().noticeOthersWrites();
     dm_.PersonTable.setFilterText(QString());
     dm_.PersonTable.setFiltered(false);
