@@ -61,6 +61,10 @@ class DbConnection {
   void rollback();
   bool inTransaction() const { return inTransaction_; }
 
+  // The engine rolled the whole transaction back on its own (disk full, I/O
+  // error): everything since begin() is gone and commit() will say so.
+  void markTransactionLost() { transactionLost_ = true; }
+
   // The reads of one step (a search and the grids it refreshes) in one read
   // transaction of the station's file: they see one state of the tables, and
   // the engine takes and drops its file locks once instead of for every
@@ -76,9 +80,6 @@ class DbConnection {
    private:
     DbConnection& db_;
   };
-  // The engine rolled the whole transaction back on its own (disk full, I/O
-  // error): everything since begin() is gone and commit() will say so.
-  void markTransactionLost() { transactionLost_ = true; }
 
   // Raised after every write. bump() only counts, so the writer can place its
   // own cursor before notify() tells the listeners; changed() does both.
