@@ -46,8 +46,9 @@ Batch buildBatch(DbConnection& db, const Choice& choice, const BatchOptions& opt
   QStringList order;
   QHash<QString, QList<Examination>> bySystem[3];
   int total = 0;
+  const Choice chosen = chosenOnce(db, choice);
   for (const System s : options.systems) {
-    forEachResult(db, choice, s, !options.allResults, [&](const Examination& e) {
+    forEachResult(db, chosen, s, !options.allResults, [&](const Examination& e) {
       QList<Examination>& list = bySystem[static_cast<int>(s)][e.person.Id];
       if (list.isEmpty()) order << e.person.Id;
       list << e;

@@ -11,6 +11,9 @@ namespace {
 // A grid selection is read in parts of this many Ids, to stay well within
 // the number of values one statement may bind.
 constexpr qsizetype kIdsPerStatement = 2000;
+// Children of a choice made by their Ids; beyond, a whole province or so, the
+// parts by Id would cost more than reading the person rows per system.
+constexpr int kChosenOnceAtMost = 20000;
 
 const TableDef& tableOf(System system) {
   switch (system) {
@@ -170,6 +173,23 @@ void forEachResult(DbConnection& db, const Choice& choice, System system, bool l
     part.ids = ids.mid(at, kIdsPerStatement);
     readPart(db, part, system, latestOnly, take);
   }
+}
+
+Choice chosenOnce(DbConnection& db, const Choice& choice) {
+  if (choice.bySelection) return choice;
+  const Condition who = personCondition(choice, QStringLiteral("p"));
+  if (who.sql.isEmpty()) return choice;  // everybody: one read per system is the least
+  QVariantList values = who.values;
+  values << kChosenOnceAtMost + 1;
+  const QList<QVariantList> rows =
+      db.select(QStringLiteral("SELECT p.Id FROM person p WHERE %1 ORDER BY p.Id LIMIT ?").arg(who.sql), values);
+  if (rows.size() > kChosenOnceAtMost) return choice;
+  Choice once;
+  once.bySelection = true;
+  for (const QVariantList& row : rows) once.ids << row.value(0).toString();
+  once.from = choice.from;
+  once.to = choice.to;
+  return once;
 }
 
 }  // namespace school

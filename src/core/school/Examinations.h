@@ -46,4 +46,12 @@ QString tableName(System system);
 void forEachResult(DbConnection& db, const Choice& choice, System system, bool latestOnly,
                    const std::function<void(const Examination&)>& take);
 
+// The same choice for reading several systems: a choice of up to 20,000
+// children by their fields (a school, a province, a search) made by their
+// Ids, found with one read of the person rows, so that each system's results
+// are then read by key. No index serves every field a choice may name, and
+// reading all person rows once per system costs three times as much. Any
+// other choice is answered as it is.
+Choice chosenOnce(DbConnection& db, const Choice& choice);
+
 }  // namespace school

@@ -55,8 +55,9 @@ QList<Referral> findReferrals(DbConnection& db, const Choice& choice, const QLis
   reports::FindingReader reader;
   QHash<QString, QList<Referral>> byChild;
   QStringList order;
+  const Choice chosen = chosenOnce(db, choice);
   for (const System s : systems) {
-    forEachResult(db, choice, s, true, [&](const Examination& e) {
+    forEachResult(db, chosen, s, true, [&](const Examination& e) {
       const reports::Finding f = findingOf(reader, e);
       if (f.state == reports::Finding::State::None) return;
       Referral r{e.person, s, e.nr(), e.dataBad(), f.unreadable(), f.unreadable() ? QStringList{f.reason} : f.words};

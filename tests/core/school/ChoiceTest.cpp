@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "db/TDM.h"
 #include "school/Choice.h"
+#include "school/Examinations.h"
 #include "support/TestEnvironment.h"
 
 using school::Choice;
@@ -29,14 +30,14 @@ Choice with(const std::function<void(Choice&)>& set) {
   return c;
 }
 
-}  // namespace
+struct ChoiceCase {
+  const char* what;
+  Choice choice;
+  const char* expected;  // the chosen children's Ids
+};
 
-TEST_F(ChoiceTest, EachCriterionAndTogether) {
-  const struct {
-    const char* what;
-    Choice choice;
-    const char* expected;
-  } cases[] = {
+std::vector<ChoiceCase> choiceCases() {
+  return {
       {"nothing", {}, "AA01 BB02 CC03 DD04 EE05"},
       {"pesel", with([](Choice& c) { c.pesel = QStringLiteral("95"); }), "AA01 BB02"},
       {"pesel in the mask", with([](Choice& c) { c.pesel = QStringLiteral("9501       "); }), "AA01"},
@@ -86,10 +87,44 @@ TEST_F(ChoiceTest, EachCriterionAndTogether) {
        "CC03"},
       {"empty selection", with([](Choice& c) { c.bySelection = true; }), ""},
   };
-  for (const auto& c : cases) {
+}
+
+}  // namespace
+
+TEST_F(ChoiceTest, EachCriterionAndTogether) {
+  for (const auto& c : choiceCases()) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ids(c.choice), QString::fromLatin1(c.expected).split(QLatin1Char(' '), Qt::SkipEmptyParts));
   }
+}
+
+// Read for several systems, a choice is made by its children's Ids once; the
+// results handed over are the same, in the same order.
+TEST_F(ChoiceTest, ChosenOnceHandsOverTheSameResults) {
+  const auto results = [&](const Choice& c, school::System s) {
+    QStringList out;
+    for (const bool latestOnly : {false, true})
+      school::forEachResult(dm->connection(), c, s, latestOnly, [&](const school::Examination& e) {
+        out << QStringLiteral("%1/%2/%3").arg(e.person.Id).arg(e.nr()).arg(e.dataBad());
+      });
+    return out;
+  };
+  for (const auto& c : choiceCases()) {
+    SCOPED_TRACE(c.what);
+    const Choice once = school::chosenOnce(dm->connection(), c.choice);
+    for (const school::System s : {school::System::Hearing, school::System::Vision, school::System::Speech})
+      EXPECT_EQ(results(once, s), results(c.choice, s));
+  }
+  // A choice by fields is made by the Ids of its children examined within its
+  // days (DD04 was not), and keeps the days; everybody stays as asked.
+  const Choice school = school::chosenOnce(dm->connection(), with([](Choice& c) {
+                                             c.szkolaNr = 3;
+                                             c.from = QDate(2005, 4, 1);
+                                           }));
+  EXPECT_TRUE(school.bySelection);
+  EXPECT_EQ(school.ids, QStringList{QStringLiteral("CC03")});
+  EXPECT_EQ(school.from, QDate(2005, 4, 1));
+  EXPECT_FALSE(school::chosenOnce(dm->connection(), {}).bySelection);
 }
 
 TEST_F(ChoiceTest, AnUnknownKindOrProvinceIsAnError) {
