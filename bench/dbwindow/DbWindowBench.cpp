@@ -114,15 +114,21 @@ void setSearch(OpenWindow& w, const SearchCase& c) {
   paint(w.window.get());
 }
 
+// The shared window with the edits of the benchmark's search case filled in.
+OpenWindow& searchSet(benchmark::State& state) {
+  const SearchCase& c = kSearches[state.range(0)];
+  OpenWindow& w = shared();
+  state.SetLabel(QString::fromUtf8(c.name).toStdString());
+  setSearch(w, c);
+  return w;
+}
+
 // From the search to the first screenful painted: what the operator waits
 // for. The count arrives afterwards (not measured here, see BM_SearchCounted).
 // db_ms and paint_ms split each step: the search and reading the rows the
 // grids show, then painting them.
 void BM_Search(benchmark::State& state) {
-  const SearchCase& c = kSearches[state.range(0)];
-  OpenWindow& w = shared();
-  state.SetLabel(QString::fromUtf8(c.name).toStdString());
-  setSearch(w, c);
+  OpenWindow& w = searchSet(state);
   double dbMs = 0;
   double paintMs = 0;
   QElapsedTimer clock;
@@ -150,10 +156,7 @@ void BM_Search(benchmark::State& state) {
 // leaves the processor's caches cold; BM_Search's db_ms has that cost.) The
 // counts are left to the next benchmark's event loop, where they are dropped.
 void BM_SearchAnswer(benchmark::State& state) {
-  const SearchCase& c = kSearches[state.range(0)];
-  OpenWindow& w = shared();
-  state.SetLabel(QString::fromUtf8(c.name).toStdString());
-  setSearch(w, c);
+  OpenWindow& w = searchSet(state);
   for (auto _ : state) {
     w.window->SearchBtnClick();
     readVisibleRows(w);
@@ -164,10 +167,7 @@ void BM_SearchAnswer(benchmark::State& state) {
 
 // From the search to the count in place and the window painted again.
 void BM_SearchCounted(benchmark::State& state) {
-  const SearchCase& c = kSearches[state.range(0)];
-  OpenWindow& w = shared();
-  state.SetLabel(QString::fromUtf8(c.name).toStdString());
-  setSearch(w, c);
+  OpenWindow& w = searchSet(state);
   for (auto _ : state) {
     w.window->SearchBtnClick();
     benchmark::DoNotOptimize(w.window->grab());
