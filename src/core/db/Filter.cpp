@@ -98,3 +98,17 @@ QString prefixSuccessor(const QString& prefix) {
   }
   return {};
 }
+
+void addMatch(const QString& column, const QString& value, bool prefix, QStringList& sql, QVariantList& values) {
+  if (!prefix) {
+    sql << column + QStringLiteral(" = ?");
+    values << value;
+    return;
+  }
+  sql << column + QStringLiteral(" >= ?");
+  values << value;
+  if (const QString bound = prefixSuccessor(value); !bound.isEmpty()) {
+    sql << column + QStringLiteral(" < ?");
+    values << bound;
+  }
+}

@@ -156,20 +156,7 @@ void TTable::addFilter(QStringList& conditions, QVariantList& values, Walk walk)
     const bool indexed = walk != Walk::Lookup && (drivingCondition_ == kAnyCondition || i == drivingCondition_);
     const QString folded = def_.foldColumns.value(c.field);
     const QString column = indexed ? folded : QStringLiteral("(%1 || '')").arg(folded);
-    const QString value = schema::fold(c.value);
-    if (!c.prefix) {
-      conditions << column + QStringLiteral(" = ?");
-      values << value;
-      continue;
-    }
-    // "Begins with" as an index range, never LIKE: no character of the value is special.
-    conditions << column + QStringLiteral(" >= ?");
-    values << value;
-    const QString bound = prefixSuccessor(value);
-    if (!bound.isEmpty()) {
-      conditions << column + QStringLiteral(" < ?");
-      values << bound;
-    }
+    addMatch(column, schema::fold(c.value), c.prefix, conditions, values);
   }
 }
 

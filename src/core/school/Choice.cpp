@@ -55,19 +55,7 @@ Condition personCondition(const Choice& choice, const QString& alias) {
   // "begins with" range on its folded column.
   const TableDef& def = schema::person();
   for (const FilterCondition& c : parseFilter(personSearchFilter(choice.pesel, choice.imie, choice.nazwisko))) {
-    const QString column = p + def.foldColumns.value(c.field);
-    const QString value = schema::fold(c.value);
-    if (!c.prefix) {
-      sql << column + QStringLiteral(" = ?");
-      values << value;
-      continue;
-    }
-    sql << column + QStringLiteral(" >= ?");
-    values << value;
-    if (const QString bound = prefixSuccessor(value); !bound.isEmpty()) {
-      sql << column + QStringLiteral(" < ?");
-      values << bound;
-    }
+    addMatch(p + def.foldColumns.value(c.field), schema::fold(c.value), c.prefix, sql, values);
   }
 
   if (!choice.szkola.isEmpty()) {
@@ -112,17 +100,37 @@ Condition dateCondition(const Choice& choice, const QString& alias) {
   return {QStringLiteral("%1 >= ? AND %1 <= ?").arg(column), {from, to}};
 }
 
+Condition allOf(const QList<Condition>& conditions) {
+  QStringList sql;
+  Condition all;
+  for (const Condition& c : conditions) {
+    if (c.sql.isEmpty()) continue;
+    sql << c.sql;
+    all.values += c.values;
+  }
+  all.sql = sql.join(QStringLiteral(" AND "));
+  return all;
+}
+
+QString whereClause(const Condition& condition) {
+  return condition.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition.sql;
+}
+
 bool choosesByGroupOnly(const Choice& choice) {
   return !choice.bySelection && !choice.byDate() &&
          parseFilter(personSearchFilter(choice.pesel, choice.imie, choice.nazwisko)).isEmpty();
 }
 
-QStringList chosenIds(DbConnection& db, const Choice& choice) {
-  const Condition c = personCondition(choice, QStringLiteral("p"));
+QStringList chosenIds(DbConnection& db, const Choice& choice, std::optional<int> atMost) {
+  Condition c = personCondition(choice, QStringLiteral("p"));
+  QString limit;
+  if (atMost) {
+    limit = QStringLiteral(" LIMIT ?");
+    c.values << *atMost;
+  }
   QStringList ids;
-  db.forEachRow(QStringLiteral("SELECT p.Id FROM person p%1 ORDER BY p.Id")
-                    .arg(c.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.sql),
-                c.values, [&](const QVariantList& row) { ids << row.value(0).toString(); });
+  db.forEachRow(QStringLiteral("SELECT p.Id FROM person p%1 ORDER BY p.Id%2").arg(whereClause(c), limit), c.values,
+                [&](const QVariantList& row) { ids << row.value(0).toString(); });
   return ids;
 }
 

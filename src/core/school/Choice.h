@@ -38,6 +38,11 @@ struct Condition {
   QVariantList values;
 };
 
+// The conditions joined by AND (empty ones left out), their values in order.
+Condition allOf(const QList<Condition>& conditions);
+// " WHERE " and the condition, or nothing for an empty one.
+QString whereClause(const Condition& condition);
+
 // The letter code a kind of school or province is chosen by: the text itself
 // upper-cased when it is one character, else the code whose name it is (any
 // letter case); nullopt for a name no code has.
@@ -56,7 +61,8 @@ Condition dateCondition(const Choice& choice, const QString& alias);
 // school and the province, so that counts kept per group answer for it.
 bool choosesByGroupOnly(const Choice& choice);
 
-// The chosen children's Ids in the person grid's order.
-QStringList chosenIds(DbConnection& db, const Choice& choice);
+// The chosen children's Ids in the person grid's order; with `atMost`, no
+// more than that many.
+QStringList chosenIds(DbConnection& db, const Choice& choice, std::optional<int> atMost = std::nullopt);
 
 }  // namespace school

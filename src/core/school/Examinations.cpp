@@ -36,23 +36,15 @@ void readPart(DbConnection& db, const Choice& choice, System system, bool latest
   for (const QString& f : person.fields) columns << QStringLiteral("p.") + f;
   for (const QString& f : results.fields) columns << QStringLiteral("r.") + f;
 
-  const Condition who = personCondition(choice, QStringLiteral("p"));
-  const Condition when = dateCondition(choice, QStringLiteral("r"));
-  QStringList where;
-  QVariantList values;
-  if (!who.sql.isEmpty()) where << who.sql;
-  values += who.values;
-  if (!when.sql.isEmpty()) where << when.sql;
-  values += when.values;
-  const QString sql =
-      QStringLiteral("SELECT %1 FROM person p JOIN %2 r ON r.Id = p.Id%3 ORDER BY p.Id, r.Nr")
-          .arg(columns.join(QStringLiteral(", ")), results.name,
-               where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
+  const Condition where =
+      allOf({personCondition(choice, QStringLiteral("p")), dateCondition(choice, QStringLiteral("r"))});
+  const QString sql = QStringLiteral("SELECT %1 FROM person p JOIN %2 r ON r.Id = p.Id%3 ORDER BY p.Id, r.Nr")
+                          .arg(columns.join(QStringLiteral(", ")), results.name, whereClause(where));
 
   Examination pending;
   bool holding = false;
   const qsizetype personCount = person.fields.size();
-  db.forEachRow(sql, values, [&](const QVariantList& row) {
+  db.forEachRow(sql, where.values, [&](const QVariantList& row) {
     Examination e;
     e.system = system;
     for (qsizetype i = 0; i < personCount; ++i) stored::setPersonField(e.person, person.fields[i], row.value(i));
@@ -177,16 +169,13 @@ void forEachResult(DbConnection& db, const Choice& choice, System system, bool l
 
 Choice chosenOnce(DbConnection& db, const Choice& choice) {
   if (choice.bySelection) return choice;
-  const Condition who = personCondition(choice, QStringLiteral("p"));
-  if (who.sql.isEmpty()) return choice;  // everybody: one read per system is the least
-  QVariantList values = who.values;
-  values << kChosenOnceAtMost + 1;
-  const QList<QVariantList> rows =
-      db.select(QStringLiteral("SELECT p.Id FROM person p WHERE %1 ORDER BY p.Id LIMIT ?").arg(who.sql), values);
-  if (rows.size() > kChosenOnceAtMost) return choice;
+  // Everybody: one read per system is the least.
+  if (personCondition(choice, QStringLiteral("p")).sql.isEmpty()) return choice;
+  QStringList ids = chosenIds(db, choice, kChosenOnceAtMost + 1);
+  if (ids.size() > kChosenOnceAtMost) return choice;
   Choice once;
   once.bySelection = true;
-  for (const QVariantList& row : rows) once.ids << row.value(0).toString();
+  once.ids = std::move(ids);
   once.from = choice.from;
   once.to = choice.to;
   return once;

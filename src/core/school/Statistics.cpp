@@ -65,10 +65,6 @@ QStringList groupColumns(GroupBy by) {
   return {QStringLiteral("Plec")};
 }
 
-QString whereOf(const QStringList& conditions) {
-  return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-}
-
 }  // namespace
 
 Statistics computeStatistics(DbConnection& db, const Choice& choice, GroupBy by) {
@@ -103,24 +99,21 @@ Statistics computeStatistics(DbConnection& db, const Choice& choice, GroupBy by)
     // Whole groups of children: their counts are kept per group.
     QStringList sums;
     for (const QString& c : groupcounts::counterColumns()) sums << QStringLiteral("SUM(p.%1)").arg(c);
-    QStringList conditions{QStringLiteral("p.Dzieci > 0")};
-    if (!who.sql.isEmpty()) conditions << who.sql;
+    const Condition where = allOf({{QStringLiteral("p.Dzieci > 0"), {}}, who});
     db.forEachRow(
         QStringLiteral("SELECT %1, %2 FROM %3 p%4 GROUP BY %1")
-            .arg(groupList, sums.join(QStringLiteral(", ")), QLatin1String(groupcounts::kTable), whereOf(conditions)),
-        who.values, addCounts);
+            .arg(groupList, sums.join(QStringLiteral(", ")), QLatin1String(groupcounts::kTable), whereClause(where)),
+        where.values, addCounts);
   } else if (!choice.byDate()) {
     // Every result counts: the person rows hold each child's counts and
     // latest finding, so one pass over the chosen persons answers it all.
     QStringList sums;
     for (const QString& c : groupcounts::counts(QStringLiteral("p"))) sums << QStringLiteral("SUM(%1)").arg(c);
     db.forEachRow(QStringLiteral("SELECT %1, %2 FROM person p%3 GROUP BY %1")
-                      .arg(groupList, sums.join(QStringLiteral(", ")),
-                           whereOf(who.sql.isEmpty() ? QStringList() : QStringList{who.sql})),
+                      .arg(groupList, sums.join(QStringLiteral(", ")), whereClause(who)),
                   who.values, addCounts);
   } else {
-    db.forEachRow(QStringLiteral("SELECT %1, COUNT(*) FROM person p%2 GROUP BY %1")
-                      .arg(groupList, whereOf(who.sql.isEmpty() ? QStringList() : QStringList{who.sql})),
+    db.forEachRow(QStringLiteral("SELECT %1, COUNT(*) FROM person p%2 GROUP BY %1").arg(groupList, whereClause(who)),
                   who.values, [&](const QVariantList& row) { rows[groupOf(row)].children += row.value(at).toInt(); });
 
     for (const System s : kSystems) {
@@ -128,32 +121,25 @@ Statistics computeStatistics(DbConnection& db, const Choice& choice, GroupBy by)
       const QString table = tableName(s);
       const Condition when = dateCondition(choice, QStringLiteral("r"));
       const Condition whenLatest = dateCondition(choice, QStringLiteral("x"));
-      QStringList conditions;
-      QVariantList values;
-      if (!who.sql.isEmpty()) conditions << who.sql;
-      values += who.values;
-      conditions << when.sql;
-      values += when.values;
-
+      const Condition within = allOf({who, when});
       db.forEachRow(QStringLiteral("SELECT %1, COUNT(DISTINCT p.Id), COUNT(*) FROM person p JOIN %2 r ON r.Id = p.Id%3 "
                                    "GROUP BY %1")
-                        .arg(groupList, table, whereOf(conditions)),
-                    values, [&](const QVariantList& row) {
+                        .arg(groupList, table, whereClause(within)),
+                    within.values, [&](const QVariantList& row) {
                       SystemCounts& c = rows[groupOf(row)].systems[i];
                       c.examined += row.value(at).toInt();
                       c.results += row.value(at + 1).toInt();
                     });
 
       // Each child's latest result within the days: the highest number.
-      QStringList latest = conditions;
-      QVariantList latestValues = values;
-      latest
-          << QStringLiteral("r.Nr = (SELECT MAX(x.Nr) FROM %1 x WHERE x.Id = r.Id AND %2)").arg(table, whenLatest.sql);
-      latestValues += whenLatest.values;
+      const Condition latest = allOf(
+          {within,
+           {QStringLiteral("r.Nr = (SELECT MAX(x.Nr) FROM %1 x WHERE x.Id = r.Id AND %2)").arg(table, whenLatest.sql),
+            whenLatest.values}});
       db.forEachRow(QStringLiteral("SELECT %1, r.Wniosek, COUNT(*) FROM person p JOIN %2 r ON r.Id = p.Id%3 "
                                    "GROUP BY %1, r.Wniosek")
-                        .arg(groupList, table, whereOf(latest)),
-                    latestValues, [&](const QVariantList& row) {
+                        .arg(groupList, table, whereClause(latest)),
+                    latest.values, [&](const QVariantList& row) {
                       SystemCounts& c = rows[groupOf(row)].systems[i];
                       const int count = row.value(at + 1).toInt();
                       switch (row.value(at).toInt()) {
