@@ -8,7 +8,7 @@ packages=(
   libsodium-dev libsqlite3-dev fonts-liberation
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev sqlite3 xvfb xauth
-  poppler-utils
+  poppler-utils file
   libqt6sql6-psql postgresql-15
 )
 
