@@ -130,16 +130,21 @@ void TFMain::buildControls() {
   StatusBar->setFixedHeight(kStatusHeight);
   StatusBar->setMouseTracking(true);
   StatusBar->installEventFilter(this);
-  const int widths[3] = {600, 170, 50};
+  // 600 + 170 + 50 is wider than the window: the folder panel takes what the
+  // other two leave, so the count stays in sight whatever the folder's length.
+  const int widths[3] = {0, 170, 50};
   for (int i = 0; i < 3; ++i) {
     auto* panel = new QLabel(StatusBar);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    panel->setFixedWidth(widths[i]);
+    if (widths[i] > 0)
+      panel->setFixedWidth(widths[i]);
+    else
+      panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     panel->setFrameStyle(QFrame::Panel | (i == 1 ? QFrame::Raised : QFrame::Sunken));
     panel->setIndent(3);
     // The status bar itself sees every mouse move over its panels.
     panel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    StatusBar->addWidget(panel);
+    StatusBar->addWidget(panel, widths[i] > 0 ? 0 : 1);
     panels_[i] = panel;
   }
   setStatusBar(StatusBar);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -80,6 +81,36 @@ TEST_F(MainWindow, ControlsHaveTheirPlacesCaptionsAndHints) {
   EXPECT_EQ(FMain->statusText(1), QStringLiteral("Liczba plików do wprowadzenia:"));
   EXPECT_TRUE(FMain->CakeFile.isEmpty());
   EXPECT_EQ(TFMain::openDialogFilter(), QStringLiteral("pliki z wynikami (ciastka) TXT (*.txt)"));
+}
+
+// The three panels lie side by side inside the status bar at the window's
+// fixed size, however long the folder, and each shows its whole text.
+TEST_F(MainWindow, EveryStatusPanelFitsTheWindow) {
+  putFile(resultsDir, QStringLiteral("1.txt"));
+  createInstances();
+  FMain->showFolderAndCount();
+  FMain->show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(FMain->size(), QSize(813, 221));
+  // What the window shows of the status bar.
+  const QRect bar = FMain->StatusBar->geometry().intersected(FMain->rect());
+  int right = -1;
+  for (int i = 0; i < 3; ++i) {
+    const auto* panel = FMain->StatusBar->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+    ASSERT_NE(panel, nullptr) << i;
+    EXPECT_TRUE(panel->isVisible()) << i;
+    const QRect place(panel->mapTo(FMain, QPoint(0, 0)), panel->size());
+    EXPECT_TRUE(bar.contains(place)) << i << ": " << place.left() << " to " << place.right() << " in " << bar.left()
+                                     << " to " << bar.right();
+    EXPECT_GT(place.left(), right) << i;
+    right = place.right();
+    if (i > 0) {
+      EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()) + 2 * (panel->indent() + panel->frameWidth()),
+                panel->width())
+          << i;
+    }
+  }
+  EXPECT_EQ(FMain->statusText(2), QStringLiteral("1"));
 }
 
 TEST_F(MainWindow, MouseOverTheStatusBarShowsFilesAddedMeanwhile) {
