@@ -1,5 +1,7 @@
 #include "StartUp.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <exception>
 
 #include "Globals.h"
@@ -27,9 +29,22 @@ TAudimoRaport* AudimoRaport = nullptr;
 TVisimoRaport* VisimoRaport = nullptr;
 TFonimoRaport* FonimoRaport = nullptr;
 
+// The icons are built into the program (a static library's resources must be
+// named to be linked), so that every window has one wherever it is run from.
+static void registerIconResource() { Q_INIT_RESOURCE(resources); }
+
 namespace startup {
 
+void setApplicationIcon() {
+  registerIconResource();
+  QIcon icon;
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icons/orbanta-%1.png").arg(size), QSize(size, size));
+  QApplication::setWindowIcon(icon);
+}
+
 bool createInstances(const QString& databasePath) {
+  setApplicationIcon();
   try {
     FMain = new TFMain;
     DbConnection::setServerPasswordSource(&settings::databasePassword);

@@ -5,9 +5,13 @@
 // The start-up sequence, split so tests can run it without a message loop.
 namespace startup {
 
-// Creates the nine instances in their order. On an error (for example a
-// database that cannot be opened) shows it with the standard error display,
-// releases what was created and answers false.
+// Gives the application, and so every window without one of its own, the
+// program's icon from the built-in resources.
+void setApplicationIcon();
+
+// Sets the application's icon, then creates the nine instances in their
+// order. On an error (for example a database that cannot be opened) shows it
+// with the standard error display, releases what was created and answers false.
 bool createInstances(const QString& databasePath);
 
 // Asks for the password, then offers to import waiting result files and

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QTimer>
 
 #include "AppFixture.h"
@@ -35,6 +36,23 @@ TEST_F(StartUp, CreatesTheNineInstancesInOrderWithTheirNames) {
   EXPECT_EQ(order, (QStringList{QStringLiteral("FDir"), QStringLiteral("PassForm"), QStringLiteral("FNewPassword"),
                                 QStringLiteral("FDataBase"), QStringLiteral("AudimoRaport"),
                                 QStringLiteral("VisimoRaport"), QStringLiteral("FonimoRaport")}));
+}
+
+// The icon comes from the program itself, not from an installed file beside it.
+TEST_F(StartUp, EveryWindowHasTheProgramsIcon) {
+  createInstances();
+  const QIcon icon = QApplication::windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+  EXPECT_TRUE(icon.availableSizes().contains(QSize(256, 256)));
+  EXPECT_FALSE(icon.pixmap(32, 32).isNull());
+  QStringList windows;
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    windows << w->objectName();
+    EXPECT_FALSE(w->windowIcon().isNull()) << w->objectName().toStdString();
+  }
+  for (const char* name : {"FMain", "FDir", "PassForm", "FNewPassword", "FDataBase"})
+    EXPECT_TRUE(windows.contains(QLatin1String(name))) << name;
 }
 
 TEST_F(StartUp, NoWaitingFilesNoQuestion) {
