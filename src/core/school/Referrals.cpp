@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "db/CsvExport.h"
+#include "db/DbConnection.h"
 #include "reports/Findings.h"
 #include "reports/Vocabulary.h"
 
@@ -43,10 +44,14 @@ QString Referral::findingText() const {
   return words.join(QStringLiteral("; "));
 }
 
-QString schoolText(const TPerson& p) {
+QString schoolKindText(const TPerson& p) {
   std::optional<QString> kind;
   if (!p.Szkola.isEmpty()) kind = reports::schoolKindName(reports::upperCasedLetters(p.Szkola).at(0));
-  QString text = kind.value_or(p.Szkola) + QStringLiteral(" nr ") + QString::number(p.SzkolaNr);
+  return kind.value_or(p.Szkola);
+}
+
+QString schoolText(const TPerson& p) {
+  QString text = schoolKindText(p) + QStringLiteral(" nr ") + QString::number(p.SzkolaNr);
   if (!p.Kod.isEmpty()) text += QStringLiteral(", ") + p.Kod;
   return text;
 }
@@ -55,6 +60,8 @@ QList<Referral> findReferrals(DbConnection& db, const Choice& choice, const QLis
   reports::FindingReader reader;
   QHash<QString, QList<Referral>> byChild;
   QStringList order;
+  // The systems see one state of the tables.
+  DbConnection::ReadTogether together(db);
   const Choice chosen = chosenOnce(db, choice);
   for (const System s : systems) {
     forEachResult(db, chosen, s, true, [&](const Examination& e) {
@@ -84,7 +91,7 @@ bool writeReferralsCsv(const QList<Referral>& referrals, QIODevice& out) {
         QStringLiteral("Szkoła"), QStringLiteral("Numer szkoły"), QStringLiteral("Kod"), QStringLiteral("Data badania"),
         QStringLiteral("System"), QStringLiteral("Nr"), QStringLiteral("Wynik")});
   for (const Referral& r : referrals)
-    line({r.person.Id, r.person.Imie, r.person.Nazwisko, r.person.PESEL, r.person.Szkola,
+    line({r.person.Id, r.person.Imie, r.person.Nazwisko, r.person.PESEL, schoolKindText(r.person),
           QString::number(r.person.SzkolaNr), r.person.Kod, r.dataBad, systemWord(r.system), QString::number(r.nr),
           r.findingText()});
   return ok;

@@ -26,6 +26,9 @@ struct Referral {
   QString findingText() const;
 };
 
+// The kind of school in words ("szkoła podstawowa"); a code in no table as stored.
+QString schoolKindText(const TPerson& person);
+
 // The school a child goes to, as lists and tables name it: "szkoła podstawowa
 // nr 12, 30-001" (a code in no table shows as stored).
 QString schoolText(const TPerson& person);

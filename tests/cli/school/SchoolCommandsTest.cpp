@@ -131,12 +131,13 @@ TEST_F(SchoolCommands, ReferralsCsvOfOneSchool) {
   EXPECT_EQ(QString::fromUtf8(r.out.mid(3)),
             QString::fromUtf16(
                 u"Id,Imię,Nazwisko,PESEL,Szkoła,Numer szkoły,Kod,Data badania,System,Nr,Wynik\r\n"
-                u"AA01,Anna,Nowak,95010112345,P,12,30-001,2005-03-10,słuch,2,test tonalny: na pewno ma problemy ze "
-                u"słuchem\r\n"
-                u"AA01,Anna,Nowak,95010112345,P,12,30-001,2005-03-01,mowa,1,Ocena artykulacji: niepoprawna\r\n"
-                u"BB02,Bartek,Kowalski,95020212345,p,12,30-001,2005-03-02,słuch,1,"
+                u"AA01,Anna,Nowak,95010112345,szkoła podstawowa,12,30-001,2005-03-10,słuch,2,"
+                u"test tonalny: na pewno ma problemy ze słuchem\r\n"
+                u"AA01,Anna,Nowak,95010112345,szkoła podstawowa,12,30-001,2005-03-01,mowa,1,"
+                u"Ocena artykulacji: niepoprawna\r\n"
+                u"BB02,Bartek,Kowalski,95020212345,szkoła podstawowa,12,30-001,2005-03-02,słuch,1,"
                 u"test słowny ilustrowany: może mieć problemy ze słuchem\r\n"
-                u"BB02,Bartek,Kowalski,95020212345,p,12,30-001,2005-03-02,wzrok,1,"
+                u"BB02,Bartek,Kowalski,95020212345,szkoła podstawowa,12,30-001,2005-03-02,wzrok,1,"
                 u"test różnicowania kontrastu: oko prawe nieprawidłowy; "
                 u"test widzenia barwnego: poważniejsze problemy ze wzrokiem; test widzenia stereoskopowego: plansza 2 "
                 u"źle\r\n"));
