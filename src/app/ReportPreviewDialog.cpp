@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include "DocumentSave.h"
 #include "catalogue/Catalogue.h"
 #include "reports/PagePainter.h"
 #include "shell/Dialogs.h"
@@ -71,7 +72,5 @@ void ReportPreviewDialog::SavePdfClick() {
   const QString path =
       dialogs().saveFile(QStringLiteral("Zapisz raport jako PDF"), suggested, QStringLiteral("Pliki PDF (*.pdf)"));
   if (path.isEmpty()) return;
-  QString error;
-  if (!reports::writeDocumentFile(reports::renderPdf(pages_, title_), path, &error))
-    showError(catalogue::message(catalogue::Message::FileWriteError));
+  saveDocument(reports::renderPdf(pages_, title_), path, reports::DocumentKind::Pdf);
 }

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "DocumentSave.h"
 #include "catalogue/Catalogue.h"
 #include "reports/PagePainter.h"
 #include "shell/Dialogs.h"
@@ -105,7 +106,9 @@ void TFReferrals::SaveCsvBtnClick() {
   QByteArray bytes;
   QBuffer out(&bytes);
   out.open(QIODevice::WriteOnly);
-  QString error;
-  if (!school::writeReferralsCsv(referrals_, out) || !reports::writeDocumentFile(bytes, path, &error))
+  if (!school::writeReferralsCsv(referrals_, out)) {
     showError(catalogue::message(catalogue::Message::FileWriteError));
+    return;
+  }
+  saveDocument(bytes, path, reports::DocumentKind::Csv);
 }

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "DocumentSave.h"
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
 #include "reports/PagePainter.h"
@@ -149,7 +150,9 @@ void TFStatistics::SaveCsvBtnClick() {
   QByteArray bytes;
   QBuffer out(&bytes);
   out.open(QIODevice::WriteOnly);
-  QString error;
-  if (!school::writeStatisticsCsv(stats_, out) || !reports::writeDocumentFile(bytes, path, &error))
+  if (!school::writeStatisticsCsv(stats_, out)) {
     showError(catalogue::message(catalogue::Message::FileWriteError));
+    return;
+  }
+  saveDocument(bytes, path, reports::DocumentKind::Csv);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "CliTexts.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "catalogue/Catalogue.h"
@@ -20,9 +21,9 @@
 // orbanta-cli report [--database FILE] --system hearing|vision|speech --id ID
 // --nr N --output FILE.pdf: the report page of one stored result, the page
 // the program's preview shows, as a one-page A4 PDF. Exit status 0 when
-// written, 1 when the person or result is missing, the page cannot be filled
-// or the file cannot be written, 2 for a wrong call or a database that cannot
-// be opened.
+// written, 1 when the person or result is missing or cannot be read, the page
+// cannot be filled or the file cannot (or may not) be written, 2 for a wrong
+// call or a database that cannot be opened.
 
 namespace {
 
@@ -36,6 +37,13 @@ Found locate(TDM& dm, TTable& results, const QString& id, std::int32_t nr) {
   return Found::Yes;
 }
 
+// The system's name in the program's words.
+QString systemName(const QString& key) {
+  if (key == QLatin1String("hearing")) return QStringLiteral("Audimo");
+  if (key == QLatin1String("vision")) return QStringLiteral("Visimo");
+  return QStringLiteral("Fonimo");
+}
+
 struct Call {
   QString database;
   QString system;
@@ -47,8 +55,8 @@ struct Call {
 int usage(const QString& error) {
   QTextStream err(stderr);
   if (!error.isEmpty()) err << "orbanta-cli report: " << error << '\n';
-  err << "Usage: orbanta-cli report [--database FILE] --system hearing|vision|speech --id ID --nr N "
-         "--output FILE.pdf\n";
+  err << clitext::kUsage
+      << "report [--database PLIK] --system hearing|vision|speech --id ID --nr N --output PLIK.pdf\n";
   return 2;
 }
 
@@ -78,31 +86,30 @@ bool parseCall(const QStringList& args, Call* call, QString* error) {
     for (const auto& [option, field] : options)
       if (name == QLatin1String(option)) target = field;
     if (target == nullptr) {
-      *error = a.startsWith(QLatin1Char('-')) ? QStringLiteral("unknown option '%1'").arg(a)
-                                              : QStringLiteral("unexpected argument '%1'").arg(a);
+      *error = a.startsWith(QLatin1Char('-')) ? clitext::unknownOption(a) : clitext::unexpectedArgument(a);
       return false;
     }
     if (!hasValue) {
       if (i + 1 >= args.size()) {
-        *error = QStringLiteral("%1 needs a value").arg(name);
+        *error = clitext::needsValue(name);
         return false;
       }
       value = args[++i];
     }
     if (seen.contains(name)) {
-      *error = QStringLiteral("%1 given twice").arg(name);
+      *error = clitext::givenTwice(name);
       return false;
     }
     seen << name;
     if (value.isEmpty()) {
-      *error = QStringLiteral("%1 needs a value").arg(name);
+      *error = clitext::needsValue(name);
       return false;
     }
     *target = value;
   }
   for (const char* required : {"--system", "--id", "--nr", "--output"})
     if (!seen.contains(QLatin1String(required))) {
-      *error = QStringLiteral("%1 is missing").arg(QLatin1String(required));
+      *error = clitext::missingOption(QLatin1String(required));
       return false;
     }
   return true;
@@ -110,21 +117,23 @@ bool parseCall(const QStringList& args, Call* call, QString* error) {
 
 // Loads the records, fills the form and writes its page; answers the exit status.
 template <typename Form, typename Result>
-int makeReport(TDM& dm, TTable& results, const Call& call, std::int32_t nr, bool (*load)(TDM&, TPerson*, Result*)) {
+int makeReport(TDM& dm, TTable& results, const Call& call, std::int32_t nr,
+               bool (*load)(TDM&, TPerson*, Result*, QString*)) {
   TPerson person;
   Result result;
   const QString loadError = catalogue::message(catalogue::Message::ReportLoadError);
   try {
     switch (locate(dm, results, call.id, nr)) {
       case Found::NoPerson:
-        return fail(QStringLiteral("%1 There is no person with Id '%2'.").arg(loadError, call.id));
+        return fail(QStringLiteral("%1 Nie ma osoby o identyfikatorze „%2”.").arg(loadError, call.id));
       case Found::NoResult:
-        return fail(QStringLiteral("%1 Person '%2' has no %3 result number %4.")
-                        .arg(loadError, call.id, call.system, QString::number(nr)));
+        return fail(QStringLiteral("%1 Osoba „%2” nie ma wyniku %3 numer %4.")
+                        .arg(loadError, call.id, systemName(call.system), QString::number(nr)));
       case Found::Yes:
         break;
     }
-    if (!load(dm, &person, &result)) return fail(loadError);
+    if (QString reason; !load(dm, &person, &result, &reason))
+      return fail(QStringLiteral("%1 %2").arg(loadError, reason));
   } catch (const DbError& e) {
     return fail(QStringLiteral("%1 %2").arg(loadError, e.message()));
   }
@@ -136,8 +145,7 @@ int makeReport(TDM& dm, TTable& results, const Call& call, std::int32_t nr, bool
     return fail(e.message());
   }
   QString error;
-  if (!reports::writePdfFile(form.page(), form.title(), call.output, &error))
-    return fail(QStringLiteral("%1: %2").arg(call.output, error));
+  if (!reports::writePdfFile(form.page(), form.title(), call.output, dm.databasePath(), &error)) return fail(error);
   return 0;
 }
 
@@ -148,13 +156,17 @@ int runReport(const QStringList& args) {
   QString error;
   if (!parseCall(args, &call, &error)) return usage(error);
   const std::optional<std::int32_t> nr = reports::readNumberCode(call.nr);
-  if (!nr || *nr < 1) return usage(QStringLiteral("--nr needs a result number of 1 or more"));
+  if (!nr || *nr < 1) return usage(QStringLiteral("opcja --nr wymaga numeru wyniku, 1 lub więcej"));
   const QStringList systems = {QStringLiteral("hearing"), QStringLiteral("vision"), QStringLiteral("speech")};
-  if (!systems.contains(call.system)) return usage(QStringLiteral("unknown system '%1'").arg(call.system));
+  if (!systems.contains(call.system)) return usage(clitext::unknownSystem(call.system));
 
   // A report only reads: a database that is not there is not created.
   const std::unique_ptr<TDM> dm = openDatabaseForReading(call.database, "report");
   if (!dm) return 2;
+  // Refused before the page is made, so nothing is read in vain.
+  if (const QString refusal = reports::outputRefusal({call.output, reports::DocumentKind::Pdf, dm->databasePath()});
+      !refusal.isEmpty())
+    return fail(refusal);
 
   if (call.system == systems[0])
     return makeReport<TAudimoRaport, TAudimo>(*dm, dm->AudimoTable, call, *nr, LoadAudimoResult);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "ChoiceOptions.h"
+#include "CliTexts.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "SchoolCommands.h"
@@ -16,8 +17,8 @@
 // to standard error, and at the end each result whose page could not be
 // filled, with the reason. Exit status 0 when every page was written, 1 when
 // some could not be filled (the others are written), nothing was chosen, the
-// file cannot be written or the database failed, 2 for a wrong call or a
-// database that cannot be opened.
+// file cannot (or may not) be written or the database failed, 2 for a wrong
+// call or a database that cannot be opened.
 
 bool takeSystems(QStringList& args, QList<school::System>* systems, QString* error) {
   QList<school::System> named;
@@ -27,7 +28,7 @@ bool takeSystems(QStringList& args, QList<school::System>* systems, QString* err
     if (args[i] == QLatin1String("--")) break;
     if (args[i] == option) {
       if (i + 1 >= args.size()) {
-        *error = QStringLiteral("--system needs a value");
+        *error = clitext::needsValue(option);
         return false;
       }
       values << args[i + 1];
@@ -43,7 +44,7 @@ bool takeSystems(QStringList& args, QList<school::System>* systems, QString* err
     for (const QString& name : v.split(QLatin1Char(','))) {
       const std::optional<school::System> s = school::systemOfKey(name.trimmed());
       if (!s) {
-        *error = QStringLiteral("unknown system '%1'").arg(name);
+        *error = clitext::unknownSystem(name);
         return false;
       }
       if (!named.contains(*s)) named << *s;
@@ -59,8 +60,8 @@ namespace {
 int usage(const QString& error) {
   QTextStream err(stderr);
   if (!error.isEmpty()) err << "orbanta-cli reports: " << error << '\n';
-  err << "Usage: orbanta-cli reports [--database FILE] " << kChoiceUsage
-      << " [--system hearing|vision|speech]... [--all-results] --output FILE.pdf\n";
+  err << clitext::kUsage << "reports [--database PLIK] " << kChoiceUsage
+      << " [--system hearing|vision|speech]... [--all-results] --output PLIK.pdf\n";
   return 2;
 }
 
@@ -82,11 +83,14 @@ int runReports(const QStringList& arguments) {
     return usage(error);
   options.allResults = takeFlag(args, QStringLiteral("all-results"));
   if (!takeDatabaseOption(args, &database, &error)) return usage(error);
-  if (!args.isEmpty()) return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
-  if (output.isEmpty()) return usage(QStringLiteral("--output is missing"));
+  if (!args.isEmpty()) return usage(clitext::unexpectedArgument(args.first()));
+  if (output.isEmpty()) return usage(clitext::missingOption(QStringLiteral("--output")));
 
   const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "reports");
   if (!dm) return 2;
+  // Refused before the pages are made, so a long run is not done in vain.
+  const reports::OutputTarget target{output, reports::DocumentKind::Pdf, dm->databasePath()};
+  if (const QString refusal = reports::outputRefusal(target); !refusal.isEmpty()) return fail(refusal);
 
   QTextStream err(stderr);
   // A line for each tenth of a long run, so a script's log stays short.
@@ -97,23 +101,24 @@ int runReports(const QStringList& arguments) {
   school::Batch batch;
   try {
     batch = school::buildBatch(dm->connection(), choice, options,
-                               [&](int done, int total) { tell("filled", done, total); });
+                               [&](int done, int total) { tell("wypełniono", done, total); });
   } catch (const DbError& e) {
     return fail(e.message());
   }
 
   int status = 0;
   if (batch.pages.isEmpty()) {
-    status = fail(batch.failures.isEmpty() ? QStringLiteral("the chosen children have no result to print")
-                                           : QStringLiteral("no page could be filled; nothing was written"));
+    status =
+        fail(batch.failures.isEmpty() ? QStringLiteral("wybrane dzieci nie mają wyników do wydruku")
+                                      : QStringLiteral("nie udało się wypełnić żadnej strony; niczego nie zapisano"));
   } else {
     const int total = static_cast<int>(batch.pages.size());
     const QByteArray pdf = reports::renderPdf(batch.pages, QStringLiteral("Wyniki badań"),
-                                              [&](int done) { tell("written", done, total); });
-    if (!reports::writeDocumentFile(pdf, output, &error)) return fail(QStringLiteral("%1: %2").arg(output, error));
+                                              [&](int done) { tell("zapisano", done, total); });
+    if (!reports::writeDocumentFile(pdf, target, &error)) return fail(error);
   }
   if (!batch.failures.isEmpty()) {
-    err << "orbanta-cli reports: " << batch.failures.size() << " result(s) could not be printed:\n";
+    err << "orbanta-cli reports: wyniki, których nie można wydrukować (" << batch.failures.size() << "):\n";
     for (const school::BatchFailure& f : batch.failures) err << "  " << school::failureText(f) << '\n';
     status = 1;
   }

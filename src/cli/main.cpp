@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "CliTexts.h"
 #include "Commands.h"
 
 namespace {
@@ -66,6 +67,13 @@ void printHelp(FILE* out) {
        "--od YYYY-MM-DD, --do YYYY-MM-DD (examined on these days)\n";
 }
 
+// The synopsis of a command's usage, without the words that explain it.
+QString synopsis(const Command& c) {
+  const QString first = QString::fromUtf8(c.usage).section(QLatin1Char('\n'), 0, 0);
+  const qsizetype gap = first.indexOf(QLatin1String("  "));
+  return gap < 0 ? first : first.left(gap);
+}
+
 // Painting a report page needs the fonts of a GUI application; off a desktop
 // the offscreen platform gives them without a display.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
@@ -119,15 +127,15 @@ int main(int argc, char** argv) {
       if (!a.startsWith(QLatin1String("--"))) continue;
       const QString option = a.section(QLatin1Char('='), 0, 0);
       if (seen.contains(option) && !repeatable.contains(option)) {
-        QTextStream(stderr) << "orbanta-cli " << name << ": option " << option << " given twice\n"
-                            << "Usage: orbanta-cli " << c.usage << '\n';
+        QTextStream(stderr) << "orbanta-cli " << name << ": " << clitext::givenTwice(option) << '\n'
+                            << clitext::kUsage << synopsis(c) << '\n';
         return 2;
       }
       seen << option;
     }
     return c.run(args);
   }
-  QTextStream(stderr) << "orbanta-cli: unknown command '" << name << "'\n";
+  QTextStream(stderr) << "orbanta-cli: nieznane polecenie „" << name << "”\n";
   printHelp(stderr);
   return 2;
 }

@@ -82,31 +82,35 @@ void readFonimo(TTable& t, TFonimo& r) {
 // The person stage, then the result stage; a failing stage ends the load.
 template <class Record, class ReadResult>
 bool load(TDM& dm, TPerson* person, Record* result, const char* counter, std::int32_t TPerson::*counterField,
-          TTable& table, ReadResult readResult) {
-  if (person == nullptr || result == nullptr) return false;
+          TTable& table, ReadResult readResult, QString* reason) {
+  const auto failed = [reason](const QString& why) {
+    if (reason != nullptr) *reason = why;
+    return false;
+  };
+  if (person == nullptr || result == nullptr) return failed(QStringLiteral("Brak rekordu do wypełnienia."));
   try {
     readPerson(dm.PersonTable, *person, counter, counterField);
-  } catch (const DbError&) {
-    return false;
+  } catch (const DbError& e) {
+    return failed(e.message());
   }
   try {
     readResult(table, *result);
-  } catch (const DbError&) {
-    return false;
+  } catch (const DbError& e) {
+    return failed(e.message());
   }
   return true;
 }
 
 }  // namespace
 
-bool LoadAudimoResult(TDM& dm, TPerson* person, TAudimo* result) {
-  return load(dm, person, result, "S", &TPerson::S, dm.AudimoTable, readAudimo);
+bool LoadAudimoResult(TDM& dm, TPerson* person, TAudimo* result, QString* reason) {
+  return load(dm, person, result, "S", &TPerson::S, dm.AudimoTable, readAudimo, reason);
 }
 
-bool LoadVisimoResult(TDM& dm, TPerson* person, TVisimo* result) {
-  return load(dm, person, result, "W", &TPerson::W, dm.VisimoTable, readVisimo);
+bool LoadVisimoResult(TDM& dm, TPerson* person, TVisimo* result, QString* reason) {
+  return load(dm, person, result, "W", &TPerson::W, dm.VisimoTable, readVisimo, reason);
 }
 
-bool LoadFonimoResult(TDM& dm, TPerson* person, TFonimo* result) {
-  return load(dm, person, result, "M", &TPerson::M, dm.FonimoTable, readFonimo);
+bool LoadFonimoResult(TDM& dm, TPerson* person, TFonimo* result, QString* reason) {
+  return load(dm, person, result, "M", &TPerson::M, dm.FonimoTable, readFonimo, reason);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "results/Records.h"
 
 class TDM;
@@ -12,7 +14,7 @@ class TDM;
 // and the result's PID (and the speech test parts) keep what the records
 // hold. False, at once, when a record is missing; false when a row cannot
 // be put into editing or a field is missing or of the wrong kind, with the
-// records filled up to that field.
-bool LoadAudimoResult(TDM& dm, TPerson* person, TAudimo* result);
-bool LoadVisimoResult(TDM& dm, TPerson* person, TVisimo* result);
-bool LoadFonimoResult(TDM& dm, TPerson* person, TFonimo* result);
+// records filled up to that field; `reason`, when given, then says why.
+bool LoadAudimoResult(TDM& dm, TPerson* person, TAudimo* result, QString* reason = nullptr);
+bool LoadVisimoResult(TDM& dm, TPerson* person, TVisimo* result, QString* reason = nullptr);
+bool LoadFonimoResult(TDM& dm, TPerson* person, TFonimo* result, QString* reason = nullptr);

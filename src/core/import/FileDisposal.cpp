@@ -4,22 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-bool isDatabaseFile(const QString& path, const QString& databasePath) {
-  if (databasePath.isEmpty()) return false;
-  const std::optional<FileStamp> candidate = stampOf(path);
-  const QString candidatePath = QFileInfo(path).absoluteFilePath();
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-    const QString companion = databasePath + QLatin1String(suffix);
-    // By identity, so a link or another spelling of the name is caught too.
-    if (candidate) {
-      const std::optional<FileStamp> db = stampOf(companion);
-      if (db && db->sameFileAs(*candidate)) return true;
-    }
-    if (QFileInfo(companion).absoluteFilePath() == candidatePath) return true;
-  }
-  return false;
-}
-
 DatabaseFiles::DatabaseFiles(const QString& databasePath) : databasePath_(databasePath) {
   if (databasePath.isEmpty()) return;
   for (const char* suffix : {"", "-wal", "-shm", "-journal"})

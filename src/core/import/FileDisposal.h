@@ -3,6 +3,7 @@
 #include <QString>
 #include <vector>
 
+#include "results/DatabaseFile.h"
 #include "results/FileStamp.h"
 
 // Deleting and moving result files safely: only the very file that was read,
@@ -12,11 +13,7 @@
 // The folder, beside the results, that takes files whose first line was refused.
 inline constexpr char kRefusedFolderName[] = "odrzucone";
 
-// Whether `path` is the database at `databasePath` or one of its companion
-// files (-wal, -shm, -journal), under whatever name or link it is reached.
-bool isDatabaseFile(const QString& path, const QString& databasePath);
-
-// The same for many files in a row: the database's files are looked at once,
+// isDatabaseFile for many files in a row: the database's files are looked at once,
 // each candidate then costs one look of its own.
 class DatabaseFiles {
  public:

@@ -1,7 +1,6 @@
 #include "reports/PagePainter.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -105,44 +104,28 @@ QByteArray renderPdf(const QList<ReportPage>& pages, const QString& title, const
   return bytes;
 }
 
-bool writePdfFile(const ReportPage& page, const QString& title, const QString& path, QString* error) {
-  return writeDocumentFile(renderPdf(page, title), path, error);
+bool writePdfFile(const ReportPage& page, const QString& title, const QString& path, const QString& databasePath,
+                  QString* error) {
+  return writeDocumentFile(renderPdf(page, title), {path, DocumentKind::Pdf, databasePath}, error);
 }
 
-bool writeDocumentFile(const QByteArray& pdf, const QString& path, QString* error) {
-  const QFileInfo target(path);
-  if (target.isDir()) {
-    *error = QStringLiteral("%1 is a folder").arg(path);
+bool writeDocumentFile(const QByteArray& document, const OutputTarget& target, QString* error) {
+  if (const QString refusal = outputRefusal(target); !refusal.isEmpty()) {
+    *error = refusal;
     return false;
   }
-  if (target.exists() && !target.isFile()) {
-    // A device or pipe is written in place, never replaced by a file.
-    QFile device(path);
-    if (!device.open(QIODevice::WriteOnly) || device.write(pdf) != pdf.size() || !device.flush()) {
-      *error = device.errorString();
-      return false;
-    }
-    device.close();
-    if (device.error() != QFileDevice::NoError) {
-      *error = device.errorString();
-      return false;
-    }
-    return true;
-  }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    *error = file.errorString();
+  const auto failed = [&](const QFileDevice& file) {
+    *error = QStringLiteral("Nie można zapisać pliku „%1”: %2").arg(target.path, file.errorString());
     return false;
-  }
-  if (file.write(pdf) != pdf.size()) {
-    *error = file.errorString();
+  };
+  QSaveFile file(target.path);
+  if (!file.open(QIODevice::WriteOnly)) return failed(file);
+  if (file.write(document) != document.size()) {
+    failed(file);
     file.cancelWriting();
     return false;
   }
-  if (!file.commit()) {
-    *error = file.errorString();
-    return false;
-  }
+  if (!file.commit()) return failed(file);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+#include "reports/OutputTarget.h"
 #include "reports/ReportPage.h"
 
 class QPainter;
@@ -31,13 +32,13 @@ QByteArray renderPdf(const ReportPage& page, const QString& title);
 QByteArray renderPdf(const QList<ReportPage>& pages, const QString& title,
                      const std::function<void(int)>& painted = {});
 
-// Writes a finished document (a PDF, a CSV) to `path` as writePdfFile does:
-// a file is replaced only once whole, a device is written in place.
-bool writeDocumentFile(const QByteArray& pdf, const QString& path, QString* error);
+// Writes a finished document (a PDF, a CSV) at the target, unless
+// outputRefusal refuses it. The file is replaced only once the whole
+// document is written; on failure it is left as it was and *error says why.
+bool writeDocumentFile(const QByteArray& document, const OutputTarget& target, QString* error);
 
-// Writes the page as a one-page A4 PDF file. The file is replaced only once
-// the whole document is written; on failure it is left as it was and
-// *error says why.
-bool writePdfFile(const ReportPage& page, const QString& title, const QString& path, QString* error);
+// Writes the page as a one-page A4 PDF file, as writeDocumentFile does.
+bool writePdfFile(const ReportPage& page, const QString& title, const QString& path, const QString& databasePath,
+                  QString* error);
 
 }  // namespace reports

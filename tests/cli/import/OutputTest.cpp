@@ -98,7 +98,9 @@ TEST(Usage, EveryCommandExplainsItselfAndRefusesAnOptionGivenTwice) {
       runCli({QStringLiteral("import"), QStringLiteral("--database"), env.root() + QStringLiteral("/a"),
               QStringLiteral("--database=") + env.root() + QStringLiteral("/b"), env.root()});
   EXPECT_EQ(twice.status, 2);
-  EXPECT_TRUE(twice.err.contains(QStringLiteral("option --database given twice"))) << twice.err.toStdString();
+  EXPECT_TRUE(twice.err.contains(QStringLiteral("opcja --database podana dwa razy"))) << twice.err.toStdString();
+  EXPECT_TRUE(twice.err.contains(QStringLiteral("Użycie: orbanta-cli import [--database FILE] PATH...\n")))
+      << twice.err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/a")));
   EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/b")));
 }

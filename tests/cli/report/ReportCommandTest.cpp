@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -160,7 +161,7 @@ TEST_F(ReportCommand, WrongCallsExitTwo) {
     SCOPED_TRACE(call.join(QLatin1Char(' ')).toStdString());
     const CliRun run = runCli(QStringList{QStringLiteral("report")} + call);
     EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: orbanta-cli report"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Użycie: orbanta-cli report"))) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
   }
   // The "=" forms are understood.
@@ -202,6 +203,114 @@ TEST_F(ReportCommand, OutputThatCannotBeWrittenExitsOneAndKeepsWhatWasThere) {
   QFile earlier(pdf);
   ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
   EXPECT_EQ(earlier.readAll(), QByteArray("earlier"));
+}
+
+TEST_F(ReportCommand, AResultThatCannotBeReadSaysWhy) {
+  // A school number that is no number, written by another program.
+  ASSERT_TRUE(RawDb(db).tryExec(QStringLiteral("UPDATE person SET SzkolaNr = 'dwanaście'")));
+  const CliRun run = report(QStringLiteral("speech"), kId, QStringLiteral("2"), pdf);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("Błąd pobrania danych z bazy! "))) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QStringLiteral("SzkolaNr"))) << run.err.toStdString();
+  EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(ReportCommand, MessagesArePolish) {
+  const QString d = QStringLiteral("--database"), s = QStringLiteral("--system"), i = QStringLiteral("--id"),
+                n = QStringLiteral("--nr"), o = QStringLiteral("--output");
+  const QString h = QStringLiteral("hearing");
+  const struct {
+    QStringList call;
+    const char16_t* message;
+  } cases[] = {
+      {{d, db, s, QStringLiteral("sight"), i, kId, n, QStringLiteral("2"), o, pdf}, u"nieznany system „sight”"},
+      {{d, db, s, h, i, kId, n, QStringLiteral("0"), o, pdf}, u"opcja --nr wymaga numeru wyniku"},
+      {{d, db, s, h, i, kId, n, QStringLiteral("2"), o, pdf, QStringLiteral("--colour")}, u"nieznana opcja „--colour”"},
+      {{d, db, s, h, i, kId, n, QStringLiteral("2"), o, pdf, QStringLiteral("extra")}, u"nieoczekiwany argument"},
+      {{d, db, s, h, s, h, i, kId, n, QStringLiteral("2"), o, pdf}, u"opcja --system podana dwa razy"},
+      {{d, db, s, h, i, kId, n, QStringLiteral("2"), o}, u"opcja --output wymaga wartości"},
+      {{d, db, s, h, i, kId, n, QStringLiteral("2")}, u"brak opcji --output"},
+      {{d, db, s, h, i, QStringLiteral("nikt"), n, QStringLiteral("2"), o, pdf},
+       u"Nie ma osoby o identyfikatorze „nikt”"},
+      {{d, db, s, QStringLiteral("vision"), i, kId, n, QStringLiteral("2"), o, pdf}, u"nie ma wyniku Visimo numer 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call.join(QLatin1Char(' ')).toStdString());
+    const CliRun run = runCli(QStringList{QStringLiteral("report")} + c.call);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf16(c.message))) << run.err.toStdString();
+  }
+}
+
+// Every target whose bytes a PDF would destroy or that would hold the
+// command, through both commands that write one.
+TEST_F(ReportCommand, AnOutputThatWouldDestroyDataIsRefusedAndKeptAsItWas) {
+  const QString dir = env.makeDir(QStringLiteral("wyniki"));
+  const QString waiting = dir + QStringLiteral("/ZZ01.txt");
+  TestEnvironment::writeFile(waiting, "AUDIMO 1.0;ZZ01;Zenon;Zając\r\n");
+  const QString notes = dir + QStringLiteral("/notatki.pdf");
+  TestEnvironment::writeFile(notes, "notatki, nie PDF");
+  const QString link = dir + QStringLiteral("/baza.pdf");
+  ASSERT_TRUE(QFile::link(db, link));
+  const QString journalLink = dir + QStringLiteral("/dziennik.pdf");
+  ASSERT_TRUE(QFile::link(db + QStringLiteral("-journal"), journalLink));
+  const QString fifo = dir + QStringLiteral("/potok.pdf");
+  const bool hasFifo = QProcess::execute(QStringLiteral("mkfifo"), {fifo}) == 0;
+  const QByteArray database = [&] {
+    QFile f(db);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  ASSERT_TRUE(database.startsWith("SQLite format 3"));
+
+  const struct {
+    QString target;
+    const char16_t* why;
+  } cases[] = {
+      {db, u"należy do bazy danych programu"},
+      {link, u"należy do bazy danych programu"},
+      {db + QStringLiteral("-wal"), u"należy do bazy danych programu"},
+      {db + QStringLiteral("-shm"), u"należy do bazy danych programu"},
+      {journalLink, u"należy do bazy danych programu"},
+      {waiting, u"nie jest plikiem PDF"},
+      {notes, u"nie jest plikiem PDF"},
+      {fifo, u"nie jest zwykłym plikiem"},
+      {dir, u"to folder"},
+  };
+  for (const auto& c : cases) {
+    if (c.target == fifo && !hasFifo) continue;
+    const QFileInfo before(c.target);
+    const QByteArray bytes = [&] {
+      QFile f(c.target);
+      return before.isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    for (const bool batch : {false, true}) {
+      SCOPED_TRACE((batch ? "reports " : "report ") + c.target.toStdString());
+      // runCli fails the test when the command does not end within its limit.
+      const CliRun run = batch ? runCli({QStringLiteral("reports"), QStringLiteral("--database"), db,
+                                         QStringLiteral("--output"), c.target})
+                               : report(QStringLiteral("vision"), kId, QStringLiteral("1"), c.target);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_TRUE(run.err.contains(QString::fromUtf16(c.why))) << run.err.toStdString();
+      EXPECT_TRUE(run.err.contains(c.target)) << run.err.toStdString();
+      const QFileInfo after(c.target);
+      EXPECT_EQ(after.exists(), before.exists());
+      EXPECT_EQ(after.isFile(), before.isFile());
+      if (before.isFile()) {
+        QFile f(c.target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);
+      }
+    }
+  }
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral("-journal")));
+  EXPECT_EQ(RawDb(db).value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 2);
+
+  // A PDF written before is a file of the same kind: replaced whole.
+  ASSERT_EQ(report(QStringLiteral("vision"), kId, QStringLiteral("1"), pdf).status, 0);
+  const CliRun again = runCli({QStringLiteral("reports"), QStringLiteral("--database"), db, QStringLiteral("--system"),
+                               QStringLiteral("speech"), QStringLiteral("--output"), pdf});
+  EXPECT_EQ(again.status, 0) << again.err.toStdString();
+  EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Fonimo 2005")));
 }
 
 }  // namespace

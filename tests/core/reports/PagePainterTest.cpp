@@ -117,7 +117,7 @@ TEST(PagePainter, PdfIsOneA4PageWithThePolishWords) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("page.pdf"));
   QString error;
-  ASSERT_TRUE(writePdfFile(form.page(), form.title(), path, &error)) << error.toStdString();
+  ASSERT_TRUE(writePdfFile(form.page(), form.title(), path, QString(), &error)) << error.toStdString();
   EXPECT_TRUE(renderPdf(form.page(), form.title()).startsWith("%PDF-"));
 
   const QString info = runTool("pdfinfo", {path});
@@ -138,17 +138,17 @@ TEST(PagePainter, PdfFileThatCannotBeWrittenFailsAndLeavesNothing) {
   QTemporaryDir dir;
   QString error;
   const QString nowhere = dir.filePath(QStringLiteral("missing/page.pdf"));
-  EXPECT_FALSE(writePdfFile(form.page(), form.title(), nowhere, &error));
+  EXPECT_FALSE(writePdfFile(form.page(), form.title(), nowhere, QString(), &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(QFile::exists(nowhere));
   if (QFile::exists(QStringLiteral("/dev/full"))) {
     error.clear();
-    EXPECT_FALSE(writePdfFile(form.page(), form.title(), QStringLiteral("/dev/full"), &error));
+    EXPECT_FALSE(writePdfFile(form.page(), form.title(), QStringLiteral("/dev/full"), QString(), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile()) << "the device was replaced by a file";
   }
   // A folder in place of the file.
-  EXPECT_FALSE(writePdfFile(form.page(), form.title(), dir.path(), &error));
+  EXPECT_FALSE(writePdfFile(form.page(), form.title(), dir.path(), QString(), &error));
 }
 
 }  // namespace
