@@ -139,13 +139,20 @@ void addFindings(DbConnection& db) {
 // take their sums from the group counts.
 void dropSchoolIndex(DbConnection& db) { db.execute(QStringLiteral("DROP INDEX IF EXISTS person_school")); }
 
+// Version 5: a test code outside the report's tables (a hearing verdict 7,
+// a plate number 8, a speech result of another length or with another part)
+// makes a result unreadable, where version 4 took it for one without a
+// finding. Every stored result is judged again; the triggers carry each
+// changed finding into its person row and the counts per group.
+void reJudgeFindings(DbConnection& db) { findings::judgeStoredResults(db); }
+
 struct UpgradeStep {
   int to;
   void (*run)(DbConnection&);
 };
 
 // One step per version after the first, in order.
-const UpgradeStep kSteps[] = {{2, addJournal}, {3, addFindings}, {4, dropSchoolIndex}};
+const UpgradeStep kSteps[] = {{2, addJournal}, {3, addFindings}, {4, dropSchoolIndex}, {5, reJudgeFindings}};
 
 static_assert(std::size(kSteps) == kVersion - 1, "every version has its upgrade step");
 

@@ -26,7 +26,7 @@ struct TableDef {
 
 namespace schema {
 
-inline constexpr int kVersion = 4;
+inline constexpr int kVersion = 5;
 
 const TableDef& person();
 const TableDef& audimo();

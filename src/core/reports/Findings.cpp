@@ -1,5 +1,8 @@
 #include "reports/Findings.h"
 
+#include <optional>
+#include <utility>
+
 #include "reports/ReportFillError.h"
 #include "reports/TAudimoRaport.h"
 #include "reports/TFonimoRaport.h"
@@ -23,6 +26,13 @@ QString fill(Form& form, const TPerson& person, const Result& result) {
 
 Finding unreadable(const QString& reason) { return {Finding::State::Unreadable, {}, reason}; }
 
+// A test code the report's tables do not know: the page shows it as stored,
+// which tells neither a problem nor its absence.
+Finding outsideTables(const char* field, const QString& stored) {
+  return unreadable(
+      QStringLiteral("wartość spoza tabel raportu w polu %1: \u201E%2\u201D").arg(QLatin1String(field), stored));
+}
+
 Finding fromWords(const QStringList& words) {
   return {words.isEmpty() ? Finding::State::None : Finding::State::Found, words, {}};
 }
@@ -44,6 +54,12 @@ FindingReader::~FindingReader() = default;
 
 Finding FindingReader::hearing(const TPerson& person, const TAudimo& result) {
   if (const QString reason = fill(*audimo_, person, result); !reason.isEmpty()) return unreadable(reason);
+  const std::pair<const char*, const QString*> verdictCodes[] = {
+      {"BID_Z", &result.BID_Z}, {"BID_Y", &result.BID_Y}, {"BID_X", &result.BID_X}};
+  for (const auto& [field, stored] : verdictCodes) {
+    const std::optional<std::int32_t> code = readNumberCode(*stored);
+    if (!code || !hearingVerdict(*code)) return outsideTables(field, *stored);
+  }
   const ReportPage& page = audimo_->page();
   const QString maybe = *hearingVerdict(2);
   const QString surely = *hearingVerdict(3);
@@ -59,6 +75,9 @@ Finding FindingReader::hearing(const TPerson& person, const TAudimo& result) {
 
 Finding FindingReader::vision(const TPerson& person, const TVisimo& result) {
   if (const QString reason = fill(*visimo_, person, result); !reason.isEmpty()) return unreadable(reason);
+  // The contrast and colour characters are digits once the page is filled,
+  // and every digit has its word; only a plate number can be out of range.
+  if (!stereoPlates(result.Anaglif)) return outsideTables("Anaglif", result.Anaglif);
   const ReportPage& page = visimo_->page();
   QStringList words;
   const QString contrast = QStringLiteral("KontrastText");
@@ -80,6 +99,9 @@ Finding FindingReader::speech(const TPerson& person, const TFonimo& result) {
   const ReportPage& page = fonimo_->page();
   const QString wrong = *speechAssessment(QLatin1Char('2'));
   const SpeechForm form = speechForm(result.Wyniki);
+  if (form == SpeechForm::Unknown) return outsideTables("Wyniki", result.Wyniki);
+  for (const QChar c : result.Wyniki)
+    if (!speechAssessment(c)) return outsideTables("Wyniki", result.Wyniki);
   QStringList words;
   for (const SpeechPart part : {SpeechPart::SF, SpeechPart::MO, SpeechPart::AR, SpeechPart::SL, SpeechPart::GR,
                                 SpeechPart::G1, SpeechPart::G2, SpeechPart::G3, SpeechPart::PM, SpeechPart::PA}) {

@@ -18,11 +18,12 @@ struct Finding {
   enum class State {
     None,        // the page reads well and shows nothing wrong
     Found,       // at least one test shows a problem
-    Unreadable,  // the page cannot be filled: the result says nothing either way
+    Unreadable,  // the page cannot be filled, or shows a test code its tables do not
+                 // know: the result says nothing either way
   };
   State state = State::None;
   QStringList words;  // Found: each problem as the page words it, in the page's order
-  QString reason;     // Unreadable: why the page cannot be filled
+  QString reason;     // Unreadable: why the result cannot be read
 
   bool found() const { return state == State::Found; }
   bool unreadable() const { return state == State::Unreadable; }
@@ -34,6 +35,10 @@ struct Finding {
 //   vision:  either eye "nieprawidłowy", a colour vision verdict other than
 //            "wzrok prawidłowy" (a test not done shows none), any plate "źle";
 //   speech:  any part of the test's form "niepoprawna".
+// A test code outside the report's tables (a verdict other than 0 to 3, a
+// plate number other than 0 to 7, a speech result neither of five nor of
+// eight parts or with a part other than 0, 1, 2) makes the result unreadable,
+// never one without a finding.
 class FindingReader {
  public:
   FindingReader();

@@ -37,7 +37,7 @@ TEST(Findings, HearingAnyVerdictTwoOrThree) {
       {"1", "3", "1", State::Found, words({u"test słowny ilustrowany: na pewno ma problemy ze słuchem"})},
       {"3", "1", "2", State::Found,
        words({u"test tonalny: może mieć problemy ze słuchem", u"test słowny: na pewno ma problemy ze słuchem"})},
-      {"4", "1", "1", State::None, {}},  // a code in no table: the page shows it as stored
+      {"4", "1", "1", State::Unreadable, {}},  // a code in no table: shown as stored, read as nothing
       {"+2", "1", "1", State::Found, words({u"test słowny: może mieć problemy ze słuchem"})},
       {"x", "1", "1", State::Unreadable, {}},  // not a number: the page cannot be filled
       {"1", "", "1", State::Unreadable, {}},
@@ -103,9 +103,9 @@ TEST(Findings, VisionEyesColoursAndPlates) {
       {"57435743", "x90", "0", State::Found,
        words({u"test widzenia stereoskopowego: plansza 1 źle", u"test widzenia stereoskopowego: plansza 2 źle",
               u"test widzenia stereoskopowego: plansza 3 źle"})},
-      {"57435743", "x90", "9", State::None, {}},    // outside 0 to 7: shown as stored
-      {"57435743", "x90", "?", State::None, {}},    // unreadable plates show "  -  "
-      {"0000", "x90", "7", State::Unreadable, {}},  // too short for the left eye
+      {"57435743", "x90", "9", State::Unreadable, {}},  // outside 0 to 7: shown as stored, read as nothing
+      {"57435743", "x90", "?", State::None, {}},        // unreadable plates show "  -  "
+      {"0000", "x90", "7", State::Unreadable, {}},      // too short for the left eye
       {"57435743", "x9", "7", State::Unreadable, {}},
       {"5743574a", "x90", "7", State::Unreadable, {}},
   };
@@ -136,8 +136,8 @@ TEST(Findings, SpeechAnyPartOfTheFormWrong) {
       {"21112", State::Found, words({u"Ocena słuchu fonemowego: niepoprawna", u"Ocena gramatyki: niepoprawna"})},
       {"11121112", State::Found,
        words({u"Ocena słownictwa i gramatyki cz. I: niepoprawna", u"Ocena pamięci słuchowej: niepoprawna"})},
-      {"1111112", State::None, {}},  // a form of seven parts is no form: nothing is assessed
-      {"11911", State::None, {}},    // a code in no table is shown as stored
+      {"1111112", State::Unreadable, {}},  // a form of seven parts is no form
+      {"11911", State::Unreadable, {}},    // a code in no table
   };
   reports::FindingReader reader;
   for (const auto& c : cases) {
@@ -178,4 +178,61 @@ TEST(Findings, FreeTextFieldsNeverChangeTheFinding) {
       QStringLiteral("x");
   EXPECT_EQ(reader.speech(odd, s).words, speech.words);
   EXPECT_TRUE(speech.found());
+}
+
+// A test code the report's tables do not know is shown on the page as stored
+// and makes the result unreadable, whatever the other tests show.
+TEST(Findings, ATestCodeOutsideTheTablesIsUnreadable) {
+  const struct {
+    const char* system;
+    const char* field;
+    const char* value;
+  } cases[] = {
+      {"hearing", "BID_X", "7"},         {"hearing", "BID_Y", "4"},     {"hearing", "BID_Z", "-1"},
+      {"hearing", "BID_Z", "10"},        {"vision", "Anaglif", "8"},    {"vision", "Anaglif", "-1"},
+      {"speech", "Wyniki", "1"},         {"speech", "Wyniki", "1111"},  {"speech", "Wyniki", "111111"},
+      {"speech", "Wyniki", "111111111"}, {"speech", "Wyniki", "11311"}, {"speech", "Wyniki", "1111111a"},
+      {"speech", "Wyniki", "2111 "},
+  };
+  reports::FindingReader reader;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + "=" + c.value);
+    const QString value = QLatin1String(c.value);
+    const QString system = QLatin1String(c.system);
+    Finding f;
+    if (system == QLatin1String("hearing")) {
+      TAudimo a = sampleAudimo();
+      a.BID_X = a.BID_Y = a.BID_Z = QStringLiteral("3");  // a problem the unknown code must not hide
+      if (QLatin1String(c.field) == QLatin1String("BID_X")) a.BID_X = value;
+      if (QLatin1String(c.field) == QLatin1String("BID_Y")) a.BID_Y = value;
+      if (QLatin1String(c.field) == QLatin1String("BID_Z")) a.BID_Z = value;
+      f = reader.hearing(samplePerson(), a);
+    } else if (system == QLatin1String("vision")) {
+      TVisimo v = sampleVisimo();
+      v.Anaglif = value;
+      f = reader.vision(samplePerson(), v);
+    } else {
+      TFonimo s = sampleFonimo();
+      s.Wyniki = value;
+      f = reader.speech(samplePerson(), s);
+    }
+    EXPECT_EQ(f.state, State::Unreadable) << show(f);
+    EXPECT_TRUE(f.words.isEmpty()) << show(f);
+    EXPECT_EQ(
+        f.reason,
+        QStringLiteral("wartość spoza tabel raportu w polu %1: \u201E%2\u201D").arg(QLatin1String(c.field), value));
+  }
+
+  // The codes next to them, the tables' own, still read.
+  TAudimo a = sampleAudimo();
+  a.BID_X = QStringLiteral("0");
+  a.BID_Y = QStringLiteral("+1");
+  a.BID_Z = QStringLiteral("3");
+  EXPECT_TRUE(reader.hearing(samplePerson(), a).found());
+  TVisimo v = sampleVisimo();
+  v.Anaglif = QStringLiteral("7");
+  EXPECT_FALSE(reader.vision(samplePerson(), v).unreadable());
+  TFonimo s = sampleFonimo();
+  s.Wyniki = QStringLiteral("01201201");
+  EXPECT_TRUE(reader.speech(samplePerson(), s).found());
 }

@@ -44,6 +44,26 @@ TEST_F(ReferralsTest, CsvOfTheLatestResultsWithAFindingOrUnreadable) {
   EXPECT_EQ(QString::fromUtf8(bytes.mid(3)), expected);
 }
 
+// A code the report's tables do not know leaves the child to look at, never passed over.
+TEST_F(ReferralsTest, ACodeOutsideTheTablesIsListedAsUnreadable) {
+  dm.reset();
+  addChildOfUnknownCodes(path);
+  dm = std::make_unique<TDM>(path, TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+  school::Choice choice;
+  choice.szkolaNr = 7;
+  const QList<school::Referral> list = school::findReferrals(dm->connection(), choice);
+  QStringList rows;
+  for (const school::Referral& r : list)
+    rows << r.person.Id + QLatin1Char(' ') + school::systemWord(r.system) + QStringLiteral(": ") + r.findingText();
+  EXPECT_EQ(rows,
+            (QStringList{
+                QStringLiteral("FF06 słuch: nieczytelny wynik: wartość spoza tabel raportu w polu BID_X: „7”"),
+                QStringLiteral("FF06 wzrok: nieczytelny wynik: wartość spoza tabel raportu w polu Anaglif: „8”"),
+                QStringLiteral("FF06 mowa: nieczytelny wynik: wartość spoza tabel raportu w polu Wyniki: „11911”"),
+            }));
+  for (const school::Referral& r : list) EXPECT_TRUE(r.unreadable);
+}
+
 TEST_F(ReferralsTest, ChosenChildrenAndSystemsOnly) {
   school::Choice choice;
   choice.szkola = QStringLiteral("P");

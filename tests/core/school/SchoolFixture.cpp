@@ -63,3 +63,13 @@ void writeSchoolFixture(const QString& databasePath) {
   // Written past the store, so judged as results changed outside the program are.
   findings::judgeStoredResults(db);
 }
+
+void addChildOfUnknownCodes(const QString& databasePath) {
+  TDM dm(databasePath);
+  DbConnection& db = dm.connection();
+  person(db, "FF06", u"Filip", u"Zet", "98060612345", "O", "M", "P", 7, "45-001", 1, 1, 1);
+  hearing(db, "FF06", 1, "7", "1", "1", "1", "2005-03-03");
+  vision(db, "FF06", 1, "57435743", "x90", "8", "2005-03-03");
+  speech(db, "FF06", 1, "11911", "2005-03-03");
+  findings::judgeStoredResults(db);
+}

@@ -19,3 +19,9 @@
 //   EE05 Ewa =SUM(A1)      K  małopolskie  P 12 30-002
 //        vision 1 (2005-05-01) nothing tested
 void writeSchoolFixture(const QString& databasePath);
+
+// Adds to that database a sixth child whose test codes no report table knows:
+//   FF06 Filip Zet         M  opolskie     P 7  45-001
+//        hearing 1 (2005-03-03) word test verdict 7
+//        vision 1 (2005-03-03) plate number 8; speech 1 (2005-03-03) a part 9
+void addChildOfUnknownCodes(const QString& databasePath);

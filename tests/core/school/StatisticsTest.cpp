@@ -93,3 +93,25 @@ TEST_F(StatisticsTest, CountsPerGroupAgreeWithThePersonRows) {
       EXPECT_EQ(csv(c, by), csv(all(c), by));
   }
 }
+
+// A child whose codes the report's tables do not know counts as unreadable in
+// every system, whichever way the choice is answered: by the counts per
+// group, by the person rows, or by the results within days.
+TEST_F(StatisticsTest, ACodeOutsideTheTablesCountsAsUnreadable) {
+  dm.reset();
+  addChildOfUnknownCodes(path);
+  dm = std::make_unique<TDM>(path, TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+  school::Choice byGroup;
+  byGroup.szkolaNr = 7;
+  school::Choice byPersons = byGroup;
+  byPersons.pesel = QStringLiteral("98");
+  school::Choice byDays = byGroup;
+  byDays.from = QDate(2005, 3, 3);
+  for (const school::Choice& c : {byGroup, byPersons, byDays}) {
+    EXPECT_EQ(csv(c, school::GroupBy::School),
+              QStringLiteral("Szkoła") + kHeader +
+                  QStringLiteral("\"szkoła podstawowa nr 7, 45-001\",1,1,1,0,\"0,0\",1,1,1,0,\"0,0\",1,1,1,0,"
+                                 "\"0,0\",1\r\n"
+                                 "Razem,1,1,1,0,\"0,0\",1,1,1,0,\"0,0\",1,1,1,0,\"0,0\",1\r\n"));
+  }
+}
