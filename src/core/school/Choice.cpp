@@ -11,10 +11,16 @@ namespace school {
 
 namespace {
 
-// The code whose name is `text`, or the text as a code when it is one character.
+// The code whose name is `text`, or the text as a code when it is one
+// character; a letter no table names chooses nobody, so it is refused as an
+// unknown name is.
 std::optional<QString> codeOf(const QString& text, std::optional<QString> (*name)(QChar)) {
   const QString trimmed = text.trimmed();
-  if (trimmed.size() == 1) return reports::upperCasedLetters(trimmed);
+  if (trimmed.size() == 1) {
+    const QString code = reports::upperCasedLetters(trimmed);
+    if (!name(code.at(0))) return std::nullopt;
+    return code;
+  }
   for (char16_t c = u'A'; c <= u'Z'; ++c) {
     const std::optional<QString> n = name(QChar(c));
     if (n && n->compare(trimmed, Qt::CaseInsensitive) == 0) return QString(QChar(c));

@@ -45,7 +45,8 @@ QString whereClause(const Condition& condition);
 
 // The letter code a kind of school or province is chosen by: the text itself
 // upper-cased when it is one character, else the code whose name it is (any
-// letter case); nullopt for a name no code has.
+// letter case); nullopt for a code the report's table does not hold and for a
+// name no code has.
 std::optional<QString> schoolKindCode(const QString& text);
 std::optional<QString> provinceCode(const QString& text);
 

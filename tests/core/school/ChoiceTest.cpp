@@ -127,9 +127,34 @@ TEST_F(ChoiceTest, ChosenOnceHandsOverTheSameResults) {
   EXPECT_FALSE(school::chosenOnce(dm->connection(), {}).bySelection);
 }
 
+// A one-letter code no table holds is as unknown as a longer name: it is
+// refused, never answered with nobody chosen.
 TEST_F(ChoiceTest, AnUnknownKindOrProvinceIsAnError) {
-  EXPECT_THROW(ids(with([](Choice& c) { c.szkola = QStringLiteral("uniwersytet"); })), DbError);
-  EXPECT_THROW(ids(with([](Choice& c) { c.wojewodztwo = QStringLiteral("Bawaria"); })), DbError);
+  const struct {
+    const char16_t* szkola;
+    const char16_t* wojewodztwo;
+  } unknown[] = {
+      {u"uniwersytet", u""}, {u"Q", u""}, {u"q", u""}, {u"1", u""}, {u" X ", u""},
+      {u"", u"Bawaria"},     {u"", u"X"}, {u"", u"a"}, {u"", u"ś"}, {u"", u"?"},
+  };
+  for (const auto& c : unknown) {
+    const QString szkola = QString::fromUtf16(c.szkola), wojewodztwo = QString::fromUtf16(c.wojewodztwo);
+    SCOPED_TRACE((szkola + QLatin1Char('/') + wojewodztwo).toStdString());
+    const Choice choice = with([&](Choice& ch) {
+      ch.szkola = szkola;
+      ch.wojewodztwo = wojewodztwo;
+    });
+    EXPECT_THROW(ids(choice), DbError);
+    if (!szkola.isEmpty()) {
+      EXPECT_EQ(school::schoolKindCode(szkola), std::nullopt);
+    }
+    if (!wojewodztwo.isEmpty()) {
+      EXPECT_EQ(school::provinceCode(wojewodztwo), std::nullopt);
+    }
+  }
+  // Known codes in any letter case and names still choose.
   EXPECT_EQ(school::schoolKindCode(QStringLiteral("szkoła ZAWODOWA")), QStringLiteral("Z"));
-  EXPECT_EQ(school::provinceCode(QStringLiteral("x")), QStringLiteral("X"));  // a code is taken as it is
+  EXPECT_EQ(school::schoolKindCode(QStringLiteral(" g ")), QStringLiteral("G"));
+  EXPECT_EQ(school::provinceCode(QStringLiteral("w")), QStringLiteral("W"));
+  EXPECT_EQ(school::provinceCode(QStringLiteral("Łódzkie")), QStringLiteral("E"));
 }
