@@ -2,12 +2,17 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QMutex>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QSvgRenderer>
+#include <QtMath>
+#include <algorithm>
 
 #include "reports/Emblems.h"
 
@@ -29,19 +34,56 @@ QFont fontFor(const ReportText& t, QPaintDevice* device) {
   return QFont(f, device);
 }
 
-void paintPicture(const ReportPicture& picture, QPainter& painter, const QRectF& target) {
-  if (picture.source.isEmpty()) return;
-  initEmblems();
-  if (picture.source.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-    QSvgRenderer svg(picture.source);
+void drawSource(const QString& source, QPainter& painter, const QRectF& target) {
+  if (source.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+    QSvgRenderer svg(source);
     if (svg.isValid()) {
       svg.setAspectRatioMode(Qt::IgnoreAspectRatio);
       svg.render(&painter, target);
     }
     return;
   }
-  const QImage image(picture.source);
+  const QImage image(source);
   if (!image.isNull()) painter.drawImage(target, image);
+}
+
+// Finer than this adds nothing a printer shows, only bytes.
+constexpr int kMaxPictureDpi = 600;
+
+// The picture drawn onto opaque white at `pixels`. Kept, so that every page
+// of a document draws the same image and the PDF holds it once.
+QImage flattenedPicture(const QString& source, const QSize& pixels) {
+  static QMutex mutex;
+  static QHash<QString, QImage> kept;
+  const QString key = QStringLiteral("%1@%2x%3").arg(source).arg(pixels.width()).arg(pixels.height());
+  const QMutexLocker lock(&mutex);
+  if (const auto it = kept.constFind(key); it != kept.cend()) return *it;
+  QImage image(pixels, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    drawSource(source, painter, QRectF(image.rect()));
+  }
+  if (kept.size() >= 16) kept.clear();
+  kept.insert(key, image);
+  return image;
+}
+
+void paintPicture(const ReportPicture& picture, QPainter& painter, const QRectF& target) {
+  if (picture.source.isEmpty()) return;
+  initEmblems();
+  // On pixels the picture is drawn as it is. A printer or a PDF gets it
+  // flattened onto white: a semi-transparent stroke would make a print
+  // system's PostScript step turn the whole page, texts too, into one image.
+  if (painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster) {
+    drawSource(picture.source, painter, target);
+    return;
+  }
+  const QPaintDevice* device = painter.device();
+  const qreal scale = std::min(1.0, kMaxPictureDpi / static_cast<qreal>(std::max(1, device->logicalDpiX())));
+  const QSize pixels(std::max(1, qCeil(target.width() * scale)), std::max(1, qCeil(target.height() * scale)));
+  painter.drawImage(target, flattenedPicture(picture.source, pixels));
 }
 
 }  // namespace

@@ -133,6 +133,58 @@ TEST(PagePainter, PdfIsOneA4PageWithThePolishWords) {
     EXPECT_TRUE(text.contains(QString::fromUtf16(expected))) << QString::fromUtf16(expected).toStdString();
 }
 
+// A print system that meets a soft mask or a constant alpha below 1 turns the
+// whole page into one image; the page must reach it with its texts as text.
+TEST(PagePainter, PdfHoldsNoTransparencyAndItsTextsStayText) {
+  const TPerson person = samplePerson();
+  TAudimoRaport audimo;
+  TVisimoRaport visimo;
+  TFonimoRaport fonimo;
+  const TAudimo a = sampleAudimo();
+  const TVisimo v = sampleVisimo();
+  const TFonimo f = sampleFonimo();
+  ASSERT_TRUE(audimo.FillReport(&person, &a));
+  ASSERT_TRUE(visimo.FillReport(&person, &v));
+  ASSERT_TRUE(fonimo.FillReport(&person, &f));
+
+  const QRegularExpression alpha(QStringLiteral("/(CA|ca)\\s+([0-9.]+)"));
+  const QRegularExpression softMask(QStringLiteral("/SMask(?!\\s*/None)"));  // "/SMask /None" is no mask
+  QTemporaryDir dir;
+  for (const ReportForm* form : std::initializer_list<const ReportForm*>{&audimo, &visimo, &fonimo}) {
+    SCOPED_TRACE(form->title().toStdString());
+    const QByteArray pdf = renderPdf(form->page(), form->title());
+    const QString bytes = QString::fromLatin1(pdf);
+    EXPECT_FALSE(bytes.contains(softMask));
+    EXPECT_FALSE(bytes.contains(QStringLiteral("/Transparency")));
+    for (auto it = alpha.globalMatch(bytes); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      EXPECT_EQ(m.captured(2).toDouble(), 1.0) << m.captured(0).toStdString();
+    }
+
+    const QString path = dir.filePath(form->objectName() + QStringLiteral(".pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(pdf), pdf.size());
+    file.close();
+    // The emblem is one opaque picture, no mask beside it.
+    const QStringList images = runTool("pdfimages", {QStringLiteral("-list"), path}).split(QLatin1Char('\n'));
+    ASSERT_GE(images.size(), 3);
+    EXPECT_EQ(images.mid(2).filter(QRegularExpression(QStringLiteral("\\S"))).size(), 1)
+        << images.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(images[2].contains(QRegularExpression(QStringLiteral("^\\s*1\\s+\\d+\\s+image\\s"))))
+        << images[2].toStdString();
+    EXPECT_FALSE(images.join(QLatin1Char('\n')).contains(QStringLiteral("smask")));
+    // The texts are set in an embedded font, and read back as text.
+    const QString fonts = runTool("pdffonts", {path});
+    EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("(Arial|LiberationSans|Arimo)\\S*\\s.*yes"))))
+        << fonts.toStdString();
+    const QString text =
+        runTool("pdftotext", {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(form->title())) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Żaneta")));
+  }
+}
+
 TEST(PagePainter, PdfFileThatCannotBeWrittenFailsAndLeavesNothing) {
   TAudimoRaport form;
   QTemporaryDir dir;
