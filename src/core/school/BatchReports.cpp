@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "db/DbConnection.h"
 #include "reports/ReportFillError.h"
 #include "reports/TAudimoRaport.h"
 #include "reports/TFonimoRaport.h"
@@ -46,14 +47,18 @@ Batch buildBatch(DbConnection& db, const Choice& choice, const BatchOptions& opt
   QStringList order;
   QHash<QString, QList<Examination>> bySystem[3];
   int total = 0;
-  const Choice chosen = chosenOnce(db, choice);
-  for (const System s : options.systems) {
-    forEachResult(db, chosen, s, !options.allResults, [&](const Examination& e) {
-      QList<Examination>& list = bySystem[static_cast<int>(s)][e.person.Id];
-      if (list.isEmpty()) order << e.person.Id;
-      list << e;
-      ++total;
-    });
+  {
+    // The systems see one state of the tables.
+    DbConnection::ReadTogether together(db);
+    const Choice chosen = chosenOnce(db, choice);
+    for (const System s : options.systems) {
+      forEachResult(db, chosen, s, !options.allResults, [&](const Examination& e) {
+        QList<Examination>& list = bySystem[static_cast<int>(s)][e.person.Id];
+        if (list.isEmpty()) order << e.person.Id;
+        list << e;
+        ++total;
+      });
+    }
   }
   std::sort(order.begin(), order.end());
   order.erase(std::unique(order.begin(), order.end()), order.end());

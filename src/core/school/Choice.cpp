@@ -1,5 +1,7 @@
 #include "school/Choice.h"
 
+#include <algorithm>
+
 #include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Filter.h"
@@ -127,16 +129,35 @@ bool choosesByGroupOnly(const Choice& choice) {
          parseFilter(personSearchFilter(choice.pesel, choice.imie, choice.nazwisko)).isEmpty();
 }
 
-QStringList chosenIds(DbConnection& db, const Choice& choice, std::optional<int> atMost) {
-  Condition c = personCondition(choice, QStringLiteral("p"));
-  QString limit;
-  if (atMost) {
-    limit = QStringLiteral(" LIMIT ?");
-    c.values << *atMost;
+QList<Choice> inParts(const Choice& choice) {
+  if (!choice.bySelection || choice.ids.size() <= kIdsPerPart) return {choice};
+  QStringList ids = choice.ids;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  QList<Choice> parts;
+  for (qsizetype at = 0; at < ids.size(); at += kIdsPerPart) {
+    Choice part = choice;
+    part.ids = ids.mid(at, kIdsPerPart);
+    parts << std::move(part);
   }
+  return parts;
+}
+
+QStringList chosenIds(DbConnection& db, const Choice& choice, std::optional<int> atMost) {
   QStringList ids;
-  db.forEachRow(QStringLiteral("SELECT p.Id FROM person p%1 ORDER BY p.Id%2").arg(whereClause(c), limit), c.values,
-                [&](const QVariantList& row) { ids << row.value(0).toString(); });
+  // The parts see one state of the tables.
+  DbConnection::ReadTogether together(db);
+  for (const Choice& part : inParts(choice)) {
+    if (atMost && ids.size() >= *atMost) break;
+    Condition c = personCondition(part, QStringLiteral("p"));
+    QString limit;
+    if (atMost) {
+      limit = QStringLiteral(" LIMIT ?");
+      c.values << static_cast<int>(*atMost - ids.size());
+    }
+    db.forEachRow(QStringLiteral("SELECT p.Id FROM person p%1 ORDER BY p.Id%2").arg(whereClause(c), limit), c.values,
+                  [&](const QVariantList& row) { ids << row.value(0).toString(); });
+  }
   return ids;
 }
 

@@ -52,8 +52,20 @@ std::optional<QString> provinceCode(const QString& text);
 
 // The conditions on the person table (under `alias`) for every criterion but
 // the dates. Throws DbError for a kind of school or province that is no code
-// or name. Never holds a value of the choice: each is bound.
+// or name. Never holds a value of the choice: each is bound, every Id of a
+// selection too: a larger selection is run in parts (inParts).
 Condition personCondition(const Choice& choice, const QString& alias);
+
+// Ids of a grid selection one statement binds at most: the engines take a
+// few tens of thousands of bound values (SQLite 32,766, the server 65,535),
+// and a selection may hold every child.
+inline constexpr qsizetype kIdsPerPart = 2000;
+// The same choice in parts that choose no child twice and together choose the
+// same children: the choice itself unless it is by a selection of more than
+// kIdsPerPart Ids; else one choice per run of that many of its distinct Ids
+// in the grid's order, so the parts' children come in that order too.
+QList<Choice> inParts(const Choice& choice);
+
 // The condition on a result table's DataBad (under `alias`); empty when no date is given.
 Condition dateCondition(const Choice& choice, const QString& alias);
 
@@ -63,7 +75,7 @@ Condition dateCondition(const Choice& choice, const QString& alias);
 bool choosesByGroupOnly(const Choice& choice);
 
 // The chosen children's Ids in the person grid's order; with `atMost`, no
-// more than that many.
+// more than that many. A selection of any size.
 QStringList chosenIds(DbConnection& db, const Choice& choice, std::optional<int> atMost = std::nullopt);
 
 }  // namespace school

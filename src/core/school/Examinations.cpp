@@ -8,9 +8,6 @@ namespace school {
 
 namespace {
 
-// A grid selection is read in parts of this many Ids, to stay well within
-// the number of values one statement may bind.
-constexpr qsizetype kIdsPerStatement = 2000;
 // Children of a choice made by their Ids; beyond, a whole province or so, the
 // parts by Id would cost more than reading the person rows per system.
 constexpr int kChosenOnceAtMost = 20000;
@@ -152,19 +149,9 @@ const QString& Examination::dataBad() const {
 
 void forEachResult(DbConnection& db, const Choice& choice, System system, bool latestOnly,
                    const std::function<void(const Examination&)>& take) {
-  if (!choice.bySelection || choice.ids.size() <= kIdsPerStatement) {
-    readPart(db, choice, system, latestOnly, take);
-    return;
-  }
-  // A large selection in parts, in Id order so the children still come in the grid's order.
-  QStringList ids = choice.ids;
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  for (qsizetype at = 0; at < ids.size(); at += kIdsPerStatement) {
-    Choice part = choice;
-    part.ids = ids.mid(at, kIdsPerStatement);
-    readPart(db, part, system, latestOnly, take);
-  }
+  // Each part's children are others, so a child's results all come in one part.
+  DbConnection::ReadTogether together(db);
+  for (const Choice& part : inParts(choice)) readPart(db, part, system, latestOnly, take);
 }
 
 Choice chosenOnce(DbConnection& db, const Choice& choice) {

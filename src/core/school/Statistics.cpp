@@ -78,7 +78,6 @@ Statistics computeStatistics(DbConnection& db, const Choice& choice, GroupBy by)
     for (qsizetype i = 0; i < group.size(); ++i) setStoredValue(e, true, group[i], row.value(i));
     return groupLabel(e.person, by);
   };
-  const Condition who = personCondition(choice, QStringLiteral("p"));
   const QString groupList = groupSql.join(QStringLiteral(", "));
   const qsizetype at = group.size();
 
@@ -95,32 +94,27 @@ Statistics computeStatistics(DbConnection& db, const Choice& choice, GroupBy by)
       r.systems[i].unreadable += row.value(base + 3).toInt();
     }
   };
-  if (choosesByGroupOnly(choice)) {
-    // Whole groups of children: their counts are kept per group.
-    QStringList sums;
-    for (const QString& c : groupcounts::counterColumns()) sums << QStringLiteral("SUM(p.%1)").arg(c);
-    const Condition where = allOf({{QStringLiteral("p.Dzieci > 0"), {}}, who});
-    db.forEachRow(
-        QStringLiteral("SELECT %1, %2 FROM %3 p%4 GROUP BY %1")
-            .arg(groupList, sums.join(QStringLiteral(", ")), QLatin1String(groupcounts::kTable), whereClause(where)),
-        where.values, addCounts);
-  } else if (!choice.byDate()) {
-    // Every result counts: the person rows hold each child's counts and
-    // latest finding, so one pass over the chosen persons answers it all.
-    QStringList sums;
-    for (const QString& c : groupcounts::counts(QStringLiteral("p"))) sums << QStringLiteral("SUM(%1)").arg(c);
-    db.forEachRow(QStringLiteral("SELECT %1, %2 FROM person p%3 GROUP BY %1")
-                      .arg(groupList, sums.join(QStringLiteral(", ")), whereClause(who)),
-                  who.values, addCounts);
-  } else {
+  // The children of a choice that binds few enough values, from their rows.
+  const auto countChosen = [&](const Choice& part) {
+    const Condition who = personCondition(part, QStringLiteral("p"));
+    if (!part.byDate()) {
+      // Every result counts: the person rows hold each child's counts and
+      // latest finding, so one pass over the chosen persons answers it all.
+      QStringList sums;
+      for (const QString& c : groupcounts::counts(QStringLiteral("p"))) sums << QStringLiteral("SUM(%1)").arg(c);
+      db.forEachRow(QStringLiteral("SELECT %1, %2 FROM person p%3 GROUP BY %1")
+                        .arg(groupList, sums.join(QStringLiteral(", ")), whereClause(who)),
+                    who.values, addCounts);
+      return;
+    }
     db.forEachRow(QStringLiteral("SELECT %1, COUNT(*) FROM person p%2 GROUP BY %1").arg(groupList, whereClause(who)),
                   who.values, [&](const QVariantList& row) { rows[groupOf(row)].children += row.value(at).toInt(); });
 
     for (const System s : kSystems) {
       const auto i = static_cast<std::size_t>(s);
       const QString table = tableName(s);
-      const Condition when = dateCondition(choice, QStringLiteral("r"));
-      const Condition whenLatest = dateCondition(choice, QStringLiteral("x"));
+      const Condition when = dateCondition(part, QStringLiteral("r"));
+      const Condition whenLatest = dateCondition(part, QStringLiteral("x"));
       const Condition within = allOf({who, when});
       db.forEachRow(QStringLiteral("SELECT %1, COUNT(DISTINCT p.Id), COUNT(*) FROM person p JOIN %2 r ON r.Id = p.Id%3 "
                                    "GROUP BY %1")
@@ -154,6 +148,23 @@ Statistics computeStatistics(DbConnection& db, const Choice& choice, GroupBy by)
                       }
                     });
     }
+  };
+
+  // The parts and systems see one state of the tables.
+  DbConnection::ReadTogether together(db);
+  if (choosesByGroupOnly(choice)) {
+    // Whole groups of children: their counts are kept per group.
+    const Condition who = personCondition(choice, QStringLiteral("p"));
+    QStringList sums;
+    for (const QString& c : groupcounts::counterColumns()) sums << QStringLiteral("SUM(p.%1)").arg(c);
+    const Condition where = allOf({{QStringLiteral("p.Dzieci > 0"), {}}, who});
+    db.forEachRow(
+        QStringLiteral("SELECT %1, %2 FROM %3 p%4 GROUP BY %1")
+            .arg(groupList, sums.join(QStringLiteral(", ")), QLatin1String(groupcounts::kTable), whereClause(where)),
+        where.values, addCounts);
+  } else {
+    // A large selection in parts: each counts other children, so the parts' counts add up.
+    for (const Choice& part : inParts(choice)) countChosen(part);
   }
 
   Statistics stats;
