@@ -45,7 +45,7 @@ TFStatistics::TFStatistics(DbConnection& db, const school::Choice& choice, QWidg
   GroupCombo->setObjectName(QStringLiteral("GroupCombo"));
   GroupCombo->addItem(QStringLiteral("województwa"), static_cast<int>(school::GroupBy::Province));
   GroupCombo->addItem(QStringLiteral("szkoły"), static_cast<int>(school::GroupBy::School));
-  GroupCombo->addItem(QStringLiteral("płeć"), static_cast<int>(school::GroupBy::Sex));
+  GroupCombo->addItem(QStringLiteral("płci"), static_cast<int>(school::GroupBy::Sex));
   GroupCombo->setCurrentIndex(1);
   Table = new QTableWidget(this);
   Table->setObjectName(QStringLiteral("Table"));

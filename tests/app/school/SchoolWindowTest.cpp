@@ -263,6 +263,12 @@ TEST_F(SchoolWindow, StatisticsTableChartAndGrouping) {
         hearingBar = chart.pixelColor(x, y) == school::systemColour(school::System::Hearing);
     EXPECT_TRUE(hearingBar);
 
+    // Each grouping reads on from "Grupuj według:" and the printed heading.
+    QStringList groupings;
+    for (int i = 0; i < s->GroupCombo->count(); ++i) groupings << s->GroupCombo->itemText(i);
+    EXPECT_EQ(groupings,
+              (QStringList{QStringLiteral("województwa"), QStringLiteral("szkoły"), QStringLiteral("płci")}));
+
     s->GroupCombo->setCurrentIndex(s->GroupCombo->findData(static_cast<int>(school::GroupBy::Sex)));
     ASSERT_EQ(s->Table->rowCount(), 3);
     EXPECT_EQ(s->Table->item(0, 0)->text(), QStringLiteral("K"));
@@ -274,7 +280,7 @@ TEST_F(SchoolWindow, StatisticsTableChartAndGrouping) {
       keepShot(school::renderStatisticsPage(stats, heading, 60), "statistics-page");
     });
     s->PrintBtnClick();
-    EXPECT_EQ(printedHeading, QStringLiteral("Statystyka badań według: płeć"));
+    EXPECT_EQ(printedHeading, QStringLiteral("Statystyka badań według: płci"));
   });
   w->StatsBtnClick();
   EXPECT_TRUE(opened);
