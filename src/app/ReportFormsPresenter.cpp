@@ -1,7 +1,5 @@
 #include "ReportFormsPresenter.h"
 
-#include <QEventLoop>
-
 #include "ReportPreviewDialog.h"
 #include "reports/TAudimoRaport.h"
 #include "reports/TFonimoRaport.h"
@@ -13,7 +11,7 @@ ReportFormsPresenter::ReportFormsPresenter(TAudimoRaport& audimo, TVisimoRaport&
 
 ReportFormsPresenter::~ReportFormsPresenter() {
   for (const QPointer<ReportPreviewDialog>& p : std::as_const(open_))
-    if (p) p->reject();
+    if (p) p->close();
 }
 
 bool ReportFormsPresenter::presentAudimo(const TPerson& person, const TAudimo& result) {
@@ -29,7 +27,8 @@ bool ReportFormsPresenter::presentFonimo(const TPerson& person, const TFonimo& r
 }
 
 ReportPreviewDialog* ReportFormsPresenter::openPreview(const reports::ReportForm& form) const {
-  return open_.value(&form);
+  const QPointer<ReportPreviewDialog> open = open_.value(&form);
+  return open && open->isVisible() ? open.data() : nullptr;
 }
 
 bool ReportFormsPresenter::present(reports::ReportForm& form, const std::function<bool()>& fill) {
@@ -42,21 +41,18 @@ bool ReportFormsPresenter::present(reports::ReportForm& form, const std::functio
     return true;
   }
 
-  // The preview takes a copy of the page; the records are not used after this.
-  // It lives on the heap: closing the program while it waits takes it away
-  // with the window it belongs to.
-  const QPointer<ReportPreviewDialog> preview = new ReportPreviewDialog(form.page(), form.title(), window_);
+  // A window of its own, not a loop of its own: previews of the three
+  // systems open and close in any order. The preview keeps a copy of the
+  // page, so the records may go as soon as this returns; it goes away when
+  // closed, or with the window it belongs to.
+  auto* preview = new ReportPreviewDialog(form.page(), form.title(), window_);
+  preview->setAttribute(Qt::WA_DeleteOnClose);
   preview->setWindowModality(Qt::NonModal);
   open_.insert(&form, preview);
-  QEventLoop loop;
-  connect(preview, &QDialog::finished, &loop, &QEventLoop::quit);
-  connect(preview, &QObject::destroyed, &loop, &QEventLoop::quit);
+  connect(preview, &QDialog::finished, this, [this, key = &form, preview] {
+    if (open_.value(key) == preview) open_.remove(key);
+  });
   preview->show();
   Q_EMIT previewOpened(preview);
-  const QPointer<ReportFormsPresenter> self(this);
-  if (preview && preview->isVisible()) loop.exec();
-  if (!self) return true;
-  open_.remove(&form);
-  if (preview) preview->deleteLater();
   return true;
 }

@@ -16,12 +16,12 @@ namespace reports {
 class ReportForm;
 }
 
-// Fills the system's report form and shows its page in a preview, returning
-// when the preview is closed. One preview per form at a time: showing a form
-// whose preview is open fills the form anew and brings that preview to the
-// front, which keeps the page it was opened with. The preview does not block
-// the window it belongs to, so the other systems' reports can be shown
-// meanwhile.
+// Fills the system's report form and shows its page in a preview window,
+// returning at once. One preview per form at a time: showing a form whose
+// preview is open fills the form anew and brings that preview to the front,
+// which keeps the page it was opened with. The previews neither block the
+// window they belong to nor each other: the other systems' reports can be
+// shown meanwhile, and each preview is closed when the operator likes.
 class ReportFormsPresenter : public QObject, public ReportPresenter {
   Q_OBJECT
 
@@ -38,7 +38,7 @@ class ReportFormsPresenter : public QObject, public ReportPresenter {
   ReportPreviewDialog* openPreview(const reports::ReportForm& form) const;
 
  Q_SIGNALS:
-  // A preview has been shown and is waiting to be closed.
+  // A preview has been shown.
   void previewOpened(ReportPreviewDialog* preview);
 
  private:

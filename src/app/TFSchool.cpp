@@ -1,5 +1,6 @@
 #include "TFSchool.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -141,7 +142,10 @@ TFSchool::TFSchool(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
 
   previewer_ = [this](const QList<reports::ReportPage>& pages, const QString& title) {
-    previewPages(pages, title, this);
+    // The preview belongs to the window on top (the referrals list shows its
+    // own from there): a modal window blocks every window but its own.
+    QWidget* top = QApplication::activeModalWidget();
+    previewPages(pages, title, top != nullptr ? top : this);
   };
   opener_ = [](QDialog& window) { window.exec(); };
   resize(560, sizeHint().height());
@@ -242,7 +246,10 @@ void TFSchool::StatsBtnClick() {
   opener_(window);
 }
 
-void TFSchool::previewPages(const QList<reports::ReportPage>& pages, const QString& title, QWidget* parent) {
-  ReportPreviewDialog preview(pages, title, parent);
-  preview.exec();
+ReportPreviewDialog* TFSchool::previewPages(const QList<reports::ReportPage>& pages, const QString& title,
+                                            QWidget* parent) {
+  auto* preview = new ReportPreviewDialog(pages, title, parent);
+  preview->setAttribute(Qt::WA_DeleteOnClose);
+  preview->show();
+  return preview;
 }

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class ReportPreviewDialog;
 class TDM;
 
 // Work for a whole school: chooses the children (the database window's
@@ -69,8 +70,10 @@ class TFSchool : public QDialog {
   QPushButton* StatsBtn = nullptr;
   QPushButton* CloseBtn = nullptr;
 
-  // Shows pages in the report preview, modally.
-  static void previewPages(const QList<reports::ReportPage>& pages, const QString& title, QWidget* parent);
+  // Shows pages in a report preview window of `parent` and returns it at
+  // once; the window goes away when closed, or with its parent.
+  static ReportPreviewDialog* previewPages(const QList<reports::ReportPage>& pages, const QString& title,
+                                           QWidget* parent);
 
  private:
   TDM& dm_;

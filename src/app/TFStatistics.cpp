@@ -7,13 +7,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "DocumentSave.h"
+#include "ReportPreviewDialog.h"
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
 #include "reports/PagePainter.h"
@@ -87,18 +86,13 @@ TFStatistics::TFStatistics(DbConnection& db, const school::Choice& choice, QWidg
   connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
 
   printer_ = [this](const school::Statistics& stats, const QString& title) {
-    QPrintPreviewDialog preview(this);
-    preview.setWindowTitle(title);
-    QPrinter* p = preview.printer();
-    p->setFullPage(true);
-    p->setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    p->setDocName(title);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* printer) {
-      QPainter painter(printer);
-      school::paintStatisticsPage(stats, title, painter);
-    });
-    preview.exec();
+    // The report pages' preview, which also saves as PDF; a window of this
+    // one, shown without waiting.
+    auto* preview = new ReportPreviewDialog(
+        1, [stats, title](int, QPainter& painter) { school::paintStatisticsPage(stats, title, painter); }, title,
+        QStringLiteral("statystyka.pdf"), this);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->show();
   };
   resize(1000, 640);
 }

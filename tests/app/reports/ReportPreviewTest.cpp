@@ -1,14 +1,27 @@
 // The database window's show actions with the report forms and their preview.
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
 #include <functional>
+#include <memory>
 
 #include "AppFixture.h"
 #include "Globals.h"
 #include "ReportFormsPresenter.h"
 #include "ReportPreviewDialog.h"
 #include "TFDataBase.h"
+#include "TFSchool.h"
+#include "TFStatistics.h"
 #include "db/TDM.h"
 #include "reports/TAudimoRaport.h"
 #include "reports/TFonimoRaport.h"
@@ -30,18 +43,8 @@ class ReportPreview : public AppFixture {
     addVision(1);
     ASSERT_TRUE(DM->PersonTable.first());
     ASSERT_TRUE(DM->AudimoTable.first());
-    // Whatever a step does while a preview is open runs from this hook.
-    QObject::connect(presenter, &ReportFormsPresenter::previewOpened, presenter, [this](ReportPreviewDialog* p) {
-      opened << p->windowTitle();
-      if (steps.empty()) {
-        ADD_FAILURE() << "no step for the preview of " << p->windowTitle().toStdString();
-        p->reject();
-        return;
-      }
-      const auto step = steps.front();
-      steps.pop_front();
-      step(p);
-    });
+    QObject::connect(presenter, &ReportFormsPresenter::previewOpened, presenter,
+                     [this](ReportPreviewDialog* p) { opened << p->windowTitle(); });
   }
 
   void set(TTable& t, const char* field, const QVariant& v) { t.setField(QLatin1String(field), v); }
@@ -90,72 +93,208 @@ class ReportPreview : public AppFixture {
     t.post();
   }
 
-  static int visiblePreviews() {
-    int n = 0;
+  static QList<ReportPreviewDialog*> visiblePreviews() {
+    QList<ReportPreviewDialog*> shown;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<ReportPreviewDialog*>(w) != nullptr && w->isVisible()) ++n;
-    return n;
+      if (auto* p = qobject_cast<ReportPreviewDialog*>(w); p != nullptr && p->isVisible()) shown << p;
+    return shown;
+  }
+
+  // Runs `action` and tells whether it came back without a loop of its own.
+  // The zero timer fires only inside such a loop; it then hands every dialog
+  // it finds to `answer` (which rejects it unless told otherwise), so that
+  // the action comes back and the test goes on.
+  static bool returnsAtOnce(const std::function<void()>& action,
+                            const std::function<void(QDialog*)>& answer = &QDialog::reject) {
+    const auto state = std::make_shared<std::pair<bool, bool>>(false, false);  // returned, looped
+    QTimer::singleShot(0, qApp, [state, answer] {
+      if (state->first) return;
+      state->second = true;
+      for (QWidget* w : QApplication::allWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d != nullptr && d->isVisible() && d != FDataBase) answer(d);
+    });
+    action();
+    state->first = true;
+    return !state->second;
+  }
+
+  // The preview's tool bar action Qt names with `text`.
+  static QAction* toolAction(ReportPreviewDialog* p, const char* text) {
+    const QString wanted = QCoreApplication::translate("QPrintPreviewDialog", text);
+    for (QAction* a : p->findChild<QToolBar*>()->actions())
+      if (a->text() == wanted) return a;
+    return nullptr;
+  }
+
+  static void expectA4Portrait(QPrinter* printer) {
+    const QPageLayout layout = printer->pageLayout();
+    EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(layout.pageSize().id(), QPageSize::A4);
+  }
+
+  // Closes the preview as its window's close button does, and lets it go.
+  static void closeWindow(QWidget* w) {
+    const QPointer<QWidget> gone(w);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull()) << "a closed preview stays";
   }
 
   ReportFormsPresenter* presenter = nullptr;
-  std::deque<std::function<void(ReportPreviewDialog*)>> steps;
   QStringList opened;
 };
 
-TEST_F(ReportPreview, ShowActionPreviewsTheFilledPageAndReleasesTheRecordsWhenClosed) {
-  steps.push_back([](ReportPreviewDialog* p) {
-    EXPECT_TRUE(p->isVisible());
-    EXPECT_FALSE(p->isModal());
-    EXPECT_EQ(p->parentWidget(), FDataBase);
-    EXPECT_EQ(p->page().text(QStringLiteral("ImieLabel")), QStringLiteral("Żaneta"));
-    EXPECT_EQ(p->page().text(QStringLiteral("WojewodztwoLabel")), QStringLiteral("łódzkie"));
-    EXPECT_EQ(p->page().text(QStringLiteral("NrLabel")), QStringLiteral("1/2"));
-    EXPECT_EQ(p->page().text(QStringLiteral("TestWordLabel")), QStringLiteral("50%"));
-    EXPECT_NE(DM->currentPerson, nullptr);  // held while the preview waits
-    EXPECT_NE(p->savePdfAction(), nullptr);
-    p->reject();
-  });
-  FDataBase->AudimoShowBtnClick();
+TEST_F(ReportPreview, ShowActionPreviewsTheFilledPageInAWindowOfItsOwn) {
+  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
   EXPECT_EQ(opened, QStringList{QStringLiteral("Wyniki badania w systemie \"Audimo 2005\"")});
-  EXPECT_TRUE(steps.empty());
-  EXPECT_EQ(visiblePreviews(), 0);
+  const QList<ReportPreviewDialog*> shown = visiblePreviews();
+  ASSERT_EQ(shown.size(), 1);
+  ReportPreviewDialog* p = shown.front();
+  EXPECT_FALSE(p->isModal());
+  EXPECT_EQ(p->windowModality(), Qt::NonModal);
+  EXPECT_EQ(p->parentWidget(), FDataBase);
+  EXPECT_EQ(p->page().text(QStringLiteral("ImieLabel")), QStringLiteral("Żaneta"));
+  EXPECT_EQ(p->page().text(QStringLiteral("WojewodztwoLabel")), QStringLiteral("łódzkie"));
+  EXPECT_EQ(p->page().text(QStringLiteral("NrLabel")), QStringLiteral("1/2"));
+  EXPECT_EQ(p->page().text(QStringLiteral("TestWordLabel")), QStringLiteral("50%"));
+  EXPECT_NE(p->savePdfAction(), nullptr);
+  // The preview holds its own page: the records are released at once.
   EXPECT_EQ(DM->currentPerson, nullptr);
   EXPECT_EQ(DM->currentAudimo, nullptr);
+  EXPECT_EQ(presenter->openPreview(*AudimoRaport), p);
+  closeWindow(p);
+  EXPECT_TRUE(visiblePreviews().isEmpty());
+  EXPECT_EQ(presenter->openPreview(*AudimoRaport), nullptr);
   EXPECT_TRUE(dialogs->boxes().isEmpty()) << dialogs->texts().join(QLatin1Char('|')).toStdString();
 }
 
-TEST_F(ReportPreview, OnePreviewPerFormThatKeepsItsPageWhileOtherSystemsStillShow) {
-  steps.push_back([this](ReportPreviewDialog* hearing) {
-    // The same system again, on the other result: the form is filled anew,
-    // no second preview opens, the open one keeps its page.
-    ASSERT_TRUE(DM->AudimoTable.last());
-    FDataBase->AudimoShowBtnClick();
-    EXPECT_EQ(visiblePreviews(), 1);
-    EXPECT_EQ(AudimoRaport->page().text(QStringLiteral("NrLabel")), QStringLiteral("2/2"));
-    EXPECT_EQ(AudimoRaport->page().text(QStringLiteral("KalibLabel")), QStringLiteral("nie ma kalibratora"));
-    EXPECT_EQ(hearing->page().text(QStringLiteral("NrLabel")), QStringLiteral("1/2"));
-    EXPECT_EQ(presenter->openPreview(*AudimoRaport), hearing);
+TEST_F(ReportPreview, PreviewsCloseInAnyOrder) {
+  const auto previewOf = [](const char* system) -> ReportPreviewDialog* {
+    for (ReportPreviewDialog* p : visiblePreviews())
+      if (p->windowTitle().contains(QLatin1String(system))) return p;
+    return nullptr;
+  };
+  ASSERT_TRUE(DM->VisimoTable.first());
+  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
+  EXPECT_TRUE(returnsAtOnce([] { FDataBase->VisimoShowBtnClick(); }));
+  ReportPreviewDialog* hearing = previewOf("Audimo");
+  ReportPreviewDialog* vision = previewOf("Visimo");
+  ASSERT_NE(hearing, nullptr);
+  ASSERT_NE(vision, nullptr);
+  EXPECT_EQ(visiblePreviews().size(), 2);
 
-    // Another system opens its own preview beside it.
-    steps.push_back([](ReportPreviewDialog* vision) {
-      EXPECT_EQ(visiblePreviews(), 2);
-      EXPECT_EQ(vision->page().text(QStringLiteral("Anaglif3Label")), QStringLiteral("dobrze"));
-      EXPECT_EQ(vision->page().text(QStringLiteral("NrLabel")), QStringLiteral("1/1"));
-      vision->reject();
-    });
-    FDataBase->VisimoShowBtnClick();
-    EXPECT_EQ(visiblePreviews(), 1);
-    EXPECT_TRUE(hearing->isVisible());
-    hearing->reject();
-  });
-  FDataBase->AudimoShowBtnClick();
-  EXPECT_EQ(opened.size(), 2);
-  EXPECT_TRUE(steps.empty());
-  EXPECT_EQ(visiblePreviews(), 0);
+  // The first one opened goes first; hearing shown again appears at once.
+  closeWindow(hearing);
+  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
+  ReportPreviewDialog* again = previewOf("Audimo");
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->isVisible());
+  EXPECT_TRUE(vision->isVisible());
+  EXPECT_EQ(presenter->openPreview(*AudimoRaport), again);
+  EXPECT_EQ(presenter->openPreview(*VisimoRaport), vision);
+  EXPECT_EQ(opened.size(), 3);
+
+  closeWindow(vision);
+  closeWindow(again);
+  EXPECT_TRUE(visiblePreviews().isEmpty());
   EXPECT_EQ(DM->currentPerson, nullptr);
   EXPECT_EQ(DM->currentAudimo, nullptr);
   EXPECT_EQ(DM->currentVisimo, nullptr);
-  EXPECT_EQ(presenter->openPreview(*AudimoRaport), nullptr);
+}
+
+TEST_F(ReportPreview, OnePreviewPerFormThatKeepsItsPage) {
+  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
+  ReportPreviewDialog* hearing = presenter->openPreview(*AudimoRaport);
+  ASSERT_NE(hearing, nullptr);
+  // The same system again, on the other result: the form is filled anew,
+  // no second preview opens, the open one keeps its page.
+  ASSERT_TRUE(DM->AudimoTable.last());
+  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
+  EXPECT_EQ(visiblePreviews().size(), 1);
+  EXPECT_EQ(AudimoRaport->page().text(QStringLiteral("NrLabel")), QStringLiteral("2/2"));
+  EXPECT_EQ(AudimoRaport->page().text(QStringLiteral("KalibLabel")), QStringLiteral("nie ma kalibratora"));
+  EXPECT_EQ(hearing->page().text(QStringLiteral("NrLabel")), QStringLiteral("1/2"));
+  EXPECT_EQ(presenter->openPreview(*AudimoRaport), hearing);
+  EXPECT_EQ(opened.size(), 1);
+
+  // Another system opens its own preview beside it.
+  EXPECT_TRUE(returnsAtOnce([] { FDataBase->VisimoShowBtnClick(); }));
+  ReportPreviewDialog* vision = presenter->openPreview(*VisimoRaport);
+  ASSERT_NE(vision, nullptr);
+  EXPECT_EQ(visiblePreviews().size(), 2);
+  EXPECT_EQ(vision->page().text(QStringLiteral("Anaglif3Label")), QStringLiteral("dobrze"));
+  EXPECT_EQ(vision->page().text(QStringLiteral("NrLabel")), QStringLiteral("1/1"));
+  closeWindow(vision);
+  EXPECT_TRUE(hearing->isVisible());
+  closeWindow(hearing);
+}
+
+// The page is laid out for A4 portrait: no tool the preview offers turns it
+// or sets up another page.
+TEST_F(ReportPreview, NoToolTurnsThePage) {
+  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
+  const QPointer<ReportPreviewDialog> p = presenter->openPreview(*AudimoRaport);
+  ASSERT_FALSE(p.isNull());
+  QAction* print = toolAction(p, "Print");
+  ASSERT_NE(print, nullptr);
+  auto* widget = p->findChild<QPrintPreviewWidget*>();
+  ASSERT_NE(widget, nullptr);
+  int tried = 0;
+  const QList<QAction*> actions = p->findChild<QToolBar*>()->actions();
+  for (QAction* a : actions) {
+    if (a->isSeparator() || !a->isVisible() || !a->isEnabled() || a == print || a == p->savePdfAction()) continue;
+    SCOPED_TRACE(a->text().toStdString());
+    QStringList asked;
+    EXPECT_TRUE(returnsAtOnce([a] { a->trigger(); },
+                              [&asked](QDialog* d) {
+                                asked << QString::fromLatin1(d->metaObject()->className());
+                                d->reject();
+                              }))
+        << asked.join(QLatin1Char(' ')).toStdString();
+    ASSERT_FALSE(p.isNull());
+    expectA4Portrait(p->printer());
+    EXPECT_EQ(widget->orientation(), QPageLayout::Portrait);
+    ++tried;
+  }
+  EXPECT_GE(tried, 6);  // fit, zoom, paging, page modes
+  closeWindow(p);
+}
+
+// A printer whose settings turn the paper still prints the A4 portrait
+// page, and the preview stays open for another copy or printer.
+TEST_F(ReportPreview, PrintingKeepsThePreviewOpenAndThePagePortrait) {
+  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
+  const QPointer<ReportPreviewDialog> p = presenter->openPreview(*AudimoRaport);
+  ASSERT_FALSE(p.isNull());
+  QTemporaryDir dir;
+  const QString out = dir.filePath(QStringLiteral("wydruk.pdf"));
+  p->printer()->setOutputFileName(out);
+  p->printer()->setPageOrientation(QPageLayout::Landscape);
+
+  QAction* print = toolAction(p, "Print");
+  ASSERT_NE(print, nullptr);
+  const auto accept = [](QDialog* d) {
+    if (qobject_cast<QPrintDialog*>(d) != nullptr) d->accept();
+  };
+  EXPECT_TRUE(returnsAtOnce([print] { print->trigger(); }, accept));
+  ASSERT_FALSE(p.isNull());
+  // The print dialog asks without stopping anything; printing is its Yes.
+  if (auto* ask = p->findChild<QPrintDialog*>(); ask != nullptr && ask->isVisible()) ask->accept();
+
+  ASSERT_FALSE(p.isNull()) << "printing closed the preview";
+  EXPECT_TRUE(p->isVisible());
+  expectA4Portrait(p->printer());
+  ASSERT_TRUE(QFile::exists(out));
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {out});
+  ASSERT_TRUE(info.waitForFinished(60000));
+  const QString said = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_TRUE(
+      said.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))))
+      << said.toStdString();
+  EXPECT_TRUE(said.contains(QRegularExpression(QStringLiteral("Page rot:\\s+0\\n")))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << said.toStdString();
+  closeWindow(p);
 }
 
 TEST_F(ReportPreview, FillThatStopsIsShownAsAnErrorWithoutPreview) {
@@ -180,22 +319,72 @@ TEST_F(ReportPreview, SavesThePageAsPdf) {
   QTemporaryDir dir;
   const QString good = dir.filePath(QStringLiteral("raport.pdf"));
   const QString bad = dir.filePath(QStringLiteral("brak/raport.pdf"));
-  steps.push_back([&](ReportPreviewDialog* p) {
-    dialogs->saveNext(good);
-    p->savePdfAction()->trigger();
-    dialogs->saveNext(bad);
-    p->savePdfAction()->trigger();
-    dialogs->saveNext(QString());  // cancelled
-    p->savePdfAction()->trigger();
-    p->reject();
-  });
-  FDataBase->VisimoShowBtnClick();
+  EXPECT_TRUE(returnsAtOnce([] { FDataBase->VisimoShowBtnClick(); }));
+  ReportPreviewDialog* p = presenter->openPreview(*VisimoRaport);
+  ASSERT_NE(p, nullptr);
+  dialogs->saveNext(good);
+  p->savePdfAction()->trigger();
+  dialogs->saveNext(bad);
+  p->savePdfAction()->trigger();
+  dialogs->saveNext(QString());  // cancelled
+  p->savePdfAction()->trigger();
+  closeWindow(p);
   QFile pdf(good);
   ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
   EXPECT_TRUE(pdf.read(5) == "%PDF-");
   EXPECT_FALSE(QFile::exists(bad));
-  EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(" Błąd zapisu do pliku. ")});
+  ASSERT_EQ(dialogs->boxes().size(), 1);
+  EXPECT_EQ(dialogs->boxes()[0].kind, BoxKind::Error);
   EXPECT_EQ(dialogs->lastDialogFilter, QStringLiteral("Pliki PDF (*.pdf)"));
+}
+
+// A school's report pages open in a preview window too, beside the others.
+TEST_F(ReportPreview, SchoolPagesOpenWithoutWaiting) {
+  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
+  const QList<reports::ReportPage> pages{AudimoRaport->page(), VisimoRaport->page()};
+  EXPECT_TRUE(returnsAtOnce([&pages] { TFSchool::previewPages(pages, QStringLiteral("Wyniki badań"), FDataBase); }));
+  ReportPreviewDialog* school = nullptr;
+  for (ReportPreviewDialog* p : visiblePreviews())
+    if (p->windowTitle() == QStringLiteral("Wyniki badań")) school = p;
+  ASSERT_NE(school, nullptr);
+  EXPECT_EQ(school->pages().size(), 2);
+  EXPECT_FALSE(school->isModal());
+  EXPECT_EQ(visiblePreviews().size(), 2);
+  closeWindow(school);
+  EXPECT_NE(presenter->openPreview(*AudimoRaport), nullptr);
+  closeWindow(presenter->openPreview(*AudimoRaport));
+}
+
+// The statistics page is previewed by the same window: a window of the
+// statistics window, shown at once, that prints and saves as PDF.
+TEST_F(ReportPreview, StatisticsPreviewSavesThePageAsPdf) {
+  TFStatistics statistics(DM->connection(), school::Choice{});
+  ASSERT_TRUE(statistics.refresh());
+  EXPECT_TRUE(returnsAtOnce([&statistics] { statistics.PrintBtnClick(); }));
+  const QPointer<ReportPreviewDialog> p = statistics.findChild<ReportPreviewDialog*>();
+  ASSERT_FALSE(p.isNull());
+  EXPECT_TRUE(p->isVisible());
+  EXPECT_FALSE(p->isModal());
+  const QString heading = QStringLiteral("Statystyka badań według: szkoły");
+  EXPECT_EQ(p->windowTitle(), heading);
+  expectA4Portrait(p->printer());
+  ASSERT_NE(p->savePdfAction(), nullptr);
+  ASSERT_NE(toolAction(p, "Print"), nullptr);
+
+  QTemporaryDir dir;
+  const QString out = dir.filePath(QStringLiteral("statystyka.pdf"));
+  dialogs->saveNext(out);
+  p->savePdfAction()->trigger();
+  EXPECT_TRUE(dialogs->boxes().isEmpty()) << dialogs->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(QFileInfo(dialogs->lastDialogFolder).fileName(), QStringLiteral("statystyka.pdf"));
+  EXPECT_EQ(dialogs->lastDialogFilter, QStringLiteral("Pliki PDF (*.pdf)"));
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), out, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  const QString words = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(words.contains(heading)) << words.toStdString();
+  EXPECT_TRUE(words.contains(QStringLiteral("dzieci"))) << words.toStdString();
+  closeWindow(p);
 }
 
 }  // namespace
