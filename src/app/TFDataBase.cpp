@@ -77,6 +77,11 @@ QPixmap emblemPixmap(const QString& resource, const QSize& size, qreal ratio) {
   return pixmap;
 }
 
+// A catalogue message with what the database said under it.
+QString withReason(const QString& message, const QString& reason) {
+  return reason.isEmpty() ? message : message + QStringLiteral("\n\n") + reason;
+}
+
 // Keeps the grids from re-reading their tables at every row an action writes;
 // they are refreshed once when it ends.
 class GridsHeld {
@@ -101,7 +106,7 @@ template <class Record>
 struct TFDataBase::System {
   TTable& table;
   std::unique_ptr<Record> TDM::*slot;
-  bool (TFDataBase::*load)(TPerson*, Record*);
+  bool (TFDataBase::*load)(TPerson*, Record*, QString*);
   bool (ReportPresenter::*present)(const TPerson&, const Record&);
 };
 
@@ -398,9 +403,15 @@ void TFDataBase::deleteResults(DataGrid* grid, int failureMessage, bool currentW
 
 // ---- show actions ----
 
-bool TFDataBase::LoadAudimoResult(TPerson* person, TAudimo* result) { return ::LoadAudimoResult(dm_, person, result); }
-bool TFDataBase::LoadVisimoResult(TPerson* person, TVisimo* result) { return ::LoadVisimoResult(dm_, person, result); }
-bool TFDataBase::LoadFonimoResult(TPerson* person, TFonimo* result) { return ::LoadFonimoResult(dm_, person, result); }
+bool TFDataBase::LoadAudimoResult(TPerson* person, TAudimo* result, QString* reason) {
+  return ::LoadAudimoResult(dm_, person, result, reason);
+}
+bool TFDataBase::LoadVisimoResult(TPerson* person, TVisimo* result, QString* reason) {
+  return ::LoadVisimoResult(dm_, person, result, reason);
+}
+bool TFDataBase::LoadFonimoResult(TPerson* person, TFonimo* result, QString* reason) {
+  return ::LoadFonimoResult(dm_, person, result, reason);
+}
 
 void TFDataBase::AudimoShowBtnClick() {
   showAction(System<TAudimo>{dm_.AudimoTable, &TDM::currentAudimo, &TFDataBase::LoadAudimoResult,
@@ -421,8 +432,8 @@ template <class Record>
 void TFDataBase::showAction(const System<Record>& system) {
   try {
     if (system.table.recordCount() <= 0 || system.table.recNo() <= 0) return;
-  } catch (const DbError&) {
-    showErrorNoIcon(catalogue::message(Message::ReportLoadError));
+  } catch (const DbError& e) {
+    showErrorNoIcon(withReason(catalogue::message(Message::ReportLoadError), e.message()));
     return;
   }
   std::unique_ptr<Record>& resultSlot = dm_.*system.slot;
@@ -441,8 +452,9 @@ void TFDataBase::showAction(const System<Record>& system) {
     return;
   }
 
-  if (!(this->*system.load)(dm_.currentPerson.get(), resultSlot.get())) {
-    showErrorNoIcon(catalogue::message(Message::ReportLoadError));
+  QString reason;
+  if (!(this->*system.load)(dm_.currentPerson.get(), resultSlot.get(), &reason)) {
+    showErrorNoIcon(withReason(catalogue::message(Message::ReportLoadError), reason));
   } else {
     try {
       if (!(presenter_->*system.present)(*dm_.currentPerson, *resultSlot))

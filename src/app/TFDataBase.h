@@ -60,10 +60,11 @@ class TFDataBase : public QDialog {
   // The school window, made on first use; nullptr before.
   TFSchool* schoolWindow() const { return school_; }
 
-  // Read the current person row and the current result row into the records.
-  bool LoadAudimoResult(TPerson* person, TAudimo* result);
-  bool LoadVisimoResult(TPerson* person, TVisimo* result);
-  bool LoadFonimoResult(TPerson* person, TFonimo* result);
+  // Read the current person row and the current result row into the records;
+  // on failure `reason`, when given, says why.
+  bool LoadAudimoResult(TPerson* person, TAudimo* result, QString* reason = nullptr);
+  bool LoadVisimoResult(TPerson* person, TVisimo* result, QString* reason = nullptr);
+  bool LoadFonimoResult(TPerson* person, TFonimo* result, QString* reason = nullptr);
 
   QGroupBox* PersonGrp = nullptr;
   DataGrid* PersonGrid = nullptr;

@@ -104,17 +104,48 @@ TEST_F(ShowAction, NoResultRowDoesNothing) {
   EXPECT_TRUE(dialogs.boxes().isEmpty());
 }
 
-TEST_F(ShowAction, ALoaderFailureIsShownWithoutIconAndReleasesTheRecords) {
+// A row that cannot be read says why under the catalogue's words, whichever
+// stage failed and however (a value of the wrong kind, a table gone).
+TEST_F(ShowAction, ALoaderFailureSaysWhyWithoutIconAndReleasesTheRecords) {
+  const struct {
+    const char* name;
+    const char* sql;
+    const char* undo;      // puts the row right again for the next case
+    bool otherConnection;  // another program, as a station would
+    const char* reason;    // what the box says under the catalogue's text
+  } cases[] = {
+      {"result stage", "UPDATE visimo SET Nr = 'jeden'", "UPDATE visimo SET Nr = 1", false,
+       "Pole Nr nie zawiera liczby całkowitej."},
+      {"person stage", "UPDATE person SET SzkolaNr = 'dwa'", "UPDATE person SET SzkolaNr = 0", false,
+       "Pole SzkolaNr nie zawiera liczby całkowitej."},
+      {"table gone", "DROP TABLE visimo", nullptr, true, "visimo"},
+  };
   clickRow(w->PersonGrid, 0);
-  dm->connection().execute(QStringLiteral("UPDATE visimo SET Nr = 'jeden'"));
-  dm->connection().changed();
-  w->VisimoShowBtnClick();
-  ASSERT_EQ(dialogs.boxes().size(), 1);
-  EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::ErrorNoIcon);
-  EXPECT_EQ(dialogs.boxes()[0].caption, QStringLiteral("Błąd"));
-  EXPECT_EQ(dialogs.boxes()[0].text, QStringLiteral("Błąd pobrania danych z bazy!"));
-  EXPECT_TRUE(presenter.shown.isEmpty());
-  EXPECT_TRUE(slotsEmpty());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.clear();
+    if (c.otherConnection) {
+      TDM other(dm->databasePath());
+      other.connection().execute(QString::fromUtf8(c.sql));
+    } else {
+      dm->connection().execute(QString::fromUtf8(c.sql));
+    }
+    dm->connection().changed();
+    w->VisimoShowBtnClick();
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::ErrorNoIcon);
+    EXPECT_EQ(dialogs.boxes()[0].caption, QStringLiteral("Błąd"));
+    const QStringList parts = dialogs.boxes()[0].text.split(QStringLiteral("\n\n"));
+    ASSERT_EQ(parts.size(), 2) << dialogs.boxes()[0].text.toStdString();
+    EXPECT_EQ(parts[0], QStringLiteral("Błąd pobrania danych z bazy!"));
+    EXPECT_TRUE(parts[1].contains(QString::fromUtf8(c.reason))) << parts[1].toStdString();
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_TRUE(slotsEmpty());
+    if (c.undo != nullptr) {
+      dm->connection().execute(QString::fromUtf8(c.undo));
+      dm->connection().changed();
+    }
+  }
 }
 
 TEST_F(ShowAction, AReportThatCannotBeFilledIsSaid) {
