@@ -29,6 +29,12 @@
 
 namespace {
 
+// Where the windows' pictures go when ORBANTA_SHOT_DIR names a folder, for looking at them.
+void keepShot(QWidget* window, const char* name) {
+  const QString dir = qEnvironmentVariable("ORBANTA_SHOT_DIR");
+  if (!dir.isEmpty()) window->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 class ReportPreview : public AppFixture {
  protected:
   void SetUp() override {
@@ -257,6 +263,7 @@ TEST_F(ReportPreview, NoToolTurnsThePage) {
     ++tried;
   }
   EXPECT_GE(tried, 6);  // fit, zoom, paging, page modes
+  keepShot(p, "report-preview");
   closeWindow(p);
 }
 
@@ -370,6 +377,7 @@ TEST_F(ReportPreview, StatisticsPreviewSavesThePageAsPdf) {
   expectA4Portrait(p->printer());
   ASSERT_NE(p->savePdfAction(), nullptr);
   ASSERT_NE(toolAction(p, "Print"), nullptr);
+  keepShot(p, "statistics-preview");
 
   QTemporaryDir dir;
   const QString out = dir.filePath(QStringLiteral("statystyka.pdf"));
