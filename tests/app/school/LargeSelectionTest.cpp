@@ -1,0 +1,54 @@
+// The school window with more children selected in the person grid than one
+// statement binds values: each button answers as for the same children chosen
+// by their school, with no error box.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDialog>
+
+#include "TFReferrals.h"
+#include "TFSchool.h"
+#include "TFStatistics.h"
+#include "core/school/LargeFixture.h"
+#include "db/TDM.h"
+#include "school/BatchReports.h"
+#include "school/Referrals.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnvironment.h"
+
+TEST(LargeSelection, EveryButtonOfTheSchoolWindowAnswers) {
+  TestEnvironment env;
+  ScriptedDialogs dialogs;
+  const QString path = env.root() + QStringLiteral("/orbanta.sqlite");
+  writeLargeDatabase(path);
+  TDM dm(path);
+  ASSERT_GE(limitBoundValuesAsSQLiteDoes(), 1);
+  school::Choice bySchool;
+  bySchool.szkola = QStringLiteral("P");
+  bySchool.szkolaNr = 1;
+
+  TFSchool w(dm);
+  QList<reports::ReportPage> previewed;
+  w.setPreviewer([&](const QList<reports::ReportPage>& pages, const QString&) { previewed += pages; });
+  int children = -1;
+  qsizetype referrals = -1;
+  w.setOpener([&](QDialog& d) {
+    if (auto* s = qobject_cast<TFStatistics*>(&d)) children = s->statistics().total.children;
+    if (auto* r = qobject_cast<TFReferrals*>(&d)) referrals = r->referrals().size();
+  });
+  w.begin({selectedIds(), {}, {}, {}});
+  ASSERT_TRUE(w.SelectionCheck->isChecked());
+
+  w.StatsBtnClick();
+  EXPECT_EQ(children, 40000);
+  w.ReferralsBtnClick();
+  const qsizetype expectedReferrals = school::findReferrals(dm.connection(), bySchool).size();
+  EXPECT_GT(expectedReferrals, 0);
+  EXPECT_EQ(referrals, expectedReferrals);
+  w.ReportsBtnClick();
+  const qsizetype expectedPages = school::buildBatch(dm.connection(), bySchool, {}).pages.size();
+  EXPECT_GT(expectedPages, 0);
+  EXPECT_EQ(previewed.size(), expectedPages);
+  EXPECT_TRUE(dialogs.boxes().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+}
