@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
 #include <algorithm>
 #include <atomic>
 
@@ -67,6 +68,41 @@ class OpenError : public DbError {
   throw OpenError(QStringLiteral("Nie można otworzyć bazy danych \"%1\": %2.").arg(shown, reason), code);
 }
 
+// Creates `folder` and each missing folder above it, for the owner alone: the
+// database they are made for holds children's data.
+bool makePrivateFolders(const QString& folder) {
+  QStringList missing;
+  for (QString f = QDir::cleanPath(folder); !QFileInfo::exists(f);) {
+    missing.prepend(f);
+    const QString up = QFileInfo(f).path();
+    if (up == f) break;
+    f = up;
+  }
+  for (const QString& m : missing) {
+    // Another program may make the same folder at the same moment.
+    if (!QDir().mkdir(m, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) && !QFileInfo(m).isDir()) return false;
+  }
+  return QFileInfo(folder).isDir();
+}
+
+// A new database file is made readable by its owner alone before the engine
+// opens it; the engine gives its -wal, -shm and -journal files the database
+// file's own permissions. When another program made it first, that one's
+// file is used as it is.
+void createPrivateFile(const QString& path) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)) file.close();
+}
+
+// Whether the file is a database in write-ahead logging (the write version
+// in its header).
+bool isWalDatabase(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray header = file.read(20);
+  return header.size() == 20 && header.startsWith("SQLite format 3") && header.at(18) == 2;
+}
+
 void refuseUnusable(const QString& path, schema::State state, int version) {
   if (state == schema::State::Foreign) fail(path, QStringLiteral("plik nie jest bazą danych wyników programu Orbanta"));
   if (state == schema::State::Newer)
@@ -86,24 +122,59 @@ DbConnection::DbConnection(const QString& path, int busyTimeoutMs, Access access
   if (engine_ == dialect::Engine::PostgreSQL)
     openServer(path, busyTimeoutMs);
   else
-    openFile(busyTimeoutMs, access);
+    openFile(busyTimeoutMs, access, false);
+  try {
+    open(access);
+    return;
+  } catch (const DbError& e) {
+    closeQuietly();
+    if (!readableOnlyUnchanging(e, access)) throw;
+  } catch (...) {
+    closeQuietly();
+    throw;
+  }
+  openFile(busyTimeoutMs, access, true);
   try {
     open(access);
   } catch (...) {
-    // Nothing made here is removed: another program may have opened the
-    // same new file meanwhile and be writing into it. An empty file left by
-    // a failed first open is taken as a new database next time.
-    dropStatements();
-    db_.close();
-    db_ = QSqlDatabase();
-    QSqlDatabase::removeDatabase(connectionName_);
+    closeQuietly();
     throw;
   }
 }
 
-void DbConnection::openFile(int busyTimeoutMs, Access access) {
+void DbConnection::closeQuietly() {
+  // Nothing made here is removed: another program may have opened the
+  // same new file meanwhile and be writing into it. An empty file left by
+  // a failed first open is taken as a new database next time.
+  dropStatements();
+  db_.close();
+  db_ = QSqlDatabase();
+  QSqlDatabase::removeDatabase(connectionName_);
+}
+
+bool DbConnection::readableOnlyUnchanging(const DbError& e, Access access) const {
+  // Reading a database in write-ahead logging needs its -shm file, which the
+  // engine makes beside the database. In a folder that cannot be written (a
+  // copy on a read-only share) it cannot, and a reader is refused, though
+  // without a -wal file the database file holds everything.
+  if (engine_ != dialect::Engine::SQLite || access != Access::ReadOnly) return false;
+  if (e.engineCode() != 8 && e.engineCode() != 14) return false;
+  if (QFileInfo::exists(path_ + QStringLiteral("-shm")) || !isWalDatabase(path_)) return false;
+  const QFileInfo wal(path_ + QStringLiteral("-wal"));
+  if (wal.exists() && wal.size() > 0)
+    fail(path_,
+         QStringLiteral("jej ostatnie zmiany są w pliku \"%1\", którego nie da się odczytać bez pliku \"%2\", a "
+                        "tego nie można utworzyć w jej folderze; skopiuj bazę danych razem z plikiem -wal do folderu "
+                        "z prawem zapisu albo otwórz ją raz programem tam, gdzie wolno pisać (zmiany trafią wtedy do "
+                        "pliku bazy danych)")
+             .arg(QDir::toNativeSeparators(wal.filePath()), QDir::toNativeSeparators(path_ + QStringLiteral("-shm"))),
+         e.engineCode());
+  return true;
+}
+
+void DbConnection::openFile(int busyTimeoutMs, Access access, bool unchanging) {
   const QString& path = path_;
-  if (path.isEmpty()) fail(path, QStringLiteral("nie podano pliku bazy danych"));
+  if (const QString refused = dialect::refusedFileName(path); !refused.isEmpty()) fail(path, refused);
   const QFileInfo info(path);
   if (info.isDir()) fail(path, QStringLiteral("w tym miejscu jest folder, a nie plik"));
   const bool existed = info.exists();
@@ -117,16 +188,24 @@ void DbConnection::openFile(int busyTimeoutMs, Access access) {
   if (!existed) {
     if (folderInfo.exists() && !folderInfo.isDir())
       fail(path, QStringLiteral("\"%1\" nie jest folderem").arg(QDir::toNativeSeparators(folder)));
-    if (!QDir().mkpath(folder))
+    if (!makePrivateFolders(folder))
       fail(path, QStringLiteral("nie można utworzyć folderu \"%1\"").arg(QDir::toNativeSeparators(folder)));
+    createPrivateFile(path);
   } else if (access == Access::ReadWrite && (!info.isWritable() || !folderInfo.isWritable())) {
     fail(path, reasonFor(8, {}), 8);
   }
 
   db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-  db_.setDatabaseName(path);
   QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
   if (access == Access::ReadOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+  if (unchanging) {
+    // Read without the -shm file, as a file nobody changes meanwhile.
+    db_.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                        QStringLiteral("?immutable=1"));
+    options += QStringLiteral(";QSQLITE_OPEN_URI");
+  } else {
+    db_.setDatabaseName(path);
+  }
   db_.setConnectOptions(options);
 }
 

@@ -11,6 +11,7 @@
 
 #include "db/Dialect.h"
 
+class DbError;
 class QSqlQuery;
 class SqliteNative;
 
@@ -25,10 +26,13 @@ class DbConnection {
   };
 
   // Opens an existing database or (ReadWrite) creates a new one with every
-  // table. `path` is a file, or a "postgresql://" address of a server
-  // database. Throws DbError with a readable message, leaving the disk as it
-  // was, when the file cannot be opened, is not a database of this program,
-  // is corrupt or is locked, or when the server cannot be reached or refuses.
+  // table, its file and new folders readable by the owner alone. `path` is a
+  // file, or a "postgresql://" address of a server database; any other name
+  // (":memory:", "file:..." URIs) is refused. A reader reads a database
+  // whose folder cannot be written as long as the file holds all of it.
+  // Throws DbError with a readable message, leaving the disk as it was, when
+  // the file cannot be opened, is not a database of this program, is corrupt
+  // or is locked, or when the server cannot be reached or refuses.
   DbConnection(const QString& path, int busyTimeoutMs, Access access = Access::ReadWrite);
   ~DbConnection();
   DbConnection(const DbConnection&) = delete;
@@ -107,7 +111,12 @@ class DbConnection {
   [[noreturn]] void raise(const QSqlError& error);
   int engineCode(const QSqlError& error) const;
   void endLostTransaction();
-  void openFile(int busyTimeoutMs, Access access);
+  // `unchanging`: read as a file nobody writes meanwhile (see readableOnlyUnchanging).
+  void openFile(int busyTimeoutMs, Access access, bool unchanging);
+  // After a reader's open failed with `e`: whether the file can be read only
+  // as one nobody writes; throws the reason when it cannot be read at all.
+  bool readableOnlyUnchanging(const DbError& e, Access access) const;
+  void closeQuietly();
   void openServer(const QString& given, int busyTimeoutMs);
   void runNative(const QString& sql, const QVariantList& values, const std::function<void(const QVariantList&)>* row,
                  int* changes);

@@ -1,5 +1,6 @@
 #include "db/Dialect.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -28,10 +29,60 @@ bool allowedSetting(const QString& key) {
   return false;
 }
 
+// A key may be named in a message only when it looks like a setting's name:
+// a text typed in the key's place may be a secret.
+QString keyForMessage(const QString& key) {
+  static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,40}$"));
+  return name.match(key).hasMatch() ? QStringLiteral(" \"%1\"").arg(key) : QString();
+}
+
+// The driver joins the settings into one libpq connection text unquoted, so a
+// space, quote or backslash in a value would start another setting there
+// (a password, a user, a host). Such values are refused, never passed on.
+bool safeValue(const QString& value) {
+  for (const QChar c : value)
+    if (c.isSpace() || c.category() == QChar::Other_Control || c == QLatin1Char('\'') || c == QLatin1Char('"') ||
+        c == QLatin1Char('\\') || c == QLatin1Char(';'))
+      return false;
+  return true;
+}
+
+// libpq waits for ever with 0; a server that does not answer is reported in
+// at most five minutes.
+constexpr int kLongestConnectTimeout = 300;
+
+QString addressHead(const QString& alias) {
+  // The address without its settings: their values may hold what must not
+  // be shown (a password given where it does not belong).
+  QString head = alias.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
+  const qsizetype start = head.indexOf(QLatin1String("://"));
+  if (start < 0) return head;
+  const qsizetype authorityStart = start + 3;
+  qsizetype authorityEnd = head.indexOf(QLatin1Char('/'), authorityStart);
+  if (authorityEnd < 0) authorityEnd = head.size();
+  const qsizetype at = head.lastIndexOf(QLatin1Char('@'), authorityEnd - 1);
+  if (at < authorityStart) return head;
+  const qsizetype colon = head.indexOf(QLatin1Char(':'), authorityStart);
+  if (colon >= 0 && colon < at) head.remove(colon, at - colon);
+  return head;
+}
+
 }  // namespace
 
 bool isServerAddress(const QString& alias) {
   return startsWithScheme(alias, "postgresql://") || startsWithScheme(alias, "postgres://");
+}
+
+QString refusedFileName(const QString& alias) {
+  if (alias.trimmed().isEmpty()) return QStringLiteral("nie podano pliku bazy danych");
+  // ":memory:" is SQLite's database in memory; a name beginning with ":" is
+  // one of the program's built-in resources to Qt's file classes.
+  static const QRegularExpression otherScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+://"));
+  if (alias.startsWith(QLatin1Char(':')) || startsWithScheme(alias, "file:") || otherScheme.match(alias).hasMatch())
+    return QStringLiteral(
+        "to nie jest ścieżka pliku ani adres serwera; bazę danych podaje się jako ścieżkę pliku "
+        "albo adres postgresql://");
+  return {};
 }
 
 std::optional<ServerAddress> parseServerAddress(const QString& address, QString* error) {
@@ -58,13 +109,34 @@ std::optional<ServerAddress> parseServerAddress(const QString& address, QString*
   QStringList options;
   const QUrlQuery query(url);
   for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
-    if (!allowedSetting(key)) {
-      *error = QStringLiteral("nieznane ustawienie \"%1\" w adresie serwera bazy danych").arg(key);
+    if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0 ||
+        key.compare(QLatin1String("sslpassword"), Qt::CaseInsensitive) == 0) {
+      *error =
+          QStringLiteral(
+              "adres serwera nie może zawierać hasła (ustawienie \"%1\"); hasło podaje się w pliku ~/.pgpass albo w "
+              "kluczu Database/PASSWORD ustawień programu")
+              .arg(key.toLower());
       return std::nullopt;
     }
-    if (value.contains(QLatin1Char(';'))) {
-      *error = QStringLiteral("niedozwolony znak w ustawieniu \"%1\" adresu serwera").arg(key);
+    if (!allowedSetting(key)) {
+      *error = QStringLiteral("nieznane ustawienie%1 w adresie serwera bazy danych").arg(keyForMessage(key));
       return std::nullopt;
+    }
+    if (!safeValue(value)) {
+      *error = QStringLiteral(
+                   "niedozwolony znak w ustawieniu \"%1\" adresu serwera (spacja, cudzysłów, apostrof, ukośnik "
+                   "wsteczny, średnik)")
+                   .arg(key);
+      return std::nullopt;
+    }
+    if (key == QLatin1String("connect_timeout")) {
+      bool ok = false;
+      const int seconds = value.toInt(&ok);
+      if (!ok || seconds < 1 || seconds > kLongestConnectTimeout) {
+        *error = QStringLiteral("ustawienie \"connect_timeout\" adresu serwera musi być liczbą sekund od 1 do %1")
+                     .arg(kLongestConnectTimeout);
+        return std::nullopt;
+      }
     }
     if (key == QLatin1String("host"))
       a.host = value;
@@ -72,18 +144,11 @@ std::optional<ServerAddress> parseServerAddress(const QString& address, QString*
       options << key + QLatin1Char('=') + value;
   }
   a.options = options.join(QLatin1Char(';'));
-  QUrl shown = url;
-  shown.setPassword({});
-  a.shown = shown.toString();
+  a.shown = addressHead(address);
   return a;
 }
 
-QString shownAlias(const QString& alias) {
-  if (!isServerAddress(alias)) return alias;
-  QUrl url(alias);
-  url.setPassword({});
-  return url.toString();
-}
+QString shownAlias(const QString& alias) { return isServerAddress(alias) ? addressHead(alias) : alias; }
 
 QString columnType(Engine e, FieldType t) {
   switch (t) {

@@ -21,6 +21,11 @@ enum class Engine {
 // else is a file path.
 bool isServerAddress(const QString& alias);
 inline Engine engineOf(const QString& alias) { return isServerAddress(alias) ? Engine::PostgreSQL : Engine::SQLite; }
+// Why a name that is no server address cannot be taken for a database file
+// (an SQLite URI "file:...", ":memory:", a name of the program's resources,
+// an address of another kind); empty for a file path. The engine would keep
+// such a database nowhere or somewhere other than the file named.
+QString refusedFileName(const QString& alias);
 
 // The parts of postgresql://user@host:port/dbname?key=value&... as the
 // server driver takes them. The password never comes from the address.
@@ -30,12 +35,15 @@ struct ServerAddress {
   QString database;  // empty: the user's name
   QString user;      // empty: the user of the station
   QString options;   // libpq settings, "key=value;key=value"
-  QString shown;     // the address without anything secret, for messages
+  QString shown;     // shownAlias() of the address
 };
 // Answers nothing, with the reason in *error, for an address that cannot be
-// used: not parseable, carrying a password, or with an unknown setting.
+// used: not parseable, carrying a password, with an unknown setting, a value
+// that could smuggle in another setting, or a wait without end. The reason
+// names the setting, never its value.
 std::optional<ServerAddress> parseServerAddress(const QString& address, QString* error);
-// The address without a password, for messages; a file path as it is.
+// The address for messages: without its password and its settings (any of
+// whose values might be a secret put in the wrong place); a file path as it is.
 QString shownAlias(const QString& alias);
 
 // The column type of a field.

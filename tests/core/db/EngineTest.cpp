@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 
 #include "RawDb.h"
 #include "db/DbError.h"
@@ -440,9 +441,33 @@ TEST_F(Server, AnAddressCarryingAPasswordIsRefusedWithoutShowingIt) {
   EXPECT_FALSE(message.contains(QLatin1String("sekret123"))) << message.toStdString();
 }
 
-TEST_F(Server, UnknownAddressSettingsAreRefused) {
-  const QString message = openError(QStringLiteral("postgresql://orbanta@127.0.0.1/orbanta?password=x"));
-  EXPECT_TRUE(message.contains(QLatin1String("nieznane ustawienie \"password\""))) << message.toStdString();
+TEST_F(Server, PasswordAndUnknownAddressSettingsAreRefusedNamingOnlyTheKey) {
+  const QString password = openError(QStringLiteral("postgresql://orbanta@127.0.0.1/orbanta?PASSWORD=sekret123"));
+  EXPECT_TRUE(password.contains(QStringLiteral("hasła (ustawienie \"password\")"))) << password.toStdString();
+  EXPECT_FALSE(password.contains(QLatin1String("sekret123"))) << password.toStdString();
+  const QString unknown = openError(QStringLiteral("postgresql://orbanta@127.0.0.1/orbanta?sslkeylog=sekret123"));
+  EXPECT_TRUE(unknown.contains(QLatin1String("nieznane ustawienie \"sslkeylog\""))) << unknown.toStdString();
+  EXPECT_FALSE(unknown.contains(QLatin1String("sekret123"))) << unknown.toStdString();
+}
+
+// The driver pastes the settings into libpq's connection text, where a space
+// starts another setting: a smuggled password must not log in.
+TEST_F(Server, ASettingThatSmugglesInAnotherIsRefusedNotPassedOn) {
+  createStation();
+  qputenv("PGPASSFILE", (env.root() + QStringLiteral("/none")).toUtf8());
+  const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(kPassword));
+  for (const QString& smuggled : {QStringLiteral("?application_name=x%20password%3D") + encoded,
+                                  QStringLiteral("?sslmode=prefer%0Apassword=") + encoded,
+                                  QStringLiteral("?application_name=x%5C%20password=") + encoded}) {
+    const QString message = openError(stationAddress() + smuggled);
+    EXPECT_TRUE(message.contains(QLatin1String("niedozwolony znak"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(kPassword)) << message.toStdString();
+    EXPECT_FALSE(message.contains(encoded)) << message.toStdString();
+  }
+  // The password from the settings logs in, with the same settings proper.
+  DbConnection::setServerPasswordSource([] { return kPassword; });
+  EXPECT_EQ(openError(stationAddress() + QStringLiteral("?application_name=orbanta&connect_timeout=5")), QString());
+  qunsetenv("PGPASSFILE");
 }
 
 TEST_F(Server, ThePasswordComesFromTheSettingsSourceAndIsNeverShown) {

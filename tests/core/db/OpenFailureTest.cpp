@@ -8,8 +8,10 @@
 #include "RawDb.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "db/Storing.h"
 #include "db/TDM.h"
 #include "support/TestEnvironment.h"
+#include "support/UnwritableFolder.h"
 
 namespace {
 
@@ -145,5 +147,109 @@ TEST(OpenFailure, EmptyFileBecomesAFreshDatabase) {
   RawDb raw(path);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), schema::kVersion);
 }
+
+}  // namespace
+
+namespace {
+
+// Names that are no file are refused before anything is made: SQLite would
+// keep such a database in memory or in another file, and Qt's file classes
+// take a name beginning with ":" for one of the program's resources.
+class RefusedName : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RefusedName, IsRefusedAndNothingIsMade) {
+  TestEnvironment env;
+  const QString root = env.makeDir(QStringLiteral("case"));
+  const QString before = snapshotFolder(root);
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(root));
+  const QString name = QString::fromUtf8(GetParam());
+  for (const DbConnection::Access access : {DbConnection::Access::ReadWrite, DbConnection::Access::ReadOnly}) {
+    try {
+      TDM dm(name, 50, access);
+      ADD_FAILURE() << "opened " << GetParam();
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.message().startsWith(QStringLiteral("Nie można otworzyć bazy danych"))) << e.what();
+      EXPECT_TRUE(e.message().contains(QStringLiteral("nie podano pliku")) ||
+                  e.message().contains(QStringLiteral("to nie jest ścieżka pliku")))
+          << e.what();
+    }
+  }
+  QDir::setCurrent(previous);
+  EXPECT_EQ(snapshotFolder(root), before);
+  EXPECT_TRUE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedName,
+                         ::testing::Values(":memory:", ":MEMORY:", ":orbanta.sqlite", "file:orbanta.sqlite",
+                                           "file::memory:?cache=shared", "FILE:///tmp/orbanta.sqlite?mode=memory",
+                                           "sqlite://orbanta.sqlite", "   ", ""));
+
+}  // namespace
+
+namespace {
+
+// A copy of a database on a share this user cannot write: the engine cannot
+// make its -shm file there.
+struct ShareCase {
+  const char* name;
+  bool writerOpen;         // copied while a program still had it open
+  QStringList companions;  // copied with the database file
+  int persons;             // read by a reader; -1: refused
+};
+
+class ReadOnlyShare : public ::testing::TestWithParam<ShareCase> {};
+
+TEST_P(ReadOnlyShare, AReaderReadsWhatTheFileHoldsOrSaysWhatToDo) {
+  TestEnvironment env;
+  const QString path = env.makeDir(QStringLiteral("station")) + QStringLiteral("/orbanta.sqlite");
+  const QString share = env.makeDir(QStringLiteral("share"));
+  const QString copy = share + QStringLiteral("/orbanta.sqlite");
+  const auto copyFiles = [&] {
+    ASSERT_TRUE(QFile::copy(path, copy));
+    for (const QString& suffix : GetParam().companions) ASSERT_TRUE(QFile::copy(path + suffix, copy + suffix));
+  };
+  {
+    TDM writer(path);
+    TPerson p;
+    p.Imie = QStringLiteral("Jan");
+    p.Nazwisko = QStringLiteral("Kowalski");
+    p.PESEL = QStringLiteral("85010112345");
+    ASSERT_TRUE(findOrAddPerson(writer, p));
+    if (GetParam().writerOpen) copyFiles();
+  }
+  if (!GetParam().writerOpen) copyFiles();
+  // The engine may write into a -shm file that is there; nothing else changes.
+  const auto snapshot = [&] {
+    QStringList files = QDir(share).entryList(QDir::Files | QDir::Hidden);
+    for (const char* suffix : {"", "-wal"}) {
+      QFile f(copy + QLatin1String(suffix));
+      if (f.open(QIODevice::ReadOnly)) files << QString::fromLatin1(f.readAll().toBase64());
+    }
+    return files;
+  };
+  const QStringList before = snapshot();
+  UnwritableFolder unwritable(share);
+  if (!unwritable.works()) GTEST_SKIP() << "no way here to keep a folder from being written";
+
+  try {
+    TDM reader(copy, 50, DbConnection::Access::ReadOnly);
+    EXPECT_EQ(reader.PersonTable.recordCount(), GetParam().persons);
+  } catch (const DbError& e) {
+    EXPECT_EQ(GetParam().persons, -1) << e.what();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("orbanta.sqlite-wal"))) << e.what();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("skopiuj bazę danych razem z plikiem -wal"))) << e.what();
+  }
+  EXPECT_TRUE(snapshot() == before);
+}
+
+const ShareCase kShareCases[] = {
+    {"ClosedByItsWriter", false, {}, 1},
+    {"WithItsLogAndIndex", true, {QStringLiteral("-wal"), QStringLiteral("-shm")}, 1},
+    {"WithItsLogWithoutIndex", true, {QStringLiteral("-wal")}, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Copies, ReadOnlyShare, ::testing::ValuesIn(kShareCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
