@@ -1,5 +1,6 @@
 #include "DatabaseOption.h"
 
+#include <QDir>
 #include <QTextStream>
 #include <exception>
 
@@ -53,15 +54,28 @@ std::unique_ptr<TDM> openDatabase(const QString& database, const char* command, 
   }
 }
 
-std::unique_ptr<TDM> openDatabaseForReading(const QString& database, const char* command) {
+std::unique_ptr<TDM> openDatabaseForReading(const QString& database, const char* command, int oldest) {
   takeServerPasswordFromSettings();
+  std::unique_ptr<TDM> dm;
   try {
-    return std::make_unique<TDM>(database.isEmpty() ? settings::databasePath() : database, TDM::kDefaultBusyTimeoutMs,
-                                 DbConnection::Access::ReadOnly);
+    dm = std::make_unique<TDM>(database.isEmpty() ? settings::databasePath() : database, TDM::kDefaultBusyTimeoutMs,
+                               DbConnection::Access::ReadOnly);
   } catch (const std::exception& e) {
     QTextStream(stderr) << "orbanta-cli " << command << ": " << QString::fromUtf8(e.what()) << '\n';
     return nullptr;
   }
+  if (const int version = dm->connection().schemaVersion(); version < oldest) {
+    QTextStream(stderr) << "orbanta-cli " << command
+                        << QStringLiteral(
+                               ": Baza danych \"%1\" jest w starszej wersji (wersja %2), bez tego, co "
+                               "odczytuje to polecenie: otwórz ją raz w programie albo poleceniem import, "
+                               "aby ją uaktualnić.")
+                               .arg(QDir::toNativeSeparators(dm->databasePath()))
+                               .arg(version)
+                        << '\n';
+    return nullptr;
+  }
+  return dm;
 }
 
 std::unique_ptr<TDM> openCurrentDatabaseForReading(const QString& database, const char* command) {

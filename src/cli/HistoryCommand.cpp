@@ -68,7 +68,8 @@ int runHistory(const QStringList& arguments) {
   if (!takeDatabaseOption(args, &database, &error)) return usage(error);
   if (!args.isEmpty()) return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
 
-  const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "history");
+  // The journal came with the second version of the tables.
+  const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "history", 2);
   if (!dm) return 2;
 
   QFile out;
