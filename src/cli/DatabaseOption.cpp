@@ -4,6 +4,7 @@
 #include <QTextStream>
 #include <exception>
 
+#include "CliTexts.h"
 #include "db/Schema.h"
 #include "db/TDM.h"
 #include "settings/Settings.h"
@@ -19,18 +20,18 @@ bool takeDatabaseOption(QStringList& args, QString* database, QString* error) {
     }
     if (a == option) {
       if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
-        *error = QStringLiteral("--database needs a file name");
+        *error = clitext::needsValue(option);
         return false;
       }
       *database = args[++i];
     } else if (a.startsWith(option + QLatin1Char('='))) {
       *database = a.mid(option.size() + 1);
       if (database->isEmpty()) {
-        *error = QStringLiteral("--database needs a file name");
+        *error = clitext::needsValue(option);
         return false;
       }
     } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-      *error = QStringLiteral("unknown option '%1'").arg(a);
+      *error = clitext::unknownOption(a);
       return false;
     } else {
       rest << a;

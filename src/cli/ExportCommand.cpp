@@ -2,6 +2,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "CliTexts.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "db/CsvExport.h"
@@ -19,7 +20,7 @@ namespace {
 int usage(const QString& error) {
   QTextStream err(stderr);
   if (!error.isEmpty()) err << "orbanta-cli export: " << error << '\n';
-  err << "Usage: orbanta-cli export [--database FILE] person|audimo|visimo|fonimo\n";
+  err << clitext::kUsage << "export [--database FILE] person|audimo|visimo|fonimo\n";
   return 2;
 }
 
@@ -31,18 +32,18 @@ int runExport(const QStringList& arguments) {
   QString error;
   if (!takeDatabaseOption(args, &database, &error)) return usage(error);
   if (args.size() != 1)
-    return usage(args.isEmpty() ? QStringLiteral("no table given") : QStringLiteral("one table only"));
+    return usage(args.isEmpty() ? QStringLiteral("nie podano tabeli") : QStringLiteral("tylko jedna tabela naraz"));
   const QString table = args.first();
-  if (schema::byName(table) == nullptr) return usage(QStringLiteral("unknown table '%1'").arg(table));
+  if (schema::byName(table) == nullptr) return usage(QStringLiteral("nieznana tabela „%1”").arg(table));
 
   const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "export");
   if (!dm) return 2;
 
   QFile out;
-  if (!out.open(stdout, QIODevice::WriteOnly)) return usage(QStringLiteral("standard output cannot be written"));
+  if (!out.open(stdout, QIODevice::WriteOnly)) return usage(clitext::standardOutputFailed());
   try {
     if (!exportCsv(*dm, table, out) || !out.flush()) {
-      QTextStream(stderr) << "orbanta-cli export: standard output cannot be written\n";
+      QTextStream(stderr) << "orbanta-cli export: " << clitext::standardOutputFailed() << '\n';
       return 1;
     }
   } catch (const DbError& e) {

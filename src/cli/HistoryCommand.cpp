@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include "CliTexts.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "db/CsvExport.h"
@@ -17,7 +18,7 @@ namespace {
 int usage(const QString& error) {
   QTextStream err(stderr);
   if (!error.isEmpty()) err << "orbanta-cli history: " << error << '\n';
-  err << "Usage: orbanta-cli history [--database FILE] [--since YYYY-MM-DD] [--mixups]\n";
+  err << clitext::kUsage << "history [--database FILE] [--since YYYY-MM-DD] [--mixups]\n";
   return 2;
 }
 
@@ -37,7 +38,7 @@ bool takeHistoryOptions(QStringList& args, JournalFilter* filter, QString* error
     }
     if (a == QLatin1String("--since")) {
       if (i + 1 >= args.size()) {
-        *error = QStringLiteral("--since needs a date");
+        *error = QStringLiteral("opcja --since wymaga daty RRRR-MM-DD");
         return false;
       }
       since = args[++i];
@@ -49,7 +50,7 @@ bool takeHistoryOptions(QStringList& args, JournalFilter* filter, QString* error
     }
     filter->since = QDate::fromString(since, Qt::ISODate);
     if (!filter->since.isValid() || since.size() != 10) {
-      *error = QStringLiteral("--since needs a date as YYYY-MM-DD, not '%1'").arg(since);
+      *error = QStringLiteral("opcja --since wymaga daty RRRR-MM-DD, a nie „%1”").arg(since);
       return false;
     }
   }
@@ -66,17 +67,17 @@ int runHistory(const QStringList& arguments) {
   JournalFilter filter;
   if (!takeHistoryOptions(args, &filter, &error)) return usage(error);
   if (!takeDatabaseOption(args, &database, &error)) return usage(error);
-  if (!args.isEmpty()) return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+  if (!args.isEmpty()) return usage(clitext::unexpectedArgument(args.first()));
 
   // The journal came with the second version of the tables.
   const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "history", 2);
   if (!dm) return 2;
 
   QFile out;
-  if (!out.open(stdout, QIODevice::WriteOnly)) return usage(QStringLiteral("standard output cannot be written"));
+  if (!out.open(stdout, QIODevice::WriteOnly)) return usage(clitext::standardOutputFailed());
   try {
     if (!exportJournalCsv(*dm, filter, out) || !out.flush()) {
-      QTextStream(stderr) << "orbanta-cli history: standard output cannot be written\n";
+      QTextStream(stderr) << "orbanta-cli history: " << clitext::standardOutputFailed() << '\n';
       return 1;
     }
   } catch (const DbError& e) {

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QTextStream>
 
+#include "CliTexts.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "Output.h"
@@ -46,7 +47,7 @@ class ConsoleDialogs final : public Dialogs {
 int usage(const QString& error) {
   QTextStream err(stderr);
   if (!error.isEmpty()) err << "orbanta-cli import: " << error << '\n';
-  err << "Usage: orbanta-cli import [--database FILE] PATH...\n";
+  err << clitext::kUsage << "import [--database FILE] PATH...\n";
   return kWrongCall;
 }
 
@@ -57,7 +58,7 @@ int runImport(const QStringList& arguments) {
   QString database;
   QString error;
   if (!takeDatabaseOption(args, &database, &error)) return usage(error);
-  if (args.isEmpty()) return usage(QStringLiteral("no file or folder given"));
+  if (args.isEmpty()) return usage(QStringLiteral("nie podano pliku ani folderu"));
 
   QStringList files;
   QSet<QString> seen;  // a file named twice (alone and in its folder) is imported once
@@ -74,12 +75,12 @@ int runImport(const QStringList& arguments) {
     if (info.isDir()) {
       // An empty list from a folder that cannot be read would look like nothing to do.
       if (!info.isReadable() || !info.isExecutable())
-        return usage(QStringLiteral("cannot read the folder: %1").arg(printable(path)));
+        return usage(QStringLiteral("nie można odczytać folderu: %1").arg(printable(path)));
       for (const QString& file : resultFilesIn(path)) add(file);
     } else if (info.exists()) {
       add(path);
     } else {
-      return usage(QStringLiteral("no such file or folder: %1").arg(printable(path)));
+      return usage(QStringLiteral("nie ma takiego pliku ani folderu: %1").arg(printable(path)));
     }
   }
 
@@ -114,7 +115,7 @@ int runImport(const QStringList& arguments) {
   }
 
   if (!writeStandardOutput((importSummaryText(counts) + QLatin1Char('\n')).toUtf8())) {
-    printError(QStringLiteral("orbanta-cli import: standard output cannot be written"));
+    printError(QStringLiteral("orbanta-cli import: ") + clitext::standardOutputFailed());
     return kSomeBad;
   }
   return counts.bad > 0 ? kSomeBad : kAllImported;

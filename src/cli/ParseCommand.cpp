@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "CliTexts.h"
 #include "Commands.h"
 #include "Output.h"
 #include "ParseJson.h"
@@ -63,7 +64,7 @@ int runParse(const QStringList& arguments) {
   QStringList args = arguments;
   if (!args.isEmpty() && args.first() == QLatin1String("--")) args.removeFirst();
   if (args.isEmpty()) {
-    QTextStream(stderr) << "Usage: orbanta-cli parse FILE...\n";
+    QTextStream(stderr) << clitext::kUsage << "parse FILE...\n";
     return kUnreadable;
   }
   int status = kAllValid;
@@ -71,7 +72,7 @@ int runParse(const QStringList& arguments) {
   for (const QString& file : args) {
     status = std::max<int>(status, parseFile(file, out));
     if (!writeStandardOutput(out)) {
-      printError(QStringLiteral("orbanta-cli parse: standard output cannot be written"));
+      printError(QStringLiteral("orbanta-cli parse: ") + clitext::standardOutputFailed());
       return kSomeInvalid;
     }
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ChoiceOptions.h"
+#include "CliTexts.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "SchoolCommands.h"
@@ -20,7 +21,7 @@ namespace {
 int usage(const QString& error) {
   QTextStream err(stderr);
   if (!error.isEmpty()) err << "orbanta-cli referrals: " << error << '\n';
-  err << "Usage: orbanta-cli referrals [--database FILE] " << kChoiceUsage << " [--system hearing|vision|speech]...\n";
+  err << clitext::kUsage << "referrals [--database FILE] " << kChoiceUsage << " [--system hearing|vision|speech]...\n";
   return 2;
 }
 
@@ -34,7 +35,7 @@ int runReferrals(const QStringList& arguments) {
   if (!takeChoiceOptions(args, &choice, &error) || !takeSystems(args, &systems, &error) ||
       !takeDatabaseOption(args, &database, &error))
     return usage(error);
-  if (!args.isEmpty()) return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+  if (!args.isEmpty()) return usage(clitext::unexpectedArgument(args.first()));
 
   const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "referrals");
   if (!dm) return 2;
@@ -47,7 +48,7 @@ int runReferrals(const QStringList& arguments) {
   }
   QFile out;
   if (!out.open(stdout, QIODevice::WriteOnly) || !school::writeReferralsCsv(referrals, out) || !out.flush()) {
-    QTextStream(stderr) << "orbanta-cli referrals: standard output cannot be written\n";
+    QTextStream(stderr) << "orbanta-cli referrals: " << clitext::standardOutputFailed() << '\n';
     return 1;
   }
   return 0;

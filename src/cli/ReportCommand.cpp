@@ -56,7 +56,7 @@ int usage(const QString& error) {
   QTextStream err(stderr);
   if (!error.isEmpty()) err << "orbanta-cli report: " << error << '\n';
   err << clitext::kUsage
-      << "report [--database PLIK] --system hearing|vision|speech --id ID --nr N --output PLIK.pdf\n";
+      << "report [--database FILE] --system hearing|vision|speech --id ID --nr N --output FILE.pdf\n";
   return 2;
 }
 

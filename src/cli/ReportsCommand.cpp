@@ -60,8 +60,8 @@ namespace {
 int usage(const QString& error) {
   QTextStream err(stderr);
   if (!error.isEmpty()) err << "orbanta-cli reports: " << error << '\n';
-  err << clitext::kUsage << "reports [--database PLIK] " << kChoiceUsage
-      << " [--system hearing|vision|speech]... [--all-results] --output PLIK.pdf\n";
+  err << clitext::kUsage << "reports [--database FILE] " << kChoiceUsage
+      << " [--system hearing|vision|speech]... [--all-results] --output FILE.pdf\n";
   return 2;
 }
 

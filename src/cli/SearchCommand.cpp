@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ChoiceOptions.h"
+#include "CliTexts.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "db/DbError.h"
@@ -21,7 +22,7 @@ namespace {
 int usage(const QString& error) {
   QTextStream err(stderr);
   if (!error.isEmpty()) err << "orbanta-cli search: " << error << '\n';
-  err << "Usage: orbanta-cli search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]\n";
+  err << clitext::kUsage << "search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]\n";
   return 2;
 }
 
@@ -36,18 +37,18 @@ int runSearch(const QStringList& arguments) {
       !takeValueOption(args, QStringLiteral("nazwisko"), &nazwisko, &given, &error) ||
       !takeDatabaseOption(args, &database, &error))
     return usage(error);
-  if (!args.isEmpty()) return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
+  if (!args.isEmpty()) return usage(clitext::unexpectedArgument(args.first()));
 
   const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "search");
   if (!dm) return 2;
 
   QFile out;
-  if (!out.open(stdout, QIODevice::WriteOnly)) return usage(QStringLiteral("standard output cannot be written"));
+  if (!out.open(stdout, QIODevice::WriteOnly)) return usage(clitext::standardOutputFailed());
   try {
     dm->PersonTable.setFilterText(personSearchFilter(pesel, imie, nazwisko));
     dm->PersonTable.setFiltered(true);
     if (!exportVisibleCsv(dm->PersonTable, out) || !out.flush()) {
-      QTextStream(stderr) << "orbanta-cli search: standard output cannot be written\n";
+      QTextStream(stderr) << "orbanta-cli search: " << clitext::standardOutputFailed() << '\n';
       return 1;
     }
   } catch (const DbError& e) {

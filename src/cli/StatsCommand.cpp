@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ChoiceOptions.h"
+#include "CliTexts.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "db/DbError.h"
@@ -20,7 +21,7 @@ namespace {
 int usage(const QString& error) {
   QTextStream err(stderr);
   if (!error.isEmpty()) err << "orbanta-cli stats: " << error << '\n';
-  err << "Usage: orbanta-cli stats [--database FILE] --by wojewodztwo|szkola|plec " << kChoiceUsage << '\n';
+  err << clitext::kUsage << "stats [--database FILE] --by wojewodztwo|szkola|plec " << kChoiceUsage << '\n';
   return 2;
 }
 
@@ -34,10 +35,10 @@ int runStats(const QStringList& arguments) {
   if (!takeChoiceOptions(args, &choice, &error) || !takeValueOption(args, QStringLiteral("by"), &by, &hasBy, &error) ||
       !takeDatabaseOption(args, &database, &error))
     return usage(error);
-  if (!args.isEmpty()) return usage(QStringLiteral("unexpected argument '%1'").arg(args.first()));
-  if (!hasBy) return usage(QStringLiteral("--by is missing"));
+  if (!args.isEmpty()) return usage(clitext::unexpectedArgument(args.first()));
+  if (!hasBy) return usage(clitext::missingOption(QStringLiteral("--by")));
   const std::optional<school::GroupBy> group = school::groupOfKey(by);
-  if (!group) return usage(QStringLiteral("unknown grouping '%1'").arg(by));
+  if (!group) return usage(QStringLiteral("nieznany podział „%1” (wojewodztwo, szkola albo plec)").arg(by));
 
   const std::unique_ptr<TDM> dm = openCurrentDatabaseForReading(database, "stats");
   if (!dm) return 2;
@@ -50,7 +51,7 @@ int runStats(const QStringList& arguments) {
   }
   QFile out;
   if (!out.open(stdout, QIODevice::WriteOnly) || !school::writeStatisticsCsv(stats, out) || !out.flush()) {
-    QTextStream(stderr) << "orbanta-cli stats: standard output cannot be written\n";
+    QTextStream(stderr) << "orbanta-cli stats: " << clitext::standardOutputFailed() << '\n';
     return 1;
   }
   return 0;

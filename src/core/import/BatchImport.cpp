@@ -208,7 +208,8 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
                !start || start->firstLine.isEmpty()) {
       ++counts.bad;  // unreadable or without a first line: kept, no message
       if (hooks.unreadable)
-        hooks.unreadable(path, start ? QStringLiteral("the file is empty or its first line is empty") : readError);
+        hooks.unreadable(path,
+                         start ? QStringLiteral("plik jest pusty albo jego pierwszy wiersz jest pusty") : readError);
     } else if (const std::optional<DbError> refused = group.open()) {
       // The database takes no writes now (held by another program past the
       // wait, read-only, full): every further file would fail the same way

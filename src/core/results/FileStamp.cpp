@@ -87,13 +87,13 @@ std::optional<FileStamp> stampOf(const QString& path) {
 
 bool openRegularFile(QFile& file, const QString& path, QString* error) {
   const auto refuse = [&](const QString& why) {
-    if (error != nullptr) *error = QStringLiteral("cannot open the file: %1").arg(why);
+    if (error != nullptr) *error = QStringLiteral("nie można otworzyć pliku: %1").arg(why);
     return false;
   };
-  if (path.isEmpty()) return refuse(QStringLiteral("no file name given"));
+  if (path.isEmpty()) return refuse(QStringLiteral("nie podano nazwy pliku"));
 #ifdef Q_OS_WIN
   // No FIFOs here; devices and folders are not files.
-  if (!QFileInfo(path).isFile()) return refuse(QStringLiteral("not a regular file"));
+  if (!QFileInfo(path).isFile()) return refuse(QStringLiteral("to nie jest zwykły plik"));
   file.setFileName(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return refuse(file.errorString());
   return true;
@@ -105,7 +105,7 @@ bool openRegularFile(QFile& file, const QString& path, QString* error) {
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return refuse(S_ISDIR(st.st_mode) ? QStringLiteral("it is a folder") : QStringLiteral("not a regular file"));
+    return refuse(S_ISDIR(st.st_mode) ? QStringLiteral("to folder") : QStringLiteral("to nie jest zwykły plik"));
   }
   // O_NONBLOCK stays: it changes nothing for a regular file.
   if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {

@@ -62,7 +62,7 @@ std::optional<QByteArray> readLineBytes(QIODevice& device, QString* error, qint6
     const qint64 want = std::min(chunkBytes, maxLineBytes + 1 - line.size());
     const qint64 got = device.read(chunk.data(), want);
     if (got < 0) {
-      setError(error, QStringLiteral("cannot read the file: %1").arg(device.errorString()));
+      setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(device.errorString()));
       return std::nullopt;
     }
     if (total != nullptr) *total += got;
@@ -70,7 +70,7 @@ std::optional<QByteArray> readLineBytes(QIODevice& device, QString* error, qint6
     const qint64 end = lineEnd(chunk.constData(), got);
     line.append(chunk.constData(), end < 0 ? got : end);
     if (line.size() > maxLineBytes) {
-      setError(error, QStringLiteral("the first line is longer than %1 bytes").arg(maxLineBytes));
+      setError(error, QStringLiteral("pierwszy wiersz jest dłuższy niż %1 bajtów").arg(maxLineBytes));
       return std::nullopt;
     }
     if (end >= 0 || got == 0) break;
@@ -130,7 +130,7 @@ std::optional<ResultFileStart> readResultFileStart(const QString& path, QString*
   // its stamp differ, so the file is not deleted with unread content.
   const std::optional<FileStamp> stamp = stampOf(file);
   if (!stamp) {
-    setError(error, QStringLiteral("cannot read the file's size and date"));
+    setError(error, QStringLiteral("nie można odczytać rozmiaru i daty pliku"));
     return std::nullopt;
   }
   Sha256 hash;
@@ -146,7 +146,7 @@ std::optional<ResultFileStart> readResultFileStart(const QString& path, QString*
   for (qint64 total = 0; read < stamp->size && total < kMaxFirstLineBytes;) {
     const qint64 got = file.read(chunk.data(), chunkBytes);
     if (got < 0) {
-      setError(error, QStringLiteral("cannot read the file: %1").arg(file.errorString()));
+      setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(file.errorString()));
       return std::nullopt;
     }
     if (got == 0) break;

@@ -78,7 +78,7 @@ TEST_F(HistoryCommand, WrongCallsAreRefused) {
     call += args;
     const CliRun run = runCli(call);
     EXPECT_EQ(run.status, 2) << args.join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: orbanta-cli history"))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Użycie: orbanta-cli history"))) << run.err.toStdString();
   }
 }
 

@@ -51,7 +51,7 @@ TEST_F(ImportCommand, ImportsFoldersAndFilesLikeTheBatchAndReportsEachBox) {
                          QStringLiteral(": plik odrzucony przeniesiono do ") +
                          QDir::toNativeSeparators(folder + QStringLiteral("/odrzucone/b.txt")) + QLatin1Char('\n') +
                          QDir::toNativeSeparators(folder + QStringLiteral("/c.txt")) +
-                         QStringLiteral(": the file is empty or its first line is empty\n"));
+                         QStringLiteral(": plik jest pusty albo jego pierwszy wiersz jest pusty\n"));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("c.txt"), QStringLiteral("notes.doc")}));
   EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/odrzucone/b.txt")));
   EXPECT_FALSE(QFile::exists(single));
@@ -173,10 +173,10 @@ TEST_F(ImportCommand, SpecialFilesAreRefusedByNameWithoutWaiting) {
   // runCli fails the test when the command does not end within its limit.
   const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder, fifo});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(
-      run.err.contains(QDir::toNativeSeparators(fifo) + QStringLiteral(": cannot open the file: not a regular file")))
+  EXPECT_TRUE(run.err.contains(QDir::toNativeSeparators(fifo) +
+                               QStringLiteral(": nie można otworzyć pliku: to nie jest zwykły plik")))
       << run.err.toStdString();
-  EXPECT_TRUE(run.err.contains(QStringLiteral("zero.txt: cannot open the file: not a regular file")))
+  EXPECT_TRUE(run.err.contains(QStringLiteral("zero.txt: nie można otworzyć pliku: to nie jest zwykły plik")))
       << run.err.toStdString();
   EXPECT_EQ(rows("audimo"), 1);
   EXPECT_TRUE(QFileInfo(fifo).exists());
@@ -193,7 +193,7 @@ TEST_F(ImportCommand, AFolderThatCannotBeReadIsAnError) {
   const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, closed});
   QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(run.err.contains(QStringLiteral("cannot read the folder"))) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(QStringLiteral("nie można odczytać folderu"))) << run.err.toStdString();
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(Output, AFullDiskOnStandardOutputEndsEveryCommandWithStatusOne) {
   if (!QFileInfo::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full here";
   const CliRun parse = runToFullDisk({QStringLiteral("parse"), file});
   EXPECT_EQ(parse.status, 1) << parse.err.toStdString();
-  EXPECT_TRUE(parse.err.contains(QStringLiteral("standard output cannot be written"))) << parse.err.toStdString();
+  EXPECT_TRUE(parse.err.contains(QStringLiteral("nie można pisać na standardowe wyjście"))) << parse.err.toStdString();
 
   // The import itself is done; only its summary could not be written.
   const CliRun import = runToFullDisk({QStringLiteral("import"), QStringLiteral("--database"), db, folder});
@@ -49,7 +49,7 @@ TEST_F(Output, AFullDiskOnStandardOutputEndsEveryCommandWithStatusOne) {
         QStringList{QStringLiteral("search"), QStringLiteral("--database"), db}}) {
     const CliRun run = runToFullDisk(args);
     EXPECT_EQ(run.status, 1) << args.first().toStdString() << ": " << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("standard output cannot be written")))
+    EXPECT_TRUE(run.err.contains(QStringLiteral("nie można pisać na standardowe wyjście")))
         << args.first().toStdString() << ": " << run.err.toStdString();
   }
 }
@@ -103,6 +103,47 @@ TEST(Usage, EveryCommandExplainsItselfAndRefusesAnOptionGivenTwice) {
       << twice.err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/a")));
   EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/b")));
+}
+
+// A wrong call of any command is told in Polish, as the program's windows
+// speak, and answered with the command's usage.
+TEST(Usage, AWrongCallIsToldInPolish) {
+  TestEnvironment env;
+  const QString db = env.root() + QStringLiteral("/orbanta.sqlite");
+  const struct {
+    QStringList call;
+    const char16_t* message;
+  } cases[] = {
+      {{QStringLiteral("export"), QStringLiteral("--database"), db}, u"orbanta-cli export: nie podano tabeli"},
+      {{QStringLiteral("export"), QStringLiteral("osoby")}, u"orbanta-cli export: nieznana tabela „osoby”"},
+      {{QStringLiteral("export"), QStringLiteral("--format")}, u"orbanta-cli export: nieznana opcja „--format”"},
+      {{QStringLiteral("export"), QStringLiteral("--database")},
+       u"orbanta-cli export: opcja --database wymaga wartości"},
+      {{QStringLiteral("import")}, u"orbanta-cli import: nie podano pliku ani folderu"},
+      {{QStringLiteral("import"), env.root() + QStringLiteral("/brak")},
+       u"orbanta-cli import: nie ma takiego pliku ani folderu"},
+      {{QStringLiteral("history"), QStringLiteral("--since"), QStringLiteral("wczoraj")},
+       u"orbanta-cli history: opcja --since wymaga daty RRRR-MM-DD, a nie „wczoraj”"},
+      {{QStringLiteral("search"), QStringLiteral("Nowak")}, u"orbanta-cli search: nieoczekiwany argument „Nowak”"},
+      {{QStringLiteral("referrals"), QStringLiteral("--system"), QStringLiteral("smell")},
+       u"orbanta-cli referrals: nieznany system „smell”"},
+      {{QStringLiteral("stats")}, u"orbanta-cli stats: brak opcji --by"},
+      {{QStringLiteral("stats"), QStringLiteral("--by"), QStringLiteral("klasa")},
+       u"orbanta-cli stats: nieznany podział „klasa”"},
+      {{QStringLiteral("reports"), QStringLiteral("--all-results")}, u"orbanta-cli reports: brak opcji --output"},
+      {{QStringLiteral("parse")}, u"Użycie: orbanta-cli parse FILE..."},
+      {{QStringLiteral("drukuj")}, u"orbanta-cli: nieznane polecenie „drukuj”"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call.join(QLatin1Char(' ')).toStdString());
+    const CliRun run = runCli(c.call);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf16(c.message))) << run.err.toStdString();
+    const QString usage = c.call.first() == QLatin1String("drukuj")
+                              ? QStringLiteral("Usage: orbanta-cli COMMAND")
+                              : QStringLiteral("Użycie: orbanta-cli ") + c.call.first();
+    EXPECT_TRUE(run.err.contains(usage)) << run.err.toStdString();
+  }
 }
 
 TEST(Usage, NamesAfterTwoDashesAreFilesEvenWhenTheyStartWithADash) {

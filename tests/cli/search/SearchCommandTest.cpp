@@ -82,7 +82,7 @@ TEST_F(SearchCommand, WrongCallsAndUnwritableOutputAreSaid) {
         QStringList{QStringLiteral("Kowalski")}}) {
     const CliRun run = runCli(QStringList{QStringLiteral("search"), QStringLiteral("--database"), path} + args);
     EXPECT_EQ(run.status, 2) << args.join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Usage: orbanta-cli search")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Użycie: orbanta-cli search")));
     EXPECT_TRUE(run.out.isEmpty());
   }
   if (QFile::exists(QStringLiteral("/dev/full"))) {

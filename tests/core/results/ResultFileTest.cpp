@@ -121,7 +121,7 @@ TEST(ResultDevice, DevicesAreRefusedWithoutReading) {
     if (!QFile::exists(QLatin1String(device))) continue;
     QString error;
     EXPECT_FALSE(readFirstLine(QLatin1String(device), &error).has_value()) << device;
-    EXPECT_EQ(error, QStringLiteral("cannot open the file: not a regular file")) << device;
+    EXPECT_EQ(error, QStringLiteral("nie można otworzyć pliku: to nie jest zwykły plik")) << device;
     EXPECT_FALSE(readResultFileStart(QLatin1String(device)).has_value()) << device;
   }
 }
@@ -149,7 +149,7 @@ TEST_F(ResultFileTest, AFifoIsRefusedAtOnceEvenThroughALink) {
       FAIL() << "reading " << path.toStdString() << " waited for a writer";
     }
     reader.join();
-    EXPECT_EQ(error, QStringLiteral("cannot open the file: not a regular file")) << path.toStdString();
+    EXPECT_EQ(error, QStringLiteral("nie można otworzyć pliku: to nie jest zwykły plik")) << path.toStdString();
   }
 }
 
