@@ -53,16 +53,19 @@ constexpr int kLongestConnectTimeout = 300;
 
 QString addressHead(const QString& alias) {
   // The address without its settings: their values may hold what must not
-  // be shown (a password given where it does not belong).
+  // be shown (a password given where it does not belong). A password typed
+  // with "/", "?" or "#" in it is cut out as well, however the rest reads.
   QString head = alias.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
   const qsizetype start = head.indexOf(QLatin1String("://"));
   if (start < 0) return head;
   const qsizetype authorityStart = start + 3;
-  qsizetype authorityEnd = head.indexOf(QLatin1Char('/'), authorityStart);
-  if (authorityEnd < 0) authorityEnd = head.size();
-  const qsizetype at = head.lastIndexOf(QLatin1Char('@'), authorityEnd - 1);
-  if (at < authorityStart) return head;
   const qsizetype colon = head.indexOf(QLatin1Char(':'), authorityStart);
+  const qsizetype at = head.lastIndexOf(QLatin1Char('@'));
+  if (at < authorityStart) {
+    // The user's part may run on past the cut: only the user is shown.
+    if (alias.indexOf(QLatin1Char('@'), head.size()) >= 0 && colon >= 0) head.truncate(colon);
+    return head;
+  }
   if (colon >= 0 && colon < at) head.remove(colon, at - colon);
   return head;
 }

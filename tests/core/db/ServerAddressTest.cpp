@@ -30,6 +30,10 @@ const Refused kRefused[] = {
     {"postgresql://u@h/db?%70assword=Sekret9", "hasła (ustawienie \"password\")"},
     {"postgresql://u@h/db?sslmode=require&SSLPASSWORD=Sekret9", "hasła (ustawienie \"sslpassword\")"},
     {"postgresql://u:Sekret9@h/db", "nie może zawierać hasła"},
+    {"postgresql://u:Sek/ret9@h/db", "niepoprawny"},
+    {"postgresql://u:Sekret9/x@h/db", "niepoprawny"},
+    {"postgresql://u:Sekret9?x@h/db", "niepoprawny"},
+    {"postgresql://u:9?Sekret9@h/db", "nieznane ustawienie"},
     {"postgresql://u@h/db?application_name=x%20password%3DSekret9",
      "niedozwolony znak w ustawieniu \"application_name\""},
     {"postgresql://u@h/db?sslmode=require%09password=Sekret9", "niedozwolony znak w ustawieniu \"sslmode\""},
@@ -60,6 +64,20 @@ TEST(ServerAddress, AUsableAddressKeepsItsSettingsAndIsShownWithoutThem) {
   EXPECT_EQ(a->user, QStringLiteral("orbanta"));
   EXPECT_EQ(a->options, QStringLiteral("sslmode=verify-full;connect_timeout=300;application_name=orbanta-1"));
   EXPECT_EQ(a->shown, QStringLiteral("postgresql://orbanta@db.szkola.lan:5433/wyniki"));
+}
+
+TEST(ServerAddress, IsShownWithoutPasswordOrSettings) {
+  const struct {
+    const char* address;
+    const char* shown;
+  } cases[] = {
+      {"postgresql://orbanta@db:5432/wyniki?application_name=a@b", "postgresql://orbanta@db:5432/wyniki"},
+      {"postgresql://orbanta:x/y@db/wyniki", "postgresql://orbanta@db/wyniki"},
+      {"postgres://db/wyniki#x", "postgres://db/wyniki"},
+      {"postgresql://orbanta:12?x@db/wyniki", "postgresql://orbanta"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(dialect::shownAlias(QString::fromUtf8(c.address)), QString::fromUtf8(c.shown)) << c.address;
 }
 
 TEST(ServerAddress, AFilePathIsShownAsItIs) {
