@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <algorithm>
 
 #include "AppFonts.h"
@@ -69,6 +70,7 @@ DataGrid::DataGrid(const QString& objectName, TTable& table, const QList<Column>
 
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::viewCurrentChanged);
   connect(model_, &TableGridModel::currentRowMoved, this, &DataGrid::tableMoved);
+  connect(model_, &TableGridModel::readFailureChanged, viewport(), [this] { viewport()->update(); });
 }
 
 void DataGrid::setBackground(const QColor& colour) {
@@ -132,6 +134,15 @@ QModelIndex DataGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 void DataGrid::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
   fitPageToView();
+}
+
+void DataGrid::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  if (!model_->readFailed() || model_->rowCount() > 0) return;
+  QPainter painter(viewport());
+  painter.setPen(Qt::darkRed);
+  painter.drawText(viewport()->rect().adjusted(6, 4, -6, -4), Qt::AlignCenter | Qt::TextWordWrap,
+                   QStringLiteral("Nie można odczytać danych z bazy:\n") + model_->lastError());
 }
 
 void DataGrid::fitPageToView() {

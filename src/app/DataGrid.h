@@ -10,7 +10,8 @@
 // (a plain click selects the clicked row alone), no cell editing, bold texts
 // and titles. Its current row and the table object's current row are one:
 // moving in the grid moves the table, and the grid follows when the table
-// moves by itself. Rows are read a screenful at a time.
+// moves by itself. Rows are read a screenful at a time. When a read fails,
+// the grid says so where its rows would be, never showing an empty table.
 class DataGrid : public QTableView {
   Q_OBJECT
 
@@ -41,6 +42,7 @@ class DataGrid : public QTableView {
   // Moving down or to the end counts the rows first, so that the last row is the table's.
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void viewCurrentChanged(const QModelIndex& current);

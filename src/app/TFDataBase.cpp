@@ -189,6 +189,17 @@ void TFDataBase::buildControls() {
   SchoolBtn = place(new QPushButton(Panel1), "SchoolBtn", {10, 10, 190, 28});
   SchoolBtn->setText(QStringLiteral("Praca ze szkołą..."));
   SchoolBtn->setAutoDefault(false);
+  // Between the two buttons: why a grid could not be read, so that an empty
+  // grid is never taken for a table without rows.
+  StatusLabel = place(new QLabel(Panel1), "StatusLabel", {210, 4, 690, 40});
+  StatusLabel->setWordWrap(true);
+  StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  QPalette warning = StatusLabel->palette();
+  warning.setColor(QPalette::WindowText, Qt::darkRed);
+  StatusLabel->setPalette(warning);
+  for (DataGrid* g : {PersonGrid, AudimoGrid, VisimoGrid, FonimoGrid})
+    connect(g->gridModel(), &TableGridModel::readFailureChanged, this, &TFDataBase::showReadFailures);
+  showReadFailures();  // the grids read their first rows while being made
 
   connect(SearchBtn, &QPushButton::clicked, this, &TFDataBase::SearchBtnClick);
   connect(ClearBtn, &QPushButton::clicked, this, &TFDataBase::ClearBtnClick);
@@ -288,6 +299,29 @@ void TFDataBase::showEvent(QShowEvent* event) {
   centreOnScreen(this);
   // Other stations may have stored or deleted since the window was last shown.
   dm_.connection().noticeOthersWrites();
+  retryFailedGrids();
+}
+
+void TFDataBase::showReadFailures() {
+  const struct {
+    DataGrid* grid;
+    const char16_t* what;
+  } grids[] = {{PersonGrid, u"listy osób"},
+               {AudimoGrid, u"wyników Audimo 2005"},
+               {VisimoGrid, u"wyników Visimo 2005"},
+               {FonimoGrid, u"wyników Fonimo 2005"}};
+  QStringList lines;
+  for (const auto& g : grids)
+    if (g.grid->gridModel()->readFailed())
+      lines << QStringLiteral("Nie można odczytać %1: %2")
+                   .arg(QString::fromUtf16(g.what), g.grid->gridModel()->lastError());
+  const QString text = lines.join(QLatin1Char('\n'));
+  StatusLabel->setText(text);
+  StatusLabel->setToolTip(text);
+}
+
+void TFDataBase::retryFailedGrids() {
+  for (DataGrid* g : {PersonGrid, AudimoGrid, VisimoGrid, FonimoGrid}) g->gridModel()->retry();
 }
 
 // ---- searching ----
@@ -299,6 +333,7 @@ void TFDataBase::SearchBtnClick() {
     dm_.connection().noticeOthersWrites();  // what other stations stored meanwhile is searched too
     dm_.PersonTable.setFilterText(filter);
     dm_.PersonTable.setFiltered(true);
+    retryFailedGrids();
     searchPesel_ = PESELEdit->text();
     searchImie_ = ImieEdit->text();
     searchNazwisko_ = NazwiskoEdit->text();
@@ -316,6 +351,7 @@ void TFDataBase::ClearBtnClick() {
     dm_.connection().noticeOthersWrites();
     dm_.PersonTable.setFilterText(QString());
     dm_.PersonTable.setFiltered(false);
+    retryFailedGrids();
     searchPesel_.clear();
     searchImie_.clear();
     searchNazwisko_.clear();

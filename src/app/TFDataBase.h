@@ -99,6 +99,8 @@ class TFDataBase : public QDialog {
   QFrame* Panel1 = nullptr;
   QPushButton* CloseBtn = nullptr;
   QPushButton* SchoolBtn = nullptr;
+  // Says which grids could not be read and why; empty while every read succeeds.
+  QLabel* StatusLabel = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -112,6 +114,9 @@ class TFDataBase : public QDialog {
                         PanelButton*& deleteBtn, const char* suffix, const QColor& colour, const QColor& gridColour,
                         const QString& emblem, int idWidth, TTable& table, int left);
   void FormCreate();
+  void showReadFailures();
+  // Grids whose last read failed read again (a search or a new showing is a fresh look).
+  void retryFailedGrids();
   void deletePersons();
   void deleteResults(DataGrid* grid, int failureMessage, bool currentWhenNoneSelected);
   template <class Record>

@@ -58,6 +58,7 @@ void TableGridModel::tableCurrentChanged() {
 }
 
 void TableGridModel::refresh() {
+  const bool wasFailed = failed_;
   beginResetModel();
   pages_.clear();
   firstRows_ = {};
@@ -65,9 +66,24 @@ void TableGridModel::refresh() {
   shown_ = -1;
   ++generation_;
   marked_ = -1;
+  failed_ = false;
+  lastError_.clear();
   endResetModel();
   markCurrent(currentRow());
   Q_EMIT currentRowMoved(marked_);
+  // A read of the new rows that failed has told already.
+  if (wasFailed && !failed_) Q_EMIT readFailureChanged();
+}
+
+void TableGridModel::retry() {
+  if (failed_) refresh();
+}
+
+void TableGridModel::noteFailure(const QString& reason) const {
+  const bool told = failed_ && lastError_ == reason;
+  failed_ = true;
+  lastError_ = reason;
+  if (!told) Q_EMIT const_cast<TableGridModel*>(this)->readFailureChanged();
 }
 
 void TableGridModel::markCurrent(int row) {
@@ -135,7 +151,7 @@ void TableGridModel::learnCount() const {
     try {
       n = std::max(0, table_.recordCount());
     } catch (const DbError& e) {
-      lastError_ = e.message();
+      noteFailure(e.message());
     }
   }
   if (n > shown_) {
@@ -208,7 +224,7 @@ int TableGridModel::currentRow() const {
     if (row >= rowCount()) learnCount();
     return row;
   } catch (const DbError& e) {
-    lastError_ = e.message();
+    noteFailure(e.message());
     return -1;
   }
 }
@@ -222,7 +238,7 @@ bool TableGridModel::setCurrentRow(int row) {
     markCurrent(row);
     return true;
   } catch (const DbError& e) {
-    lastError_ = e.message();
+    noteFailure(e.message());
     return false;
   }
 }
@@ -293,7 +309,7 @@ TableGridModel::Page TableGridModel::readPage(int index) const {
       p.texts << texts;
     }
   } catch (const DbError& e) {
-    lastError_ = e.message();
+    noteFailure(e.message());
     return {};
   }
   return p;

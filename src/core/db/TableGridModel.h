@@ -28,8 +28,10 @@ struct GridColumn {
 // becomes current) the model holds the rows of its first page; then the rest
 // are inserted after them.
 //
-// A failure of the database while reading shows as an empty grid (a failed
-// count alone leaves the first page); the reason is kept in lastError().
+// A failure of the database while reading leaves the rows read so far (none
+// when the first page failed, the first page when only the count failed) and
+// is no answer about the table: readFailed() says so and lastError() why,
+// until the model is refreshed (the table changed, or retry()).
 class TableGridModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -68,11 +70,19 @@ class TableGridModel : public QAbstractTableModel {
 
   // Rows read from the table so far (for measuring how much a view costs).
   qint64 rowsRead() const { return rowsRead_; }
+  // True when a read since the last refresh failed: the rows shown are not
+  // the table's (no rows is then no answer that the table has none).
+  bool readFailed() const { return failed_; }
+  // Why the last read failed; empty while none has.
   QString lastError() const { return lastError_; }
+  // Reads afresh after a failure (the database may be back); nothing otherwise.
+  void retry();
 
  Q_SIGNALS:
   // The table object's current row is now `row` (-1: none) by the table's own doing.
   void currentRowMoved(int row);
+  // A read failed (readFailed() became true), or a refresh cleared a failure.
+  void readFailureChanged();
 
  private:
   struct Page {
@@ -89,6 +99,7 @@ class TableGridModel : public QAbstractTableModel {
   void evictPages() const;
   void learnCount() const;
   void markCurrent(int row);
+  void noteFailure(const QString& reason) const;
 
   TTable& table_;
   QList<GridColumn> columns_;
@@ -104,6 +115,7 @@ class TableGridModel : public QAbstractTableModel {
   mutable quint64 useClock_ = 0;
   mutable qint64 rowsRead_ = 0;
   mutable QString lastError_;
+  mutable bool failed_ = false;
 
   int holds_ = 0;
   bool changedWhileHeld_ = false;

@@ -1,4 +1,8 @@
+#include <QLabel>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "DataBaseFixture.h"
@@ -18,6 +22,26 @@ class OtherStations : public DataBaseFixture {
     p.Nazwisko = QString::fromUtf8(nazwisko);
     p.PESEL = QString::fromUtf8(pesel);
     ASSERT_TRUE(storeAudimo(other, p, TAudimo{}));
+  }
+  // Another program changes the database's tables themselves.
+  void alterElsewhere(const QString& sql) {
+    const QString name = QStringLiteral("elsewhere");
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      db.setDatabaseName(dm->databasePath());
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+  }
+  // Pixels of the grid's note where its rows would be.
+  static int notePixels(DataGrid* grid) {
+    const QImage image = grid->viewport()->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == QColor(Qt::darkRed) ? 1 : 0;
+    return n;
   }
 };
 
@@ -41,6 +65,51 @@ TEST_F(OtherStations, ASearchListsWhatOthersStored) {
   // The same search again: the new person's result is there too.
   ASSERT_TRUE(dm->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("EŻ95050512345")));
   EXPECT_EQ(column(w->AudimoGrid).size(), 1);
+}
+
+// A table taken away under the window (a server gone would do the same): the
+// search says which grid could not be read and why, the grid says it where
+// its rows would be, and once the table is back a search shows the rows again.
+TEST_F(OtherStations, AGridThatCannotBeReadSaysWhyAndIsNoEmptyList) {
+  const struct {
+    const char* table;
+    DataGrid* TFDataBase::*grid;
+    const char16_t* status;
+    int rows;  // of Łucja Śliwińska, the current person
+  } cases[] = {
+      {"person", &TFDataBase::PersonGrid, u"Nie można odczytać listy osób: ", 4},
+      {"audimo", &TFDataBase::AudimoGrid, u"Nie można odczytać wyników Audimo 2005: ", 2},
+  };
+  w->show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    DataGrid* grid = w.get()->*c.grid;
+    clickRow(w->PersonGrid, 0);
+    ASSERT_EQ(column(grid).size(), c.rows);
+    EXPECT_TRUE(w->StatusLabel->text().isEmpty());
+    EXPECT_EQ(notePixels(grid), 0);
+
+    const QString table = QLatin1String(c.table);
+    alterElsewhere(QStringLiteral("ALTER TABLE %1 RENAME TO gone").arg(table));
+    search(QString(), QString(), QString());
+    EXPECT_TRUE(grid->gridModel()->readFailed());
+    EXPECT_TRUE(column(grid).isEmpty());
+    EXPECT_TRUE(w->StatusLabel->isVisible());
+    EXPECT_TRUE(w->StatusLabel->text().startsWith(QString::fromUtf16(c.status)))
+        << w->StatusLabel->text().toStdString();
+    EXPECT_TRUE(w->StatusLabel->text().contains(QStringLiteral("no such table: ") + table))
+        << w->StatusLabel->text().toStdString();
+    EXPECT_GT(notePixels(grid), 0);
+
+    alterElsewhere(QStringLiteral("ALTER TABLE gone RENAME TO %1").arg(table));
+    search(QString(), QString(), QString());
+    clickRow(w->PersonGrid, 0);
+    EXPECT_FALSE(grid->gridModel()->readFailed());
+    EXPECT_EQ(column(grid).size(), c.rows);
+    EXPECT_TRUE(w->StatusLabel->text().isEmpty());
+    EXPECT_EQ(notePixels(grid), 0);
+  }
+  EXPECT_TRUE(dialogs.boxes().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include "BrowseFixture.h"
 #include "db/TableGridModel.h"
@@ -30,6 +33,19 @@ class GridModel : public BrowseFixture {
   static int countedRows(TableGridModel& m) {
     if (m.canFetchMore({})) m.fetchMore({});
     return m.rowCount();
+  }
+
+  // Another program changes the database under the model.
+  void elsewhere(const QString& sql) {
+    const QString name = QStringLiteral("elsewhere");
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      db.setDatabaseName(path);
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
   }
 
   QList<GridColumn> personColumns{{kId, QStringLiteral("Identyfikator")},
@@ -428,6 +444,53 @@ TEST_F(GridModel, AChangeByAnotherConnectionBeforeTheCountArrives) {
   ASSERT_EQ(countedRows(m), 10);
   ASSERT_EQ(removed.size(), 1);
   EXPECT_EQ(cell(m, 9), personId(9));
+}
+
+// The table goes away under the grid (another program renames it) before its
+// first page or before its count: the rows read so far stay, the model says
+// the read failed and why, and a retry once the table is back reads it all.
+TEST_F(GridModel, AFailedReadIsNoAnswerThatTheTableIsEmpty) {
+  const struct {
+    const char* name;
+    int persons;
+    bool firstPageRead;  // the table goes after the first page, before the count
+    int rowsLeft;
+  } cases[] = {
+      {"first page", 5, false, 0},
+      {"count", 100, true, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    elsewhere(QStringLiteral("DELETE FROM person"));
+    dm.connection().changed();
+    addPersons(c.persons);
+    TableGridModel m(dm.PersonTable, personColumns);
+    m.setPageSize(20);
+    QSignalSpy told(&m, &TableGridModel::readFailureChanged);
+    if (c.firstPageRead) {
+      ASSERT_EQ(m.rowCount(), 20);
+    }
+    elsewhere(QStringLiteral("ALTER TABLE person RENAME TO person_gone"));
+    if (c.firstPageRead)
+      m.fetchMore({});  // the count
+    else
+      dm.connection().changed();  // nothing the table remembers answers for it
+    EXPECT_EQ(m.rowCount(), c.rowsLeft);
+    EXPECT_TRUE(m.readFailed());
+    EXPECT_TRUE(m.lastError().contains(QStringLiteral("person"))) << m.lastError().toStdString();
+    ASSERT_EQ(told.size(), 1);
+    // Asking again neither reads again nor tells again.
+    EXPECT_EQ(m.rowCount(), c.rowsLeft);
+    EXPECT_EQ(told.size(), 1);
+
+    elsewhere(QStringLiteral("ALTER TABLE person_gone RENAME TO person"));
+    m.retry();
+    EXPECT_EQ(countedRows(m), c.persons);
+    EXPECT_FALSE(m.readFailed());
+    EXPECT_TRUE(m.lastError().isEmpty());
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_EQ(cell(m, c.persons - 1), personId(c.persons - 1));
+  }
 }
 
 }  // namespace
