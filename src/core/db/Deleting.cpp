@@ -1,7 +1,10 @@
 #include "db/Deleting.h"
 
+#include <optional>
+
 #include "db/DbError.h"
 #include "db/TDM.h"
+#include "db/WriteUnit.h"
 
 namespace {
 
@@ -17,6 +20,38 @@ const ResultTable kResultTables[] = {
     {"DELETE FROM visimo WHERE Id = ?", DeleteFailure::VisimoResults},
 };
 
+// Deletes the person's results and row in one unit of work; answers the part
+// that failed, when one did, with nothing of the person deleted.
+std::optional<DeleteFailure> deletePerson(TDM& dm, const TBookmark& person, const QString& id) {
+  std::optional<WriteUnit> unit;
+  try {
+    unit.emplace(dm.connection(), "orbanta_delete");
+  } catch (const DbError&) {
+    return DeleteFailure::Person;
+  }
+  for (const ResultTable& t : kResultTables) {
+    try {
+      dm.Query.exec(QLatin1String(t.deleteSql), id);
+    } catch (const DbError&) {
+      // A result left without its person would hide from every window, and
+      // its file, imported again, would be taken for one stored already.
+      unit->undo();
+      return t.failure;
+    }
+  }
+  try {
+    // The statements above may have moved nothing, but make sure the row
+    // deleted is the one whose results went. A row another program deleted
+    // meanwhile leaves only its results to go.
+    if (dm.PersonTable.gotoBookmark(person)) dm.PersonTable.deleteRecord();
+    unit->commit();
+  } catch (const DbError&) {
+    unit->undo();
+    return DeleteFailure::Person;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void deletePersons(TDM& dm, const QList<TBookmark>& persons, const std::function<void(DeleteFailure)>& failed) {
@@ -29,21 +64,8 @@ void deletePersons(TDM& dm, const QList<TBookmark>& persons, const std::function
       failed(DeleteFailure::Person);
       continue;
     }
-    for (const ResultTable& t : kResultTables) {
-      try {
-        dm.Query.exec(QLatin1String(t.deleteSql), id);
-      } catch (const DbError&) {
-        failed(t.failure);
-      }
-    }
-    try {
-      // The statements above may have moved nothing, but make sure the row
-      // deleted is the one whose results went.
-      if (!dm.PersonTable.gotoBookmark(person)) continue;
-      dm.PersonTable.deleteRecord();
-    } catch (const DbError&) {
-      failed(DeleteFailure::Person);
-    }
+    // Told once the unit is undone, so no lock is held while a box is open.
+    if (const std::optional<DeleteFailure> failure = deletePerson(dm, person, id)) failed(*failure);
   }
 }
 

@@ -8,7 +8,7 @@
 class TDM;
 
 // What one step of a deletion could not do; each is reported by itself and
-// the work goes on.
+// the work goes on with the next person or row.
 enum class DeleteFailure {
   AudimoResults,  // the person's hearing results
   FonimoResults,  // the person's speech results
@@ -16,10 +16,13 @@ enum class DeleteFailure {
   Person,         // the person row
 };
 
-// Deletes each person, in the order given: first all the person's results of
-// the three systems through the data module's statement object (the Id bound
-// as its parameter), then the person row. A person whose row is gone already
-// is passed over. Result counters of other persons are untouched.
+// Deletes each person, in the order given: all the person's results of the
+// three systems through the data module's statement object (the Id bound as
+// its parameter), then the person row, all in one unit of work. When a step
+// fails, `failed` hears of it once that unit is undone: nothing of that
+// person is deleted (no result is left without its person) and the next
+// person is handled. A person whose row is gone already is passed over.
+// Result counters of other persons are untouched.
 void deletePersons(TDM& dm, const QList<TBookmark>& persons, const std::function<void(DeleteFailure)>& failed);
 
 // Deletes each of the given rows of `table`, in order; `failed` hears of each

@@ -62,26 +62,26 @@ TEST_F(DataBaseDelete, AnEmptyListOrNoResultsAskNothing) {
   EXPECT_EQ(countRows("person"), 4);
 }
 
-TEST_F(DataBaseDelete, FailingDeletesAreEachReportedAndTheRestStillTried) {
-  refuseDeletes("audimo");
-  refuseDeletes("person", "old.Id = 'AA85010112345'");
+// A person is deleted whole or not at all: a result left without its person
+// would hide from every grid.
+TEST_F(DataBaseDelete, AFailingDeleteKeepsThatPersonWholeAndTheNextPersonGoes) {
+  refuseDeletes("audimo", "old.Id = 'AA85010112345'");
+  const int visimo = countRows("visimo", "AA85010112345");
+  const int fonimo = countRows("fonimo", "AA85010112345");
   clickRow(w->PersonGrid, 0);
   clickRow(w->PersonGrid, 1, Qt::ShiftModifier);
   dialogs.answerNext(true);
   w->DeletePersonBtnClick();
-  EXPECT_EQ(dialogs.texts(), (QStringList{kQuestion, QStringLiteral("Błąd usuwania wyników Audimo!"),
-                                          QStringLiteral("Błąd usuwania danych osobowych!"),
-                                          QStringLiteral("Błąd usuwania wyników Audimo!")}));
-  for (qsizetype i = 1; i < dialogs.boxes().size(); ++i) {
-    EXPECT_EQ(dialogs.boxes()[i].kind, BoxKind::Error);
-    EXPECT_EQ(dialogs.boxes()[i].caption, QStringLiteral("Błąd"));
-  }
-  // Łucja's row stays with her hearing results; her other results went. Łukasz is gone.
+  EXPECT_EQ(dialogs.texts(), (QStringList{kQuestion, QStringLiteral("Błąd usuwania wyników Audimo!")}));
+  EXPECT_EQ(dialogs.boxes().last().kind, BoxKind::Error);
+  EXPECT_EQ(dialogs.boxes().last().caption, QStringLiteral("Błąd"));
+  // Łucja stays with every result; Łukasz is gone with his.
   EXPECT_EQ(countRows("person", "AA85010112345"), 1);
   EXPECT_EQ(countRows("audimo", "AA85010112345"), 2);
-  EXPECT_EQ(countRows("visimo", "AA85010112345"), 0);
-  EXPECT_EQ(countRows("fonimo", "AA85010112345"), 0);
+  EXPECT_EQ(countRows("visimo", "AA85010112345"), visimo);
+  EXPECT_EQ(countRows("fonimo", "AA85010112345"), fonimo);
   EXPECT_EQ(countRows("person", "BB85020254321"), 0);
+  EXPECT_EQ(countRows("audimo", "BB85020254321"), 0);
 }
 
 TEST_F(DataBaseDelete, SelectedResultsGoAndTheCountersStay) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "BrowseFixture.h"
 #include "db/Deleting.h"
 
@@ -58,24 +60,63 @@ TEST_F(Deleting, NoPersonsGivenDeletesNothing) {
   EXPECT_EQ(countRows("audimo"), 4);
 }
 
-TEST_F(Deleting, AFailingStepIsReportedAndTheOthersAreStillTried) {
-  refuseDeletes("fonimo");
-  deletePersons(dm, {personMark("AA1"), personMark("BB2")}, record);
-  // AA1's speech results stay; everything else of both persons goes (BB2
-  // has no speech results, so nothing refused there).
-  EXPECT_EQ(failures, (QList<DeleteFailure>{DeleteFailure::FonimoResults}));
-  EXPECT_EQ(countRows("fonimo", "AA1"), 2);
-  EXPECT_EQ(countRows("audimo", "AA1"), 0);
-  EXPECT_EQ(countRows("visimo", "AA1"), 0);
-  EXPECT_EQ(countRows("person", "AA1"), 0);
-  EXPECT_EQ(countRows("person", "BB2"), 0);
+// Everything stored under one Id, to show a person's deletion left it whole.
+std::string rowsOf(DbConnection& db, const char* id) {
+  QString out;
+  for (const char* table : {"person", "audimo", "visimo", "fonimo"})
+    for (const QVariantList& row :
+         db.select(QStringLiteral("SELECT * FROM %1 WHERE Id = ? ORDER BY 1, 2").arg(QLatin1String(table)),
+                   {QString::fromUtf8(id)})) {
+      out += QLatin1String(table);
+      for (const QVariant& v : row) out += QLatin1Char('|') + v.toString();
+      out += QLatin1Char('\n');
+    }
+  return out.toStdString();
+}
+
+TEST_F(Deleting, AFailingStepLeavesThatPersonWholeAndTheNextPersonGoes) {
+  struct Case {
+    const char* table;  // where deleting AA1's rows is refused
+    DeleteFailure failure;
+  };
+  const Case cases[] = {
+      {"audimo", DeleteFailure::AudimoResults},
+      {"fonimo", DeleteFailure::FonimoResults},
+      {"visimo", DeleteFailure::VisimoResults},
+      {"person", DeleteFailure::Person},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    const std::string aa1 = rowsOf(dm.connection(), "AA1");
+    ASSERT_EQ(countRows("person", "CC3"), 1);
+    dm.connection().execute(QStringLiteral("CREATE TRIGGER refuse_aa1 BEFORE DELETE ON %1 WHEN old.Id = 'AA1' BEGIN "
+                                           "SELECT RAISE(ABORT, 'refused'); END")
+                                .arg(QLatin1String(c.table)));
+    failures.clear();
+    bool heldWhileTold = true;
+    deletePersons(dm, {personMark("AA1"), personMark("CC3")}, [&](DeleteFailure f) {
+      failures << f;
+      heldWhileTold = dm.inTransaction();
+    });
+    EXPECT_EQ(failures, QList<DeleteFailure>{c.failure});
+    EXPECT_FALSE(heldWhileTold);  // undone before the failure is told
+    // Nothing of AA1 went, not even the results deleted before the refusal.
+    EXPECT_EQ(rowsOf(dm.connection(), "AA1"), aa1);
+    EXPECT_EQ(rowsOf(dm.connection(), "CC3"), std::string());
+    dm.connection().execute(QStringLiteral("DROP TRIGGER refuse_aa1"));
+    // CC3 back for the next case.
+    addPerson({"CC3", "3", "Cecylia", "Żak"}, 1, 1, 1);
+    for (TTable* t : {&dm.AudimoTable, &dm.VisimoTable, &dm.FonimoTable}) addResult(*t, "CC3", 1);
+  }
 }
 
 TEST_F(Deleting, AFailingPersonRowIsReportedAndTheNextPersonHandled) {
   refuseDeletes("person");
   deletePersons(dm, {personMark("AA1"), personMark("CC3")}, record);
   EXPECT_EQ(failures, (QList<DeleteFailure>{DeleteFailure::Person, DeleteFailure::Person}));
-  EXPECT_EQ(countRows("audimo", "CC3"), 0);
+  // Neither person lost a result it would then hide.
+  EXPECT_EQ(countRows("audimo", "CC3"), 1);
+  EXPECT_EQ(countRows("audimo", "AA1"), 2);
   EXPECT_EQ(countRows("person"), 3);
 }
 
