@@ -13,6 +13,7 @@
 #include "db/StoredFindings.h"
 #include "db/StoredRecords.h"
 #include "db/TDM.h"
+#include "db/WriteUnit.h"
 #include "results/FileStamp.h"
 #include "results/RecordFields.h"
 
@@ -23,48 +24,6 @@ QString firstCharacter(const QString& text, const QString& fallback) {
   // One character, even where it takes two UTF-16 units.
   return text.left(text.front().isHighSurrogate() && text.size() > 1 ? 2 : 1);
 }
-
-// One store as one unit of work: a savepoint inside the caller's transaction,
-// or a transaction of its own. Undone unless commit() is reached.
-class StoreScope {
- public:
-  explicit StoreScope(DbConnection& db) : db_(db), nested_(db.inTransaction()) {
-    if (nested_)
-      db_.execute(QStringLiteral("SAVEPOINT orbanta_store"));
-    else
-      db_.begin();
-  }
-  ~StoreScope() {
-    if (done_) return;
-    try {
-      if (nested_) {
-        db_.execute(QStringLiteral("ROLLBACK TO orbanta_store"));
-        db_.execute(QStringLiteral("RELEASE orbanta_store"));
-      } else {
-        db_.rollback();
-      }
-    } catch (const DbError&) {
-      // The engine already ended the transaction (disk full, I/O error);
-      // the caller's commit must not claim the earlier stores.
-      if (nested_) db_.markTransactionLost();
-    }
-  }
-  StoreScope(const StoreScope&) = delete;
-  StoreScope& operator=(const StoreScope&) = delete;
-
-  void commit() {
-    if (nested_)
-      db_.execute(QStringLiteral("RELEASE orbanta_store"));
-    else
-      db_.commit();
-    done_ = true;
-  }
-
- private:
-  DbConnection& db_;
-  bool nested_;
-  bool done_ = false;
-};
 
 struct PersonRow {
   bool added = false;
@@ -97,18 +56,43 @@ PersonRow findOrInsertPerson(DbConnection& db, const TPerson& p) {
   return {true, {0, 0, 0}, p};
 }
 
-// The stored result of the same file, when the journal knows one that still
-// exists: same size, modification time and content, wherever the file lay
-// and whatever its name.
-std::optional<std::pair<QString, int>> storedBefore(DbConnection& db, const QString& table, const FileOrigin& o) {
-  const QList<QVariantList> rows = db.select(
-      QStringLiteral("SELECT j.Id, j.Nr FROM journal j WHERE j.SHA256 = ? AND j.Rozmiar = ? AND j.Zmieniony = ? "
-                     "AND j.System = ? AND j.Usuniety = 0 "
-                     "AND EXISTS (SELECT 1 FROM %1 r WHERE r.Id = j.Id AND r.Nr = j.Nr) LIMIT 1")
-          .arg(table),
-      {o.sha256, o.size, o.modified, table});
+// How far a copy's modification time may lie from the original's: copying
+// through FAT, a zip or a network share rounds it to 2 s.
+constexpr qint64 kCopyTimeSlackMs = 2000;
+
+// A match in the journal: the stored result of the same file.
+struct JournalMatch {
+  QString id;
+  int nr = 0;
+  qint64 row = 0;  // the journal row's Lp
+};
+
+// The stored result of the same examination, when the journal knows one
+// whose result and person still exist: the same size and content, and the
+// same examination day (`day`, the date the result gets) or a modification
+// time within the slack of a copy (which may cross midnight), wherever the
+// file lay and whatever its name. Looked up by the person's Id, through the
+// journal's index of results: a person has few rows there, and the insert
+// that follows touches the same index pages.
+std::optional<JournalMatch> storedBefore(DbConnection& db, const QString& table, const QString& id, const FileOrigin& o,
+                                         const QString& day) {
+  QString earliest, latest;  // matching no journal row when the time cannot be read: the day alone decides
+  const QDateTime modified = QDateTime::fromString(o.modified, Qt::ISODateWithMs);
+  if (modified.isValid()) {
+    const qint64 ms = modified.toMSecsSinceEpoch();
+    earliest = utcIsoText(ms - kCopyTimeSlackMs);
+    latest = utcIsoText(ms + kCopyTimeSlackMs);
+  }
+  const QList<QVariantList> rows =
+      db.select(QStringLiteral("SELECT j.Id, j.Nr, j.Lp FROM journal j JOIN %1 r ON r.Id = j.Id AND r.Nr = j.Nr "
+                               "WHERE j.Id = ? AND j.SHA256 = ? AND j.Rozmiar = ? AND j.System = ? AND j.Usuniety = 0 "
+                               "AND (r.DataBad = ? OR (j.Zmieniony >= ? AND j.Zmieniony <= ?)) "
+                               "AND EXISTS (SELECT 1 FROM person p WHERE p.Id = j.Id) LIMIT 1")
+                    .arg(table),
+                {id, o.sha256, o.size, table, textValue(day), textValue(earliest), textValue(latest)});
   if (rows.isEmpty()) return std::nullopt;
-  return std::make_pair(rows.first().value(0).toString(), rows.first().value(1).toInt());
+  const QVariantList& r = rows.first();
+  return JournalMatch{r.value(0).toString(), r.value(1).toInt(), r.value(2).toLongLong()};
 }
 
 // Names the difference when a file's person was stored under other names
@@ -154,6 +138,16 @@ int nextNumber(const QVariant& stored, const char* counter) {
   if (n == std::numeric_limits<qint32>::max())
     throw DbError(QStringLiteral("Licznik wyników %1 osoby osiągnął największą wartość.").arg(QLatin1String(counter)));
   return static_cast<int>(n + 1);
+}
+
+// The number of the person's new result: past the counter, and past every
+// result stored under the Id (one left by a person whose row was deleted
+// without it), so no stray row refuses the store.
+int newNumber(DbConnection& db, const QString& table, const QString& id, const QVariant& stored, const char* counter) {
+  const int number = nextNumber(stored, counter);
+  const QVariant highest = db.selectValue(QStringLiteral("SELECT MAX(Nr) FROM %1 WHERE Id = ?").arg(table), {id});
+  if (highest.isNull() || highest.toLongLong() < number) return number;
+  return nextNumber(highest, counter);
 }
 
 // How often a store of its own is tried when the server keeps undoing it.
@@ -206,10 +200,11 @@ class ResultInsert {
 
 // The steps shared by the three systems. `counterIndex` is the counter's place
 // in (S, M, W); `insert` appends the result row of the person numbered with
-// the new counter.
+// the new counter; `day` is the result's examination day (DataBad).
 template <typename Insert>
 bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter, TTable& resultTable,
-                 const QString& table, Insert insert, QString* error, const FileOrigin* origin, StoreReceipt* receipt) {
+                 const QString& table, Insert insert, const QString& day, QString* error, const FileOrigin* origin,
+                 StoreReceipt* receipt) {
   const QString id = personId(person);
   if (id.isEmpty()) return fail(QStringLiteral("Brak numeru PESEL: nie można utworzyć identyfikatora osoby."), error);
   person.Id = id;
@@ -221,21 +216,22 @@ bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter
   // group's owner does the whole group again.
   for (int attempt = 1;; ++attempt) {
     try {
-      StoreScope scope(db);
+      WriteUnit scope(db, "orbanta_store");
       // Looked up under the write lock: two imports of one file at the same
       // moment store it once.
       if (origin != nullptr) {
-        if (const auto before = storedBefore(db, table, *origin)) {
+        if (const std::optional<JournalMatch> before = storedBefore(db, table, id, *origin, day)) {
           scope.commit();
-          done.id = before->first;
-          done.nr = before->second;
+          done.id = before->id;
+          done.nr = before->nr;
+          done.journalRow = before->row;
           done.alreadyStored = true;
           if (receipt != nullptr) *receipt = done;
           return true;
         }
       }
       const PersonRow row = findOrInsertPerson(db, person);
-      number = nextNumber(row.counters.value(counterIndex), counter);
+      number = newNumber(db, table, id, row.counters.value(counterIndex), counter);
       db.execute(QStringLiteral("UPDATE person SET %1 = ? WHERE Id = ?").arg(QLatin1String(counter)), {number, id});
       insert(db, row.stored, id, number);
       if (origin != nullptr) {
@@ -275,7 +271,7 @@ bool findOrAddPerson(TDM& dm, TPerson& person, QString* error) {
   DbConnection& db = dm.connection();
   bool added = false;
   try {
-    StoreScope scope(db);
+    WriteUnit scope(db, "orbanta_store");
     added = findOrInsertPerson(db, person).added;
     scope.commit();
   } catch (const DbError& e) {
@@ -290,17 +286,24 @@ bool findOrAddPerson(TDM& dm, TPerson& person, QString* error) {
 bool storeAudimo(TDM& dm, TPerson& person, const TAudimo& r, QString* error, const FileOrigin* origin,
                  StoreReceipt* receipt) {
   const QString table = QStringLiteral("audimo");
-  return storeResult(dm, person, 0, "S", dm.AudimoTable, table, ResultInsert(table, r), error, origin, receipt);
+  return storeResult(dm, person, 0, "S", dm.AudimoTable, table, ResultInsert(table, r), r.DataBad, error, origin,
+                     receipt);
 }
 
 bool storeVisimo(TDM& dm, TPerson& person, const TVisimo& r, QString* error, const FileOrigin* origin,
                  StoreReceipt* receipt) {
   const QString table = QStringLiteral("visimo");
-  return storeResult(dm, person, 2, "W", dm.VisimoTable, table, ResultInsert(table, r), error, origin, receipt);
+  return storeResult(dm, person, 2, "W", dm.VisimoTable, table, ResultInsert(table, r), r.DataBad, error, origin,
+                     receipt);
 }
 
 bool storeFonimo(TDM& dm, TPerson& person, const TFonimo& r, QString* error, const FileOrigin* origin,
                  StoreReceipt* receipt) {
   const QString table = QStringLiteral("fonimo");
-  return storeResult(dm, person, 1, "M", dm.FonimoTable, table, ResultInsert(table, r), error, origin, receipt);
+  return storeResult(dm, person, 1, "M", dm.FonimoTable, table, ResultInsert(table, r), r.DataBad, error, origin,
+                     receipt);
+}
+
+qint64 lastJournalRow(TDM& dm) {
+  return dm.connection().selectValue(QStringLiteral("SELECT COALESCE(MAX(Lp), 0) FROM journal")).toLongLong();
 }

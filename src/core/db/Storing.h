@@ -20,10 +20,12 @@ struct FileOrigin {
 struct StoreReceipt {
   QString id;  // the person's Id
   int nr = 0;  // the result's Nr
-  // The same file (size, modification time and content) was stored before
-  // and its result is still there: nothing was written.
+  // The same examination (size and content, and the examination day or a
+  // modification time within a copy's 2 s) was stored before and its result
+  // and person are still there: nothing was written.
   bool alreadyStored = false;
-  QString mixup;  // set when the stored person's names differ from the file's
+  qint64 journalRow = 0;  // when alreadyStored: the Lp of the journal row found
+  QString mixup;          // set when the stored person's names differ from the file's
   // When the store failed: the database engine's code of the failure, 0 for
   // one of the program's own (no PESEL, a counter that is no number).
   int failureCode = 0;
@@ -45,15 +47,20 @@ QString personId(const TPerson& person);
 bool findOrAddPerson(TDM& dm, TPerson& person, QString* error = nullptr);
 
 // Raise the person's counter (S, W or M; a negative one counts from 0) and
-// append the result numbered with it. The new rows become current where the
-// tables show them. With an origin, the file is first looked up in the
-// journal inside the same unit of work: a file already stored whose result
-// still exists is not stored again (receipt->alreadyStored); otherwise its
-// journal row is written together with the result, so the two are committed
-// or undone together.
+// append the result numbered with it; a number some result of the Id holds
+// already is passed over. The new rows become current where the tables show
+// them. With an origin, the file is first looked up in the journal inside the
+// same unit of work: the same examination stored already, whose result and
+// person still exist, is not stored again (receipt->alreadyStored); otherwise
+// its journal row is written together with the result, so the two are
+// committed or undone together.
 bool storeAudimo(TDM& dm, TPerson& person, const TAudimo& result, QString* error = nullptr,
                  const FileOrigin* origin = nullptr, StoreReceipt* receipt = nullptr);
 bool storeVisimo(TDM& dm, TPerson& person, const TVisimo& result, QString* error = nullptr,
                  const FileOrigin* origin = nullptr, StoreReceipt* receipt = nullptr);
 bool storeFonimo(TDM& dm, TPerson& person, const TFonimo& result, QString* error = nullptr,
                  const FileOrigin* origin = nullptr, StoreReceipt* receipt = nullptr);
+
+// The Lp of the journal's last row now: rows written later, by this program
+// or another, have greater ones. 0 for an empty journal.
+qint64 lastJournalRow(TDM& dm);

@@ -200,9 +200,15 @@ INSTANTIATE_TEST_SUITE_P(Counters, BadCounter,
                                            BadCounterCase{"AtTheLargestNumber", std::numeric_limits<qint32>::max()}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Makes the database refuse every result row of `id` in `table`.
+void refuseResults(RawDb& raw, const char* table, const char* id) {
+  ASSERT_TRUE(raw.tryExec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 WHEN NEW.Id = '%2' BEGIN "
+                                         "SELECT RAISE(ABORT, 'refused'); END")
+                              .arg(QLatin1String(table), QLatin1String(id))));
+}
+
 TEST_F(Storing, AFailedResultRowLeavesNoPersonRowAndNoRaisedCounter) {
-  // A stray result row already holds number 1 of a person not yet known.
-  ASSERT_TRUE(raw.tryExec(QStringLiteral("INSERT INTO audimo (Id, Nr) VALUES ('JK85010112345', 1)")));
+  refuseResults(raw, "audimo", "JK85010112345");
   TPerson p = person("Jan", "Kowalski", "85010112345");
   const QString before = everything();
   EXPECT_FALSE(storeAudimo(dm, p, audimo));
@@ -211,9 +217,43 @@ TEST_F(Storing, AFailedResultRowLeavesNoPersonRowAndNoRaisedCounter) {
 
   TPerson known = person("Ala", "Nowak", "90030311111");
   ASSERT_TRUE(storeAudimo(dm, known, audimo));
-  ASSERT_TRUE(raw.tryExec(QStringLiteral("INSERT INTO audimo (Id, Nr) VALUES ('AN90030311111', 2)")));
+  ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP TRIGGER refuse_audimo")));
+  refuseResults(raw, "audimo", "AN90030311111");
   EXPECT_FALSE(storeAudimo(dm, known, audimo));
   EXPECT_EQ(raw.value(QStringLiteral("SELECT S FROM person WHERE Id = 'AN90030311111'")).toInt(), 1);
+}
+
+// Results left behind by a person whose row went without them (a deletion
+// that failed half-way, in an older version) never refuse a new result: it
+// is numbered past them, and the counter with it.
+TEST_F(Storing, ANewResultIsNumberedPastResultsLeftUnderItsId) {
+  struct Case {
+    const char* name;
+    bool personKnown;  // the person row exists with S = 1 (result 1 stored through it)
+    QList<int> left;   // numbers of results stored under the Id without the counter
+    int nr;            // the number the new result gets
+  };
+  const Case cases[] = {
+      {"NoPersonRow", false, {1, 3}, 4},
+      {"CounterBehind", true, {2}, 3},
+  };
+  int child = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pesel = QStringLiteral("8501011234%1").arg(++child);
+    TPerson p = person("Jan", "Kowalski", pesel.toLatin1().constData());
+    const QString id = personId(p);
+    if (c.personKnown) {
+      ASSERT_TRUE(storeAudimo(dm, p, audimo));
+    }
+    for (int nr : c.left)
+      ASSERT_TRUE(raw.tryExec(QStringLiteral("INSERT INTO audimo (Id, Nr) VALUES (?, ?)"), {id, nr}));
+    ASSERT_TRUE(storeAudimo(dm, p, audimo));
+    EXPECT_EQ(raw.value(QStringLiteral("SELECT MAX(Nr) FROM audimo WHERE Id = ?"), {id}).toInt(), c.nr);
+    EXPECT_EQ(raw.value(QStringLiteral("SELECT S FROM person WHERE Id = ?"), {id}).toInt(), c.nr);
+    EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo WHERE Id = ?"), {id}).toInt(),
+              int(c.left.size()) + (c.personKnown ? 2 : 1));
+  }
 }
 
 TEST_F(Storing, APersonHiddenByTheFilterIsFoundAndTheFilterStays) {
@@ -271,10 +311,10 @@ TEST_F(Storing, LockedDatabaseFailsCleanlyAndWorksAgainWhenReleased) {
 }
 
 TEST_F(Storing, InsideATransactionEachStoreIsAllOrNothingAndTheGroupCommitsTogether) {
-  ASSERT_TRUE(raw.tryExec(QStringLiteral("INSERT INTO visimo (Id, Nr) VALUES ('ZZ11111111111', 1)")));
+  refuseResults(raw, "visimo", "ZZ11111111111");
   dm.beginTransaction();
   TPerson a = person("Jan", "Kowalski", "85010112345");
-  TPerson bad = person("Zofia", "Zając", "11111111111");  // its number 1 is taken
+  TPerson bad = person("Zofia", "Zając", "11111111111");  // its result is refused
   TPerson b = person("Ala", "Nowak", "90030311111");
   EXPECT_TRUE(storeAudimo(dm, a, audimo));
   EXPECT_FALSE(storeVisimo(dm, bad, visimo));
@@ -284,7 +324,7 @@ TEST_F(Storing, InsideATransactionEachStoreIsAllOrNothingAndTheGroupCommitsToget
   dm.commitTransaction();
   EXPECT_EQ(personRows(), (QList<QVariantList>{{QStringLiteral("AN90030311111"), 0, 0, 1},
                                                {QStringLiteral("JK85010112345"), 1, 0, 0}}));
-  EXPECT_EQ(count("visimo"), 1);
+  EXPECT_EQ(count("visimo"), 0);
 }
 
 TEST_F(Storing, WithinAGroupTheTablesAreToldOnceAtItsEnd) {
