@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSet>
 #include <deque>
+#include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "catalogue/Catalogue.h"
@@ -12,6 +16,7 @@
 #include "import/FileDisposal.h"
 #include "import/ImportNotices.h"
 #include "import/ImportOneFile.h"
+#include "results/FormatCode.h"
 #include "results/ResultFile.h"
 #include "shell/Dialogs.h"
 #include "shell/EventPump.h"
@@ -32,11 +37,29 @@ QString stoppedText(const QString& reason, int filesLeft) {
       .arg(filesLeft);
 }
 
+// Nothing is there under the name any more (a link that lost its file is
+// still there): another import took the file away.
+bool isGone(const QString& path) {
+  const QFileInfo info(path);
+  return !info.exists() && !info.isSymLink();
+}
+
 struct PendingFile {
   QString path;
   FileStamp stamp;
-  int index;  // its place in the batch
+  int index;    // its place in the batch
+  QString own;  // the result this batch stored from it (ownKey), or empty
+  bool taken;   // counted as taken by another import rather than imported
+  // Found stored before: the notice that says so, told once the file is
+  // deleted. Gone by then, it was taken by the import that stored it, which
+  // deletes what it stored.
+  QString storedBefore;
 };
+
+// Names a result stored by this batch: its system's format code, Id and Nr.
+QString ownKey(const QString& firstLine, const QString& id, int nr) {
+  return formatCode(firstLine) + QLatin1Char('/') + id + QLatin1Char('/') + QString::number(nr);
+}
 
 // How often one group is done again after the server undid it.
 constexpr int kGroupRetries = 5;
@@ -74,12 +97,19 @@ class CommitGroup {
 
   // A file whose result is stored: deleted now when its store committed
   // itself, else with its group.
-  void stored(const QString& path, const FileStamp& stamp, int index) {
+  void stored(PendingFile file) {
+    if (!file.own.isEmpty()) own_.insert(file.own);
     if (open_)
-      pending_.push_back({path, stamp, index});
+      pending_.push_back(std::move(file));
     else
-      remove({path, stamp, index});
+      remove(file);
   }
+
+  // Whether this batch stored the result named by ownKey() and it is kept.
+  bool isOwn(const QString& key) const { return own_.contains(key); }
+
+  // A commit of the group failed since the batch began: the batch stops.
+  bool lost() const { return lost_; }
 
   // The server undid the group's transaction (a deadlock or a conflict with
   // another station): nothing of it is stored and its files are all still
@@ -95,7 +125,7 @@ class CommitGroup {
       // the server ended it already
     }
     for (const PendingFile& file : pending_) {
-      --counts_.imported;
+      forget(file);
       again.push_back(file.index);
     }
     pending_.clear();
@@ -107,42 +137,71 @@ class CommitGroup {
   }
 
   // Commits the group and deletes its files; answers false when the database
-  // refused the commit, leaving every file of the group in place.
+  // refused the commit, leaving every file of the group in place, which one
+  // box says.
   bool commit() {
-    if (!open_) return true;
+    const QString lost = commitUntold();
+    if (!lost.isEmpty()) showError(lost);
+    return lost.isEmpty();
+  }
+
+  // The same, answering the text of that box instead of showing it; empty
+  // when the group is committed, or none is open.
+  QString commitUntold() {
+    if (!open_) return {};
     open_ = false;
     try {
       dm_.commitTransaction();
     } catch (const DbError& e) {
+      lost_ = true;
       try {
         dm_.rollbackTransaction();
       } catch (const DbError&) {
         // nothing of the group was kept either way
       }
       // The group's results are not stored after all: their files stay and
-      // count as bad, told in one box rather than one per file.
-      for (const PendingFile& file : pending_) {
-        --counts_.imported;
+      // count as bad, told in one box rather than one per file. A file
+      // another import stored stays counted as its.
+      const std::vector<PendingFile> lost = std::exchange(pending_, {});
+      for (const PendingFile& file : lost) {
+        if (file.taken) continue;
+        forget(file);
         ++counts_.bad;
         if (hooks_.storeFailed) hooks_.storeFailed(file.path, e.message());
       }
-      showError(groupLostText(e.message(), int(pending_.size())));
-      pending_.clear();
-      return false;
+      return groupLostText(e.message(), int(lost.size()));
     }
     for (const PendingFile& file : pending_) remove(file);
     pending_.clear();
-    return true;
+    return {};
   }
 
  private:
+  // A pending file whose result is not kept after all: it no longer counts.
+  void forget(const PendingFile& file) {
+    if (file.taken)
+      --counts_.takenByOther;
+    else
+      --counts_.imported;
+    if (!file.own.isEmpty()) own_.remove(file.own);
+  }
+
   void remove(const PendingFile& file) {
-    switch (removeIfUnchanged(file.path, file.stamp)) {
+    const Disposal disposal = removeIfUnchanged(file.path, file.stamp);
+    // Gone: the other import that stored it, or found it stored, took it away.
+    const bool gone = disposal == Disposal::Changed && isGone(file.path);
+    if (!file.storedBefore.isEmpty() && hooks_.notice)
+      hooks_.notice(file.path, gone ? notices::takenByOther() : file.storedBefore);
+    if (!file.storedBefore.isEmpty() && gone) {
+      --counts_.imported;
+      ++counts_.takenByOther;
+    }
+    switch (disposal) {
       case Disposal::Done:
         break;
       case Disposal::Changed:
         // Replaced or written to since it was read: the new content waits for the next import.
-        if (hooks_.notice) hooks_.notice(file.path, notices::changedSinceRead());
+        if (!gone && hooks_.notice) hooks_.notice(file.path, notices::changedSinceRead());
         break;
       case Disposal::Failed:
         counts_.notDeleted << file.path;
@@ -155,9 +214,55 @@ class CommitGroup {
   BatchCounts& counts_;
   const BatchHooks& hooks_;
   bool open_ = false;
+  bool lost_ = false;
   std::vector<PendingFile> pending_;
+  QSet<QString> own_;
   QElapsedTimer since_;
 };
+
+// Every box and question shown while the batch runs waits until the group is
+// committed: an operator who leaves a box open must not keep other programs
+// and stations from writing. The next file begins a new group. Installed for
+// the life of the object.
+class CommitBeforeAsking final : public Dialogs {
+ public:
+  explicit CommitBeforeAsking(CommitGroup& group) : group_(group), inner_(dialogs()) { previous_ = setDialogs(this); }
+  ~CommitBeforeAsking() override { setDialogs(previous_); }
+  CommitBeforeAsking(const CommitBeforeAsking&) = delete;
+  CommitBeforeAsking& operator=(const CommitBeforeAsking&) = delete;
+
+  BoxAnswer showBox(BoxKind kind, const QString& caption, const QString& text) override {
+    const QString lost = group_.commitUntold();
+    const BoxAnswer answer = inner_.showBox(kind, caption, text);
+    // The group's loss is told after the file's own box, as when it is
+    // committed after that file.
+    if (!lost.isEmpty()) showError(lost);
+    return answer;
+  }
+  QString openFile(const QString& title, const QString& folder, const QString& filter) override {
+    group_.commit();
+    return inner_.openFile(title, folder, filter);
+  }
+  QString saveFile(const QString& title, const QString& suggested, const QString& filter) override {
+    group_.commit();
+    return inner_.saveFile(title, suggested, filter);
+  }
+
+ private:
+  CommitGroup& group_;
+  Dialogs& inner_;
+  Dialogs* previous_ = nullptr;
+};
+
+// Where the journal ends as the batch begins: a file found stored under a
+// later row, not by this batch, was taken by another import meanwhile.
+qint64 journalEnd(TDM& dm) {
+  try {
+    return lastJournalRow(dm);
+  } catch (const DbError&) {
+    return std::numeric_limits<qint64>::max();  // unknown: every such file counts as stored before
+  }
+}
 
 // A file whose first line was refused leaves the results folder for the
 // refused folder, where the operator can look at it and import it again.
@@ -168,7 +273,8 @@ void setAside(const QString& path, const FileStamp& stamp, const BatchHooks& hoo
       if (hooks.notice) hooks.notice(path, notices::movedToRefused(movedTo));
       break;
     case Disposal::Changed:
-      if (hooks.notice) hooks.notice(path, notices::changedSinceRead());
+      // Gone: another import of the same folder moved it aside first.
+      if (hooks.notice && !isGone(path)) hooks.notice(path, notices::changedSinceRead());
       break;
     case Disposal::Failed:
       if (hooks.notice) hooks.notice(path, notices::notMovedToRefused());
@@ -182,7 +288,9 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
   if (dm.inTransaction()) throw DbError(QStringLiteral("Trwa już inny import; poczekaj na jego koniec."));
   BatchCounts counts;
   CommitGroup group(dm, counts, hooks);
+  const CommitBeforeAsking asking(group);
   const DatabaseFiles database(dm.databasePath());
+  const qint64 journalAtStart = journalEnd(dm);
   // Files to import again, before going on with the next one, after the
   // server undid their group; and how often the current group was undone.
   std::deque<int> again;
@@ -199,17 +307,23 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
     }
     const QString& path = paths[i];
     if (hooks.starting) hooks.starting(path);
-    std::optional<FileStamp> stored;
+    std::optional<PendingFile> stored;
     QString readError;
     if (database.contains(path)) {
       ++counts.bad;
       showError(databaseFileMessage());
     } else if (const std::optional<ResultFileStart> start = readResultFileStart(path, &readError);
                !start || start->firstLine.isEmpty()) {
-      ++counts.bad;  // unreadable or without a first line: kept, no message
-      if (hooks.unreadable)
-        hooks.unreadable(path,
-                         start ? QStringLiteral("plik jest pusty albo jego pierwszy wiersz jest pusty") : readError);
+      if (!start && isGone(path)) {
+        // Listed, then stored and deleted by another import before this one came to it.
+        ++counts.takenByOther;
+        if (hooks.notice) hooks.notice(path, notices::takenByOther());
+      } else {
+        ++counts.bad;  // unreadable or without a first line: kept, no message
+        if (hooks.unreadable)
+          hooks.unreadable(path,
+                           start ? QStringLiteral("plik jest pusty albo jego pierwszy wiersz jest pusty") : readError);
+      }
     } else if (const std::optional<DbError> refused = group.open()) {
       // The database takes no writes now (held by another program past the
       // wait, read-only, full): every further file would fail the same way
@@ -234,10 +348,21 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
       if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kAborted)
         showError(catalogue::message(catalogue::Message::DataInsertError));  // undone too often: kept as failed
       if (result == ImportResult::Imported || result == ImportResult::AlreadyStored) {
-        ++counts.imported;
-        stored = start->stamp;
-        if (hooks.notice && result == ImportResult::AlreadyStored) hooks.notice(path, notices::alreadyStored(receipt));
+        const QString key = ownKey(start->firstLine, receipt.id, receipt.nr);
+        const bool before = result == ImportResult::AlreadyStored;
+        // Found stored under a journal row written since the batch began,
+        // and not by this batch: another import of the same files stored it.
+        const bool taken = before && receipt.journalRow > journalAtStart && !group.isOwn(key);
+        if (taken) {
+          ++counts.takenByOther;
+          if (hooks.notice) hooks.notice(path, notices::takenByOther());
+        } else {
+          ++counts.imported;
+        }
         if (hooks.notice && !receipt.mixup.isEmpty()) hooks.notice(path, notices::mixup(receipt));
+        stored = PendingFile{path,  start->stamp,
+                             i,     before ? QString() : key,
+                             taken, before && !taken ? notices::alreadyStored(receipt) : QString()};
       } else {
         ++counts.bad;
         if (result == ImportResult::StoreFailed) {
@@ -249,7 +374,7 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
             // of the batch waits where it is.
             pumpEvents();
             if (hooks.progress) hooks.progress(i);
-            if (group.commit()) showError(stoppedText(reason, int(paths.size() - i - 1)));
+            if (group.commit() && !group.lost()) showError(stoppedText(reason, int(paths.size() - i - 1)));
             break;
           }
         } else if (result == ImportResult::WrongFormat) {
@@ -260,11 +385,10 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
     }
     pumpEvents();
     if (hooks.progress && !repeated) hooks.progress(i);
-    if (stored) group.stored(path, *stored, i);
-    if (group.due(grouping)) {
-      if (!group.commit()) break;
-      retries = 0;
-    }
+    if (stored) group.stored(std::move(*stored));
+    if (group.due(grouping) && group.commit()) retries = 0;
+    // A commit failed, here or before a box: its box said the batch stops.
+    if (group.lost()) break;
   }
   group.commit();
   return counts;
@@ -272,9 +396,13 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
 
 QString importSummaryText(const BatchCounts& counts) {
   using catalogue::Message;
-  return catalogue::message(Message::ImportSummaryImported) + QStringLiteral(": ") + QString::number(counts.imported) +
-         QStringLiteral(", ") + catalogue::message(Message::ImportSummaryBad) + QStringLiteral(": ") +
-         QString::number(counts.bad);
+  QString text = catalogue::message(Message::ImportSummaryImported) + QStringLiteral(": ") +
+                 QString::number(counts.imported) + QStringLiteral(", ") +
+                 catalogue::message(Message::ImportSummaryBad) + QStringLiteral(": ") + QString::number(counts.bad);
+  // Only when another import ran at the same time; the line above stays as it always reads.
+  if (counts.takenByOther > 0)
+    text += QStringLiteral("\nLiczba plików przejętych w tym czasie przez inny import: %1").arg(counts.takenByOther);
+  return text;
 }
 
 QString notDeletedText(const QStringList& paths) {

@@ -13,6 +13,10 @@ struct BatchCounts {
   // Files whose result is stored but which could not be deleted; imported
   // again, they are found in the journal and not stored twice.
   QStringList notDeleted;
+  // Files another import (of the same folder, elsewhere or on another
+  // station) took meanwhile: gone before they could be read, or found stored
+  // by it since this batch began. Neither imported nor bad.
+  int takenByOther = 0;
 };
 
 // What the caller hears while a batch runs; every member may be left empty.
@@ -40,8 +44,9 @@ struct BatchGrouping {
 
 // Imports the given result files in order (the list is fixed by the caller
 // when the batch starts). The database's own files are refused with a box and
-// kept. A file that cannot be read or whose first line is empty is counted
-// bad and kept, without a message. Any other file goes through
+// kept. A file that is gone when its turn comes is counted as taken by
+// another import; one that cannot be read or whose first line is empty is
+// counted bad and kept, without a message. Any other file goes through
 // importOneFile, which shows its own error box: imported files, and files
 // whose result the journal shows stored already, are deleted once their
 // group is committed; files of an unknown format or rejected by the parser
@@ -49,16 +54,19 @@ struct BatchGrouping {
 // result could not be stored, or whose records could not be created, is
 // counted bad and kept, so no sound result is lost when the database or the
 // memory fails. A file is deleted or moved only while it is still the file
-// that was read. When the database refuses to start a write at all (held by
-// another program past the wait, read-only), one error box says so and the
-// batch stops, leaving that file and every later one where they are. After
-// each file the window may handle its events (pumpEvents) and the progress
-// hook is told the file's index.
+// that was read. Stores are committed in groups (BatchGrouping), and a group
+// is committed before any box or question is shown, so no write lock is held
+// while the operator reads it. When the database refuses to start a write at
+// all (held by another program past the wait, read-only), one error box says
+// so and the batch stops, leaving that file and every later one where they
+// are. After each file the window may handle its events (pumpEvents) and the
+// progress hook is told the file's index.
 // Throws DbError when a transaction is already open (another import runs).
 BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks = {},
                         const BatchGrouping& grouping = {});
 
-// "Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 1"
+// "Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 1",
+// and when another import took some files, a second line with their number.
 QString importSummaryText(const BatchCounts& counts);
 
 // The warning about stored files that could not be deleted; empty when there are none.

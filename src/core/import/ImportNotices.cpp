@@ -32,4 +32,6 @@ QString notDeleted() {
   return QStringLiteral("wyniki zapisano, ale pliku nie można usunąć; nie zostaną zapisane ponownie");
 }
 
+QString takenByOther() { return QStringLiteral("plik przejął w tym czasie inny import"); }
+
 }  // namespace notices

@@ -14,5 +14,6 @@ QString movedToRefused(const QString& movedTo);
 QString notMovedToRefused();
 QString changedSinceRead();
 QString notDeleted();
+QString takenByOther();
 
 }  // namespace notices

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <memory>
 #include <vector>
@@ -83,21 +84,65 @@ TEST(ConcurrentImport, FourImportsIntoADatabaseThatDoesNotExistYet) {
   }
 }
 
-TEST(ConcurrentImport, TwoImportsOfOneFolderStoreEachFileOnce) {
-  for (int round = 0; round < 4; ++round) {
+// The figures of an import's summary on standard output.
+struct Summary {
+  int imported = -1;
+  int bad = -1;
+  int taken = 0;  // the extra line, there only when some file was taken by the other import
+};
+
+Summary summaryOf(const QByteArray& out) {
+  static const QRegularExpression first(
+      QStringLiteral("^Liczba poprawnie wprowadzonych danych: (\\d+),  liczba nieprawidłowych plików: (\\d+)$"));
+  static const QRegularExpression taken(
+      QStringLiteral("^Liczba plików przejętych w tym czasie przez inny import: (\\d+)$"));
+  Summary s;
+  const QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  if (lines.isEmpty() || lines.size() > 2) return s;
+  if (const QRegularExpressionMatch m = first.match(lines[0]); m.hasMatch()) {
+    s.imported = m.captured(1).toInt();
+    s.bad = m.captured(2).toInt();
+  }
+  if (lines.size() == 2) {
+    const QRegularExpressionMatch m = taken.match(lines[1]);
+    s.taken = m.hasMatch() && m.captured(1).toInt() > 0 ? m.captured(1).toInt() : -1;
+  }
+  return s;
+}
+
+// Each file is stored by one of the two and counted imported by that one
+// alone; the other counts it as taken, never as bad or changed.
+TEST(ConcurrentImport, TwoImportsOfOneFolderStoreEachFileOnceAndTellItHonestly) {
+  constexpr int kFiles = 300;
+  int takenInAll = 0;
+  for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(round);
     TestEnvironment env;
     const QString database = env.root() + QStringLiteral("/orbanta.sqlite");
     const QString folder = env.makeDir(QStringLiteral("wyniki"));
-    writeResults(folder, 0, 800);
+    writeResults(folder, 0, kFiles);
     const QStringList args{QStringLiteral("import"), QStringLiteral("--database"), database, folder};
-    for (const CliRun& f : runTogether({args, args}))
-      // A file the other import took away between listing and reading counts as unreadable (status 1).
-      EXPECT_TRUE(f.status == 0 || f.status == 1) << f.err.toStdString();
+    int imported = 0;
+    for (const CliRun& f : runTogether({args, args})) {
+      EXPECT_EQ(f.status, 0) << f.err.toStdString();
+      const Summary s = summaryOf(f.out);
+      EXPECT_EQ(s.bad, 0) << f.out.toStdString();
+      EXPECT_GE(s.taken, 0) << f.out.toStdString();
+      // Every file this one listed is imported or taken; it may have listed
+      // fewer, when the other had deleted some already.
+      EXPECT_LE(s.imported + s.taken, kFiles);
+      EXPECT_EQ(f.err.count(QStringLiteral("przejął w tym czasie inny import")), s.taken) << f.err.toStdString();
+      EXPECT_FALSE(f.err.contains(QStringLiteral("zmieniono po odczytaniu"))) << f.err.toStdString();
+      imported += s.imported;
+      takenInAll += s.taken;
+    }
+    EXPECT_EQ(imported, kFiles);
     EXPECT_EQ(txtFiles(folder), 0);
-    expectEachStoredOnce(database, 800);
+    expectEachStoredOnce(database, kFiles);
     if (::testing::Test::HasFailure()) break;
   }
+  // The imports did meet (else the case proved nothing).
+  EXPECT_GT(takenInAll, 0);
 }
 
 TEST(ConcurrentImport, FourProgramsOpeningAFirstVersionDatabaseUpgradeItOnce) {

@@ -161,9 +161,11 @@ TEST_P(Stations, TwoImportsOfOneFolderStoreEachFileOnce) {
   const QString folder = env.makeDir(QStringLiteral("wyniki"));
   const int files = writeStation(folder, 0, 4, 200);
   const QStringList args{QStringLiteral("import"), QStringLiteral("--database"), database.alias(), folder};
-  for (const Finished& f : runTogether({args, args}))
-    // A file the other import took away between listing and reading counts as unreadable (status 1).
-    EXPECT_TRUE(f.status == 0 || f.status == 1) << f.err.toStdString();
+  for (const Finished& f : runTogether({args, args})) {
+    // A file the other import took meanwhile is neither bad nor changed.
+    EXPECT_EQ(f.status, 0) << f.err.toStdString();
+    EXPECT_FALSE(f.err.contains(QStringLiteral("zmieniono po odczytaniu"))) << f.err.toStdString();
+  }
   EXPECT_EQ(txtFiles(folder), 0);
   const Figures f = check(database.alias());
   EXPECT_EQ(f.results, files);

@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "import/ArchiveCleanup.h"
 #include "import/BatchImport.h"
+#include "import/FileDisposal.h"
 #include "shell/EventPump.h"
 
 namespace {
@@ -15,6 +16,7 @@ const QString kMemory = QStringLiteral(" Błąd przydziału pamięci. ");
 QString line(const char* imie, const char* pesel) {
   return lines::hearing(QString::fromUtf8(imie), QStringLiteral("Kowalski"), QString::fromLatin1(pesel));
 }
+QString line(const char* imie, const QByteArray& pesel) { return line(imie, pesel.constData()); }
 
 // Installs an event pump for the life of the object.
 class Pump {
@@ -54,8 +56,10 @@ const Row kRows[] = {
      false},
     {"7-store-fails.txt",
      [](BatchImport& f, const QString& n) {
-       // Number 1 of this new person is already taken by a stray row: the store is refused.
-       EXPECT_TRUE(f.raw.tryExec(QStringLiteral("INSERT INTO audimo (Id, Nr) VALUES ('EK85010154321', 1)")));
+       // The database refuses this child's result.
+       EXPECT_TRUE(
+           f.raw.tryExec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON audimo WHEN NEW.Id = "
+                                        "'EK85010154321' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
        f.write(n, line("Ewa", "85010154321"));
      },
      &kStore, false, true},
@@ -131,11 +135,12 @@ TEST_F(BatchImport, TheNamesToVisitAreFixedWhenItStarts) {
     if (!first) return;
     first = false;
     write(QStringLiteral("0-new.txt"), line("Ewa", "90010112345"));  // appears meanwhile: not visited
-    QFile::remove(file(QStringLiteral("c.txt")));                    // vanishes meanwhile: unreadable
+    QFile::remove(file(QStringLiteral("c.txt")));                    // vanishes meanwhile: taken by another import
   });
   const BatchCounts counts = importBatch(dm, names);
   EXPECT_EQ(counts.imported, 2);
-  EXPECT_EQ(counts.bad, 1);
+  EXPECT_EQ(counts.bad, 0);
+  EXPECT_EQ(counts.takenByOther, 1);
   EXPECT_TRUE(exists(QStringLiteral("0-new.txt")));
   EXPECT_EQ(rows("audimo"), 2);
 }
@@ -238,6 +243,78 @@ TEST_F(BatchImport, ALockedDatabaseStopsTheBatchAtOnceKeepingEveryFile) {
   EXPECT_FALSE(dm.inTransaction());
 }
 
+// An operator who leaves a box of the batch open stops nobody: the group
+// stored so far is committed before the box shows, so another program
+// (waiting at most a second) writes meanwhile, and the files of that group
+// are gone already.
+TEST_F(BatchImport, NoWriteLockIsHeldWhileABoxIsOpen) {
+  struct Case {
+    const char* name;
+    std::function<QString(BatchImport&)> middle;  // writes the file that gets a box; answers its path
+    int failRecordsAt;                            // records from this one on cannot be created (-1: all can)
+    QStringList boxes;
+    int imported;
+  };
+  const Case cases[] = {
+      {"unknown format",
+       [](BatchImport& f) { return f.write(QStringLiteral("b.txt"), QStringLiteral("XX")); },
+       -1,
+       {kFormat},
+       2},
+      {"store refused",
+       [](BatchImport& f) {
+         EXPECT_TRUE(
+             f.raw.tryExec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON audimo WHEN NEW.Id = "
+                                          "'EK85010154321' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+         return f.write(QStringLiteral("b.txt"), line("Ewa", "85010154321"));
+       },
+       -1,
+       {kStore},
+       2},
+      // The first file's two records are made; none after them.
+      {"no memory",
+       [](BatchImport& f) { return f.write(QStringLiteral("b.txt"), line("Ewa", "85010154321")); },
+       2,
+       {kMemory, kMemory},
+       1},
+      {"the database itself", [](BatchImport& f) { return f.dbPath; }, -1, {databaseFileMessage()}, 2},
+  };
+  TDM other(dbPath, 1000);
+  int child = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++child;
+    const QString first = write(QStringLiteral("a.txt"), line("Jan", QByteArray::number(85010100000 + child)));
+    const QString middle = c.middle(*this);
+    const QString last = write(QStringLiteral("c.txt"), line("Ola", QByteArray::number(85010200000 + child)));
+    int written = 0;
+    dialogs.onBox = [&](const ScriptedDialogs::Box&) {
+      // Another station stores a result while the box is open.
+      TPerson p;
+      p.Imie = QStringLiteral("Inna");
+      p.Nazwisko = QStringLiteral("Stacja");
+      p.PESEL = QString::number(90000000000LL + 10 * child + written);
+      QString error;
+      EXPECT_TRUE(storeFonimo(other, p, TFonimo{}, &error)) << error.toStdString();
+      ++written;
+      EXPECT_FALSE(QFileInfo::exists(first));
+    };
+    FailingRecords failing(c.failRecordsAt);
+    BatchHooks hooks;
+    if (c.failRecordsAt >= 0) hooks.records = &failing;
+    dialogs.clear();
+    // One group for the whole batch, but for the boxes.
+    const BatchCounts counts = importBatch(dm, {first, middle, last}, hooks, BatchGrouping{1000, 3600 * 1000});
+    dialogs.onBox = nullptr;
+    EXPECT_EQ(dialogs.texts(), c.boxes);
+    EXPECT_EQ(counts.imported, c.imported);
+    EXPECT_EQ(counts.bad, 3 - c.imported);
+    EXPECT_FALSE(dm.inTransaction());
+    EXPECT_TRUE(raw.tryExec(QStringLiteral("DROP TRIGGER IF EXISTS refuse")));
+  }
+  EXPECT_EQ(rows("fonimo"), 5);
+}
+
 TEST_F(BatchImport, HearingAndVisionOfOneChildMeetInOnePerson) {
   const QString pesel = QStringLiteral("90030311111");
   write(QStringLiteral("s.txt"), lines::hearing(QStringLiteral("Łucja"), QStringLiteral("Żak"), pesel));
@@ -273,9 +350,13 @@ TEST(ImportSummary, ReadsExactlyAsTheBox) {
     const char* text;
   };
   const Case cases[] = {
-      {{2, 1, {}}, "Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 1"},
-      {{0, 0, {}}, "Liczba poprawnie wprowadzonych danych: 0,  liczba nieprawidłowych plików: 0"},
-      {{10000, 0, {}}, "Liczba poprawnie wprowadzonych danych: 10000,  liczba nieprawidłowych plików: 0"},
+      {{2, 1, {}, 0}, "Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 1"},
+      {{0, 0, {}, 0}, "Liczba poprawnie wprowadzonych danych: 0,  liczba nieprawidłowych plików: 0"},
+      {{10000, 0, {}, 0}, "Liczba poprawnie wprowadzonych danych: 10000,  liczba nieprawidłowych plików: 0"},
+      // Another import of the same files at the same time: a line of its own.
+      {{7, 0, {}, 3},
+       "Liczba poprawnie wprowadzonych danych: 7,  liczba nieprawidłowych plików: 0\n"
+       "Liczba plików przejętych w tym czasie przez inny import: 3"},
   };
   for (const Case& c : cases) EXPECT_EQ(importSummaryText(c.counts), QString::fromUtf8(c.text));
 }

@@ -12,6 +12,7 @@
 #include "import/ArchiveCleanup.h"
 #include "import/BatchImport.h"
 #include "import/FileDisposal.h"
+#include "import/ImportNotices.h"
 #include "import/SingleFileImport.h"
 #include "shell/EventPump.h"
 #include "support/Undeletable.h"
@@ -130,6 +131,75 @@ TEST_F(ExactlyOnce, TheSameContentWithAnotherDateIsANewExamination) {
   EXPECT_EQ(journalRows(), 2);
 }
 
+// A copy through FAT, a zip or a network share keeps the content but may
+// round the modification time by up to 2 s; the same content of the same
+// examination day is the same examination too.
+TEST_F(ExactlyOnce, ACopyWhoseTimeLostPrecisionIsTheSameExamination) {
+  const QDate day(2005, 3, 7);
+  const QDate nextDay = day.addDays(1);
+  struct Case {
+    const char* what;
+    QDateTime original;
+    QDateTime copy;
+    int stored;  // results of the child afterwards
+  };
+  const Case cases[] = {
+      {"FAT rounds up by 2 s", QDateTime(day, QTime(10, 0, 0)), QDateTime(day, QTime(10, 0, 2)), 1},
+      {"a zip drops 1.5 s", QDateTime(day, QTime(10, 0, 1, 500)), QDateTime(day, QTime(10, 0, 0)), 1},
+      {"a share drops the milliseconds", QDateTime(day, QTime(10, 0, 0, 700)), QDateTime(day, QTime(10, 0, 0)), 1},
+      {"rounded past midnight", QDateTime(day, QTime(23, 59, 59, 300)), QDateTime(nextDay, QTime(0, 0, 0)), 1},
+      {"hours apart on the same day", QDateTime(day, QTime(8, 0)), QDateTime(day, QTime(15, 30)), 1},
+      {"3 s apart across midnight", QDateTime(day, QTime(23, 59, 57)), QDateTime(nextDay, QTime(0, 0, 0)), 2},
+      {"another day", QDateTime(day, QTime(10, 0)), QDateTime(nextDay, QTime(10, 0)), 2},
+  };
+  int child = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString pesel = QStringLiteral("850101%1").arg(++child, 5, 10, QLatin1Char('0'));
+    const QString line = lines::hearing(QStringLiteral("Jan"), QStringLiteral("Kowalski"), pesel);
+    const auto writeAt = [&](const QString& name, const QDateTime& time) {
+      const QString path = write(name, line);
+      QFile f(path);
+      EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+      EXPECT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+      return path;
+    };
+    ASSERT_EQ(batch({writeAt(QStringLiteral("a.txt"), c.original)}).imported, 1);
+    notices.clear();
+    const QString copy = writeAt(QStringLiteral("kopia.txt"), c.copy);
+    const BatchCounts counts = batch({copy});
+    EXPECT_EQ(counts.imported, 1);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(
+        raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo WHERE Id = ?"), {QStringLiteral("JK") + pesel}).toInt(),
+        c.stored);
+    EXPECT_EQ(notices.size(), c.stored == 1 ? 1 : 0) << notices.join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+// A result whose person row is gone (left so by a deletion that failed
+// half-way) is shown in no window: its file, imported again, is stored again
+// rather than taken for one stored already and deleted.
+TEST_F(ExactlyOnce, AResultWithoutItsPersonDoesNotMakeItsFileStoredAlready) {
+  const QString path = write(QStringLiteral("a.txt"), jan());
+  const QString keep = copyTo(path, env.makeDir(QStringLiteral("kopie")) + QStringLiteral("/a.txt"));
+  ASSERT_EQ(batch({path}).imported, 1);
+  ASSERT_TRUE(raw.tryExec(QStringLiteral("DELETE FROM person")));
+  ASSERT_EQ(rows("audimo"), 1);
+
+  notices.clear();
+  const BatchCounts counts = batch({keep});
+  EXPECT_EQ(counts.imported, 1);
+  EXPECT_EQ(counts.bad, 0);
+  EXPECT_TRUE(notices.isEmpty()) << notices.join(QLatin1Char('\n')).toStdString();
+  // Stored under the person made again, numbered past the result left behind.
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, S FROM person")),
+            (QList<QVariantList>{{QStringLiteral("JK85010112345"), 2}}));
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT Nr FROM audimo ORDER BY Nr")), (QList<QVariantList>{{1}, {2}}));
+  EXPECT_EQ(journalRows(), 2);
+  EXPECT_FALSE(QFileInfo::exists(keep));
+}
+
 TEST_F(ExactlyOnce, AFileWhoseResultWasDeletedIsStoredAgain) {
   const QString path = write(QStringLiteral("a.txt"), jan());
   const QString keep = copyTo(path, env.makeDir(QStringLiteral("kopie")) + QStringLiteral("/a.txt"));
@@ -246,6 +316,56 @@ TEST_F(ExactlyOnce, OnlyTheFileThatWasReadIsDeletedOrMoved) {
   }
 }
 
+// Two imports of one folder at the same moment: a file the other import took
+// meanwhile is neither bad nor changed, and counts as taken by it.
+TEST_F(ExactlyOnce, AFileAnotherImportTookIsCountedAsTakenNeitherBadNorChanged) {
+  const QString gone = write(QStringLiteral("a.txt"), jan());
+  const QString storedThere = write(QStringLiteral("b.txt"), ewa());
+  const QString deletedThere =
+      write(QStringLiteral("c.txt"), lines::speech(QStringLiteral("Ola"), QStringLiteral("Lis"), QStringLiteral("1")));
+  const QString storedJustBefore =
+      write(QStringLiteral("d.txt"), lines::speech(QStringLiteral("Ala"), QStringLiteral("Kot"), QStringLiteral("2")));
+  const QString inne = env.makeDir(QStringLiteral("inne"));
+  const QString elsewhere = copyTo(storedThere, inne + QStringLiteral("/b.txt"));
+  TDM otherDm(dbPath, 1000);
+  // The other import stored d.txt, reached as another name, just before this one began.
+  ASSERT_TRUE(importChosenFile(otherDm, copyTo(storedJustBefore, inne + QStringLiteral("/d.txt"))));
+  BatchHooks hooks;
+  hooks.notice = [this](const QString& path, const QString& text) {
+    notices << QFileInfo(path).fileName() + QStringLiteral(": ") + text;
+  };
+  QString current;
+  hooks.starting = [&](const QString& path) {
+    current = path;
+    // The other import stored and deleted a.txt before this one could read it...
+    if (path == gone) QFile::remove(gone);
+    // ... stored b.txt from where it reached it, before this one's store...
+    if (path == storedThere) {
+      EXPECT_TRUE(importChosenFile(otherDm, elsewhere));
+    }
+  };
+  // ... and deleted c.txt, found stored by this one, and d.txt, stored by
+  // itself, once this one had read them.
+  setEventPump([&] {
+    if (current == deletedThere || current == storedJustBefore) QFile::remove(current);
+  });
+  const BatchCounts counts =
+      importBatch(dm, {gone, storedThere, deletedThere, storedJustBefore}, hooks, BatchGrouping{1000, 3600 * 1000});
+  setEventPump({});
+  EXPECT_EQ(counts.imported, 1);
+  EXPECT_EQ(counts.bad, 0);
+  EXPECT_EQ(counts.takenByOther, 3);
+  EXPECT_EQ(notices, (QStringList{QStringLiteral("a.txt: ") + notices::takenByOther(),
+                                  QStringLiteral("b.txt: ") + notices::takenByOther(),
+                                  QStringLiteral("d.txt: ") + notices::takenByOther()}));
+  EXPECT_TRUE(importSummaryText(counts).endsWith(QStringLiteral("przez inny import: 3")))
+      << importSummaryText(counts).toStdString();
+  EXPECT_EQ(rows("visimo") + rows("fonimo"), 3);
+  EXPECT_EQ(journalRows(), 3);
+  EXPECT_FALSE(QFileInfo::exists(storedThere));
+  EXPECT_TRUE(dialogs.boxes().isEmpty());
+}
+
 TEST_F(ExactlyOnce, TheDatabaseAndItsCompanionsAreNeverResultFiles) {
   ASSERT_TRUE(importChosenFile(dm, write(QStringLiteral("a.txt"), jan())));
   // The write-ahead log exists while the database is open.
@@ -287,8 +407,10 @@ TEST_F(ExactlyOnce, ADifferentNameUnderTheSamePersonIsMarkedAsAPossibleMixup) {
 }
 
 TEST_F(ExactlyOnce, AFileWhoseResultCouldNotBeStoredLeavesNoJournalRow) {
-  // Number 1 of this new person is already taken by a stray row: the store is refused.
-  ASSERT_TRUE(raw.tryExec(QStringLiteral("INSERT INTO audimo (Id, Nr) VALUES ('JK85010112345', 1)")));
+  // The database refuses this child's result.
+  ASSERT_TRUE(
+      raw.tryExec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON audimo WHEN NEW.Id = "
+                                 "'JK85010112345' BEGIN SELECT RAISE(ABORT, 'refused'); END")));
   const QString path = write(QStringLiteral("a.txt"), jan());
   EXPECT_EQ(batch({path}).bad, 1);
   EXPECT_EQ(journalRows(), 0);

@@ -88,6 +88,32 @@ TEST_F(ServerBatch, LosingTheServerKeepsTheFilesOfTheGroupNotCommittedAndSaysSo)
   EXPECT_EQ(left(), 0);
 }
 
+// A box of the batch left open holds no server lock: another station takes
+// the write lock at once, and the group before the box is stored already.
+TEST_F(ServerBatch, NoWriteLockIsHeldWhileABoxIsOpen) {
+  const QStringList good = writeFiles(0, 2);
+  const QString bad = results + QStringLiteral("/0000-zle.txt");
+  lines::writeResultFile(bad, QStringLiteral("XX"));
+  bool lockFree = false;
+  int storedMeanwhile = -1;
+  dialogs.onBox = [&](const ScriptedDialogs::Box&) {
+    RawDb other(database.alias());
+    EXPECT_TRUE(other.tryExec(QStringLiteral("BEGIN")));
+    lockFree = other.value(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1)").arg(0x4F524241)).toBool();
+    EXPECT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
+    storedMeanwhile = other.value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt();
+  };
+  BatchGrouping grouping;
+  grouping.milliseconds = 3600 * 1000;
+  const BatchCounts counts = importBatch(*dm, {good[0], bad, good[1]}, {}, grouping);
+  dialogs.onBox = nullptr;
+  EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral(" Niewłaściwy format pliku. ")});
+  EXPECT_TRUE(lockFree);
+  EXPECT_EQ(storedMeanwhile, 1);
+  EXPECT_EQ(counts.imported, 2);
+  EXPECT_EQ(left(), 0);
+}
+
 // Another program holds a row this station needs and then waits for this
 // station's write lock: the server breaks the deadlock by undoing the
 // station's group, which the batch does again without a word to the operator.
