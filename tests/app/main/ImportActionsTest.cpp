@@ -11,6 +11,7 @@
 #include "StartUp.h"
 #include "TFDir.h"
 #include "TFMain.h"
+#include "db/Storing.h"
 #include "db/TDM.h"
 #include "support/Undeletable.h"
 
@@ -174,6 +175,36 @@ TEST_F(ImportActions, StoredFilesThatCannotBeDeletedAreNamedOnceAfterTheSummary)
             QStringLiteral("Liczba poprawnie wprowadzonych danych: 1,  liczba nieprawidłowych plików: 0"));
   ASSERT_TRUE(DM->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("ŁŻ12345678901")));
   EXPECT_EQ(DM->PersonTable.fieldInt(QStringLiteral("W")), 1);
+}
+
+// An operator away from the batch's error box stops no other station: what
+// the batch stored before the box is committed and its file gone, and
+// another program (waiting at most a second) stores meanwhile.
+TEST_F(ImportActions, ABoxOfTheBatchLeftOpenLetsOtherProgramsWrite) {
+  const QString stored =
+      putFile(resultsDir, QStringLiteral("1.txt"), windows1250(kVisionLine + QStringLiteral("\r\n")));
+  putFile(resultsDir, QStringLiteral("2.txt"), "XX_not a result\r\n");
+  start();
+  TDM other(DM->databasePath(), 1000);
+  bool wrote = false;
+  bool fileGone = false;
+  dialogs->onBox = [&](const ScriptedDialogs::Box& box) {
+    if (box.kind != BoxKind::Error) return;
+    TPerson p;
+    p.Imie = QStringLiteral("Inna");
+    p.Nazwisko = QStringLiteral("Stacja");
+    p.PESEL = QStringLiteral("90010112345");
+    wrote = storeFonimo(other, p, TFonimo{});
+    fileGone = !QFile::exists(stored);
+  };
+  FMain->InsertDataBtnClick();
+  EXPECT_EQ(
+      dialogs->texts(),
+      (QStringList{QStringLiteral(" Niewłaściwy format pliku. "),
+                   QStringLiteral("Liczba poprawnie wprowadzonych danych: 1,  liczba nieprawidłowych plików: 1")}));
+  EXPECT_TRUE(wrote);
+  EXPECT_TRUE(fileGone);
+  EXPECT_EQ(persons(), 2);
 }
 
 TEST_F(ImportActions, ABatchOfOneFileShowsAFullBarNotABusyOne) {
