@@ -1,5 +1,6 @@
 #include "ChoiceOptions.h"
 
+#include "CliTexts.h"
 #include "reports/Vocabulary.h"
 
 bool takeValueOption(QStringList& args, const QString& name, QString* value, bool* given, QString* error) {
@@ -8,7 +9,7 @@ bool takeValueOption(QStringList& args, const QString& name, QString* value, boo
     if (args[i] == QLatin1String("--")) return true;
     if (args[i] == option) {
       if (i + 1 >= args.size()) {
-        *error = QStringLiteral("%1 needs a value").arg(option);
+        *error = clitext::needsValue(option);
         return false;
       }
       *value = args[i + 1];
@@ -48,7 +49,7 @@ bool takeDate(QStringList& args, const QString& name, QDate* date, QString* erro
   if (!given) return true;
   *date = QDate::fromString(text, Qt::ISODate);
   if (!date->isValid() || text.size() != 10) {
-    *error = QStringLiteral("--%1 needs a date YYYY-MM-DD, not '%2'").arg(name, text);
+    *error = QStringLiteral("opcja --%1 wymaga daty RRRR-MM-DD, a nie „%2”").arg(name, text);
     return false;
   }
   return true;
@@ -64,11 +65,11 @@ bool takeChoiceOptions(QStringList& args, school::Choice* choice, QString* error
   for (const auto& [name, field] : texts)
     if (!takeValueOption(args, QLatin1String(name), field, &given, error)) return false;
   if (!choice->szkola.isEmpty() && !school::schoolKindCode(choice->szkola)) {
-    *error = QStringLiteral("unknown kind of school '%1'").arg(choice->szkola);
+    *error = QStringLiteral("nieznany rodzaj szkoły „%1”").arg(choice->szkola);
     return false;
   }
   if (!choice->wojewodztwo.isEmpty() && !school::provinceCode(choice->wojewodztwo)) {
-    *error = QStringLiteral("unknown province '%1'").arg(choice->wojewodztwo);
+    *error = QStringLiteral("nieznane województwo „%1”").arg(choice->wojewodztwo);
     return false;
   }
 
@@ -78,7 +79,7 @@ bool takeChoiceOptions(QStringList& args, school::Choice* choice, QString* error
   if (given) {
     const std::optional<std::int32_t> n = reports::readNumberCode(number);
     if (!n) {
-      *error = QStringLiteral("--szkola-nr needs a whole number, not '%1'").arg(number);
+      *error = QStringLiteral("opcja --szkola-nr wymaga liczby całkowitej, a nie „%1”").arg(number);
       return false;
     }
     choice->szkolaNr = *n;
@@ -87,7 +88,7 @@ bool takeChoiceOptions(QStringList& args, school::Choice* choice, QString* error
       !takeDate(args, QStringLiteral("do"), &choice->to, error))
     return false;
   if (choice->from.isValid() && choice->to.isValid() && choice->from > choice->to) {
-    *error = QStringLiteral("--od is later than --do");
+    *error = QStringLiteral("data --od jest późniejsza niż --do");
     return false;
   }
   return true;
