@@ -1,13 +1,11 @@
 #include "ReportPreviewDialog.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QScreen>
 #include <QStyle>
@@ -126,21 +124,7 @@ void ReportPreviewDialog::PrintClick() {
 
 QByteArray ReportPreviewDialog::pdf() const {
   if (!pages_.isEmpty()) return reports::renderPdf(pages_, title_);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  {
-    QPdfWriter writer(&buffer);
-    writer.setCreator(QStringLiteral("Orbanta"));
-    writer.setTitle(title_);
-    writer.setPageLayout(a4Portrait());
-    QPainter painter(&writer);
-    for (int i = 0; i < pageCount_; ++i) {
-      if (i > 0) writer.newPage();
-      paint_(i, painter);
-    }
-  }
-  return bytes;
+  return reports::renderPdf(pageCount_, title_, paint_);
 }
 
 void ReportPreviewDialog::SavePdfClick() {

@@ -127,6 +127,13 @@ QImage renderPage(const ReportPage& page, int dotsPerInch) {
 QByteArray renderPdf(const ReportPage& page, const QString& title) { return renderPdf(QList<ReportPage>{page}, title); }
 
 QByteArray renderPdf(const QList<ReportPage>& pages, const QString& title, const std::function<void(int)>& painted) {
+  return renderPdf(static_cast<int>(pages.size()), title, [&](int i, QPainter& painter) {
+    paintPage(pages[i], painter);
+    if (painted) painted(i + 1);
+  });
+}
+
+QByteArray renderPdf(int pageCount, const QString& title, const std::function<void(int, QPainter&)>& paint) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -137,10 +144,9 @@ QByteArray renderPdf(const QList<ReportPage>& pages, const QString& title, const
     writer.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPainter painter(&writer);
-    for (qsizetype i = 0; i < pages.size(); ++i) {
+    for (int i = 0; i < pageCount; ++i) {
       if (i > 0) writer.newPage();
-      paintPage(pages[i], painter);
-      if (painted) painted(static_cast<int>(i + 1));
+      paint(i, painter);
     }
   }
   return bytes;

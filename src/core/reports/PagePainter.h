@@ -32,6 +32,10 @@ QByteArray renderPdf(const ReportPage& page, const QString& title);
 QByteArray renderPdf(const QList<ReportPage>& pages, const QString& title,
                      const std::function<void(int)>& painted = {});
 
+// `pageCount` A4 portrait pages, each painted by `paint` (page index, painter),
+// as one PDF document: for pages that are not report pages (statistics).
+QByteArray renderPdf(int pageCount, const QString& title, const std::function<void(int, QPainter&)>& paint);
+
 // Writes a finished document (a PDF, a CSV) at the target, unless
 // outputRefusal refuses it. The file is replaced only once the whole
 // document is written; on failure it is left as it was and *error says why.
