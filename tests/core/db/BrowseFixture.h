@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 
 #include "db/TDM.h"
@@ -46,6 +49,19 @@ class BrowseFixture : public ::testing::Test {
         .selectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
                      {QString::fromUtf8(id)})
         .toInt();
+  }
+
+  // Another program changes the database under the table objects.
+  void elsewhere(const QString& sql) {
+    const QString name = QStringLiteral("elsewhere");
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      db.setDatabaseName(path);
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
   }
 
   TestEnvironment env;

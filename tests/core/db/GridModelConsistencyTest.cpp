@@ -2,9 +2,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 
 #include "BrowseFixture.h"
@@ -38,19 +35,6 @@ QString personId(int i) { return QStringLiteral("KS%1").arg(i, 11, 10, QLatin1Ch
 
 class GridModelConsistency : public BrowseFixture {
  protected:
-  // Another program changes the database under the model.
-  void rawExec(const QString& sql) {
-    const QString name = QStringLiteral("elsewhere");
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      db.setDatabaseName(path);
-      ASSERT_TRUE(db.open());
-      QSqlQuery q(db);
-      ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-    }
-    QSqlDatabase::removeDatabase(name);
-  }
-
   void addPersons(int from, int to) {
     dm.beginTransaction();
     for (int i = from; i < to; ++i) {
@@ -103,11 +87,11 @@ TEST_F(GridModelConsistency, EveryChangeKeepsTheModelConsistent) {
   EXPECT_EQ(persons.rowCount(), 49);
 
   // The table goes away under the grid and comes back.
-  rawExec(QStringLiteral("ALTER TABLE person RENAME TO person_away"));
+  elsewhere(QStringLiteral("ALTER TABLE person RENAME TO person_away"));
   dm.connection().changed();
   QCoreApplication::processEvents();
   EXPECT_TRUE(persons.readFailed());
-  rawExec(QStringLiteral("ALTER TABLE person_away RENAME TO person"));
+  elsewhere(QStringLiteral("ALTER TABLE person_away RENAME TO person"));
   persons.retry();
   QCoreApplication::processEvents();
   EXPECT_EQ(persons.rowCount(), 49);

@@ -2,9 +2,6 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include "BrowseFixture.h"
 #include "db/TableGridModel.h"
@@ -33,19 +30,6 @@ class GridModel : public BrowseFixture {
   static int countedRows(TableGridModel& m) {
     if (m.canFetchMore({})) m.fetchMore({});
     return m.rowCount();
-  }
-
-  // Another program changes the database under the model.
-  void elsewhere(const QString& sql) {
-    const QString name = QStringLiteral("elsewhere");
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      db.setDatabaseName(path);
-      ASSERT_TRUE(db.open());
-      QSqlQuery q(db);
-      ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-    }
-    QSqlDatabase::removeDatabase(name);
   }
 
   QList<GridColumn> personColumns{{kId, QStringLiteral("Identyfikator")},
