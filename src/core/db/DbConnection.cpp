@@ -1,12 +1,14 @@
 #include "db/DbConnection.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
@@ -196,6 +198,7 @@ void DbConnection::openFile(int busyTimeoutMs, Access access, bool unchanging) {
   }
 
   db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+  lockWaitMs_ = busyTimeoutMs;
   QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
   if (access == Access::ReadOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
   if (unchanging) {
@@ -285,11 +288,29 @@ void DbConnection::open(Access access) {
         throw;
       }
     }
-    for (const QString& sql : dialect::afterOpen(engine_)) selectValue(sql);
+    for (const QString& sql : dialect::afterOpen(engine_)) selectWaitingForOthers(sql);
   } catch (const OpenError&) {
     throw;
   } catch (const DbError& e) {
     fail(path_, reasonFor(e.engineCode(), e.message()), e.engineCode());
+  }
+}
+
+void DbConnection::selectWaitingForOthers(const QString& sql) {
+  // Switching a new file to write-ahead logging upgrades a read lock to a
+  // write lock inside one statement; the engine reports another program's
+  // lock at once then instead of waiting for it, so the wait is done here.
+  QElapsedTimer waited;
+  waited.start();
+  for (int pause = 5;; pause = std::min(pause * 2, 100)) {
+    try {
+      selectValue(sql);
+      return;
+    } catch (const DbError& e) {
+      if (engine_ != dialect::Engine::SQLite || e.engineCode() != DbError::kBusy || waited.elapsed() >= lockWaitMs_)
+        throw;
+    }
+    QThread::msleep(static_cast<unsigned long>(pause));
   }
 }
 

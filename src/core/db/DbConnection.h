@@ -121,6 +121,7 @@ class DbConnection {
   void runNative(const QString& sql, const QVariantList& values, const std::function<void(const QVariantList&)>* row,
                  int* changes);
   void open(Access access);
+  void selectWaitingForOthers(const QString& sql);
   void dropStatements();
   void endRead();
 

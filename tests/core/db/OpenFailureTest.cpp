@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <thread>
 
 #include "RawDb.h"
 #include "db/DbError.h"
@@ -135,6 +138,36 @@ TEST(OpenFailure, DatabaseLockedByAnotherProgram) {
   }
   EXPECT_EQ(snapshotFolder(root), before);
   EXPECT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
+}
+
+// A file still in the engine's rollback journal (a new database, or one last
+// written by another tool) is switched to write-ahead logging on opening.
+// Another program's write at that moment is waited for, not reported.
+TEST(OpenFailure, SwitchingToWriteAheadLoggingWaitsForAnotherProgramsWrite) {
+  TestEnvironment env;
+  const QString path = validDatabase(env.makeDir(QStringLiteral("case")));
+  {
+    RawDb raw(path);
+    ASSERT_EQ(raw.value(QStringLiteral("PRAGMA journal_mode=DELETE")).toString(), QStringLiteral("delete"));
+  }
+  std::promise<void> writing;
+  std::thread other([&] {
+    RawDb writer(path);
+    EXPECT_TRUE(writer.tryExec(QStringLiteral("BEGIN IMMEDIATE")));
+    EXPECT_TRUE(writer.tryExec(QStringLiteral("INSERT INTO person (Id, S, M, W) VALUES ('XX1', 0, 0, 0)")));
+    writing.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(writer.tryExec(QStringLiteral("COMMIT")));
+  });
+  writing.get_future().wait();
+  try {
+    TDM dm(path, 5000);
+    EXPECT_EQ(dm.connection().selectValue(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    EXPECT_EQ(dm.connection().selectValue(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 1);
+  } catch (const DbError& e) {
+    ADD_FAILURE() << e.what();
+  }
+  other.join();
 }
 
 TEST(OpenFailure, EmptyFileBecomesAFreshDatabase) {
