@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Orbanta needs to build, run and test; does nothing when all are present.
+#   install-deps.sh            for building and testing on Linux
+#   install-deps.sh --windows  also for cross-building for Windows and testing under Wine
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,12 @@ packages=(
   poppler-utils file
   libqt6sql6-psql postgresql-15
 )
+if [[ ${1:-} == --windows ]]; then
+  # The cross compiler, Wine to run what it builds, NSIS for the installer;
+  # xz and the Debian archive keys to fetch and unpack the Windows libraries;
+  # xdotool to see the program's window appear under Xvfb.
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 nsis xz-utils debian-archive-keyring xdotool)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

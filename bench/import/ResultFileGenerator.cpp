@@ -2,17 +2,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QSysInfo>
 
 #include <QFile>
 #include <QHash>
-#include <QStringEncoder>
 #include <stdexcept>
 
 #include "PolishNames.h"
 #include "ResultLines.h"
 #include "db/Schema.h"
+#include "results/Windows1250.h"
 
 namespace benchgen {
 namespace {
@@ -36,10 +35,8 @@ Row personRow(const QString& id, const PersonData& p, bool withSex) {
 }
 
 QByteArray encode(const QString& line) {
-  QStringEncoder encoder("windows-1250");
-  if (!encoder.isValid()) throw std::runtime_error("this Qt has no Windows-1250 encoder");
-  QByteArray bytes = encoder(line);
-  if (encoder.hasError()) throw std::runtime_error("a character has no Windows-1250 form");
+  QByteArray bytes = windows1250::encode(line);
+  if (windows1250::decode(bytes) != line) throw std::runtime_error("a character has no Windows-1250 form");
   return bytes + "\r\n";
 }
 
@@ -343,7 +340,6 @@ QByteArray baselineSql(const Batch& batch, const QString& dir) {
   // The journal row the import writes with each result.
   const QString folder = QDir::toNativeSeparators(QFileInfo(dir).absoluteFilePath());
   const QString host = QSysInfo::machineHostName();
-  QStringDecoder decode("windows-1250");
   for (const ResultFile& f : batch.files) {
     qsizetype end = f.bytes.indexOf('\r');
     if (end < 0) end = f.bytes.indexOf('\n');
@@ -354,7 +350,7 @@ QByteArray baselineSql(const Batch& batch, const QString& dir) {
           {f.fileName, folder, int(f.bytes.size()), f.modified.toUTC().toString(Qt::ISODateWithMs),
            QString::fromLatin1(QCryptographicHash::hash(f.bytes, QCryptographicHash::Sha256).toHex()), f.table,
            f.personId, f.row.value(QStringLiteral("Nr")), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs),
-           host, QString(decode(f.bytes.left(end))), QString(), 0}};
+           host, windows1250::decode(f.bytes.left(end)), QString(), 0}};
     sql += insertSql(QStringLiteral("journal"), j);
   }
   sql += QStringLiteral("COMMIT;\n");

@@ -5,8 +5,35 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+#ifdef Q_OS_WIN
+// The program's settings live in the registry and its default database in
+// AppData, neither of which a process can point elsewhere. The tests run in a
+// Wine prefix of their own (scripts/windows/wine-run), where both are
+// cleared before each case; anywhere else they would be a real user's.
+void clearProgramState() {
+  if (qgetenv("ORBANTA_THROWAWAY_PREFIX") != "1") {
+    std::fputs(
+        "These tests change the current user's Orbanta settings and data; they run only in a throwaway "
+        "Wine prefix (scripts/windows/wine-run sets ORBANTA_THROWAWAY_PREFIX=1).\n",
+        stderr);
+    std::exit(2);
+  }
+  QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\Zorvenia"), QSettings::NativeFormat).remove(QString());
+  QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+}
+#endif
+
+}  // namespace
 
 TestEnvironment::TestEnvironment() {
+#ifdef Q_OS_WIN
+  clearProgramState();
+#endif
   QDir().mkpath(configDir());
   QDir().mkpath(dataDir());
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir());
@@ -15,7 +42,11 @@ TestEnvironment::TestEnvironment() {
   qputenv("XDG_DATA_HOME", dataDir().toUtf8());
 }
 
-TestEnvironment::~TestEnvironment() = default;
+TestEnvironment::~TestEnvironment() {
+#ifdef Q_OS_WIN
+  clearProgramState();
+#endif
+}
 
 QString TestEnvironment::configDir() const { return dir_.path() + QStringLiteral("/config"); }
 

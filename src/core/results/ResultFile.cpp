@@ -2,10 +2,11 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QStringDecoder>
 #include <algorithm>
 
 #include <sodium.h>
+
+#include "results/Windows1250.h"
 
 namespace {
 
@@ -78,21 +79,12 @@ std::optional<QByteArray> readLineBytes(QIODevice& device, QString* error, qint6
   return line;
 }
 
-std::optional<QString> decodeLine(const QByteArray& line, QString* error) {
-  QStringDecoder decoder("windows-1250");
-  if (!decoder.isValid()) {
-    setError(error, QStringLiteral("Windows-1250 text cannot be decoded on this system"));
-    return std::nullopt;
-  }
-  return decoder.decode(line);
-}
-
 }  // namespace
 
 std::optional<QString> readFirstLine(QIODevice& device, QString* error, qint64 maxLineBytes) {
   const std::optional<QByteArray> line = readLineBytes(device, error, maxLineBytes, nullptr);
   if (!line) return std::nullopt;
-  return decodeLine(*line, error);
+  return windows1250::decode(*line);
 }
 
 namespace {
@@ -154,9 +146,7 @@ std::optional<ResultFileStart> readResultFileStart(const QString& path, QString*
     total += got;
     read += got;
   }
-  std::optional<QString> line = decodeLine(*lineBytes, error);
-  if (!line) return std::nullopt;
-  return ResultFileStart{std::move(*line), dateTextOf(stamp->modifiedMs), *stamp, hash.hexResult()};
+  return ResultFileStart{windows1250::decode(*lineBytes), dateTextOf(stamp->modifiedMs), *stamp, hash.hexResult()};
 }
 
 QString fileDateText(const QString& path) {

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QProgressBar>
-#include <QStringEncoder>
 #include <QTimer>
 
 #include "AppFixture.h"
@@ -13,14 +12,10 @@
 #include "TFMain.h"
 #include "db/Storing.h"
 #include "db/TDM.h"
+#include "results/Windows1250.h"
 #include "support/Undeletable.h"
 
 namespace {
-
-QByteArray windows1250(const QString& text) {
-  QStringEncoder encoder("windows-1250");
-  return encoder.encode(text);
-}
 
 // A vision result of a child with Polish letters in her name.
 const QString kVisionLine =
@@ -38,7 +33,7 @@ class ImportActions : public AppFixture {
 };
 
 TEST_F(ImportActions, StartUpYesImportsEveryWaitingFileWithProgressAndSummary) {
-  putFile(resultsDir, QStringLiteral("1.txt"), windows1250(kVisionLine + QStringLiteral("\r\n")));
+  putFile(resultsDir, QStringLiteral("1.txt"), windows1250::encode(kVisionLine + QStringLiteral("\r\n")));
   putFile(resultsDir, QStringLiteral("2.txt"), "XX_not a result\r\n");
   start();
 
@@ -82,7 +77,7 @@ TEST_F(ImportActions, StartUpYesImportsEveryWaitingFileWithProgressAndSummary) {
 
 TEST_F(ImportActions, LoadButtonImportsTheChosenFileFromAnyFolderAndDeletesIt) {
   const QString elsewhere = env->makeDir(QStringLiteral("pendrive"));
-  const QString file = putFile(elsewhere, QStringLiteral("dziecko.txt"), windows1250(kVisionLine));
+  const QString file = putFile(elsewhere, QStringLiteral("dziecko.txt"), windows1250::encode(kVisionLine));
   start();
   FMain->showFolderAndCount();
   dialogs->chooseNext(file);
@@ -100,7 +95,7 @@ TEST_F(ImportActions, LoadButtonImportsTheChosenFileFromAnyFolderAndDeletesIt) {
 TEST_F(ImportActions, LoadButtonCancelledReadsNothingAndRefreshesTheCount) {
   start();
   FMain->showFolderAndCount();
-  putFile(resultsDir, QStringLiteral("arrived.txt"), windows1250(kVisionLine));
+  putFile(resultsDir, QStringLiteral("arrived.txt"), windows1250::encode(kVisionLine));
   FMain->LoadBtnClick();  // no file chosen: the dialog is cancelled
   EXPECT_TRUE(dialogs->boxes().isEmpty());
   EXPECT_EQ(persons(), 0);
@@ -109,7 +104,7 @@ TEST_F(ImportActions, LoadButtonCancelledReadsNothingAndRefreshesTheCount) {
 }
 
 TEST_F(ImportActions, ActionsWaitForTheLoginAndStopWhenItIsCancelled) {
-  putFile(resultsDir, QStringLiteral("1.txt"), windows1250(kVisionLine));
+  putFile(resultsDir, QStringLiteral("1.txt"), windows1250::encode(kVisionLine));
   createInstances();
   for (int round = 0; round < 2; ++round) {
     QTimer::singleShot(0, [] {
@@ -157,7 +152,8 @@ TEST_F(ImportActions, EmptyArchiveShowsNothing) {
 }
 
 TEST_F(ImportActions, StoredFilesThatCannotBeDeletedAreNamedOnceAfterTheSummary) {
-  const QString stuck = putFile(resultsDir, QStringLiteral("1.txt"), windows1250(kVisionLine + QStringLiteral("\r\n")));
+  const QString stuck =
+      putFile(resultsDir, QStringLiteral("1.txt"), windows1250::encode(kVisionLine + QStringLiteral("\r\n")));
   Undeletable lock(stuck);
   if (!lock.works()) GTEST_SKIP() << "no way to keep a file from being deleted here";
   start();
@@ -182,7 +178,7 @@ TEST_F(ImportActions, StoredFilesThatCannotBeDeletedAreNamedOnceAfterTheSummary)
 // another program (waiting at most a second) stores meanwhile.
 TEST_F(ImportActions, ABoxOfTheBatchLeftOpenLetsOtherProgramsWrite) {
   const QString stored =
-      putFile(resultsDir, QStringLiteral("1.txt"), windows1250(kVisionLine + QStringLiteral("\r\n")));
+      putFile(resultsDir, QStringLiteral("1.txt"), windows1250::encode(kVisionLine + QStringLiteral("\r\n")));
   putFile(resultsDir, QStringLiteral("2.txt"), "XX_not a result\r\n");
   start();
   TDM other(DM->databasePath(), 1000);
@@ -208,7 +204,7 @@ TEST_F(ImportActions, ABoxOfTheBatchLeftOpenLetsOtherProgramsWrite) {
 }
 
 TEST_F(ImportActions, ABatchOfOneFileShowsAFullBarNotABusyOne) {
-  putFile(resultsDir, QStringLiteral("1.txt"), windows1250(kVisionLine + QStringLiteral("\r\n")));
+  putFile(resultsDir, QStringLiteral("1.txt"), windows1250::encode(kVisionLine + QStringLiteral("\r\n")));
   start();
   int minimum = -1, maximum = -1, value = -1;
   dialogs->onBox = [&](const ScriptedDialogs::Box&) {

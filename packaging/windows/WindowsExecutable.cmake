@@ -1,0 +1,10 @@
+# Gives a Windows program its icon and version information.
+function(orbanta_windows_resource target description)
+  set(ORBANTA_RC_NAME ${target})
+  set(ORBANTA_RC_FILE ${target}.exe)
+  set(ORBANTA_RC_DESCRIPTION "${description}")
+  set(ORBANTA_ICO ${PROJECT_SOURCE_DIR}/packaging/windows/orbanta.ico)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}-version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/version.rc.in ${rc} @ONLY)
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
