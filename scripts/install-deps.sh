@@ -16,8 +16,8 @@ packages=(
 if [[ ${1:-} == --windows ]]; then
   # The cross compiler, Wine to run what it builds, NSIS for the installer;
   # xz and the Debian archive keys to fetch and unpack the Windows libraries;
-  # xdotool to see the program's window appear under Xvfb.
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 nsis xz-utils debian-archive-keyring xdotool)
+  # xdotool and xwininfo to see the program's windows under Xvfb.
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 nsis xz-utils debian-archive-keyring xdotool x11-utils)
 fi
 
 missing=()

@@ -2,12 +2,16 @@
 
 #include <QStringList>
 
+#include "reports/BundledFonts.h"
+
 namespace appfonts {
 namespace {
 QFont base() {
+  const QStringList families{QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                             QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+  reports::loadBundledFontsIfMissing(families);
   QFont f;
-  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                 QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  f.setFamilies(families);
   f.setStyleHint(QFont::SansSerif);
   return f;
 }

@@ -5,6 +5,12 @@
 #include <cstdio>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
 #include "CliTexts.h"
 #include "Commands.h"
 
@@ -89,6 +95,14 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef Q_OS_WIN
+  // What the commands write is the same bytes on every system: CSV ends its
+  // lines with CR LF itself, and a PDF must not have its bytes changed. A
+  // console shows the UTF-8 text with its Polish letters.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  SetConsoleOutputCP(CP_UTF8);
+#endif
 #ifdef SIGPIPE
   // A closed pipe makes a write fail with an error the command reports,
   // rather than ending the process silently.

@@ -52,6 +52,39 @@ QString TestEnvironment::configDir() const { return dir_.path() + QStringLiteral
 
 QString TestEnvironment::dataDir() const { return dir_.path() + QStringLiteral("/data"); }
 
+void TestEnvironment::writeProgramSettings(const QByteArray& ini) const {
+#ifdef Q_OS_WIN
+  const QString file = root() + QStringLiteral("/program-settings.ini");
+  writeFile(file, ini);
+  const QSettings given(file, QSettings::IniFormat);
+  QSettings key(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zorvenia"), QStringLiteral("Orbanta"));
+  for (const QString& name : given.allKeys()) key.setValue(name, given.value(name));
+  key.sync();
+#else
+  // The file of the environment made last, as the program would find it.
+  writeFile(
+      QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zorvenia"), QStringLiteral("Orbanta"))
+          .fileName(),
+      ini);
+#endif
+}
+
+QByteArray TestEnvironment::readProgramSettings() const {
+#ifdef Q_OS_WIN
+  const QSettings key(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zorvenia"),
+                      QStringLiteral("Orbanta"));
+  QByteArray text;
+  for (const QString& name : key.allKeys())
+    text += (name + QLatin1Char('=') + key.value(name).toString() + QLatin1Char('\n')).toUtf8();
+  return text;
+#else
+  QFile f(
+      QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zorvenia"), QStringLiteral("Orbanta"))
+          .fileName());
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+#endif
+}
+
 void TestEnvironment::writeSystemFolders(const QString& archiveDir, const QString& resultsDir) const {
   QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zorvenia"), QStringLiteral("Systemy"));
   s.setValue(QStringLiteral("AppDir"), archiveDir);

@@ -5,6 +5,30 @@
 #include <QProcess>
 #include <QString>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+// Keeps a file from being deleted or moved for the life of the object, as
+// another program does on Windows: it holds the file open and lets others
+// only read it.
+class Undeletable {
+ public:
+  explicit Undeletable(const QString& path)
+      : handle_(CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~Undeletable() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  Undeletable(const Undeletable&) = delete;
+  Undeletable& operator=(const Undeletable&) = delete;
+  bool works() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+#else
+
 // Keeps a file from being deleted for the life of the object: the immutable
 // attribute for the superuser (who may delete anything else), a read-only
 // folder for anybody else.
@@ -38,3 +62,5 @@ class Undeletable {
   How how_ = How::None;
   QFileDevice::Permissions folderPermissions_;
 };
+
+#endif

@@ -2,10 +2,14 @@
 
 #include <stdexcept>
 
+#include "reports/BundledFonts.h"
+
 namespace reports {
 
 QStringList reportFontFamilies() {
-  return {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")};
+  const QStringList families{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")};
+  loadBundledFontsIfMissing(families);
+  return families;
 }
 
 void ReportPage::add(const ReportText& text) {

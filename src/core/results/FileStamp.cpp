@@ -6,8 +6,11 @@
 #include <cstdio>
 
 #ifdef Q_OS_WIN
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include <QDir>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,9 +96,29 @@ bool openRegularFile(QFile& file, const QString& path, QString* error) {
   if (path.isEmpty()) return refuse(QStringLiteral("nie podano nazwy pliku"));
 #ifdef Q_OS_WIN
   // No FIFOs here; devices and folders are not files.
-  if (!QFileInfo(path).isFile()) return refuse(QStringLiteral("to nie jest zwykły plik"));
-  file.setFileName(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return refuse(file.errorString());
+  const QFileInfo info(path);
+  if (info.isDir()) return refuse(QStringLiteral("to folder"));
+  if (!info.isFile()) return refuse(QStringLiteral("to nie jest zwykły plik"));
+  // Opened the way Linux opens every file: another program (another import)
+  // may delete or move it meanwhile, which Qt's own opening would forbid.
+  const QString native = QDir::toNativeSeparators(path);
+  const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return refuse(qt_error_string(int(GetLastError())));
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    return refuse(QStringLiteral("to nie jest zwykły plik"));
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(h);
+    return refuse(QStringLiteral("nie można otworzyć pliku"));
+  }
+  if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    _close(fd);
+    return refuse(file.errorString());
+  }
   return true;
 #else
   // Opened without blocking, then looked at: a FIFO would otherwise hold the

@@ -18,6 +18,7 @@
 #include "catalogue/Catalogue.h"
 #include "db/TDM.h"
 #include "settings/Settings.h"
+#include "support/Platform.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -40,7 +41,7 @@ class PassFormTest : public ::testing::Test {
     dm = std::make_unique<TDM>(env.dataDir() + QStringLiteral("/orbanta.sqlite"));
   }
 
-  void writeProgramFile(const char* content) const { TestEnvironment::writeFile(programFile(), QByteArray(content)); }
+  void writeProgramFile(const char* content) const { env.writeProgramSettings(content); }
 
   std::unique_ptr<TPassForm> makeForm() {
     auto form = std::make_unique<TPassForm>(*dm);
@@ -121,9 +122,9 @@ TEST_F(PassFormTest, FirstStartWritesTheHashedInitialPasswordThatLogsIn) {
   const QString stored = storedText();
   EXPECT_TRUE(auth::isHashedForm(stored));
   EXPECT_TRUE(auth::loginCheck(initial, stored));
-  QFile file(programFile());
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_FALSE(file.readAll().contains(initial.toUtf8()));
+  const QByteArray written = env.readProgramSettings();
+  ASSERT_FALSE(written.isEmpty());
+  EXPECT_FALSE(written.contains(initial.toUtf8()));
 
   EXPECT_TRUE(tryLogin(*form, initial.toLower()));  // the edit makes capitals of small letters
   EXPECT_TRUE(dialogs.boxes().isEmpty());
@@ -255,6 +256,7 @@ TEST_F(PassFormTest, ACancelledChangeKeepsTheOldPassword) {
 }
 
 TEST_F(PassFormTest, AChangeThatCannotBeWrittenIsStillInForceForTheRun) {
+  SKIP_ON_WINDOWS("a settings file is made unwritable; the registry has no such file");
   auto form = makeForm();
   const QString file = programFile();
   ASSERT_TRUE(QFile::remove(file));
@@ -271,6 +273,7 @@ TEST_F(PassFormTest, AChangeThatCannotBeWrittenIsStillInForceForTheRun) {
 }
 
 TEST_F(PassFormTest, AMissingKeyThatCannotBeWrittenIsReportedAndTheInitialPasswordServes) {
+  SKIP_ON_WINDOWS("a settings file is made unwritable; the registry has no such file");
   TestEnvironment::writeFile(env.configDir() + QStringLiteral("/Zorvenia"), "a file where a folder is expected");
   auto form = makeForm();
   ASSERT_EQ(dialogs.boxes().size(), 1);

@@ -5,6 +5,7 @@
 #include "PanelButton.h"
 #include "TFMain.h"
 #include "db/TDM.h"
+#include "support/Platform.h"
 
 namespace {
 const QString kConfirmExit = QStringLiteral("Czy na pewno chcesz zakończyć pracę programu?");
@@ -67,6 +68,8 @@ TEST_F(Exit, NoFoldersRegisteredMeansNoArchiveQuestion) {
 }
 
 TEST_F(Exit, ArchiveFolderThatVanishedSkipsTheQuestion) {
+  SKIP_ON_WINDOWS(
+      "Windows lets nobody delete the program's current folder, which the folder window makes the results folder");
   putFile(archiveDir, QStringLiteral("old.txt"));
   start();
   ASSERT_TRUE(QDir(resultsDir).removeRecursively());

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "PanelButton.h"
 #include "TFDir.h"
+#include "support/Platform.h"
 
 namespace {
 QStringList listed() { return FDir->fileNames(); }
@@ -88,6 +89,8 @@ TEST_F(FolderWindow, RegisteredFolderThatDoesNotExistIsReportedAndNotUsed) {
 }
 
 TEST_F(FolderWindow, PrepareForShowFailsWhenTheResultsFolderVanished) {
+  SKIP_ON_WINDOWS(
+      "Windows lets nobody delete the program's current folder, which the folder window makes the results folder");
   createInstances();
   ASSERT_TRUE(QDir(resultsDir).removeRecursively());
   EXPECT_THROW(FDir->PrepareForShow(), std::runtime_error);

@@ -12,6 +12,7 @@
 #include "TFDir.h"
 #include "TFMain.h"
 #include "db/TDM.h"
+#include "support/Platform.h"
 
 namespace {
 
@@ -149,6 +150,8 @@ TEST_F(MainWindow, FolderOptionsAppliedShowTheNewFolderEverywhere) {
 }
 
 TEST_F(MainWindow, FolderOptionsAreNotShownWhenTheResultsFolderVanished) {
+  SKIP_ON_WINDOWS(
+      "Windows lets nobody delete the program's current folder, which the folder window makes the results folder");
   createInstances();
   ASSERT_TRUE(QDir(resultsDir).removeRecursively());
   bool shown = false;

@@ -26,6 +26,7 @@
 #include "reports/TAudimoRaport.h"
 #include "reports/TFonimoRaport.h"
 #include "reports/TVisimoRaport.h"
+#include "support/Platform.h"
 
 namespace {
 
@@ -270,6 +271,7 @@ TEST_F(ReportPreview, NoToolTurnsThePage) {
 // A printer whose settings turn the paper still prints the A4 portrait
 // page, and the preview stays open for another copy or printer.
 TEST_F(ReportPreview, PrintingKeepsThePreviewOpenAndThePagePortrait) {
+  SKIP_ON_WINDOWS("the print dialog is Windows' own, which the test cannot answer, and pdfinfo is a Linux program");
   EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
   const QPointer<ReportPreviewDialog> p = presenter->openPreview(*AudimoRaport);
   ASSERT_FALSE(p.isNull());
@@ -365,6 +367,7 @@ TEST_F(ReportPreview, SchoolPagesOpenWithoutWaiting) {
 // The statistics page is previewed by the same window: a window of the
 // statistics window, shown at once, that prints and saves as PDF.
 TEST_F(ReportPreview, StatisticsPreviewSavesThePageAsPdf) {
+  SKIP_ON_WINDOWS("poppler's PDF tools are Linux programs");
   TFStatistics statistics(DM->connection(), school::Choice{});
   ASSERT_TRUE(statistics.refresh());
   EXPECT_TRUE(returnsAtOnce([&statistics] { statistics.PrintBtnClick(); }));

@@ -229,11 +229,19 @@ TEST_F(SchoolWindow, ReferralsTablePrintAndCsv) {
     school::writeReferralsCsv(r->referrals(), out);
     EXPECT_EQ(f.readAll(), expected);
 
+#ifdef Q_OS_WIN
+    // A name Windows refuses fails the write.
+    const QString unwritable = env.root() + QStringLiteral("/nie<>wolno.csv");
+    dialogs.saveNext(unwritable);
+    r->SaveCsvBtnClick();
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
+#else
     // A full device (never replaced by a file) refuses the write.
     ASSERT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full")) && !QFileInfo(QStringLiteral("/dev/full")).isFile());
     dialogs.saveNext(QStringLiteral("/dev/full"));
     r->SaveCsvBtnClick();
     EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+#endif
   });
   w->ReferralsBtnClick();
   EXPECT_TRUE(opened);

@@ -8,6 +8,7 @@
 #include "core/db/RawDb.h"
 #include "core/import/ResultLines.h"
 #include "support/CliRun.h"
+#include "support/Platform.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -55,6 +56,7 @@ TEST_F(Output, AFullDiskOnStandardOutputEndsEveryCommandWithStatusOne) {
 }
 
 TEST_F(Output, ControlCharactersInFileNamesAreEscapedOnStandardError) {
+  SKIP_ON_WINDOWS("file names cannot hold control characters");
   const QString name = QStringLiteral("zły\x1b[2J\rplik.txt");
   lines::writeResultFile(folder + QLatin1Char('/') + name, QStringLiteral("XX"));
   const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSettings>
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
@@ -63,6 +65,14 @@ class ParseCommandTest : public ::testing::Test {
     CliOptions options;
     options.environment.insert(QStringLiteral("LC_ALL"), locale);
     options.environment.insert(QStringLiteral("LANG"), locale);
+#ifdef Q_OS_WIN
+    // Windows keeps the user's regional settings in the registry, not in the
+    // environment: the decimal separator of the locale is written there.
+    QSettings regional(QStringLiteral("HKEY_CURRENT_USER\\Control Panel\\International"), QSettings::NativeFormat);
+    regional.setValue(QStringLiteral("sDecimal"),
+                      locale.startsWith(QLatin1String("pl")) ? QStringLiteral(",") : QStringLiteral("."));
+    regional.sync();
+#endif
     options.workingDirectory = env_.root();
     const CliRun cli = runCli(QStringList{QStringLiteral("parse")} + args, options);
     ParseRun run;
@@ -171,14 +181,20 @@ TEST_F(ParseCommandTest, CallWithoutFilesIsWrong) {
 TEST_F(ParseCommandTest, TextsAreEscapedJsonInUtf8) {
   // Windows-1250 bytes: Ł (A3), ó (F3), ż (BF); a quote, a backslash, a tab
   // and a control character in the surname and the file name.
-  write(QStringLiteral("p\"l\\ik ł.txt"),
-        "KW_105_3_00000000000_W_\xA3ucja_B\"b\\b\tc\x01_2_;_KID_P_4_N_A_B_C_A_B_A_12_Kr\xF3l \xBF_;_\r\n");
+#ifdef Q_OS_WIN
+  // Windows allows no quote or backslash in a file name.
+  const QString file = QStringLiteral("plik ł.txt");
+  const QByteArray fileJson = R"("plik ł.txt")";
+#else
   const QString file = QStringLiteral("p\"l\\ik ł.txt");
+  const QByteArray fileJson = R"("p\"l\\ik ł.txt")";
+#endif
+  write(file, "KW_105_3_00000000000_W_\xA3ucja_B\"b\\b\tc\x01_2_;_KID_P_4_N_A_B_C_A_B_A_12_Kr\xF3l \xBF_;_\r\n");
   const ParseRun run = parse({file});
   EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
   ASSERT_EQ(run.lines.size(), 1);
   const QByteArray& line = run.lines[0];
-  EXPECT_TRUE(line.startsWith(R"({"file":"p\"l\\ik ł.txt","code":"KW")")) << line.toStdString();
+  EXPECT_TRUE(line.startsWith(R"({"file":)" + fileJson + R"(,"code":"KW")")) << line.toStdString();
   EXPECT_TRUE(line.contains(R"("Imie":"Łucja","Nazwisko":"B\"b\\b\tc\u0001")")) << line.toStdString();
   QJsonParseError error;
   const QJsonObject object = QJsonDocument::fromJson(line, &error).object();

@@ -6,6 +6,7 @@
 
 #include "core/db/RawDb.h"
 #include "support/CliRun.h"
+#include "support/Platform.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -82,6 +83,7 @@ class ReportCommand : public ::testing::Test {
 };
 
 TEST_F(ReportCommand, WritesOneA4PageWithTheDecodedWords) {
+  SKIP_ON_WINDOWS("poppler's PDF tools are Linux programs");
   const struct {
     const char* system;
     const char* nr;
@@ -277,6 +279,10 @@ TEST_F(ReportCommand, AnOutputThatWouldDestroyDataIsRefusedAndKeptAsItWas) {
   };
   for (const auto& c : cases) {
     if (c.target == fifo && !hasFifo) continue;
+#ifdef Q_OS_WIN
+    // QFile::link makes shortcut files there, not links the system follows.
+    if (c.target == link || c.target == journalLink) continue;
+#endif
     const QFileInfo before(c.target);
     const QByteArray bytes = [&] {
       QFile f(c.target);
@@ -301,7 +307,9 @@ TEST_F(ReportCommand, AnOutputThatWouldDestroyDataIsRefusedAndKeptAsItWas) {
       }
     }
   }
+#ifndef Q_OS_WIN
   EXPECT_TRUE(QFileInfo(link).isSymLink());
+#endif
   EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral("-journal")));
   EXPECT_EQ(RawDb(db).value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 2);
 
@@ -310,6 +318,7 @@ TEST_F(ReportCommand, AnOutputThatWouldDestroyDataIsRefusedAndKeptAsItWas) {
   const CliRun again = runCli({QStringLiteral("reports"), QStringLiteral("--database"), db, QStringLiteral("--system"),
                                QStringLiteral("speech"), QStringLiteral("--output"), pdf});
   EXPECT_EQ(again.status, 0) << again.err.toStdString();
+  SKIP_ON_WINDOWS("poppler's PDF tools are Linux programs");
   EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Fonimo 2005")));
 }
 

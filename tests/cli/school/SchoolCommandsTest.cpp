@@ -9,6 +9,7 @@
 #include "db/TDM.h"
 #include "school/Choice.h"
 #include "support/CliRun.h"
+#include "support/Platform.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -66,6 +67,7 @@ QStringList args(std::initializer_list<const char16_t*> list) {
 }  // namespace
 
 TEST_F(SchoolCommands, ReportsWritesEveryPageAndListsTheOneThatCannotBeFilled) {
+  SKIP_ON_WINDOWS("poppler's PDF tools are Linux programs");
   const CliRun r = run("reports", {QStringLiteral("--output"), pdf});
   EXPECT_EQ(r.status, 1);  // one result could not be printed
   EXPECT_TRUE(r.out.isEmpty());
@@ -99,6 +101,7 @@ TEST_F(SchoolCommands, ReportsWritesEveryPageAndListsTheOneThatCannotBeFilled) {
 }
 
 TEST_F(SchoolCommands, ReportsOfChosenSystemsAndEveryResult) {
+  SKIP_ON_WINDOWS("poppler's PDF tools are Linux programs");
   const struct {
     QStringList args;
     int status;

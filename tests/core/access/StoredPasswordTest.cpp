@@ -9,6 +9,7 @@
 #include "access/PasswordHash.h"
 #include "access/StoredPassword.h"
 #include "settings/Settings.h"
+#include "support/Platform.h"
 #include "support/TestEnvironment.h"
 
 using auth::loadStoredPassword;
@@ -22,21 +23,21 @@ const QString kInitial = QStringLiteral("INITPASS");
 
 QString programFile(const TestEnvironment& env) { return env.configDir() + QStringLiteral("/Zorvenia/Orbanta.conf"); }
 
-void writeProgramFile(const TestEnvironment& env, const char* content) {
-  TestEnvironment::writeFile(programFile(env), QByteArray(content));
-}
+void writeProgramFile(const TestEnvironment& env, const char* content) { env.writeProgramSettings(content); }
 
-QByteArray readProgramFile(const TestEnvironment& env) {
-  QFile f(programFile(env));
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray readProgramFile(const TestEnvironment& env) { return env.readProgramSettings(); }
 
+#ifdef Q_OS_WIN
+// A key under HKEY_CURRENT_USER is the user's alone.
+bool ownerOnly(const QString&) { return true; }
+#else
 bool ownerOnly(const QString& file) {
   const QFile::Permissions p = QFileInfo(file).permissions();
   const QFile::Permissions others =
       QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
   return (p & others) == 0 && (p & QFile::ReadOwner) && (p & QFile::WriteOwner);
 }
+#endif
 
 // The stored value as a fresh reader sees it; empty unless it is a text.
 QString storedText() {
@@ -114,6 +115,7 @@ TEST(StoredPassword, UnreadableKeyLeavesTheInitialPasswordInForceWithoutWriting)
 }
 
 TEST(StoredPassword, MissingKeyThatCannotBeWrittenLeavesTheInitialPasswordInForce) {
+  SKIP_ON_WINDOWS("a settings file is made unwritable; the registry has no such file");
   TestEnvironment env;
   TestEnvironment::writeFile(env.configDir() + QStringLiteral("/Zorvenia"), "a file where a folder is expected");
 
@@ -164,6 +166,7 @@ TEST(StoredPassword, ANewPasswordIsWrittenHashedWithAFreshSalt) {
 }
 
 TEST(StoredPassword, ANewPasswordThatCannotBeWrittenIsStillReturnedHashed) {
+  SKIP_ON_WINDOWS("a settings file is made unwritable; the registry has no such file");
   TestEnvironment env;
   QDir().mkpath(programFile(env));
 

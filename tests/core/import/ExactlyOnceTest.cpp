@@ -15,6 +15,7 @@
 #include "import/ImportNotices.h"
 #include "import/SingleFileImport.h"
 #include "shell/EventPump.h"
+#include "support/Platform.h"
 #include "support/Undeletable.h"
 
 namespace {
@@ -107,6 +108,7 @@ TEST_F(ExactlyOnce, AFileStoredBeforeIsNotStoredAgainWhereverItLiesAndHoweverItI
 }
 
 TEST_F(ExactlyOnce, OneFileReachedByAHardLinkAndASymlinkIsStoredOnce) {
+  SKIP_ON_WINDOWS("links are made by ln, a Linux program");
   const QString original = write(QStringLiteral("a.txt"), jan());
   const QString hard = file(QStringLiteral("b.txt"));
   ASSERT_EQ(QProcess::execute(QStringLiteral("ln"), {original, hard}), 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -78,12 +80,18 @@ TEST_F(OutputTargetCheck, RefusesEveryTargetThatWouldLoseData) {
     SCOPED_TRACE(c.name);
     const QString path = at(c.name);
     if (QString::fromLatin1(c.name).startsWith(QLatin1String("fifo")) && !hasFifo) continue;
+#ifdef Q_OS_WIN
+    // QFile::link makes shortcut files there, not links the system follows.
+    if (QRegularExpression(QStringLiteral("link|same-folder|circle")).match(QLatin1String(c.name)).hasMatch()) continue;
+#endif
     const QString why = outputRefusal({path, c.kind, db});
     EXPECT_TRUE(why.contains(QString::fromUtf16(c.why))) << why.toStdString();
     EXPECT_TRUE(why.contains(path)) << why.toStdString();
   }
+#ifndef Q_OS_WIN
   const QString device = outputRefusal({QStringLiteral("/dev/null"), DocumentKind::Csv, db});
   EXPECT_TRUE(device.contains(QStringLiteral("nie jest zwykłym plikiem"))) << device.toStdString();
+#endif
 }
 
 TEST_F(OutputTargetCheck, AllowsANewFileAnEmptyOneAndADocumentOfTheSameKind) {
@@ -120,7 +128,9 @@ TEST_F(OutputTargetCheck, ARefusedTargetIsNotWrittenAndAnAllowedOneIsReplacedWho
     }
   }
   EXPECT_EQ(read(db), QByteArray("SQLite format 3"));
+#ifndef Q_OS_WIN
   EXPECT_TRUE(QFileInfo(at("link.pdf")).isSymLink());
+#endif
   EXPECT_FALSE(QFile::exists(db + QStringLiteral("-journal")));
 
   QString error;

@@ -14,6 +14,7 @@
 #include "reports/TAudimoRaport.h"
 #include "reports/TFonimoRaport.h"
 #include "reports/TVisimoRaport.h"
+#include "support/Platform.h"
 
 using namespace reports;
 
@@ -109,6 +110,7 @@ QString runTool(const char* tool, const QStringList& args) {
 }
 
 TEST(PagePainter, PdfIsOneA4PageWithThePolishWords) {
+  SKIP_ON_WINDOWS("poppler's PDF tools are Linux programs");
   TAudimoRaport form;
   const TPerson person = samplePerson();
   const TAudimo result = sampleAudimo();
@@ -136,6 +138,7 @@ TEST(PagePainter, PdfIsOneA4PageWithThePolishWords) {
 // A print system that meets a soft mask or a constant alpha below 1 turns the
 // whole page into one image; the page must reach it with its texts as text.
 TEST(PagePainter, PdfHoldsNoTransparencyAndItsTextsStayText) {
+  SKIP_ON_WINDOWS("poppler's PDF tools are Linux programs");
   const TPerson person = samplePerson();
   TAudimoRaport audimo;
   TVisimoRaport visimo;

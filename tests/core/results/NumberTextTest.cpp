@@ -177,8 +177,8 @@ TEST(DecimalNumber, ShortNumbersRoundLikeTheGeneralReading) {
     std::string text = std::to_string((state >> 8) % 10'000'000);
     text = std::string(static_cast<size_t>(std::max(0, digits - static_cast<int>(text.size()))), '0') + text;
     text = text.substr(text.size() - static_cast<size_t>(digits));
-    text.insert(text.size() - static_cast<size_t>(fraction), ".");
-    if (state & 1) text.insert(0, "-");
+    const size_t point = text.size() - static_cast<size_t>(fraction);
+    text = std::string(state & 1 ? "-" : "") + text.substr(0, point) + '.' + text.substr(point);
     float expected = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), expected);
     ASSERT_EQ(ec, std::errc{}) << text;
