@@ -107,20 +107,31 @@ TEST_F(ExactlyOnce, AFileStoredBeforeIsNotStoredAgainWhereverItLiesAndHoweverItI
   EXPECT_EQ(journalRows(), 1);
 }
 
+// Makes `link` a second name of the file `target`.
+void hardLink(const QString& target, const QString& link) {
+  std::error_code error;
+  std::filesystem::create_hard_link(target.toStdWString(), link.toStdWString(), error);
+  ASSERT_FALSE(error) << error.message();
+}
+
 TEST_F(ExactlyOnce, OneFileReachedByAHardLinkAndASymlinkIsStoredOnce) {
-  SKIP_ON_WINDOWS("links are made by ln, a Linux program");
   const QString original = write(QStringLiteral("a.txt"), jan());
   const QString hard = file(QStringLiteral("b.txt"));
-  ASSERT_EQ(QProcess::execute(QStringLiteral("ln"), {original, hard}), 0);
+  hardLink(original, hard);
+  QStringList names{original, hard};
+#ifndef Q_OS_WIN
+  // (QFile::link makes a shortcut file on Windows, not a link.)
   const QString soft = file(QStringLiteral("c.txt"));
   ASSERT_TRUE(QFile::link(original, soft));
+  names << soft;
+#endif
 
-  // All three in one batch: the later two find the first in the same open group.
-  const BatchCounts counts = batch({original, hard, soft});
-  EXPECT_EQ(counts.imported, 3);
+  // All in one batch: the later ones find the first in the same open group.
+  const BatchCounts counts = batch(names);
+  EXPECT_EQ(counts.imported, names.size());
   EXPECT_EQ(rows("audimo"), 1);
   EXPECT_EQ(journalRows(), 1);
-  for (const QString& p : {original, hard, soft}) EXPECT_FALSE(QFileInfo(p).exists() || QFileInfo(p).isSymLink());
+  for (const QString& p : names) EXPECT_FALSE(QFileInfo(p).exists() || QFileInfo(p).isSymLink());
 }
 
 TEST_F(ExactlyOnce, TheSameContentWithAnotherDateIsANewExamination) {
@@ -245,6 +256,24 @@ TEST_F(ExactlyOnce, AStoredFileThatCannotBeDeletedIsReportedAndNotStoredTwice) {
   EXPECT_EQ(rows("audimo"), 1);
 }
 
+// A refused file another program holds (on Windows: open without letting
+// others delete it) stays where it is, whole, and the import says so.
+TEST_F(ExactlyOnce, ARefusedFileThatCannotBeMovedStaysWhereItIs) {
+  const QString half = writeBytes(QStringLiteral("half.txt"), lines::cp1250(jan().left(50)));
+  Undeletable lock(half);
+  if (!lock.works()) GTEST_SKIP() << "no way to keep a file from being moved here";
+  const BatchCounts counts = batch({half});
+  EXPECT_EQ(counts.bad, 1);
+  EXPECT_EQ(counts.imported, 0);
+  QFile kept(half);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), lines::cp1250(jan().left(50)));
+  EXPECT_FALSE(QFileInfo::exists(results + QStringLiteral("/odrzucone/half.txt")));
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_TRUE(notices.first().contains(QStringLiteral("nie można przenieść"))) << notices.first().toStdString();
+  EXPECT_EQ(journalRows(), 0);
+}
+
 TEST_F(ExactlyOnce, RefusedFilesAreMovedAsideNeverOverwritingOne) {
   const QString refused = results + QStringLiteral("/odrzucone");
   // A file of the same name is there from an earlier batch.
@@ -293,7 +322,10 @@ TEST_F(ExactlyOnce, OnlyTheFileThatWasReadIsDeletedOrMoved) {
       if (c.replace) {
         const QString fresh = file(QStringLiteral("fresh.tmp"));
         lines::writeResultFile(fresh, ewa(), QDate(2005, 4, day));
-        ASSERT_TRUE(::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) == 0);
+        // Renamed over it in one step, as an editor saves (MoveFileEx on Windows).
+        std::error_code error;
+        std::filesystem::rename(fresh.toStdWString(), path.toStdWString(), error);
+        ASSERT_FALSE(error) << error.message();
       } else {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::Append));
@@ -373,21 +405,28 @@ TEST_F(ExactlyOnce, TheDatabaseAndItsCompanionsAreNeverResultFiles) {
   // The write-ahead log exists while the database is open.
   const QString wal = dbPath + QStringLiteral("-wal");
   ASSERT_TRUE(QFileInfo::exists(wal));
+  const QString hard = file(QStringLiteral("wal.txt"));
+  hardLink(wal, hard);
+  const QString dotted = env.root() + QStringLiteral("/./orbanta.sqlite");
+  QStringList names{dbPath, wal, hard, dotted};
+#ifdef Q_OS_WIN
+  // Another spelling of the same name.
+  names << dbPath.toUpper();
+#else
   const QString linked = file(QStringLiteral("baza.txt"));
   ASSERT_TRUE(QFile::link(dbPath, linked));
-  const QString hard = file(QStringLiteral("wal.txt"));
-  ASSERT_EQ(QProcess::execute(QStringLiteral("ln"), {wal, hard}), 0);
-  const QString dotted = env.root() + QStringLiteral("/./orbanta.sqlite");
+  names << linked;
+#endif
   const QString snapshot = snapshotFolder(env.root());
   dialogs.clear();
 
-  const BatchCounts counts = batch({dbPath, wal, linked, hard, dotted});
-  EXPECT_EQ(counts.bad, 5);
-  EXPECT_EQ(dialogs.texts(), QStringList(5, databaseFileMessage()));
+  const BatchCounts counts = batch(names);
+  EXPECT_EQ(counts.bad, names.size());
+  EXPECT_EQ(dialogs.texts(), QStringList(names.size(), databaseFileMessage()));
   EXPECT_FALSE(importChosenFile(dm, dbPath));
   EXPECT_EQ(dialogs.texts().last(), databaseFileMessage());
   EXPECT_EQ(rows("audimo"), 1);
-  for (const QString& p : {dbPath, wal, linked, hard}) EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
+  for (const QString& p : names) EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();
   EXPECT_FALSE(QFileInfo::exists(results + QStringLiteral("/odrzucone")));
 }
 
