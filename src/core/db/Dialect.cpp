@@ -1,5 +1,7 @@
 #include "db/Dialect.h"
 
+#include <QFileInfo>
+
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
@@ -85,6 +87,16 @@ QString refusedFileName(const QString& alias) {
     return QStringLiteral(
         "to nie jest ścieżka pliku ani adres serwera; bazę danych podaje się jako ścieżkę pliku "
         "albo adres postgresql://");
+#ifdef Q_OS_WIN
+  // CON, NUL, AUX, COM1 ... name a device on Windows, with any extension
+  // ("aux.sqlite") and in any folder: opening one blocks or writes nowhere.
+  static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|CONIN\\$|CONOUT\\$|COM[0-9¹²³]|LPT[0-9¹²³])"
+                                                        "(\\..*)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  const QString base = QFileInfo(alias).fileName().trimmed();
+  if (device.match(base).hasMatch())
+    return QStringLiteral("\"%1\" to nazwa urządzenia systemu Windows, a nie pliku").arg(base);
+#endif
   return {};
 }
 

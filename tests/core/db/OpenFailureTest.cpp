@@ -204,7 +204,8 @@ TEST_P(RefusedName, IsRefusedAndNothingIsMade) {
     } catch (const DbError& e) {
       EXPECT_TRUE(e.message().startsWith(QStringLiteral("Nie można otworzyć bazy danych"))) << e.what();
       EXPECT_TRUE(e.message().contains(QStringLiteral("nie podano pliku")) ||
-                  e.message().contains(QStringLiteral("to nie jest ścieżka pliku")))
+                  e.message().contains(QStringLiteral("to nie jest ścieżka pliku")) ||
+                  e.message().contains(QStringLiteral("to nazwa urządzenia systemu Windows")))
           << e.what();
     }
   }
@@ -217,6 +218,20 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedName,
                          ::testing::Values(":memory:", ":MEMORY:", ":orbanta.sqlite", "file:orbanta.sqlite",
                                            "file::memory:?cache=shared", "FILE:///tmp/orbanta.sqlite?mode=memory",
                                            "sqlite://orbanta.sqlite", "   ", ""));
+
+#ifdef Q_OS_WIN
+// Windows' device names, which opening would block on or write nowhere.
+INSTANTIATE_TEST_SUITE_P(WindowsDevices, RefusedName,
+                         ::testing::Values("NUL", "con", "aux.sqlite", "C:\\Dane\\com1.sqlite", "lpt9.db",
+                                           "PRN.orbanta.sqlite", "conin$"));
+#else
+TEST(OpenFailure, WindowsDeviceNamesAreFilesElsewhere) {
+  TestEnvironment env;
+  const QString path = env.root() + QStringLiteral("/aux.sqlite");
+  { TDM dm(path); }
+  EXPECT_TRUE(QFileInfo(path).isFile());
+}
+#endif
 
 }  // namespace
 
