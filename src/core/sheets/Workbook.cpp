@@ -14,8 +14,7 @@ namespace sheets {
 
 namespace {
 
-// A worksheet's rows below the title row.
-constexpr int kRowsPerPart = LXW_ROW_MAX - 1;
+static_assert(Workbook::kRowsPerSheet == LXW_ROW_MAX - 1, "a worksheet's rows below the title row");
 // Columns are never narrower than a title's filter button leaves readable,
 // nor wider than a screen shows at once.
 constexpr double kMinWidth = 6.0;
@@ -109,7 +108,7 @@ bool Sheet::startPart() {
 
 void Sheet::addRow(const QVariantList& values) {
   if (!book_.error_.isEmpty()) return;
-  if ((parts_.empty() || partRows_ == kRowsPerPart) && !startPart()) return;
+  if ((parts_.empty() || partRows_ == book_.rowsPerSheet_) && !startPart()) return;
   ++partRows_;
   ++rows_;
   const int n = static_cast<int>(std::min<qsizetype>(values.size(), columns_.size()));
@@ -165,7 +164,7 @@ void Sheet::finish() {
   int part = 0;
   for (lxw_worksheet* sheet : parts_) {
     ++part;
-    const int rows = part == static_cast<int>(parts_.size()) ? partRows_ : kRowsPerPart;
+    const int rows = part == static_cast<int>(parts_.size()) ? partRows_ : book_.rowsPerSheet_;
     const auto last = static_cast<lxw_col_t>(columns_.size() - 1);
     for (int c = 0; c < columns_.size(); ++c)
       worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), std::min(kMaxWidth, widths_[c]),
@@ -176,7 +175,7 @@ void Sheet::finish() {
 
 // ---- Workbook ----
 
-Workbook::Workbook() {
+Workbook::Workbook(int rowsPerSheet) : rowsPerSheet_(std::clamp(rowsPerSheet, 1, kRowsPerSheet)) {
   if (!dir_.isValid()) {
     error_ = QStringLiteral("Nie można utworzyć folderu tymczasowego arkusza: %1").arg(dir_.errorString());
     return;

@@ -74,7 +74,11 @@ class Sheet {
 // put at its place only when whole.
 class Workbook {
  public:
-  Workbook();
+  // The most data rows a worksheet holds below its title row.
+  static constexpr int kRowsPerSheet = 1048575;
+
+  // `rowsPerSheet` smaller than a worksheet holds lets a test see a table go on.
+  explicit Workbook(int rowsPerSheet = kRowsPerSheet);
   ~Workbook();
   Workbook(const Workbook&) = delete;
   Workbook& operator=(const Workbook&) = delete;
@@ -97,6 +101,7 @@ class Workbook {
   void fail(const QString& what, int lxwError);
   bool close();
 
+  int rowsPerSheet_;
   QTemporaryDir dir_;
   QByteArray path_;
   QByteArray tmpdir_;
