@@ -68,6 +68,7 @@ TEST_F(WorkbookFile, EachKindOfCellIsReadBackWithItsTypeAndWhatDoesNotReadAsItsK
       {0, QStringLiteral("@Ola"), "s", QStringLiteral("@Ola"), "@"},
       {0, QStringLiteral("-1"), "s", QStringLiteral("-1"), "@"},
       {0, QStringLiteral("Zażółć gęślą jaźń"), "s", QStringLiteral("Zażółć gęślą jaźń"), "@"},
+      {0, QStringLiteral("KS_<&>\"'"), "s", QStringLiteral("KS_<&>\"'"), "@"},
       {1, qlonglong(12), "n", 12, "0"},
       {1, QStringLiteral("090"), "n", 90, "0"},
       {1, QStringLiteral("dwa"), "s", QStringLiteral("dwa"), "@"},
@@ -110,7 +111,7 @@ TEST_F(WorkbookFile, EachKindOfCellIsReadBackWithItsTypeAndWhatDoesNotReadAsItsK
     SCOPED_TRACE(c.value.toString().toStdString());
     const QJsonObject got = cell(sheet, row++, c.column);
     EXPECT_EQ(got[QStringLiteral("type")].toString(), QLatin1String(c.type));
-    EXPECT_EQ(got[QStringLiteral("value")], c.expected);
+    EXPECT_EQ(got[QStringLiteral("value")], c.expected) << QJsonDocument(got).toJson().toStdString();
     EXPECT_EQ(got[QStringLiteral("format")].toString(), QLatin1String(c.format));
   }
   for (int c = 0; c < columns.size(); ++c) EXPECT_TRUE(cell(sheet, row, c)[QStringLiteral("value")].isNull());
