@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 
@@ -59,6 +60,17 @@ std::optional<lxw_datetime> timeOf(const QVariant& value) {
   return lxw_datetime{d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second() + h.msec() / 1000.0};
 }
 
+// A text as the file holds it. Spreadsheets read "_xHHHH_" as the character
+// HHHH (the way the file carries control characters), so one that is in the
+// data has its first "_" written that way too ("_x005F_"), and is shown as it is.
+QByteArray fileText(const QString& text) {
+  if (!text.contains(QLatin1String("_x"), Qt::CaseInsensitive)) return text.toUtf8();
+  static const QRegularExpression escape(QStringLiteral("_([xX][0-9A-Fa-f]{4}_)"));
+  QString out = text;
+  out.replace(escape, QStringLiteral("_x005F_\\1"));
+  return out.toUtf8();
+}
+
 // About how many characters a cell shows.
 double shownWidth(CellKind kind, const QVariant& value, bool typed) {
   if (!typed) return static_cast<double>(value.toString().size());
@@ -94,7 +106,7 @@ bool Sheet::startPart() {
   if (sheet == nullptr) return false;
   for (int c = 0; c < columns_.size(); ++c) {
     const lxw_error e = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c),
-                                               columns_[c].title.toUtf8().constData(), book_.title_);
+                                               fileText(columns_[c].title).constData(), book_.title_);
     if (e != LXW_NO_ERROR) {
       book_.fail(QStringLiteral("tytuł kolumny „%1”").arg(columns_[c].title), e);
       return false;
@@ -151,7 +163,7 @@ void Sheet::writeCell(int row, int column, const QVariant& value) {
   if (!typed) {
     const QString text = value.toString();
     if (text.isEmpty()) return;
-    e = worksheet_write_string(sheet, r, c, text.toUtf8().constData(), book_.text_);
+    e = worksheet_write_string(sheet, r, c, fileText(text).constData(), book_.text_);
   }
   if (e != LXW_NO_ERROR) {
     book_.fail(QStringLiteral("komórka w wierszu %1 arkusza „%2”").arg(row + 1).arg(name_), e);

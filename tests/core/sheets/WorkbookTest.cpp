@@ -69,6 +69,8 @@ TEST_F(WorkbookFile, EachKindOfCellIsReadBackWithItsTypeAndWhatDoesNotReadAsItsK
       {0, QStringLiteral("-1"), "s", QStringLiteral("-1"), "@"},
       {0, QStringLiteral("Zażółć gęślą jaźń"), "s", QStringLiteral("Zażółć gęślą jaźń"), "@"},
       {0, QStringLiteral("KS_<&>\"'"), "s", QStringLiteral("KS_<&>\"'"), "@"},
+      // Spreadsheets read "_xHHHH_" as one character; openpyxl leaves the escape of the "_" as it is.
+      {0, QStringLiteral("KS_x0041_"), "s", QStringLiteral("KS_x005F_x0041_"), "@"},
       {1, qlonglong(12), "n", 12, "0"},
       {1, QStringLiteral("090"), "n", 90, "0"},
       {1, QStringLiteral("dwa"), "s", QStringLiteral("dwa"), "@"},
