@@ -12,9 +12,10 @@
 #include "school/Referrals.h"
 #include "sheets/SchoolSheets.h"
 
-// orbanta-cli referrals [--database FILE] [choice] [--system NAME]...: the
-// chosen children whose latest result in a system has a finding (or cannot
-// be read), as CSV. Exit status 0 on success, 1 when the output could not be
+// orbanta-cli referrals [--database FILE] [choice] [--system NAME]...
+// [--output FILE] [--format csv|xlsx]: the chosen children whose latest
+// result in a system has a finding (or cannot be read), as CSV on standard
+// output or in a file, or as a spreadsheet. Exit status 0 on success, 1 when the output could not be
 // written or the database failed, 2 for a wrong call or a database that
 // cannot be opened.
 

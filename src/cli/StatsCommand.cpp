@@ -11,10 +11,12 @@
 #include "school/Statistics.h"
 #include "sheets/SchoolSheets.h"
 
-// orbanta-cli stats [--database FILE] --by wojewodztwo|szkola|plec [choice]:
-// per group the chosen children, those examined in each system, their
-// results and the children with a finding, with the share, as CSV with the
-// total last. Exit status 0 on success, 1 when the output could not be
+// orbanta-cli stats [--database FILE] --by wojewodztwo|szkola|plec [choice]
+// [--output FILE] [--format csv|xlsx]: per group the chosen children, those
+// examined in each system, their results and the children with a finding,
+// with the share, the total last: as CSV on standard output or in a file,
+// or as a spreadsheet with the chart's figures on a sheet of their own. Exit
+// status 0 on success, 1 when the output could not be
 // written or the database failed, 2 for a wrong call or a database that
 // cannot be opened.
 
