@@ -44,7 +44,8 @@ bool saveTable(const QString& path, const std::function<bool(QIODevice&)>& csv,
   const reports::OutputTarget target{path, reports::DocumentKind::Xlsx, databaseInUse()};
   // Refused before the workbook is made, as a PDF or CSV is.
   if (const QString refusal = reports::outputRefusal(target); !refusal.isEmpty()) return showWriteError(refusal);
-  sheets::Workbook book;
+  // A window's table is in memory already: so are its rows, and a chart carries its figures.
+  sheets::Workbook book(sheets::Workbook::Rows::Held);
   QString error;
   if (!sheet(book)) return showWriteError(book.error());
   if (!book.save(target, &error)) return showWriteError(error);

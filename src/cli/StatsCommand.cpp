@@ -67,7 +67,8 @@ int runStats(const QStringList& arguments) {
       return fail(error);
     return 0;
   }
-  sheets::Workbook book;
+  // A few rows and a chart: held, so the chart carries its figures.
+  sheets::Workbook book(sheets::Workbook::Rows::Held);
   if (!sheets::addStatisticsSheets(book, stats)) return fail(book.error());
   if (!book.save({output.path, reports::DocumentKind::Xlsx, dm->databasePath()}, &error)) return fail(error);
   return 0;

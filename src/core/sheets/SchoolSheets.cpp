@@ -1,5 +1,7 @@
 #include "sheets/SchoolSheets.h"
 
+#include "school/StatisticsPainter.h"
+
 namespace sheets {
 
 bool addReferralsSheet(Workbook& book, const QList<school::Referral>& referrals) {
@@ -54,6 +56,10 @@ bool addStatisticsSheets(Workbook& book, const school::Statistics& stats) {
     for (const school::SystemCounts& c : r.systems) cells << c.percentFound() / 100.0;
     chart->addRow(cells);
   }
+  // The window's chart: the systems' bars in their colours.
+  QList<quint32> colours;
+  for (const school::System s : school::kSystems) colours << (school::systemColour(s).rgb() & 0xFFFFFFu);
+  chart->addColumnChart(QStringLiteral("Dzieci z problemem (%)"), colours);
   return book.error().isEmpty();
 }
 

@@ -17,7 +17,9 @@ bool addReferralsSheet(Workbook& book, const QList<school::Referral>& referrals)
 // Adds the statistics as a sheet "Statystyka" (counts as numbers, shares as
 // percentages, the total last) and the chart's figures as a sheet "Wykres":
 // per group the share of children with a finding in each system, a table a
-// spreadsheet charts as it is. False when the workbook failed.
+// spreadsheet charts as it is, with a column chart of them beside. The
+// chart's figures are carried in the file only by a workbook that holds its
+// rows (Workbook::Rows::Held). False when the workbook failed.
 bool addStatisticsSheets(Workbook& book, const school::Statistics& stats);
 
 }  // namespace sheets

@@ -172,6 +172,41 @@ void Sheet::writeCell(int row, int column, const QVariant& value) {
   widths_[column] = std::max(widths_[column], shownWidth(kind, value, typed) + 1);
 }
 
+void Sheet::addColumnChart(const QString& title, const QList<quint32>& colours) {
+  if (!book_.error_.isEmpty() || parts_.empty() || partRows_ == 0 || columns_.size() < 2) return;
+  lxw_chart* chart = workbook_add_chart(book_.book_, LXW_CHART_COLUMN);
+  if (chart == nullptr) {
+    book_.error_ = QStringLiteral("Nie można dodać wykresu do arkusza „%1”.").arg(name_);
+    return;
+  }
+  // The library keeps the texts it is given until the workbook is closed.
+  book_.chartTexts_.push_back(name_.toUtf8());
+  const char* sheetName = book_.chartTexts_.back().constData();
+  book_.chartTexts_.push_back(title.toUtf8());
+  chart_title_set_name(chart, book_.chartTexts_.back().constData());
+  const auto last = static_cast<lxw_row_t>(partRows_);
+  bool shares = true;
+  for (int c = 1; c < columns_.size(); ++c) {
+    lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+    chart_series_set_categories(series, sheetName, 1, 0, last, 0);
+    chart_series_set_values(series, sheetName, 1, static_cast<lxw_col_t>(c), last, static_cast<lxw_col_t>(c));
+    chart_series_set_name_range(series, sheetName, 0, static_cast<lxw_col_t>(c));
+    if (c - 1 < colours.size()) {
+      lxw_chart_fill fill{};
+      fill.color = colours[c - 1];
+      chart_series_set_fill(series, &fill);
+    }
+    shares = shares && columns_[c].kind == CellKind::Percent;
+  }
+  if (shares) {
+    chart_axis_set_min(chart->y_axis, 0);
+    chart_axis_set_max(chart->y_axis, 1);
+    chart_axis_set_num_format(chart->y_axis, "0%");
+  }
+  const lxw_error e = worksheet_insert_chart(parts_.front(), 1, static_cast<lxw_col_t>(columns_.size() + 1), chart);
+  if (e != LXW_NO_ERROR) book_.fail(QStringLiteral("wykres arkusza „%1”").arg(name_), e);
+}
+
 void Sheet::finish() {
   int part = 0;
   for (lxw_worksheet* sheet : parts_) {
@@ -187,7 +222,7 @@ void Sheet::finish() {
 
 // ---- Workbook ----
 
-Workbook::Workbook(int rowsPerSheet) : rowsPerSheet_(std::clamp(rowsPerSheet, 1, kRowsPerSheet)) {
+Workbook::Workbook(Rows rows, int rowsPerSheet) : rowsPerSheet_(std::clamp(rowsPerSheet, 1, kRowsPerSheet)) {
   if (!dir_.isValid()) {
     error_ = QStringLiteral("Nie można utworzyć folderu tymczasowego arkusza: %1").arg(dir_.errorString());
     return;
@@ -195,7 +230,7 @@ Workbook::Workbook(int rowsPerSheet) : rowsPerSheet_(std::clamp(rowsPerSheet, 1,
   path_ = QFile::encodeName(dir_.filePath(QStringLiteral("arkusz.xlsx")));
   tmpdir_ = QFile::encodeName(dir_.path());
   lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE;
+  options.constant_memory = rows == Rows::Streamed ? LXW_TRUE : LXW_FALSE;
   options.tmpdir = tmpdir_.data();
   book_ = workbook_new_opt(path_.constData(), &options);
   if (book_ == nullptr) {

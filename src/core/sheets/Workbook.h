@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,12 @@ class Sheet {
   void addRow(const QVariantList& values);
   qint64 rowCount() const { return rows_; }
 
+  // A column chart beside the rows added so far: the first column's texts
+  // under the bars, one series per further column, named by its title and
+  // filled with the colour given for it (0xRRGGBB). Shares are drawn from 0
+  // to 100 %. Nothing when there is no row.
+  void addColumnChart(const QString& title, const QList<quint32>& colours);
+
  private:
   friend class Workbook;
   Sheet(Workbook& book, QString name, QList<SheetColumn> columns);
@@ -68,17 +75,23 @@ class Sheet {
   qint64 rows_ = 0;
 };
 
-// A workbook written with libxlsxwriter in constant-memory mode: each row
-// goes to a temporary file as soon as the next one begins, so a million
-// persons take no more memory than ten. It is made in a temporary folder and
+// A workbook written with libxlsxwriter, by default in constant-memory mode:
+// each row goes to a temporary file as soon as the next one begins, so a
+// million persons take no more memory than ten. It is made in a temporary folder and
 // put at its place only when whole.
 class Workbook {
  public:
   // The most data rows a worksheet holds below its title row.
   static constexpr int kRowsPerSheet = 1048575;
 
+  // How the rows are kept until the workbook is closed.
+  enum class Rows {
+    Streamed,  // on disk as soon as the next row begins: for tables of any length
+    Held,      // in memory: for small tables with a chart, whose figures the file then carries too
+  };
+
   // `rowsPerSheet` smaller than a worksheet holds lets a test see a table go on.
-  explicit Workbook(int rowsPerSheet = kRowsPerSheet);
+  explicit Workbook(Rows rows = Rows::Streamed, int rowsPerSheet = kRowsPerSheet);
   ~Workbook();
   Workbook(const Workbook&) = delete;
   Workbook& operator=(const Workbook&) = delete;
@@ -113,6 +126,7 @@ class Workbook {
   lxw_format* dateTime_ = nullptr;
   lxw_format* percent_ = nullptr;
   std::vector<std::unique_ptr<Sheet>> sheets_;
+  std::list<QByteArray> chartTexts_;  // the charts' sheet names and titles, which must outlive them
   QString error_;
 };
 

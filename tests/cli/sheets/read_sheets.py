@@ -205,6 +205,17 @@ class Sheets(unittest.TestCase):
         groups = rows[:-1]
         self.assert_like_csv(book["Wykres"], [[r[0], r[5], r[10], r[15]] for r in groups],
                              ["text", "percent", "percent", "percent"])
+        # and a column chart of them beside: a series per system over the groups, named as
+        # text (the file carries the chart's figures, so a reader knows the groups are words).
+        charts = book["Wykres"]._charts
+        self.assertEqual(len(charts), 1)
+        last = len(groups) + 1
+
+        def cells(column):
+            return f"Wykres!${column}$2" + (f":${column}${last}" if last > 2 else "")
+
+        self.assertEqual([(s.tx.strRef.f, s.val.numRef.f, s.cat.strRef.f) for s in charts[0].series],
+                         [(f"Wykres!${c}$1", cells(c), cells("A")) for c in "BCD"])
 
     def test_format_from_the_name_or_the_option(self):
         cases = [

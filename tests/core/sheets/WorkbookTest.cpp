@@ -46,7 +46,10 @@ class WorkbookFile : public ::testing::Test {
   QString error;
 };
 
-TEST_F(WorkbookFile, EachKindOfCellIsReadBackWithItsTypeAndWhatDoesNotReadAsItsKindStaysText) {
+// Streamed rows or rows held until the end: the same cells.
+class WorkbookCells : public WorkbookFile, public ::testing::WithParamInterface<Workbook::Rows> {};
+
+TEST_P(WorkbookCells, EachKindOfCellIsReadBackWithItsTypeAndWhatDoesNotReadAsItsKindStaysText) {
   const QList<SheetColumn> columns{{QStringLiteral("Tekst"), CellKind::Text},
                                    {QStringLiteral("Liczba"), CellKind::Integer},
                                    {QStringLiteral("Ułamek"), CellKind::Decimal},
@@ -69,7 +72,8 @@ TEST_F(WorkbookFile, EachKindOfCellIsReadBackWithItsTypeAndWhatDoesNotReadAsItsK
       {0, QStringLiteral("-1"), "s", QStringLiteral("-1"), "@"},
       {0, QStringLiteral("Zażółć gęślą jaźń"), "s", QStringLiteral("Zażółć gęślą jaźń"), "@"},
       {0, QStringLiteral("KS_<&>\"'"), "s", QStringLiteral("KS_<&>\"'"), "@"},
-      // Spreadsheets read "_xHHHH_" as one character; openpyxl leaves the escape of the "_" as it is.
+      // Spreadsheets read "_xHHHH_" as one character, so the file escapes the "_" ("_x005F_"):
+      // openpyxl undoes that in shared texts (rows held) and leaves it in inline ones (streamed).
       {0, QStringLiteral("KS_x0041_"), "s", QStringLiteral("KS_x005F_x0041_"), "@"},
       {1, qlonglong(12), "n", 12, "0"},
       {1, QStringLiteral("090"), "n", 90, "0"},
@@ -87,7 +91,7 @@ TEST_F(WorkbookFile, EachKindOfCellIsReadBackWithItsTypeAndWhatDoesNotReadAsItsK
       {5, 1.0, "n", 1, "0.0%"},
   };
   {
-    Workbook book;
+    Workbook book(GetParam());
     sheets::Sheet* sheet = book.addSheet(QStringLiteral("Komórki"), columns);
     ASSERT_NE(sheet, nullptr) << book.error().toStdString();
     for (const auto& c : cases) {
@@ -113,7 +117,9 @@ TEST_F(WorkbookFile, EachKindOfCellIsReadBackWithItsTypeAndWhatDoesNotReadAsItsK
     SCOPED_TRACE(c.value.toString().toStdString());
     const QJsonObject got = cell(sheet, row++, c.column);
     EXPECT_EQ(got[QStringLiteral("type")].toString(), QLatin1String(c.type));
-    EXPECT_EQ(got[QStringLiteral("value")], c.expected) << QJsonDocument(got).toJson().toStdString();
+    const bool undone = GetParam() == Workbook::Rows::Held && c.value == QStringLiteral("KS_x0041_");
+    EXPECT_EQ(got[QStringLiteral("value")], undone ? QJsonValue(c.value.toString()) : c.expected)
+        << QJsonDocument(got).toJson().toStdString();
     EXPECT_EQ(got[QStringLiteral("format")].toString(), QLatin1String(c.format));
   }
   for (int c = 0; c < columns.size(); ++c) EXPECT_TRUE(cell(sheet, row, c)[QStringLiteral("value")].isNull());
@@ -123,9 +129,14 @@ TEST_F(WorkbookFile, EachKindOfCellIsReadBackWithItsTypeAndWhatDoesNotReadAsItsK
   EXPECT_GE(widths[4].toDouble(), 19);
 }
 
+INSTANTIATE_TEST_SUITE_P(Rows, WorkbookCells, ::testing::Values(Workbook::Rows::Streamed, Workbook::Rows::Held),
+                         [](const auto& info) {
+                           return std::string(info.param == Workbook::Rows::Streamed ? "Streamed" : "Held");
+                         });
+
 TEST_F(WorkbookFile, ATableLongerThanASheetGoesOnInSheetsWithTheSameTitles) {
   {
-    Workbook book(2);
+    Workbook book(Workbook::Rows::Streamed, 2);
     sheets::Sheet* sheet =
         book.addSheet(QStringLiteral("Osoby"), {{QStringLiteral("Lp."), CellKind::Integer}, {QStringLiteral("PESEL")}});
     ASSERT_NE(sheet, nullptr);
