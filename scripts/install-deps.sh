@@ -7,10 +7,10 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config dpkg-dev help2man desktop-file-utils
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev qt6-translations-l10n libgl-dev
-  libsodium-dev libsqlite3-dev fonts-liberation
+  libsodium-dev libsqlite3-dev libxlsxwriter-dev fonts-liberation
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev sqlite3 xvfb xauth
-  poppler-utils file
+  poppler-utils file python3-openpyxl
   libqt6sql6-psql postgresql-15
 )
 if [[ ${1:-} == --windows ]]; then

@@ -1,17 +1,53 @@
 #include "DocumentSave.h"
 
+#include <QBuffer>
+
 #include "Globals.h"
 #include "catalogue/Catalogue.h"
 #include "db/TDM.h"
 #include "reports/PagePainter.h"
 #include "settings/Settings.h"
+#include "sheets/Workbook.h"
 #include "shell/Dialogs.h"
 
-bool saveDocument(const QByteArray& document, const QString& path, reports::DocumentKind kind) {
-  // The program works on one database: the one opened at start-up, else the one the settings name.
-  const QString database = DM != nullptr ? DM->databasePath() : settings::databasePath();
-  QString error;
-  if (reports::writeDocumentFile(document, {path, kind, database}, &error)) return true;
-  showError(catalogue::message(catalogue::Message::FileWriteError).trimmed() + QLatin1Char('\n') + error);
+namespace {
+
+// The database the program works on: the one opened at start-up, else the one the settings name.
+QString databaseInUse() { return DM != nullptr ? DM->databasePath() : settings::databasePath(); }
+
+bool showWriteError(const QString& error) {
+  QString text = catalogue::message(catalogue::Message::FileWriteError).trimmed();
+  if (!error.isEmpty()) text += QLatin1Char('\n') + error;
+  showError(text);
   return false;
+}
+
+}  // namespace
+
+bool saveDocument(const QByteArray& document, const QString& path, reports::DocumentKind kind) {
+  QString error;
+  if (reports::writeDocumentFile(document, {path, kind, databaseInUse()}, &error)) return true;
+  return showWriteError(error);
+}
+
+QString tableFileFilter() { return QStringLiteral("Arkusz Excel (*.xlsx);;Pliki CSV (*.csv)"); }
+
+bool saveTable(const QString& path, const std::function<bool(QIODevice&)>& csv,
+               const std::function<bool(sheets::Workbook&)>& sheet) {
+  if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    if (!csv(out)) return showWriteError({});
+    return saveDocument(bytes, path, reports::DocumentKind::Csv);
+  }
+  const reports::OutputTarget target{path, reports::DocumentKind::Xlsx, databaseInUse()};
+  // Refused before the workbook is made, as a PDF or CSV is.
+  if (const QString refusal = reports::outputRefusal(target); !refusal.isEmpty()) return showWriteError(refusal);
+  // A window's table is in memory already: so are its rows, and a chart carries its figures.
+  sheets::Workbook book(sheets::Workbook::Rows::Held);
+  QString error;
+  if (!sheet(book)) return showWriteError(book.error());
+  if (!book.save(target, &error)) return showWriteError(error);
+  return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
+#include <functional>
 
 #include "reports/OutputTarget.h"
 
@@ -10,3 +12,16 @@
 // file of another kind; an error box with the reason when it is refused or
 // cannot be written. True when written.
 bool saveDocument(const QByteArray& document, const QString& path, reports::DocumentKind kind);
+
+namespace sheets {
+class Workbook;
+}
+
+// The filter of a table's save dialog: a spreadsheet first, CSV second.
+QString tableFileFilter();
+
+// Saves a table the operator chose to save, as saveDocument does: a
+// spreadsheet made by `sheet` when the name ends in ".xlsx" (as the first
+// filter offers), else CSV made by `csv`. True when written.
+bool saveTable(const QString& path, const std::function<bool(QIODevice&)>& csv,
+               const std::function<bool(sheets::Workbook&)>& sheet);

@@ -1,6 +1,5 @@
 #include "TFReferrals.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,8 +9,7 @@
 #include <QVBoxLayout>
 
 #include "DocumentSave.h"
-#include "catalogue/Catalogue.h"
-#include "reports/PagePainter.h"
+#include "sheets/SchoolSheets.h"
 #include "shell/Dialogs.h"
 
 TFReferrals::TFReferrals(QWidget* parent) : QDialog(parent) {
@@ -38,7 +36,7 @@ TFReferrals::TFReferrals(QWidget* parent) : QDialog(parent) {
     return b;
   };
   PrintBtn = button(QStringLiteral("PrintBtn"), QStringLiteral("Drukuj listę..."));
-  SaveCsvBtn = button(QStringLiteral("SaveCsvBtn"), QStringLiteral("Zapisz CSV..."));
+  SaveCsvBtn = button(QStringLiteral("SaveCsvBtn"), QStringLiteral("Zapisz listę..."));
   CloseBtn = button(QStringLiteral("CloseBtn"), QStringLiteral("Zamknij"));
   QFont bold = CloseBtn->font();
   bold.setBold(true);
@@ -99,16 +97,10 @@ void TFReferrals::PrintBtnClick() {
 }
 
 void TFReferrals::SaveCsvBtnClick() {
-  const QString path =
-      dialogs().saveFile(QStringLiteral("Zapisz listę jako CSV"),
-                         QDir::home().filePath(QStringLiteral("skierowania.csv")), QStringLiteral("Pliki CSV (*.csv)"));
+  const QString path = dialogs().saveFile(QStringLiteral("Zapisz listę"),
+                                          QDir::home().filePath(QStringLiteral("skierowania.xlsx")), tableFileFilter());
   if (path.isEmpty()) return;
-  QByteArray bytes;
-  QBuffer out(&bytes);
-  out.open(QIODevice::WriteOnly);
-  if (!school::writeReferralsCsv(referrals_, out)) {
-    showError(catalogue::message(catalogue::Message::FileWriteError));
-    return;
-  }
-  saveDocument(bytes, path, reports::DocumentKind::Csv);
+  saveTable(
+      path, [this](QIODevice& out) { return school::writeReferralsCsv(referrals_, out); },
+      [this](sheets::Workbook& book) { return sheets::addReferralsSheet(book, referrals_); });
 }

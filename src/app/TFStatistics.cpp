@@ -1,6 +1,5 @@
 #include "TFStatistics.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
@@ -13,10 +12,9 @@
 
 #include "DocumentSave.h"
 #include "ReportPreviewDialog.h"
-#include "catalogue/Catalogue.h"
 #include "db/DbError.h"
-#include "reports/PagePainter.h"
 #include "school/StatisticsPainter.h"
+#include "sheets/SchoolSheets.h"
 #include "shell/Dialogs.h"
 
 StatisticsChart::StatisticsChart(QWidget* parent) : QWidget(parent) {
@@ -59,7 +57,7 @@ TFStatistics::TFStatistics(DbConnection& db, const school::Choice& choice, QWidg
     return b;
   };
   PrintBtn = button(QStringLiteral("PrintBtn"), QStringLiteral("Drukuj..."));
-  SaveCsvBtn = button(QStringLiteral("SaveCsvBtn"), QStringLiteral("Zapisz CSV..."));
+  SaveCsvBtn = button(QStringLiteral("SaveCsvBtn"), QStringLiteral("Zapisz tabelę..."));
   CloseBtn = button(QStringLiteral("CloseBtn"), QStringLiteral("Zamknij"));
   QFont bold = CloseBtn->font();
   bold.setBold(true);
@@ -137,16 +135,10 @@ bool TFStatistics::refresh() {
 void TFStatistics::PrintBtnClick() { printer_(stats_, heading()); }
 
 void TFStatistics::SaveCsvBtnClick() {
-  const QString path =
-      dialogs().saveFile(QStringLiteral("Zapisz statystykę jako CSV"),
-                         QDir::home().filePath(QStringLiteral("statystyka.csv")), QStringLiteral("Pliki CSV (*.csv)"));
+  const QString path = dialogs().saveFile(QStringLiteral("Zapisz statystykę"),
+                                          QDir::home().filePath(QStringLiteral("statystyka.xlsx")), tableFileFilter());
   if (path.isEmpty()) return;
-  QByteArray bytes;
-  QBuffer out(&bytes);
-  out.open(QIODevice::WriteOnly);
-  if (!school::writeStatisticsCsv(stats_, out)) {
-    showError(catalogue::message(catalogue::Message::FileWriteError));
-    return;
-  }
-  saveDocument(bytes, path, reports::DocumentKind::Csv);
+  saveTable(
+      path, [this](QIODevice& out) { return school::writeStatisticsCsv(stats_, out); },
+      [this](sheets::Workbook& book) { return sheets::addStatisticsSheets(book, stats_); });
 }

@@ -1,27 +1,36 @@
-#include <QFile>
 #include <QTextStream>
 #include <cstdio>
 
 #include "CliTexts.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
+#include "OutputOption.h"
 #include "db/CsvExport.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
 #include "db/TDM.h"
+#include "sheets/TableSheets.h"
 
-// orbanta-cli export [--database FILE] TABLE: the table person, audimo,
-// visimo or fonimo as CSV on standard output. Exit status 0 on success, 1 when
-// the output could not be written or the database failed while reading, 2
-// for a wrong call or a database that cannot be opened.
+// orbanta-cli export [--database FILE] [--output FILE] [--format csv|xlsx]
+// TABLE...: the table person, audimo, visimo or fonimo as CSV on standard
+// output or in a file; in a spreadsheet (FILE.xlsx) the tables named, one
+// sheet each, or all four when none is named. Exit status 0 on success, 1
+// when the output could not be written or the database failed while
+// reading, 2 for a wrong call or a database that cannot be opened.
 
 namespace {
 
 int usage(const QString& error) {
   QTextStream err(stderr);
   if (!error.isEmpty()) err << "orbanta-cli export: " << error << '\n';
-  err << clitext::kUsage << "export [--database FILE] person|audimo|visimo|fonimo\n";
+  err << clitext::kUsage << "export [--database FILE] person|audimo|visimo|fonimo\n"
+      << clitext::kUsage << "export [--database FILE] --output FILE.xlsx [person|audimo|visimo|fonimo]...\n";
   return 2;
+}
+
+int fail(const QString& message) {
+  QTextStream(stderr) << "orbanta-cli export: " << message << '\n';
+  return 1;
 }
 
 }  // namespace
@@ -30,26 +39,43 @@ int runExport(const QStringList& arguments) {
   QStringList args = arguments;
   QString database;
   QString error;
-  if (!takeDatabaseOption(args, &database, &error)) return usage(error);
-  if (args.size() != 1)
-    return usage(args.isEmpty() ? QStringLiteral("nie podano tabeli") : QStringLiteral("tylko jedna tabela naraz"));
-  const QString table = args.first();
-  if (schema::byName(table) == nullptr) return usage(QStringLiteral("nieznana tabela „%1”").arg(table));
+  OutputChoice output;
+  if (!takeOutputOptions(args, &output, &error) || !takeDatabaseOption(args, &database, &error)) return usage(error);
+  const bool sheets = output.format == OutputFormat::Xlsx;
+  if (args.isEmpty() && !sheets) return usage(QStringLiteral("nie podano tabeli"));
+  if (args.size() > 1 && !sheets) return usage(QStringLiteral("tylko jedna tabela naraz (kilka mieści arkusz XLSX)"));
+  QStringList tables;
+  for (const QString& table : args) {
+    if (schema::byName(table) == nullptr) return usage(QStringLiteral("nieznana tabela „%1”").arg(table));
+    if (tables.contains(table)) return usage(QStringLiteral("tabela „%1” podana dwa razy").arg(table));
+    tables << table;
+  }
+  if (tables.isEmpty())
+    tables = {QStringLiteral("person"), QStringLiteral("audimo"), QStringLiteral("visimo"), QStringLiteral("fonimo")};
 
   const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "export");
   if (!dm) return 2;
+  // Refused before the tables are read, so a long run is not done in vain.
+  if (const QString refusal = outputFileRefusal(output, dm->databasePath()); !refusal.isEmpty()) return fail(refusal);
 
-  QFile out;
-  if (!out.open(stdout, QIODevice::WriteOnly)) return usage(clitext::standardOutputFailed());
   try {
-    if (!exportCsv(*dm, table, out) || !out.flush()) {
-      QTextStream(stderr) << "orbanta-cli export: " << clitext::standardOutputFailed() << '\n';
-      return 1;
+    if (!sheets) {
+      if (!writeCsvOutput(
+              output, dm->databasePath(), [&](QIODevice& out) { return exportCsv(*dm, tables.first(), out); }, &error))
+        return fail(error);
+      return 0;
     }
+    sheets::Workbook book;
+    QTextStream err(stderr);
+    for (const QString& table : tables) {
+      const auto progress = [&](qint64 rows) {
+        err << "orbanta-cli export: " << table << ", wierszy: " << rows << Qt::endl;
+      };
+      if (!sheets::addTableSheet(book, *dm, table, progress)) return fail(book.error());
+    }
+    if (!book.save({output.path, reports::DocumentKind::Xlsx, dm->databasePath()}, &error)) return fail(error);
   } catch (const DbError& e) {
-    out.flush();
-    QTextStream(stderr) << "orbanta-cli export: " << e.message() << '\n';
-    return 1;
+    return fail(e.message());
   }
   return 0;
 }

@@ -1,16 +1,18 @@
 #include <QDate>
-#include <QFile>
 #include <QTextStream>
 
 #include "CliTexts.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
+#include "OutputOption.h"
 #include "db/CsvExport.h"
 #include "db/DbError.h"
 #include "db/TDM.h"
+#include "sheets/TableSheets.h"
 
-// orbanta-cli history [--database FILE] [--since YYYY-MM-DD] [--mixups]: the
-// journal of imported files as CSV on standard output, newest first. Exit
+// orbanta-cli history [--database FILE] [--since YYYY-MM-DD] [--mixups]
+// [--output FILE] [--format csv|xlsx]: the journal of imported files as CSV
+// on standard output or in a file, or as a spreadsheet, newest first. Exit
 // status as for export.
 
 namespace {
@@ -18,8 +20,13 @@ namespace {
 int usage(const QString& error) {
   QTextStream err(stderr);
   if (!error.isEmpty()) err << "orbanta-cli history: " << error << '\n';
-  err << clitext::kUsage << "history [--database FILE] [--since YYYY-MM-DD] [--mixups]\n";
+  err << clitext::kUsage << "history [--database FILE] [--since YYYY-MM-DD] [--mixups] " << kOutputUsage << '\n';
   return 2;
+}
+
+int fail(const QString& message) {
+  QTextStream(stderr) << "orbanta-cli history: " << message << '\n';
+  return 1;
 }
 
 // Takes the history's own options out of `args`.
@@ -65,25 +72,29 @@ int runHistory(const QStringList& arguments) {
   QString database;
   QString error;
   JournalFilter filter;
-  if (!takeHistoryOptions(args, &filter, &error)) return usage(error);
-  if (!takeDatabaseOption(args, &database, &error)) return usage(error);
+  OutputChoice output;
+  if (!takeHistoryOptions(args, &filter, &error) || !takeOutputOptions(args, &output, &error) ||
+      !takeDatabaseOption(args, &database, &error))
+    return usage(error);
   if (!args.isEmpty()) return usage(clitext::unexpectedArgument(args.first()));
 
   // The journal came with the second version of the tables.
   const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "history", 2);
   if (!dm) return 2;
+  if (const QString refusal = outputFileRefusal(output, dm->databasePath()); !refusal.isEmpty()) return fail(refusal);
 
-  QFile out;
-  if (!out.open(stdout, QIODevice::WriteOnly)) return usage(clitext::standardOutputFailed());
   try {
-    if (!exportJournalCsv(*dm, filter, out) || !out.flush()) {
-      QTextStream(stderr) << "orbanta-cli history: " << clitext::standardOutputFailed() << '\n';
-      return 1;
+    if (output.format == OutputFormat::Csv) {
+      if (!writeCsvOutput(
+              output, dm->databasePath(), [&](QIODevice& out) { return exportJournalCsv(*dm, filter, out); }, &error))
+        return fail(error);
+      return 0;
     }
+    sheets::Workbook book;
+    if (!sheets::addJournalSheet(book, *dm, filter)) return fail(book.error());
+    if (!book.save({output.path, reports::DocumentKind::Xlsx, dm->databasePath()}, &error)) return fail(error);
   } catch (const DbError& e) {
-    out.flush();
-    QTextStream(stderr) << "orbanta-cli history: " << e.message() << '\n';
-    return 1;
+    return fail(e.message());
   }
   return 0;
 }

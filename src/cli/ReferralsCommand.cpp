@@ -1,4 +1,3 @@
-#include <QFile>
 #include <QTextStream>
 #include <cstdio>
 
@@ -6,13 +5,17 @@
 #include "CliTexts.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
+#include "OutputOption.h"
 #include "SchoolCommands.h"
 #include "db/DbError.h"
+#include "db/TDM.h"
 #include "school/Referrals.h"
+#include "sheets/SchoolSheets.h"
 
-// orbanta-cli referrals [--database FILE] [choice] [--system NAME]...: the
-// chosen children whose latest result in a system has a finding (or cannot
-// be read), as CSV. Exit status 0 on success, 1 when the output could not be
+// orbanta-cli referrals [--database FILE] [choice] [--system NAME]...
+// [--output FILE] [--format csv|xlsx]: the chosen children whose latest
+// result in a system has a finding (or cannot be read), as CSV on standard
+// output or in a file, or as a spreadsheet. Exit status 0 on success, 1 when the output could not be
 // written or the database failed, 2 for a wrong call or a database that
 // cannot be opened.
 
@@ -21,8 +24,14 @@ namespace {
 int usage(const QString& error) {
   QTextStream err(stderr);
   if (!error.isEmpty()) err << "orbanta-cli referrals: " << error << '\n';
-  err << clitext::kUsage << "referrals [--database FILE] " << kChoiceUsage << " [--system hearing|vision|speech]...\n";
+  err << clitext::kUsage << "referrals [--database FILE] " << kChoiceUsage << " [--system hearing|vision|speech]... "
+      << kOutputUsage << '\n';
   return 2;
+}
+
+int fail(const QString& message) {
+  QTextStream(stderr) << "orbanta-cli referrals: " << message << '\n';
+  return 1;
 }
 
 }  // namespace
@@ -32,24 +41,31 @@ int runReferrals(const QStringList& arguments) {
   school::Choice choice;
   QList<school::System> systems;
   QString database, error;
+  OutputChoice output;
   if (!takeChoiceOptions(args, &choice, &error) || !takeSystems(args, &systems, &error) ||
-      !takeDatabaseOption(args, &database, &error))
+      !takeOutputOptions(args, &output, &error) || !takeDatabaseOption(args, &database, &error))
     return usage(error);
   if (!args.isEmpty()) return usage(clitext::unexpectedArgument(args.first()));
 
   const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "referrals");
   if (!dm) return 2;
+  // Refused before the children are read, so a long run is not done in vain.
+  if (const QString refusal = outputFileRefusal(output, dm->databasePath()); !refusal.isEmpty()) return fail(refusal);
   QList<school::Referral> referrals;
   try {
     referrals = school::findReferrals(dm->connection(), choice, systems);
   } catch (const DbError& e) {
-    QTextStream(stderr) << "orbanta-cli referrals: " << e.message() << '\n';
-    return 1;
+    return fail(e.message());
   }
-  QFile out;
-  if (!out.open(stdout, QIODevice::WriteOnly) || !school::writeReferralsCsv(referrals, out) || !out.flush()) {
-    QTextStream(stderr) << "orbanta-cli referrals: " << clitext::standardOutputFailed() << '\n';
-    return 1;
+  if (output.format == OutputFormat::Csv) {
+    if (!writeCsvOutput(
+            output, dm->databasePath(), [&](QIODevice& out) { return school::writeReferralsCsv(referrals, out); },
+            &error))
+      return fail(error);
+    return 0;
   }
+  sheets::Workbook book;
+  if (!sheets::addReferralsSheet(book, referrals)) return fail(book.error());
+  if (!book.save({output.path, reports::DocumentKind::Xlsx, dm->databasePath()}, &error)) return fail(error);
   return 0;
 }

@@ -1,4 +1,3 @@
-#include <QFile>
 #include <QTextStream>
 #include <cstdio>
 
@@ -6,13 +5,18 @@
 #include "CliTexts.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
+#include "OutputOption.h"
 #include "db/DbError.h"
+#include "db/TDM.h"
 #include "school/Statistics.h"
+#include "sheets/SchoolSheets.h"
 
-// orbanta-cli stats [--database FILE] --by wojewodztwo|szkola|plec [choice]:
-// per group the chosen children, those examined in each system, their
-// results and the children with a finding, with the share, as CSV with the
-// total last. Exit status 0 on success, 1 when the output could not be
+// orbanta-cli stats [--database FILE] --by wojewodztwo|szkola|plec [choice]
+// [--output FILE] [--format csv|xlsx]: per group the chosen children, those
+// examined in each system, their results and the children with a finding,
+// with the share, the total last: as CSV on standard output or in a file,
+// or as a spreadsheet with the chart's figures on a sheet of their own. Exit
+// status 0 on success, 1 when the output could not be
 // written or the database failed, 2 for a wrong call or a database that
 // cannot be opened.
 
@@ -21,8 +25,14 @@ namespace {
 int usage(const QString& error) {
   QTextStream err(stderr);
   if (!error.isEmpty()) err << "orbanta-cli stats: " << error << '\n';
-  err << clitext::kUsage << "stats [--database FILE] --by wojewodztwo|szkola|plec " << kChoiceUsage << '\n';
+  err << clitext::kUsage << "stats [--database FILE] --by wojewodztwo|szkola|plec " << kChoiceUsage << ' '
+      << kOutputUsage << '\n';
   return 2;
+}
+
+int fail(const QString& message) {
+  QTextStream(stderr) << "orbanta-cli stats: " << message << '\n';
+  return 1;
 }
 
 }  // namespace
@@ -31,9 +41,10 @@ int runStats(const QStringList& arguments) {
   QStringList args = arguments;
   school::Choice choice;
   QString by, database, error;
+  OutputChoice output;
   bool hasBy = false;
   if (!takeChoiceOptions(args, &choice, &error) || !takeValueOption(args, QStringLiteral("by"), &by, &hasBy, &error) ||
-      !takeDatabaseOption(args, &database, &error))
+      !takeOutputOptions(args, &output, &error) || !takeDatabaseOption(args, &database, &error))
     return usage(error);
   if (!args.isEmpty()) return usage(clitext::unexpectedArgument(args.first()));
   if (!hasBy) return usage(clitext::missingOption(QStringLiteral("--by")));
@@ -42,17 +53,23 @@ int runStats(const QStringList& arguments) {
 
   const std::unique_ptr<TDM> dm = openCurrentDatabaseForReading(database, "stats");
   if (!dm) return 2;
+  // Refused before the children are read, so a long run is not done in vain.
+  if (const QString refusal = outputFileRefusal(output, dm->databasePath()); !refusal.isEmpty()) return fail(refusal);
   school::Statistics stats;
   try {
     stats = school::computeStatistics(dm->connection(), choice, *group);
   } catch (const DbError& e) {
-    QTextStream(stderr) << "orbanta-cli stats: " << e.message() << '\n';
-    return 1;
+    return fail(e.message());
   }
-  QFile out;
-  if (!out.open(stdout, QIODevice::WriteOnly) || !school::writeStatisticsCsv(stats, out) || !out.flush()) {
-    QTextStream(stderr) << "orbanta-cli stats: " << clitext::standardOutputFailed() << '\n';
-    return 1;
+  if (output.format == OutputFormat::Csv) {
+    if (!writeCsvOutput(
+            output, dm->databasePath(), [&](QIODevice& out) { return school::writeStatisticsCsv(stats, out); }, &error))
+      return fail(error);
+    return 0;
   }
+  // A few rows and a chart: held, so the chart carries its figures.
+  sheets::Workbook book(sheets::Workbook::Rows::Held);
+  if (!sheets::addStatisticsSheets(book, stats)) return fail(book.error());
+  if (!book.save({output.path, reports::DocumentKind::Xlsx, dm->databasePath()}, &error)) return fail(error);
   return 0;
 }

@@ -26,9 +26,13 @@ struct Command {
 const Command kCommands[] = {
     {"parse", "parse FILE...                      read result files and print each as one JSON line", runParse},
     {"import", "import [--database FILE] PATH...   import result files or folders of them", runImport},
-    {"export", "export [--database FILE] TABLE     print person, audimo, visimo or fonimo as CSV", runExport},
+    {"export",
+     "export [--database FILE] [OUTPUT] TABLE...\n"
+     "                                      print person, audimo, visimo or fonimo as CSV; with --output FILE.xlsx\n"
+     "                                      a spreadsheet of the tables named, all four when none is",
+     runExport},
     {"history",
-     "history [--database FILE] [--since YYYY-MM-DD] [--mixups]\n"
+     "history [--database FILE] [--since YYYY-MM-DD] [--mixups] [OUTPUT]\n"
      "                                      print the journal of imported files as CSV, newest first",
      runHistory},
     {"search",
@@ -44,11 +48,11 @@ const Command kCommands[] = {
      "                                      write the chosen children's report pages as one PDF",
      runReports, "--system"},
     {"referrals",
-     "referrals [--database FILE] [CHOICE] [--system hearing|vision|speech]...\n"
+     "referrals [--database FILE] [CHOICE] [--system hearing|vision|speech]... [OUTPUT]\n"
      "                                      print the children to refer (a finding in the latest result), as CSV",
      runReferrals, "--system"},
     {"stats",
-     "stats [--database FILE] --by wojewodztwo|szkola|plec [CHOICE]\n"
+     "stats [--database FILE] --by wojewodztwo|szkola|plec [CHOICE] [OUTPUT]\n"
      "                                      print children examined and with findings per group, as CSV",
      runStats},
 };
@@ -70,7 +74,10 @@ void printHelp(FILE* out) {
        "\n"
        "CHOICE of children (every one given must hold): --pesel TEXT, --imie TEXT, --nazwisko TEXT (begins with,\n"
        "as search), --szkola KIND, --szkola-nr N, --kod CODE, --wojewodztwo PROVINCE (a code or its name),\n"
-       "--od YYYY-MM-DD, --do YYYY-MM-DD (examined on these days)\n";
+       "--od YYYY-MM-DD, --do YYYY-MM-DD (examined on these days)\n"
+       "\n"
+       "OUTPUT of a table: standard output as CSV when none is given; --output FILE writes a file, a spreadsheet\n"
+       "with typed cells when its name ends in .xlsx, else CSV; --format csv|xlsx chooses where the name does not\n";
 }
 
 // The synopsis of a command's usage, without the words that explain it.

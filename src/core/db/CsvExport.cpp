@@ -1,6 +1,5 @@
 #include "db/CsvExport.h"
 
-#include <QDateTime>
 #include <QLocale>
 
 #include "db/DbError.h"
@@ -29,8 +28,8 @@ bool writeAll(QIODevice& out, const QByteArray& bytes) { return out.write(bytes)
 
 namespace {
 
-// The header of `def`'s fields, then every row the query answers, as CSV.
-bool writeCsv(TDM& dm, const TableDef& def, const QString& sql, const QVariantList& values, QIODevice& out) {
+// The header of `def`'s fields, then every row `rows` gives, as CSV.
+bool writeCsv(const TableDef& def, const std::function<void(const ExportRow&)>& rows, QIODevice& out) {
   bool ok = writeAll(out, QByteArrayLiteral("\xEF\xBB\xBF"));
   QStringList header;
   for (const QString& f : def.fields) header << csvField(f);
@@ -39,7 +38,7 @@ bool writeCsv(TDM& dm, const TableDef& def, const QString& sql, const QVariantLi
   QList<FieldType> types;
   for (const QString& f : def.fields) types << def.typeOf(f);
   QString line;
-  dm.connection().forEachRow(sql, values, [&](const QVariantList& row) {
+  rows([&](const QVariantList& row) {
     if (!ok) return;
     line.clear();
     for (int i = 0; i < row.size(); ++i) {
@@ -64,26 +63,10 @@ bool exportCsv(TDM& dm, const QString& table, QIODevice& out) {
   const TableDef* def = schema::byName(table);
   if (def == nullptr) throw DbError(QStringLiteral("Nie ma tabeli \"%1\".").arg(table));
   return writeCsv(
-      dm, *def,
-      QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-          .arg(def->fields.join(QStringLiteral(", ")), def->name, def->keyFields.join(QStringLiteral(", "))),
-      {}, out);
+      *def, [&](const ExportRow& row) { forEachTableRow(dm, *def, row); }, out);
 }
 
 bool exportJournalCsv(TDM& dm, const JournalFilter& filter, QIODevice& out) {
-  const TableDef& def = schema::journal();
-  QStringList conditions;
-  QVariantList values;
-  if (filter.since.isValid()) {
-    // Import times are kept in UTC; the day starts at local midnight.
-    conditions << QStringLiteral("Zaimportowano >= ?");
-    values << filter.since.startOfDay().toUTC().toString(Qt::ISODateWithMs);
-  }
-  if (filter.mixupsOnly) conditions << QStringLiteral("Pomylka <> ''");
-  const QString where =
-      conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-  return writeCsv(dm, def,
-                  QStringLiteral("SELECT %1 FROM journal%2 ORDER BY Zaimportowano DESC, Lp DESC")
-                      .arg(def.fields.join(QStringLiteral(", ")), where),
-                  values, out);
+  return writeCsv(
+      schema::journal(), [&](const ExportRow& row) { forEachJournalRow(dm, filter, row); }, out);
 }

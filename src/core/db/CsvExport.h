@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QDate>
 #include <QIODevice>
 #include <QString>
+
+#include "db/ExportRows.h"
 
 class TDM;
 
@@ -13,12 +14,6 @@ class TDM;
 // Rows are streamed, never held. Throws DbError for an unknown table or a
 // failure of the database; answers false when `out` refused to be written.
 bool exportCsv(TDM& dm, const QString& table, QIODevice& out);
-
-// Which journal rows the history shows.
-struct JournalFilter {
-  QDate since;              // imported on this day (local time) or later; invalid: all
-  bool mixupsOnly = false;  // only files whose names differ from their person's
-};
 
 // Writes the journal of imported files as CSV in the same form, newest first.
 bool exportJournalCsv(TDM& dm, const JournalFilter& filter, QIODevice& out);

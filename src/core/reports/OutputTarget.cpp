@@ -11,7 +11,28 @@ namespace reports {
 namespace {
 
 QByteArray signatureOf(DocumentKind kind) {
-  return kind == DocumentKind::Pdf ? QByteArrayLiteral("%PDF-") : QByteArrayLiteral("\xEF\xBB\xBF");
+  switch (kind) {
+    case DocumentKind::Pdf:
+      return QByteArrayLiteral("%PDF-");
+    case DocumentKind::Csv:
+      return QByteArrayLiteral("\xEF\xBB\xBF");
+    case DocumentKind::Xlsx:
+      return QByteArrayLiteral("PK\x03\x04");
+  }
+  return {};
+}
+
+// The kind in the operator's words, for "is not a ... file".
+QString kindWords(DocumentKind kind) {
+  switch (kind) {
+    case DocumentKind::Pdf:
+      return QStringLiteral("plikiem PDF");
+    case DocumentKind::Csv:
+      return QStringLiteral("plikiem CSV zapisanym przez program");
+    case DocumentKind::Xlsx:
+      return QStringLiteral("arkuszem XLSX");
+  }
+  return {};
 }
 
 QString quoted(const QString& path) { return QStringLiteral("„%1”").arg(path); }
@@ -42,15 +63,8 @@ QString outputRefusal(const OutputTarget& target) {
   if (file.size() == 0) return {};  // an empty file holds nothing to lose
   const QByteArray signature = signatureOf(target.kind);
   if (file.read(signature.size()) == signature) return {};
-  return target.kind == DocumentKind::Pdf
-             ? QStringLiteral(
-                   "Plik %1 już istnieje i nie jest plikiem PDF; nie zastąpiono go, by nie utracić jego "
-                   "zawartości.")
-                   .arg(quoted(path))
-             : QStringLiteral(
-                   "Plik %1 już istnieje i nie jest plikiem CSV zapisanym przez program; nie zastąpiono "
-                   "go, by nie utracić jego zawartości.")
-                   .arg(quoted(path));
+  return QStringLiteral("Plik %1 już istnieje i nie jest %2; nie zastąpiono go, by nie utracić jego zawartości.")
+      .arg(quoted(path), kindWords(target.kind));
 }
 
 }  // namespace reports

@@ -2,15 +2,17 @@
 
 #include <QString>
 
-// Where a document the program makes (a report PDF, a CSV list) may be
+// Where a document the program makes (a report PDF, a CSV list, a
+// spreadsheet) may be
 // written: never over the database or a file of another kind, never into a
 // device, pipe or folder.
 namespace reports {
 
 // The kinds of document written, each known by how its file begins.
 enum class DocumentKind {
-  Pdf,  // "%PDF-"
-  Csv,  // the UTF-8 byte order mark the program's CSV files start with
+  Pdf,   // "%PDF-"
+  Csv,   // the UTF-8 byte order mark the program's CSV files start with
+  Xlsx,  // a spreadsheet: a ZIP archive, "PK\x03\x04"
 };
 
 struct OutputTarget {

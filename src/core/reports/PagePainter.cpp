@@ -158,22 +158,38 @@ bool writePdfFile(const ReportPage& page, const QString& title, const QString& p
 }
 
 bool writeDocumentFile(const QByteArray& document, const OutputTarget& target, QString* error) {
+  QBuffer buffer;
+  buffer.setData(document);
+  buffer.open(QIODevice::ReadOnly);
+  return writeDocumentFile(buffer, target, error);
+}
+
+bool writeDocumentFile(QIODevice& document, const OutputTarget& target, QString* error) {
   if (const QString refusal = outputRefusal(target); !refusal.isEmpty()) {
     *error = refusal;
     return false;
   }
-  const auto failed = [&](const QFileDevice& file) {
-    *error = QStringLiteral("Nie można zapisać pliku „%1”: %2").arg(target.path, file.errorString());
+  const auto failed = [&](const QString& reason) {
+    *error = QStringLiteral("Nie można zapisać pliku „%1”: %2").arg(target.path, reason);
     return false;
   };
   QSaveFile file(target.path);
-  if (!file.open(QIODevice::WriteOnly)) return failed(file);
-  if (file.write(document) != document.size()) {
-    failed(file);
-    file.cancelWriting();
-    return false;
+  if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
+  if (!document.seek(0)) return failed(document.errorString());
+  constexpr qint64 kPiece = 1 << 20;
+  while (!document.atEnd()) {
+    const QByteArray piece = document.read(kPiece);
+    if (piece.isEmpty() && !document.atEnd()) {
+      file.cancelWriting();
+      return failed(document.errorString());
+    }
+    if (file.write(piece) != piece.size()) {
+      failed(file.errorString());
+      file.cancelWriting();
+      return false;
+    }
   }
-  if (!file.commit()) return failed(file);
+  if (!file.commit()) return failed(file.errorString());
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -40,6 +41,10 @@ QByteArray renderPdf(int pageCount, const QString& title, const std::function<vo
 // outputRefusal refuses it. The file is replaced only once the whole
 // document is written; on failure it is left as it was and *error says why.
 bool writeDocumentFile(const QByteArray& document, const OutputTarget& target, QString* error);
+// The same for a document made elsewhere (a spreadsheet written to a
+// temporary file): `document` is read from its start to its end, a piece at
+// a time, so a large one is never held whole.
+bool writeDocumentFile(QIODevice& document, const OutputTarget& target, QString* error);
 
 // Writes the page as a one-page A4 PDF file, as writeDocumentFile does.
 bool writePdfFile(const ReportPage& page, const QString& title, const QString& path, const QString& databasePath,

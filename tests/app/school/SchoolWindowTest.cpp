@@ -229,6 +229,16 @@ TEST_F(SchoolWindow, ReferralsTablePrintAndCsv) {
     school::writeReferralsCsv(r->referrals(), out);
     EXPECT_EQ(f.readAll(), expected);
 
+    // A spreadsheet is offered first, and a name ending in .xlsx is one.
+    EXPECT_TRUE(dialogs.lastDialogFilter.startsWith(QStringLiteral("Arkusz Excel (*.xlsx);;Pliki CSV (*.csv)")));
+    EXPECT_TRUE(dialogs.lastDialogFolder.endsWith(QStringLiteral(".xlsx")));
+    const QString xlsx = env.root() + QStringLiteral("/lista.xlsx");
+    dialogs.saveNext(xlsx);
+    r->SaveCsvBtnClick();
+    QFile sheet(xlsx);
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sheet.read(4), QByteArray("PK\x03\x04"));
+
 #ifdef Q_OS_WIN
     // A name Windows refuses fails the write.
     const QString unwritable = env.root() + QStringLiteral("/nie<>wolno.csv");
@@ -289,6 +299,26 @@ TEST_F(SchoolWindow, StatisticsTableChartAndGrouping) {
     });
     s->PrintBtnClick();
     EXPECT_EQ(printedHeading, QStringLiteral("Statystyka badań według: płci"));
+
+    // Saved as a spreadsheet (offered first) or as CSV, by the name chosen.
+    const QString xlsx = env.root() + QStringLiteral("/statystyka.xlsx");
+    const QString csv = env.root() + QStringLiteral("/statystyka.csv");
+    for (const QString& path : {xlsx, csv}) {
+      dialogs.saveNext(path);
+      s->SaveCsvBtnClick();
+      EXPECT_TRUE(dialogs.lastDialogFilter.startsWith(QStringLiteral("Arkusz Excel (*.xlsx);;")));
+    }
+    QFile sheet(xlsx);
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sheet.read(4), QByteArray("PK\x03\x04"));
+    QFile text(csv);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    QByteArray expected;
+    QBuffer out(&expected);
+    out.open(QIODevice::WriteOnly);
+    school::writeStatisticsCsv(s->statistics(), out);
+    EXPECT_EQ(text.readAll(), expected);
+    EXPECT_TRUE(dialogs.boxes().isEmpty());
   });
   w->StatsBtnClick();
   EXPECT_TRUE(opened);

@@ -118,7 +118,12 @@ TEST(Usage, AWrongCallIsToldInPolish) {
   } cases[] = {
       {{QStringLiteral("export"), QStringLiteral("--database"), db}, u"orbanta-cli export: nie podano tabeli"},
       {{QStringLiteral("export"), QStringLiteral("osoby")}, u"orbanta-cli export: nieznana tabela „osoby”"},
-      {{QStringLiteral("export"), QStringLiteral("--format")}, u"orbanta-cli export: nieznana opcja „--format”"},
+      {{QStringLiteral("export"), QStringLiteral("--kolor")}, u"orbanta-cli export: nieznana opcja „--kolor”"},
+      {{QStringLiteral("export"), QStringLiteral("--format")}, u"orbanta-cli export: opcja --format wymaga wartości"},
+      {{QStringLiteral("export"), QStringLiteral("person"), QStringLiteral("--format"), QStringLiteral("ods")},
+       u"orbanta-cli export: nieznany format „ods” (csv albo xlsx)"},
+      {{QStringLiteral("history"), QStringLiteral("--format=xlsx")},
+       u"orbanta-cli history: arkusz XLSX zapisuje się do pliku (--output PLIK.xlsx)"},
       {{QStringLiteral("export"), QStringLiteral("--database")},
        u"orbanta-cli export: opcja --database wymaga wartości"},
       {{QStringLiteral("import")}, u"orbanta-cli import: nie podano pliku ani folderu"},

@@ -37,6 +37,8 @@ class OutputTargetCheck : public ::testing::Test {
     write(at("stary.pdf"), "%PDF-1.4 earlier");
     write(at("stara.csv"), "\xEF\xBB\xBFId;Imie\r\n");
     write(at("pusty.pdf"), "");
+    write(at("stary.xlsx"), QByteArray("PK\x03\x04\x14\x00 earlier", 17));
+    write(at("udawany.xlsx"), "PK but not an archive");
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     ASSERT_TRUE(QFile::link(db, at("link.pdf")));
     ASSERT_TRUE(QFile::link(db + QStringLiteral("-journal"), at("journal-link.pdf")));  // leads to no file yet
@@ -71,6 +73,11 @@ TEST_F(OutputTargetCheck, RefusesEveryTargetThatWouldLoseData) {
       {"wynik.txt", DocumentKind::Csv, u"nie jest plikiem CSV"},
       {"stary.pdf", DocumentKind::Csv, u"nie jest plikiem CSV"},
       {"stara.csv", DocumentKind::Pdf, u"nie jest plikiem PDF"},
+      {"wynik.txt", DocumentKind::Xlsx, u"nie jest arkuszem XLSX"},
+      {"stara.csv", DocumentKind::Xlsx, u"nie jest arkuszem XLSX"},
+      {"udawany.xlsx", DocumentKind::Xlsx, u"nie jest arkuszem XLSX"},
+      {"stary.xlsx", DocumentKind::Csv, u"nie jest plikiem CSV"},
+      {"orbanta.sqlite", DocumentKind::Xlsx, u"bazy danych"},
       {"fifo.pdf", DocumentKind::Pdf, u"nie jest zwykłym plikiem"},
       {"fifo-link.pdf", DocumentKind::Pdf, u"nie jest zwykłym plikiem"},
       {"folder", DocumentKind::Pdf, u"folder"},
@@ -102,7 +109,8 @@ TEST_F(OutputTargetCheck, AllowsANewFileAnEmptyOneAndADocumentOfTheSameKind) {
       {"nowy.pdf", DocumentKind::Pdf},           {"pusty.pdf", DocumentKind::Pdf},
       {"pusty.pdf", DocumentKind::Csv},          {"stary.pdf", DocumentKind::Pdf},
       {"stara.csv", DocumentKind::Csv},          {"folder/nowa.csv", DocumentKind::Csv},
-      {"orbanta.sqlite.pdf", DocumentKind::Pdf},
+      {"orbanta.sqlite.pdf", DocumentKind::Pdf}, {"stary.xlsx", DocumentKind::Xlsx},
+      {"pusty.pdf", DocumentKind::Xlsx},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,77 @@
+#include "OutputOption.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+#include <cstdio>
+
+#include "ChoiceOptions.h"
+#include "CliTexts.h"
+#include "reports/PagePainter.h"
+
+namespace {
+
+reports::DocumentKind kindOf(OutputFormat format) {
+  return format == OutputFormat::Xlsx ? reports::DocumentKind::Xlsx : reports::DocumentKind::Csv;
+}
+
+}  // namespace
+
+bool takeOutputOptions(QStringList& args, OutputChoice* choice, QString* error) {
+  QString format;
+  bool hasOutput = false, hasFormat = false;
+  if (!takeValueOption(args, QStringLiteral("output"), &choice->path, &hasOutput, error) ||
+      !takeValueOption(args, QStringLiteral("format"), &format, &hasFormat, error))
+    return false;
+  if (hasOutput && choice->path.isEmpty()) {
+    *error = QStringLiteral("opcja --output wymaga nazwy pliku");
+    return false;
+  }
+  if (hasFormat) {
+    if (format == QLatin1String("xlsx")) {
+      choice->format = OutputFormat::Xlsx;
+    } else if (format == QLatin1String("csv")) {
+      choice->format = OutputFormat::Csv;
+    } else {
+      *error = QStringLiteral("nieznany format „%1” (csv albo xlsx)").arg(format);
+      return false;
+    }
+  } else {
+    choice->format =
+        choice->path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? OutputFormat::Xlsx : OutputFormat::Csv;
+  }
+  if (choice->format == OutputFormat::Xlsx && choice->path.isEmpty()) {
+    *error = QStringLiteral("arkusz XLSX zapisuje się do pliku (--output PLIK.xlsx); na wyjście idzie CSV");
+    return false;
+  }
+  return true;
+}
+
+QString outputFileRefusal(const OutputChoice& choice, const QString& databasePath) {
+  if (choice.path.isEmpty()) return {};
+  return reports::outputRefusal({choice.path, kindOf(choice.format), databasePath});
+}
+
+bool writeCsvOutput(const OutputChoice& choice, const QString& databasePath,
+                    const std::function<bool(QIODevice&)>& write, QString* error) {
+  if (choice.path.isEmpty()) {
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly) || !write(out) || !out.flush()) {
+      out.flush();
+      *error = clitext::standardOutputFailed();
+      return false;
+    }
+    return true;
+  }
+  // Made beside in a temporary file first, so a large table is never held
+  // and the chosen file is replaced only when the table is whole.
+  QTemporaryFile made;
+  if (!made.open()) {
+    *error = QStringLiteral("Nie można utworzyć pliku tymczasowego: %1").arg(made.errorString());
+    return false;
+  }
+  if (!write(made) || !made.flush()) {
+    *error = QStringLiteral("Nie można zapisać pliku tymczasowego: %1").arg(made.errorString());
+    return false;
+  }
+  return reports::writeDocumentFile(made, {choice.path, reports::DocumentKind::Csv, databasePath}, error);
+}
