@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QSet>
 #include <mutex>
 
 namespace reports {
@@ -11,9 +12,14 @@ namespace reports {
 void loadBundledFontsIfMissing(const QStringList& families) {
   static std::mutex mutex;
   static bool loaded = false;
+  // Asked for every text painted: each list of families is looked up once.
+  static QSet<QString> checked;
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
   const std::lock_guard<std::mutex> lock(mutex);
   if (loaded) return;
+  const QString key = families.join(QLatin1Char('\n'));
+  if (checked.contains(key)) return;
+  checked.insert(key);
   const QStringList present = QFontDatabase::families();
   for (const QString& family : families)
     if (present.contains(family, Qt::CaseInsensitive)) return;
