@@ -5,7 +5,9 @@
 #include <QStringList>
 #include <optional>
 
-enum class FieldType;
+#include "results/RecordField.h"
+
+using FieldType = FieldKind;
 
 // The database engines the alias may name, and the few statements that
 // differ between them. Everything else the program runs is the same text

@@ -2,94 +2,66 @@
 
 #include "db/DbError.h"
 #include "db/TDM.h"
+#include "results/ScreeningSystem.h"
+
+#include <type_traits>
 
 namespace {
 
-// Reads the person fields the reports use, and of the counters only `counter`.
-void readPerson(TTable& t, TPerson& p, const char* counter, std::int32_t TPerson::*counterField) {
-  t.edit();
-  p.Imie = t.fieldText(QStringLiteral("Imie"));
-  p.Nazwisko = t.fieldText(QStringLiteral("Nazwisko"));
-  p.PESEL = t.fieldText(QStringLiteral("PESEL"));
-  p.Wojewodztwo = t.fieldText(QStringLiteral("Wojewodztwo"));
-  p.Plec = t.fieldText(QStringLiteral("Plec"));
-  p.Szkola = t.fieldText(QStringLiteral("Szkola"));
-  p.SzkolaNr = t.fieldInt(QStringLiteral("SzkolaNr"));
-  p.Kod = t.fieldText(QStringLiteral("Kod"));
-  p.Zamieszkanie = t.fieldText(QStringLiteral("Zamieszkanie"));
-  p.Ocena = t.fieldText(QStringLiteral("Ocena"));
-  p.Powtarza = t.fieldText(QStringLiteral("Powtarza"));
-  p.*counterField = t.fieldInt(QLatin1String(counter));
+using screening::SystemDescription;
+
+// One field read from the table's current row into the record. The
+// integers and scores read an empty field as 0.
+template <class Record>
+void readField(TTable& t, Record& r, const RecordField<Record>& f) {
+  const QString name = QLatin1String(f.name);
+  std::visit(
+      [&](auto member) {
+        using Value = std::remove_reference_t<decltype(r.*member)>;
+        if constexpr (std::is_same_v<Value, QString>)
+          r.*member = t.fieldText(name);
+        else if constexpr (std::is_same_v<Value, float>)
+          r.*member = static_cast<float>(t.fieldFloat(name));
+        else
+          r.*member = t.fieldInt(name);
+      },
+      f.member);
 }
 
-QString text(TTable& t, const char* field) { return t.fieldText(QLatin1String(field)); }
-
-void readAudimo(TTable& t, TAudimo& r) {
-  t.edit();
-  r.DataBad = text(t, "DataBad");
-  r.Pyt1 = text(t, "Pyt1");
-  r.Pyt2 = text(t, "Pyt2");
-  r.Pyt3 = text(t, "Pyt3");
-  r.Pyt4 = text(t, "Pyt4");
-  r.Pyt5 = text(t, "Pyt5");
-  r.Pyt6 = text(t, "Pyt6");
-  r.BID_X = text(t, "BID_X");
-  r.BID_Y = text(t, "BID_Y");
-  r.BID_Z = text(t, "BID_Z");
-  r.Kalib = text(t, "Kalib");
-  r.TonalL = text(t, "TonalL");
-  r.TonalR = text(t, "TonalR");
-  r.TestWord = static_cast<float>(t.fieldFloat(QStringLiteral("TestWord")));
-  r.TestIlustr = static_cast<float>(t.fieldFloat(QStringLiteral("TestIlustr")));
-  r.SID = text(t, "SID");
-  r.Nr = t.fieldInt(QStringLiteral("Nr"));
+bool isCounter(const char* field) {
+  for (const screening::System s : screening::kSystems)
+    if (qstrcmp(screening::describe(s).counter, field) == 0) return true;
+  return false;
 }
 
-void readVisimo(TTable& t, TVisimo& r) {
+// Reads the person fields the reports use, and of the counters only the system's own.
+void readPerson(TTable& t, TPerson& p, const SystemDescription& system) {
   t.edit();
-  r.DataBad = text(t, "DataBad");
-  r.Pyt1 = text(t, "Pyt1");
-  r.Pyt2 = text(t, "Pyt2");
-  r.Pyt3 = text(t, "Pyt3");
-  r.Pyt4 = text(t, "Pyt4");
-  r.Pyt5 = text(t, "Pyt5");
-  r.Pyt6 = text(t, "Pyt6");
-  r.Kontrast = text(t, "Kontrast");
-  r.Dalton = text(t, "Dalton");
-  r.Anaglif = text(t, "Anaglif");
-  r.SID = text(t, "SID");
-  r.Nr = t.fieldInt(QStringLiteral("Nr"));
+  for (const RecordField<TPerson>& f : recordFields<TPerson>()) {
+    if (qstrcmp(f.name, "Id") == 0) continue;
+    if (isCounter(f.name) && qstrcmp(f.name, system.counter) != 0) continue;
+    readField(t, p, f);
+  }
 }
 
-void readFonimo(TTable& t, TFonimo& r) {
+// Reads the result fields; the file's person number (PID) stays as it is.
+template <class Record>
+void readResult(TTable& t, Record& r) {
   t.edit();
-  r.DataBad = text(t, "DataBad");
-  r.Pyt1 = text(t, "Pyt1");
-  r.Pyt2 = text(t, "Pyt2");
-  r.Pyt3 = text(t, "Pyt3");
-  r.Pyt4 = text(t, "Pyt4");
-  r.Pyt5 = text(t, "Pyt5");
-  r.Pyt6 = text(t, "Pyt6");
-  r.Pyt7 = text(t, "Pyt7");
-  r.Pyt8 = text(t, "Pyt8");
-  r.Pyt9 = text(t, "Pyt9");
-  r.Pyt10 = text(t, "Pyt10");
-  r.Wyniki = text(t, "Wyniki");
-  r.SID = text(t, "SID");
-  r.Nr = t.fieldInt(QStringLiteral("Nr"));
+  for (const RecordField<Record>& f : recordFields<Record>())
+    if (qstrcmp(f.name, "PID") != 0) readField(t, r, f);
 }
 
 // The person stage, then the result stage; a failing stage ends the load.
-template <class Record, class ReadResult>
-bool load(TDM& dm, TPerson* person, Record* result, const char* counter, std::int32_t TPerson::*counterField,
-          TTable& table, ReadResult readResult, QString* reason) {
+template <class Record>
+bool load(TDM& dm, TPerson* person, Record* result, TTable& table, QString* reason) {
   const auto failed = [reason](const QString& why) {
     if (reason != nullptr) *reason = why;
     return false;
   };
   if (person == nullptr || result == nullptr) return failed(QStringLiteral("Brak rekordu do wypełnienia."));
   try {
-    readPerson(dm.PersonTable, *person, counter, counterField);
+    readPerson(dm.PersonTable, *person, screening::describe(screening::systemOfRecord<Record>));
   } catch (const DbError& e) {
     return failed(e.message());
   }
@@ -104,13 +76,13 @@ bool load(TDM& dm, TPerson* person, Record* result, const char* counter, std::in
 }  // namespace
 
 bool LoadAudimoResult(TDM& dm, TPerson* person, TAudimo* result, QString* reason) {
-  return load(dm, person, result, "S", &TPerson::S, dm.AudimoTable, readAudimo, reason);
+  return load(dm, person, result, dm.AudimoTable, reason);
 }
 
 bool LoadVisimoResult(TDM& dm, TPerson* person, TVisimo* result, QString* reason) {
-  return load(dm, person, result, "W", &TPerson::W, dm.VisimoTable, readVisimo, reason);
+  return load(dm, person, result, dm.VisimoTable, reason);
 }
 
 bool LoadFonimoResult(TDM& dm, TPerson* person, TFonimo* result, QString* reason) {
-  return load(dm, person, result, "M", &TPerson::M, dm.FonimoTable, readFonimo, reason);
+  return load(dm, person, result, dm.FonimoTable, reason);
 }

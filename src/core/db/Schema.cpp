@@ -8,6 +8,7 @@
 #include "db/Dialect.h"
 #include "db/GroupCounts.h"
 #include "db/StoredFindings.h"
+#include "results/ScreeningSystem.h"
 
 QString TableDef::canonicalField(const QString& name) const {
   for (const QString& f : fields)
@@ -17,12 +18,6 @@ QString TableDef::canonicalField(const QString& name) const {
 
 namespace schema {
 namespace {
-
-QStringList numbered(const QString& stem, int count) {
-  QStringList out;
-  for (int i = 1; i <= count; ++i) out << stem + QString::number(i);
-  return out;
-}
 
 TableDef makeDef(const QString& name, const QStringList& fields, const QStringList& integers, const QStringList& floats,
                  const QStringList& keys) {
@@ -38,36 +33,38 @@ TableDef makeDef(const QString& name, const QStringList& fields, const QStringLi
 
 QStringList split(const char* names) { return QString::fromLatin1(names).split(QLatin1Char(' ')); }
 
+// A record's table: its fields in their columns' order, with their kinds.
+// A result table begins with the person's Id, which the record does not hold.
+template <class Record>
+TableDef makeRecordTable(const QString& name, const QStringList& keys, bool startsWithId) {
+  TableDef d;
+  d.name = name;
+  const auto fields = recordFields<Record>();
+  d.fields.resize(static_cast<qsizetype>(fields.size()) + (startsWithId ? 1 : 0));
+  if (startsWithId) {
+    d.fields[0] = QStringLiteral("Id");
+    d.types.insert(d.fields[0], FieldType::Text);
+  }
+  for (const RecordField<Record>& f : fields) {
+    d.fields[f.column] = QLatin1String(f.name);
+    d.types.insert(QLatin1String(f.name), f.kind());
+  }
+  d.keyFields = keys;
+  return d;
+}
+
 TableDef makePerson() {
-  TableDef d = makeDef(QStringLiteral("person"),
-                       split("Id Imie Nazwisko PESEL Wojewodztwo Plec Szkola SzkolaNr Kod Zamieszkanie Ocena "
-                             "Powtarza S M W"),
-                       split("SzkolaNr S M W"), {}, {QStringLiteral("Id")});
+  TableDef d = makeRecordTable<TPerson>(QStringLiteral("person"), {QStringLiteral("Id")}, false);
   // The fields the browsing window searches by, each with a case-folded copy.
   for (const char* f : {"Imie", "Nazwisko", "PESEL"})
     d.foldColumns.insert(QLatin1String(f), QLatin1String(f) + QStringLiteral("Fold"));
   return d;
 }
 
-TableDef makeAudimo() {
-  return makeDef(QStringLiteral("audimo"),
-                 split("Id Nr PID SID TonalL TonalR TestWord TestIlustr BID_X BID_Y BID_Z Kalib") +
-                     numbered(QStringLiteral("Pyt"), 6) + QStringList{QStringLiteral("DataBad")},
-                 split("Nr PID"), split("TestWord TestIlustr"), split("Id Nr"));
-}
-
-TableDef makeVisimo() {
-  return makeDef(QStringLiteral("visimo"),
-                 split("Id Nr PID SID Kontrast Dalton Anaglif") + numbered(QStringLiteral("Pyt"), 6) +
-                     QStringList{QStringLiteral("DataBad")},
-                 split("Nr PID"), {}, split("Id Nr"));
-}
-
-TableDef makeFonimo() {
-  return makeDef(QStringLiteral("fonimo"),
-                 split("Id Nr PID SID Wyniki AR SF MO PA_X PA_Y G1_X G1_Y G2 G3 PM GR SL") +
-                     numbered(QStringLiteral("Pyt"), 10) + QStringList{QStringLiteral("DataBad")},
-                 split("Nr PID"), {}, split("Id Nr"));
+template <class Record>
+TableDef makeResults() {
+  return makeRecordTable<Record>(QLatin1String(screening::describe(screening::systemOfRecord<Record>).table),
+                                 {QStringLiteral("Id"), QStringLiteral("Nr")}, true);
 }
 
 TableDef makeJournal() {
@@ -163,21 +160,33 @@ const TableDef& person() {
   return d;
 }
 const TableDef& audimo() {
-  static const TableDef d = makeAudimo();
+  static const TableDef d = makeResults<TAudimo>();
   return d;
 }
 const TableDef& visimo() {
-  static const TableDef d = makeVisimo();
+  static const TableDef d = makeResults<TVisimo>();
   return d;
 }
 const TableDef& fonimo() {
-  static const TableDef d = makeFonimo();
+  static const TableDef d = makeResults<TFonimo>();
   return d;
 }
 
 const TableDef& journal() {
   static const TableDef d = makeJournal();
   return d;
+}
+
+const TableDef& results(screening::System system) {
+  switch (system) {
+    case screening::System::Hearing:
+      return audimo();
+    case screening::System::Vision:
+      return visimo();
+    case screening::System::Speech:
+      break;
+  }
+  return fonimo();
 }
 
 const TableDef* byName(const QString& name) {

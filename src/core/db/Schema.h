@@ -4,10 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "results/RecordField.h"
+#include "results/ScreeningSystem.h"
+
 class DbConnection;
 
-// How a field is stored and read back.
-enum class FieldType { Text, Integer, Float };
+// How a field is stored and read back: as its record holds it.
+using FieldType = FieldKind;
 
 // One table as the program sees it: its visible fields in order, the fields
 // that order its rows, and the hidden case-folded copies that make
@@ -32,6 +35,8 @@ const TableDef& person();
 const TableDef& audimo();
 const TableDef& visimo();
 const TableDef& fonimo();
+// The result table of a system.
+const TableDef& results(screening::System system);
 const TableDef* byName(const QString& name);  // nullptr when unknown
 // The history of imported files: one row per result file stored.
 const TableDef& journal();

@@ -16,6 +16,7 @@
 #include "db/WriteUnit.h"
 #include "results/FileStamp.h"
 #include "results/RecordFields.h"
+#include "results/ScreeningSystem.h"
 
 namespace {
 
@@ -27,33 +28,77 @@ QString firstCharacter(const QString& text, const QString& fallback) {
 
 struct PersonRow {
   bool added = false;
-  QVariantList counters;  // S, M, W as stored
+  QVariantList counters;  // each system's counter as stored, in the order of the systems
   TPerson stored;         // the person as stored: names, and the fields the report pages decode
 };
 
+bool isCounter(const char* field) {
+  for (const screening::System s : screening::kSystems)
+    if (qstrcmp(screening::describe(s).counter, field) == 0) return true;
+  return false;
+}
+
+// A text field of the person by its name; empty for any other name.
+QString textField(const TPerson& p, const QString& name) {
+  for (const RecordField<TPerson>& f : recordFields<TPerson>()) {
+    const auto* text = std::get_if<QString TPerson::*>(&f.member);
+    if (text != nullptr && name == QLatin1String(f.name)) return p.**text;
+  }
+  return {};
+}
+
+// The statements of the person row, made once from its fields: the lookup
+// reads the counters, then the fields the report pages decode; the insert
+// writes every field with the counters at 0, then the case-folded copies.
+struct PersonStatements {
+  QStringList read;  // the decoded fields, after the counters
+  QString select;
+  QString insert;
+
+  PersonStatements() {
+    QStringList counters, columns;
+    for (const screening::System s : screening::kSystems) counters << QLatin1String(screening::describe(s).counter);
+    for (const RecordField<TPerson>& f : recordFields<TPerson>()) {
+      columns << QLatin1String(f.name);
+      if (qstrcmp(f.name, "Id") != 0 && !isCounter(f.name)) read << QLatin1String(f.name);
+    }
+    const TableDef& person = schema::person();
+    for (const QString& f : person.fields)
+      if (person.foldColumns.contains(f)) columns << person.foldColumns.value(f);
+    select = QStringLiteral("SELECT %1, %2 FROM person WHERE Id = ?")
+                 .arg(counters.join(QStringLiteral(", ")), read.join(QStringLiteral(", ")));
+    insert = QStringLiteral("INSERT INTO person (%1) VALUES (%2)")
+                 .arg(columns.join(QStringLiteral(", ")),
+                      QStringLiteral("?, ").repeated(columns.size() - 1) + QStringLiteral("?"));
+  }
+};
+
 PersonRow findOrInsertPerson(DbConnection& db, const TPerson& p) {
-  static const QStringList kRead{
-      QStringLiteral("Imie"),        QStringLiteral("Nazwisko"), QStringLiteral("PESEL"),
-      QStringLiteral("Wojewodztwo"), QStringLiteral("Plec"),     QStringLiteral("Szkola"),
-      QStringLiteral("SzkolaNr"),    QStringLiteral("Kod"),      QStringLiteral("Zamieszkanie"),
-      QStringLiteral("Ocena"),       QStringLiteral("Powtarza")};
-  const QList<QVariantList> rows = db.select(
-      QStringLiteral("SELECT S, M, W, %1 FROM person WHERE Id = ?").arg(kRead.join(QStringLiteral(", "))), {p.Id});
+  static const PersonStatements statements;
+  constexpr qsizetype kCounters = std::size(screening::kSystems);
+  const QList<QVariantList> rows = db.select(statements.select, {p.Id});
   if (!rows.isEmpty()) {
     const QVariantList& r = rows.first();
-    PersonRow found{false, r.mid(0, 3), {}};
+    PersonRow found{false, r.mid(0, kCounters), {}};
     found.stored.Id = p.Id;
-    for (qsizetype i = 0; i < kRead.size(); ++i) stored::setPersonField(found.stored, kRead[i], r.value(3 + i));
+    for (qsizetype i = 0; i < statements.read.size(); ++i)
+      stored::setPersonField(found.stored, statements.read[i], r.value(kCounters + i));
     return found;
   }
-  db.execute(QStringLiteral("INSERT INTO person (Id, Imie, Nazwisko, PESEL, Wojewodztwo, Plec, Szkola, SzkolaNr, Kod, "
-                            "Zamieszkanie, Ocena, Powtarza, S, M, W, ImieFold, NazwiskoFold, PESELFold) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {p.Id, textValue(p.Imie), textValue(p.Nazwisko), textValue(p.PESEL), textValue(p.Wojewodztwo),
-              textValue(p.Plec), textValue(p.Szkola), p.SzkolaNr, textValue(p.Kod), textValue(p.Zamieszkanie),
-              textValue(p.Ocena), textValue(p.Powtarza), 0, 0, 0, textValue(schema::fold(p.Imie)),
-              textValue(schema::fold(p.Nazwisko)), textValue(schema::fold(p.PESEL))});
-  return {true, {0, 0, 0}, p};
+  QVariantList values;
+  forEachField(p, [&](const char* name, const auto& value) {
+    if (isCounter(name))
+      values << 0;
+    else if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QString>)
+      values << textValue(value);
+    else
+      values << value;
+  });
+  const TableDef& person = schema::person();
+  for (const QString& f : person.fields)
+    if (person.foldColumns.contains(f)) values << textValue(schema::fold(textField(p, f)));
+  db.execute(statements.insert, values);
+  return {true, QVariantList(kCounters, 0), p};
 }
 
 // How far a copy's modification time may lie from the original's: copying
@@ -199,7 +244,7 @@ class ResultInsert {
 };
 
 // The steps shared by the three systems. `counterIndex` is the counter's place
-// in (S, M, W); `insert` appends the result row of the person numbered with
+// among the systems' counters; `insert` appends the result row of the person numbered with
 // the new counter; `day` is the result's examination day (DataBad).
 template <typename Insert>
 bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter, TTable& resultTable,
@@ -283,25 +328,32 @@ bool findOrAddPerson(TDM& dm, TPerson& person, QString* error) {
   return true;
 }
 
+namespace {
+
+template <class Record>
+bool store(TDM& dm, TPerson& person, const Record& r, QString* error, const FileOrigin* origin, StoreReceipt* receipt) {
+  const screening::System system = screening::systemOfRecord<Record>;
+  const screening::SystemDescription& d = screening::describe(system);
+  const QString table = QLatin1String(d.table);
+  return storeResult(dm, person, static_cast<int>(system), d.counter, dm.resultTable(system), table,
+                     ResultInsert(table, r), r.DataBad, error, origin, receipt);
+}
+
+}  // namespace
+
 bool storeAudimo(TDM& dm, TPerson& person, const TAudimo& r, QString* error, const FileOrigin* origin,
                  StoreReceipt* receipt) {
-  const QString table = QStringLiteral("audimo");
-  return storeResult(dm, person, 0, "S", dm.AudimoTable, table, ResultInsert(table, r), r.DataBad, error, origin,
-                     receipt);
+  return store(dm, person, r, error, origin, receipt);
 }
 
 bool storeVisimo(TDM& dm, TPerson& person, const TVisimo& r, QString* error, const FileOrigin* origin,
                  StoreReceipt* receipt) {
-  const QString table = QStringLiteral("visimo");
-  return storeResult(dm, person, 2, "W", dm.VisimoTable, table, ResultInsert(table, r), r.DataBad, error, origin,
-                     receipt);
+  return store(dm, person, r, error, origin, receipt);
 }
 
 bool storeFonimo(TDM& dm, TPerson& person, const TFonimo& r, QString* error, const FileOrigin* origin,
                  StoreReceipt* receipt) {
-  const QString table = QStringLiteral("fonimo");
-  return storeResult(dm, person, 1, "M", dm.FonimoTable, table, ResultInsert(table, r), r.DataBad, error, origin,
-                     receipt);
+  return store(dm, person, r, error, origin, receipt);
 }
 
 qint64 lastJournalRow(TDM& dm) {

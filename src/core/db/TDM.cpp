@@ -15,6 +15,8 @@ TDM::TDM(const QString& databasePath, int busyTimeoutMs, DbConnection::Access ac
 // The slots release whatever records they still hold.
 TDM::~TDM() = default;
 
+TTable& TDM::resultTable(screening::System system) { return *table(QLatin1String(screening::describe(system).table)); }
+
 TTable* TDM::table(const QString& name) {
   for (TTable* t : {&PersonTable, &AudimoTable, &VisimoTable, &FonimoTable})
     if (t->tableName() == name) return t;

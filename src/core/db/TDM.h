@@ -7,6 +7,7 @@
 #include "db/TQuery.h"
 #include "db/TTable.h"
 #include "results/Records.h"
+#include "results/ScreeningSystem.h"
 
 // The data module: the only owner of everything that reaches the results
 // database (reached through the alias "ORBANTA"), the login flag and the
@@ -56,4 +57,6 @@ class TDM {
   DbConnection& connection() { return db_; }
   // The table object of "person", "audimo", "visimo" or "fonimo"; nullptr otherwise.
   TTable* table(const QString& name);
+  // The result table object of a system.
+  TTable& resultTable(screening::System system);
 };

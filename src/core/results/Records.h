@@ -3,8 +3,13 @@
 #include <QString>
 #include <cstdint>
 
+#include "results/RecordField.h"
+
 // Plain records of one examined person and one result of each screening
-// system. Fields keep the names and order of the result files and tables.
+// system. Each record's field table, right after it, lists its fields in the
+// order of the result files, with the place each takes among its table's
+// columns: adding a field is a member and a line there (and, for a stored
+// field, a schema step that adds its column).
 
 struct TPerson {
   QString Id;
@@ -24,9 +29,30 @@ struct TPerson {
   std::int32_t W = 0;
 };
 
+inline constexpr RecordField<TPerson> kPersonFields[] = {
+    {"Id", &TPerson::Id, 0},
+    {"Imie", &TPerson::Imie, 1},
+    {"Nazwisko", &TPerson::Nazwisko, 2},
+    {"PESEL", &TPerson::PESEL, 3},
+    {"Wojewodztwo", &TPerson::Wojewodztwo, 4},
+    {"Plec", &TPerson::Plec, 5},
+    {"Szkola", &TPerson::Szkola, 6},
+    {"SzkolaNr", &TPerson::SzkolaNr, 7},
+    {"Kod", &TPerson::Kod, 8},
+    {"Zamieszkanie", &TPerson::Zamieszkanie, 9},
+    {"Ocena", &TPerson::Ocena, 10},
+    {"Powtarza", &TPerson::Powtarza, 11},
+    {"S", &TPerson::S, 12},
+    {"M", &TPerson::M, 13},
+    {"W", &TPerson::W, 14},
+};
+
+// Result tables begin with the person's Id (column 0), which no result
+// record holds; `Nr` is set only when a stored result is read back.
+
 struct TAudimo {
   std::int32_t PID = -1;
-  std::int32_t Nr = 0;  // set only when a stored result is read back
+  std::int32_t Nr = 0;
   QString SID;
   QString Pyt1, Pyt2, Pyt3, Pyt4, Pyt5, Pyt6;
   QString TonalL;
@@ -40,8 +66,29 @@ struct TAudimo {
   QString DataBad;
 };
 
+inline constexpr RecordField<TAudimo> kAudimoFields[] = {
+    {"PID", &TAudimo::PID, 2},
+    {"Nr", &TAudimo::Nr, 1},
+    {"SID", &TAudimo::SID, 3},
+    {"Pyt1", &TAudimo::Pyt1, 12},
+    {"Pyt2", &TAudimo::Pyt2, 13},
+    {"Pyt3", &TAudimo::Pyt3, 14},
+    {"Pyt4", &TAudimo::Pyt4, 15},
+    {"Pyt5", &TAudimo::Pyt5, 16},
+    {"Pyt6", &TAudimo::Pyt6, 17},
+    {"TonalL", &TAudimo::TonalL, 4},
+    {"TonalR", &TAudimo::TonalR, 5},
+    {"TestWord", &TAudimo::TestWord, 6},
+    {"TestIlustr", &TAudimo::TestIlustr, 7},
+    {"BID_X", &TAudimo::BID_X, 8},
+    {"BID_Y", &TAudimo::BID_Y, 9},
+    {"BID_Z", &TAudimo::BID_Z, 10},
+    {"Kalib", &TAudimo::Kalib, 11},
+    {"DataBad", &TAudimo::DataBad, 18},
+};
+
 struct TVisimo {
-  std::int32_t Nr = 0;  // set only when a stored result is read back
+  std::int32_t Nr = 0;
   std::int32_t PID = -1;
   QString SID;
   QString Pyt1, Pyt2, Pyt3, Pyt4, Pyt5, Pyt6;
@@ -51,9 +98,25 @@ struct TVisimo {
   QString DataBad;
 };
 
+inline constexpr RecordField<TVisimo> kVisimoFields[] = {
+    {"Nr", &TVisimo::Nr, 1},
+    {"PID", &TVisimo::PID, 2},
+    {"SID", &TVisimo::SID, 3},
+    {"Pyt1", &TVisimo::Pyt1, 7},
+    {"Pyt2", &TVisimo::Pyt2, 8},
+    {"Pyt3", &TVisimo::Pyt3, 9},
+    {"Pyt4", &TVisimo::Pyt4, 10},
+    {"Pyt5", &TVisimo::Pyt5, 11},
+    {"Pyt6", &TVisimo::Pyt6, 12},
+    {"Kontrast", &TVisimo::Kontrast, 4},
+    {"Dalton", &TVisimo::Dalton, 5},
+    {"Anaglif", &TVisimo::Anaglif, 6},
+    {"DataBad", &TVisimo::DataBad, 13},
+};
+
 struct TFonimo {
   std::int32_t PID = -1;
-  std::int32_t Nr = 0;  // set only when a stored result is read back
+  std::int32_t Nr = 0;
   QString SID;
   QString Pyt1, Pyt2, Pyt3, Pyt4, Pyt5, Pyt6, Pyt7, Pyt8, Pyt9, Pyt10;
   QString AR;
@@ -71,3 +134,35 @@ struct TFonimo {
   QString Wyniki;
   QString DataBad;
 };
+
+inline constexpr RecordField<TFonimo> kFonimoFields[] = {
+    {"PID", &TFonimo::PID, 2},      {"Nr", &TFonimo::Nr, 1},         {"SID", &TFonimo::SID, 3},
+    {"Pyt1", &TFonimo::Pyt1, 17},   {"Pyt2", &TFonimo::Pyt2, 18},    {"Pyt3", &TFonimo::Pyt3, 19},
+    {"Pyt4", &TFonimo::Pyt4, 20},   {"Pyt5", &TFonimo::Pyt5, 21},    {"Pyt6", &TFonimo::Pyt6, 22},
+    {"Pyt7", &TFonimo::Pyt7, 23},   {"Pyt8", &TFonimo::Pyt8, 24},    {"Pyt9", &TFonimo::Pyt9, 25},
+    {"Pyt10", &TFonimo::Pyt10, 26}, {"AR", &TFonimo::AR, 5},         {"SF", &TFonimo::SF, 6},
+    {"MO", &TFonimo::MO, 7},        {"PA_X", &TFonimo::PA_X, 8},     {"PA_Y", &TFonimo::PA_Y, 9},
+    {"G1_X", &TFonimo::G1_X, 10},   {"G1_Y", &TFonimo::G1_Y, 11},    {"G2", &TFonimo::G2, 12},
+    {"G3", &TFonimo::G3, 13},       {"PM", &TFonimo::PM, 14},        {"GR", &TFonimo::GR, 15},
+    {"SL", &TFonimo::SL, 16},       {"Wyniki", &TFonimo::Wyniki, 4}, {"DataBad", &TFonimo::DataBad, 27},
+};
+
+// The field table of a record type.
+template <class Record>
+constexpr std::span<const RecordField<Record>> recordFields();
+template <>
+constexpr std::span<const RecordField<TPerson>> recordFields<TPerson>() {
+  return kPersonFields;
+}
+template <>
+constexpr std::span<const RecordField<TAudimo>> recordFields<TAudimo>() {
+  return kAudimoFields;
+}
+template <>
+constexpr std::span<const RecordField<TVisimo>> recordFields<TVisimo>() {
+  return kVisimoFields;
+}
+template <>
+constexpr std::span<const RecordField<TFonimo>> recordFields<TFonimo>() {
+  return kFonimoFields;
+}

@@ -12,17 +12,7 @@ namespace {
 // parts by Id would cost more than reading the person rows per system.
 constexpr int kChosenOnceAtMost = 20000;
 
-const TableDef& tableOf(System system) {
-  switch (system) {
-    case System::Hearing:
-      return schema::audimo();
-    case System::Vision:
-      return schema::visimo();
-    case System::Speech:
-      break;
-  }
-  return schema::fonimo();
-}
+const TableDef& tableOf(System system) { return schema::results(system); }
 
 // Runs the statement for one part of the choice.
 void readPart(DbConnection& db, const Choice& choice, System system, bool latestOnly,
@@ -45,20 +35,10 @@ void readPart(DbConnection& db, const Choice& choice, System system, bool latest
     Examination e;
     e.system = system;
     for (qsizetype i = 0; i < personCount; ++i) stored::setPersonField(e.person, person.fields[i], row.value(i));
-    for (qsizetype i = 0; i < results.fields.size(); ++i) {
-      const QVariant& v = row.value(personCount + i);
-      switch (system) {
-        case System::Hearing:
-          stored::setResultField(e.hearing, results.fields[i], v);
-          break;
-        case System::Vision:
-          stored::setResultField(e.vision, results.fields[i], v);
-          break;
-        case System::Speech:
-          stored::setResultField(e.speech, results.fields[i], v);
-          break;
-      }
-    }
+    withResult(e, [&](auto& result) {
+      for (qsizetype i = 0; i < results.fields.size(); ++i)
+        stored::setResultField(result, results.fields[i], row.value(personCount + i));
+    });
     if (!latestOnly) {
       take(e);
       return;
@@ -78,73 +58,23 @@ void setStoredValue(Examination& e, bool personTable, const QString& field, cons
     stored::setPersonField(e.person, field, value);
     return;
   }
-  switch (e.system) {
-    case System::Hearing:
-      stored::setResultField(e.hearing, field, value);
-      break;
-    case System::Vision:
-      stored::setResultField(e.vision, field, value);
-      break;
-    case System::Speech:
-      stored::setResultField(e.speech, field, value);
-      break;
-  }
+  withResult(e, [&](auto& result) { stored::setResultField(result, field, value); });
 }
 
 QString tableName(System system) { return tableOf(system).name; }
 
-QString systemKey(System system) {
-  switch (system) {
-    case System::Hearing:
-      return QStringLiteral("hearing");
-    case System::Vision:
-      return QStringLiteral("vision");
-    case System::Speech:
-      break;
-  }
-  return QStringLiteral("speech");
-}
+QString systemKey(System system) { return QLatin1String(screening::describe(system).key); }
 
-QString systemWord(System system) {
-  switch (system) {
-    case System::Hearing:
-      return QStringLiteral("słuch");
-    case System::Vision:
-      return QStringLiteral("wzrok");
-    case System::Speech:
-      break;
-  }
-  return QStringLiteral("mowa");
-}
+QString systemWord(System system) { return QString::fromUtf8(screening::describe(system).word); }
 
-std::optional<System> systemOfKey(const QString& key) {
-  for (const System s : kSystems)
-    if (systemKey(s) == key) return s;
-  return std::nullopt;
-}
+std::optional<System> systemOfKey(const QString& key) { return screening::systemOfKey(key); }
 
 std::int32_t Examination::nr() const {
-  switch (system) {
-    case System::Hearing:
-      return hearing.Nr;
-    case System::Vision:
-      return vision.Nr;
-    case System::Speech:
-      break;
-  }
-  return speech.Nr;
+  return withResult(*this, [](const auto& result) { return result.Nr; });
 }
 
 const QString& Examination::dataBad() const {
-  switch (system) {
-    case System::Hearing:
-      return hearing.DataBad;
-    case System::Vision:
-      return vision.DataBad;
-    case System::Speech:
-      break;
-  }
-  return speech.DataBad;
+  return withResult(*this, [](const auto& result) -> const QString& { return result.DataBad; });
 }
 
 void forEachResult(DbConnection& db, const Choice& choice, System system, bool latestOnly,

@@ -5,14 +5,15 @@
 #include <functional>
 
 #include "results/Records.h"
+#include "results/ScreeningSystem.h"
 #include "school/Choice.h"
 
 class DbConnection;
 
 namespace school {
 
-enum class System { Hearing, Vision, Speech };
-inline constexpr System kSystems[] = {System::Hearing, System::Vision, System::Speech};
+using System = screening::System;
+using screening::kSystems;
 
 // "hearing", "vision", "speech": the names orbanta-cli takes.
 QString systemKey(System system);
@@ -32,6 +33,20 @@ struct Examination {
   std::int32_t nr() const;
   const QString& dataBad() const;
 };
+
+// Calls `f` with the record of the examination's system.
+template <class E, class F>
+decltype(auto) withResult(E& e, F&& f) {
+  switch (e.system) {
+    case System::Hearing:
+      return f(e.hearing);
+    case System::Vision:
+      return f(e.vision);
+    case System::Speech:
+      break;
+  }
+  return f(e.speech);
+}
 
 // Writes one stored value of the "person" table, or of the examination's
 // result table, into the examination's records, as forEachResult reads it.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <span>
+#include <variant>
+
+// How a field is held, and so how it is stored: text, a whole number or a
+// decimal score.
+enum class FieldKind { Text, Integer, Float };
+
+// One field of a record: its name in the result files and tables, the member
+// that holds it, and its place among its table's columns (counted from 0).
+template <class Record>
+struct RecordField {
+  using Member = std::variant<QString Record::*, std::int32_t Record::*, float Record::*>;
+
+  const char* name;
+  Member member;
+  int column;
+
+  constexpr FieldKind kind() const { return static_cast<FieldKind>(member.index()); }
+};
