@@ -56,7 +56,8 @@ TEST(CommandLine, TheHelpOfEachCommandListsExactlyItsOptions) {
     for (const char* help : {"--help", "-h"}) {
       const CliRun run = runCli({QLatin1String(c.command), QLatin1String(help)});
       EXPECT_EQ(run.status, 0) << run.err.toStdString();
-      EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+      // Only the platform's own notes, if any (report and reports start a GUI application).
+      EXPECT_FALSE(run.err.contains(QStringLiteral("orbanta-cli"))) << run.err.toStdString();
       const QString text = QString::fromUtf8(run.out);
       EXPECT_TRUE(text.startsWith(QStringLiteral("Usage: orbanta-cli %1 ").arg(QLatin1String(c.command))))
           << text.toStdString();
@@ -88,10 +89,8 @@ TEST(CommandLine, AnUnknownOptionIsRefusedByEveryCommand) {
       const CliRun run = runCli({QLatin1String(command), arg});
       EXPECT_EQ(run.status, 2);
       EXPECT_TRUE(run.out.isEmpty());
-      EXPECT_TRUE(
-          run.err.startsWith(QStringLiteral("orbanta-cli %1: nieznana opcja „%2”\n").arg(QLatin1String(command), arg)))
-          << run.err.toStdString();
-      EXPECT_TRUE(run.err.contains(QStringLiteral("\nUżycie: orbanta-cli %1").arg(QLatin1String(command))))
+      EXPECT_TRUE(run.err.contains(QStringLiteral("orbanta-cli %1: nieznana opcja „%2”\nUżycie: orbanta-cli %1 ")
+                                       .arg(QLatin1String(command), arg)))
           << run.err.toStdString();
     }
   }
@@ -133,10 +132,9 @@ TEST(CommandLine, AnOptionGivenTwiceIsRefusedButTheSystemMayBeRepeated) {
     const CliRun run = runCli(c.call);
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.startsWith(
-        QStringLiteral("orbanta-cli %1: opcja %2 podana dwa razy\n").arg(c.call.first(), QLatin1String(c.option))))
+    EXPECT_TRUE(run.err.contains(QStringLiteral("orbanta-cli %1: opcja %2 podana dwa razy\nUżycie: orbanta-cli %1 ")
+                                     .arg(c.call.first(), QLatin1String(c.option))))
         << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Użycie: orbanta-cli ") + c.call.first())) << run.err.toStdString();
   }
   EXPECT_FALSE(QFileInfo::exists(db));
 
