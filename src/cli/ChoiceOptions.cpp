@@ -3,67 +3,53 @@
 #include "CliTexts.h"
 #include "reports/Vocabulary.h"
 
-bool takeValueOption(QStringList& args, const QString& name, QString* value, bool* given, QString* error) {
-  const QString option = QStringLiteral("--") + name;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--")) return true;
-    if (args[i] == option) {
-      if (i + 1 >= args.size()) {
-        *error = clitext::needsValue(option);
-        return false;
-      }
-      *value = args[i + 1];
-      *given = true;
-      args.remove(i, 2);
-      --i;
-    } else if (args[i].startsWith(option + QLatin1Char('='))) {
-      *value = args[i].mid(option.size() + 1);
-      *given = true;
-      args.remove(i);
-      --i;
-    }
-  }
-  return true;
-}
-
-bool takeFlag(QStringList& args, const QString& name) {
-  bool found = false;
-  const QString option = QStringLiteral("--") + name;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--")) break;
-    if (args[i] == option) {
-      args.remove(i);
-      --i;
-      found = true;
-    }
-  }
-  return found;
-}
-
 namespace {
 
-bool takeDate(QStringList& args, const QString& name, QDate* date, QString* error) {
-  QString text;
-  bool given = false;
-  if (!takeValueOption(args, name, &text, &given, error)) return false;
-  if (!given) return true;
+QCommandLineOption valueOption(const char* name, const char* value, const char* description) {
+  return QCommandLineOption(QLatin1String(name), QLatin1String(description), QLatin1String(value));
+}
+
+}  // namespace
+
+PersonSearchOptions::PersonSearchOptions(CommandLine& line)
+    : line_(line),
+      pesel_(valueOption("pesel", "TEXT", "PESEL beginning with these digits (other characters are dropped)")),
+      imie_(valueOption("imie", "TEXT", "first name beginning with TEXT, in any letter case")),
+      nazwisko_(valueOption("nazwisko", "TEXT", "surname beginning with TEXT, in any letter case")) {
+  for (const QCommandLineOption* o : {&pesel_, &imie_, &nazwisko_}) line.addOption(*o);
+}
+
+ChoiceOptions::ChoiceOptions(CommandLine& line)
+    : line_(line),
+      person_(line),
+      szkola_(valueOption("szkola", "KIND", "kind of school: a letter code such as P, or its name")),
+      szkolaNr_(valueOption("szkola-nr", "N", "number of the school")),
+      kod_(valueOption("kod", "CODE", "code, whole")),
+      wojewodztwo_(valueOption("wojewodztwo", "PROVINCE", "province: a code or its name")),
+      od_(valueOption("od", "YYYY-MM-DD", "examined on this day or later")),
+      do_(valueOption("do", "YYYY-MM-DD", "examined on this day or earlier")) {
+  for (const QCommandLineOption* o : {&szkola_, &szkolaNr_, &kod_, &wojewodztwo_, &od_, &do_}) line.addOption(*o);
+}
+
+bool ChoiceOptions::readDate(const QCommandLineOption& option, QDate* date, QString* error) const {
+  if (!line_.parser().isSet(option)) return true;
+  const QString text = line_.parser().value(option);
   *date = QDate::fromString(text, Qt::ISODate);
   if (!date->isValid() || text.size() != 10) {
-    *error = QStringLiteral("opcja --%1 wymaga daty RRRR-MM-DD, a nie „%2”").arg(name, text);
+    *error = QStringLiteral("opcja --%1 wymaga daty RRRR-MM-DD, a nie „%2”").arg(option.names().constFirst(), text);
     return false;
   }
   return true;
 }
 
-}  // namespace
-
-bool takeChoiceOptions(QStringList& args, school::Choice* choice, QString* error) {
-  bool given = false;
-  const std::pair<const char*, QString*> texts[] = {
-      {"pesel", &choice->pesel},   {"imie", &choice->imie}, {"nazwisko", &choice->nazwisko},
-      {"szkola", &choice->szkola}, {"kod", &choice->kod},   {"wojewodztwo", &choice->wojewodztwo}};
-  for (const auto& [name, field] : texts)
-    if (!takeValueOption(args, QLatin1String(name), field, &given, error)) return false;
+bool ChoiceOptions::read(school::Choice* choice, QString* error) const {
+  const QCommandLineParser& parser = line_.parser();
+  choice->pesel = person_.pesel();
+  choice->imie = person_.imie();
+  choice->nazwisko = person_.nazwisko();
+  choice->szkola = parser.value(szkola_);
+  choice->kod = parser.value(kod_);
+  choice->wojewodztwo = parser.value(wojewodztwo_);
   if (!choice->szkola.isEmpty() && !school::schoolKindCode(choice->szkola)) {
     *error = QStringLiteral("nieznany rodzaj szkoły „%1”").arg(choice->szkola);
     return false;
@@ -72,11 +58,8 @@ bool takeChoiceOptions(QStringList& args, school::Choice* choice, QString* error
     *error = QStringLiteral("nieznane województwo „%1”").arg(choice->wojewodztwo);
     return false;
   }
-
-  QString number;
-  given = false;
-  if (!takeValueOption(args, QStringLiteral("szkola-nr"), &number, &given, error)) return false;
-  if (given) {
+  if (parser.isSet(szkolaNr_)) {
+    const QString number = parser.value(szkolaNr_);
     const std::optional<std::int32_t> n = reports::readNumberCode(number);
     if (!n) {
       *error = QStringLiteral("opcja --szkola-nr wymaga liczby całkowitej, a nie „%1”").arg(number);
@@ -84,9 +67,7 @@ bool takeChoiceOptions(QStringList& args, school::Choice* choice, QString* error
     }
     choice->szkolaNr = *n;
   }
-  if (!takeDate(args, QStringLiteral("od"), &choice->from, error) ||
-      !takeDate(args, QStringLiteral("do"), &choice->to, error))
-    return false;
+  if (!readDate(od_, &choice->from, error) || !readDate(do_, &choice->to, error)) return false;
   if (choice->from.isValid() && choice->to.isValid() && choice->from > choice->to) {
     *error = QStringLiteral("data --od jest późniejsza niż --do");
     return false;

@@ -1,21 +1,50 @@
 #pragma once
 
+#include <QCommandLineOption>
+#include <QDate>
 #include <QString>
-#include <QStringList>
 
+#include "CommandLine.h"
 #include "school/Choice.h"
 
-// Takes "--name VALUE" or "--name=VALUE" out of `args` ("--" ends the
-// options); answers whether it was there. The last one given counts.
-bool takeValueOption(QStringList& args, const QString& name, QString* value, bool* given, QString* error);
-// Takes a flag "--name" out of `args`.
-bool takeFlag(QStringList& args, const QString& name);
+// "--pesel TEXT", "--imie TEXT", "--nazwisko TEXT": the texts of the
+// database window's search edits, each matching what begins with it.
+class PersonSearchOptions {
+ public:
+  explicit PersonSearchOptions(CommandLine& line);
+  // Empty when not given: an empty text is a text like any other.
+  QString pesel() const { return line_.parser().value(pesel_); }
+  QString imie() const { return line_.parser().value(imie_); }
+  QString nazwisko() const { return line_.parser().value(nazwisko_); }
 
-// Takes the options that choose children out of `args`: --pesel, --imie,
-// --nazwisko (as search reads them), --szkola, --szkola-nr, --kod,
-// --wojewodztwo, --od YYYY-MM-DD, --do YYYY-MM-DD. False with the reason in
-// *error for a missing or malformed value.
-bool takeChoiceOptions(QStringList& args, school::Choice* choice, QString* error);
+ private:
+  const CommandLine& line_;
+  QCommandLineOption pesel_;
+  QCommandLineOption imie_;
+  QCommandLineOption nazwisko_;
+};
+
+// The options that choose children: the search's three, --szkola,
+// --szkola-nr, --kod, --wojewodztwo, --od YYYY-MM-DD, --do YYYY-MM-DD;
+// every one given must hold.
+class ChoiceOptions {
+ public:
+  explicit ChoiceOptions(CommandLine& line);
+  // False with the reason in *error for a malformed or unknown value.
+  bool read(school::Choice* choice, QString* error) const;
+
+ private:
+  bool readDate(const QCommandLineOption& option, QDate* date, QString* error) const;
+
+  const CommandLine& line_;
+  PersonSearchOptions person_;
+  QCommandLineOption szkola_;
+  QCommandLineOption szkolaNr_;
+  QCommandLineOption kod_;
+  QCommandLineOption wojewodztwo_;
+  QCommandLineOption od_;
+  QCommandLineOption do_;
+};
 
 // The usage text of those options.
 inline constexpr const char* kChoiceUsage =

@@ -9,35 +9,22 @@
 #include "db/TDM.h"
 #include "settings/Settings.h"
 
-bool takeDatabaseOption(QStringList& args, QString* database, QString* error) {
-  QStringList rest;
-  const QString option = QStringLiteral("--database");
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    if (a == QLatin1String("--")) {
-      rest += args.mid(i + 1);
-      break;
-    }
-    if (a == option) {
-      if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
-        *error = clitext::needsValue(option);
-        return false;
-      }
-      *database = args[++i];
-    } else if (a.startsWith(option + QLatin1Char('='))) {
-      *database = a.mid(option.size() + 1);
-      if (database->isEmpty()) {
-        *error = clitext::needsValue(option);
-        return false;
-      }
-    } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-      *error = clitext::unknownOption(a);
-      return false;
-    } else {
-      rest << a;
-    }
+DatabaseOption::DatabaseOption(CommandLine& line)
+    : line_(line),
+      option_(QStringLiteral("database"),
+              QStringLiteral("the database file, or a PostgreSQL server's address; without it the one the "
+                             "settings' alias ORBANTA names"),
+              QStringLiteral("FILE")) {
+  line.addOption(option_);
+}
+
+bool DatabaseOption::read(QString* database, QString* error) const {
+  if (!line_.parser().isSet(option_)) return true;
+  *database = line_.parser().value(option_);
+  if (database->isEmpty()) {
+    *error = clitext::needsValue(QStringLiteral("--database"));
+    return false;
   }
-  args = rest;
   return true;
 }
 

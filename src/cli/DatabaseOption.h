@@ -1,15 +1,24 @@
 #pragma once
 
+#include <QCommandLineOption>
 #include <QString>
-#include <QStringList>
 #include <memory>
 
+#include "CommandLine.h"
 #include "db/TDM.h"
 
-// Takes "--database FILE" (or "--database=FILE") out of `args`; "--" ends the
-// options. Answers false with the reason in *error for a missing value or an
-// unknown option.
-bool takeDatabaseOption(QStringList& args, QString* database, QString* error);
+// "--database FILE" of the commands that work on a database.
+class DatabaseOption {
+ public:
+  explicit DatabaseOption(CommandLine& line);
+  // The file named, empty when none is (the alias's is then taken). False
+  // with the reason in *error for an empty name.
+  bool read(QString* database, QString* error) const;
+
+ private:
+  const CommandLine& line_;
+  QCommandLineOption option_;
+};
 
 // Opens the given database file, or the one the alias "ORBANTA" names when
 // `database` is empty (either created with its tables when missing). Prints

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "CliTexts.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "OutputOption.h"
@@ -20,36 +21,52 @@
 
 namespace {
 
-int usage(const QString& error) {
-  QTextStream err(stderr);
-  if (!error.isEmpty()) err << "orbanta-cli export: " << error << '\n';
-  err << clitext::kUsage << "export [--database FILE] person|audimo|visimo|fonimo\n"
-      << clitext::kUsage << "export [--database FILE] --output FILE.xlsx [person|audimo|visimo|fonimo]...\n";
-  return 2;
-}
-
 int fail(const QString& message) {
   QTextStream(stderr) << "orbanta-cli export: " << message << '\n';
   return 1;
 }
 
+// The tables named, each once; a spreadsheet takes several, CSV one.
+bool readTables(const QStringList& names, bool sheets, QStringList* tables, QString* error) {
+  if (names.isEmpty() && !sheets) {
+    *error = QStringLiteral("nie podano tabeli");
+    return false;
+  }
+  if (names.size() > 1 && !sheets) {
+    *error = QStringLiteral("tylko jedna tabela naraz (kilka mieści arkusz XLSX)");
+    return false;
+  }
+  for (const QString& table : names) {
+    if (schema::byName(table) == nullptr) {
+      *error = QStringLiteral("nieznana tabela „%1”").arg(table);
+      return false;
+    }
+    if (tables->contains(table)) {
+      *error = QStringLiteral("tabela „%1” podana dwa razy").arg(table);
+      return false;
+    }
+    *tables << table;
+  }
+  return true;
+}
+
 }  // namespace
 
-int runExport(const QStringList& arguments) {
-  QStringList args = arguments;
-  QString database;
-  QString error;
+int runExport(const Command& command, const QStringList& args) {
+  CommandLine line(command,
+                   {QStringLiteral("export [--database FILE] person|audimo|visimo|fonimo"),
+                    QStringLiteral("export [--database FILE] --output FILE.xlsx [person|audimo|visimo|fonimo]...")});
+  const DatabaseOption databaseOption(line);
+  const OutputOptions outputOptions(line);
+  line.addArgument(QStringLiteral("TABLE..."), QStringLiteral("person, audimo, visimo or fonimo"));
+  if (const std::optional<int> end = line.parse(args)) return *end;
+  QString database, error;
   OutputChoice output;
-  if (!takeOutputOptions(args, &output, &error) || !takeDatabaseOption(args, &database, &error)) return usage(error);
-  const bool sheets = output.format == OutputFormat::Xlsx;
-  if (args.isEmpty() && !sheets) return usage(QStringLiteral("nie podano tabeli"));
-  if (args.size() > 1 && !sheets) return usage(QStringLiteral("tylko jedna tabela naraz (kilka mieści arkusz XLSX)"));
   QStringList tables;
-  for (const QString& table : args) {
-    if (schema::byName(table) == nullptr) return usage(QStringLiteral("nieznana tabela „%1”").arg(table));
-    if (tables.contains(table)) return usage(QStringLiteral("tabela „%1” podana dwa razy").arg(table));
-    tables << table;
-  }
+  if (!outputOptions.read(&output, &error) || !databaseOption.read(&database, &error) ||
+      !readTables(line.positionalArguments(), output.format == OutputFormat::Xlsx, &tables, &error))
+    return line.wrongCall(error);
+  const bool sheets = output.format == OutputFormat::Xlsx;
   if (tables.isEmpty())
     tables = {QStringLiteral("person"), QStringLiteral("audimo"), QStringLiteral("visimo"), QStringLiteral("fonimo")};
 

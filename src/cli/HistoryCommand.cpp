@@ -2,6 +2,7 @@
 #include <QTextStream>
 
 #include "CliTexts.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "OutputOption.h"
@@ -17,66 +18,58 @@
 
 namespace {
 
-int usage(const QString& error) {
-  QTextStream err(stderr);
-  if (!error.isEmpty()) err << "orbanta-cli history: " << error << '\n';
-  err << clitext::kUsage << "history [--database FILE] [--since YYYY-MM-DD] [--mixups] " << kOutputUsage << '\n';
-  return 2;
-}
-
 int fail(const QString& message) {
   QTextStream(stderr) << "orbanta-cli history: " << message << '\n';
   return 1;
 }
 
-// Takes the history's own options out of `args`.
-bool takeHistoryOptions(QStringList& args, JournalFilter* filter, QString* error) {
-  QStringList rest;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    if (a == QLatin1String("--")) {
-      rest += args.mid(i);
-      break;
-    }
-    QString since;
-    if (a == QLatin1String("--mixups")) {
-      filter->mixupsOnly = true;
-      continue;
-    }
-    if (a == QLatin1String("--since")) {
-      if (i + 1 >= args.size()) {
-        *error = QStringLiteral("opcja --since wymaga daty RRRR-MM-DD");
-        return false;
-      }
-      since = args[++i];
-    } else if (a.startsWith(QLatin1String("--since="))) {
-      since = a.mid(8);
-    } else {
-      rest << a;
-      continue;
-    }
+// "--since YYYY-MM-DD" and "--mixups", the history's own options.
+class JournalOptions {
+ public:
+  explicit JournalOptions(CommandLine& line)
+      : line_(line),
+        since_(QStringLiteral("since"), QStringLiteral("only the files imported on this day (local time) or later"),
+               QStringLiteral("YYYY-MM-DD")),
+        mixups_(QStringLiteral("mixups"), QStringLiteral("only the possible mix-ups")) {
+    line.addOption(since_, CommandLine::Repeat::Refused, QStringLiteral("opcja --since wymaga daty RRRR-MM-DD"));
+    line.addOption(mixups_);
+  }
+
+  bool read(JournalFilter* filter, QString* error) const {
+    filter->mixupsOnly = line_.parser().isSet(mixups_);
+    if (!line_.parser().isSet(since_)) return true;
+    const QString since = line_.parser().value(since_);
     filter->since = QDate::fromString(since, Qt::ISODate);
     if (!filter->since.isValid() || since.size() != 10) {
       *error = QStringLiteral("opcja --since wymaga daty RRRR-MM-DD, a nie „%1”").arg(since);
       return false;
     }
+    return true;
   }
-  args = rest;
-  return true;
-}
+
+ private:
+  const CommandLine& line_;
+  QCommandLineOption since_;
+  QCommandLineOption mixups_;
+};
 
 }  // namespace
 
-int runHistory(const QStringList& arguments) {
-  QStringList args = arguments;
-  QString database;
-  QString error;
+int runHistory(const Command& command, const QStringList& args) {
+  CommandLine line(command, {QStringLiteral("history [--database FILE] [--since YYYY-MM-DD] [--mixups] ") +
+                             QLatin1String(kOutputUsage)});
+  const DatabaseOption databaseOption(line);
+  const JournalOptions journalOptions(line);
+  const OutputOptions outputOptions(line);
+  if (const std::optional<int> end = line.parse(args)) return *end;
+  QString database, error;
   JournalFilter filter;
   OutputChoice output;
-  if (!takeHistoryOptions(args, &filter, &error) || !takeOutputOptions(args, &output, &error) ||
-      !takeDatabaseOption(args, &database, &error))
-    return usage(error);
-  if (!args.isEmpty()) return usage(clitext::unexpectedArgument(args.first()));
+  if (!journalOptions.read(&filter, &error) || !outputOptions.read(&output, &error) ||
+      !databaseOption.read(&database, &error))
+    return line.wrongCall(error);
+  if (const QStringList rest = line.positionalArguments(); !rest.isEmpty())
+    return line.wrongCall(clitext::unexpectedArgument(rest.first()));
 
   // The journal came with the second version of the tables.
   const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "history", 2);

@@ -5,6 +5,7 @@
 #include <QTextStream>
 
 #include "CliTexts.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "Output.h"
@@ -44,21 +45,17 @@ class ConsoleDialogs final : public Dialogs {
   }
 };
 
-int usage(const QString& error) {
-  QTextStream err(stderr);
-  if (!error.isEmpty()) err << "orbanta-cli import: " << error << '\n';
-  err << clitext::kUsage << "import [--database FILE] PATH...\n";
-  return kWrongCall;
-}
-
 }  // namespace
 
-int runImport(const QStringList& arguments) {
-  QStringList args = arguments;
-  QString database;
-  QString error;
-  if (!takeDatabaseOption(args, &database, &error)) return usage(error);
-  if (args.isEmpty()) return usage(QStringLiteral("nie podano pliku ani folderu"));
+int runImport(const Command& command, const QStringList& args) {
+  CommandLine line(command, {QStringLiteral("import [--database FILE] PATH...")});
+  const DatabaseOption databaseOption(line);
+  line.addArgument(QStringLiteral("PATH..."), QStringLiteral("result files, or folders whose *.txt files are taken"));
+  if (const std::optional<int> end = line.parse(args)) return *end;
+  QString database, error;
+  if (!databaseOption.read(&database, &error)) return line.wrongCall(error);
+  const QStringList paths = line.positionalArguments();
+  if (paths.isEmpty()) return line.wrongCall(QStringLiteral("nie podano pliku ani folderu"));
 
   QStringList files;
   QSet<QString> seen;  // a file named twice (alone and in its folder) is imported once
@@ -70,17 +67,17 @@ int runImport(const QStringList& arguments) {
       files << file;
     }
   };
-  for (const QString& path : args) {
+  for (const QString& path : paths) {
     const QFileInfo info(path);
     if (info.isDir()) {
       // An empty list from a folder that cannot be read would look like nothing to do.
       if (!info.isReadable() || !info.isExecutable())
-        return usage(QStringLiteral("nie można odczytać folderu: %1").arg(printable(path)));
+        return line.wrongCall(QStringLiteral("nie można odczytać folderu: %1").arg(printable(path)));
       for (const QString& file : resultFilesIn(path)) add(file);
     } else if (info.exists()) {
       add(path);
     } else {
-      return usage(QStringLiteral("nie ma takiego pliku ani folderu: %1").arg(printable(path)));
+      return line.wrongCall(QStringLiteral("nie ma takiego pliku ani folderu: %1").arg(printable(path)));
     }
   }
 

@@ -4,7 +4,6 @@
 #include <QTemporaryFile>
 #include <cstdio>
 
-#include "ChoiceOptions.h"
 #include "CliTexts.h"
 #include "reports/PagePainter.h"
 
@@ -16,12 +15,23 @@ reports::DocumentKind kindOf(OutputFormat format) {
 
 }  // namespace
 
-bool takeOutputOptions(QStringList& args, OutputChoice* choice, QString* error) {
-  QString format;
-  bool hasOutput = false, hasFormat = false;
-  if (!takeValueOption(args, QStringLiteral("output"), &choice->path, &hasOutput, error) ||
-      !takeValueOption(args, QStringLiteral("format"), &format, &hasFormat, error))
-    return false;
+OutputOptions::OutputOptions(CommandLine& line)
+    : line_(line),
+      output_(QStringLiteral("output"),
+              QStringLiteral("write a file, a spreadsheet with typed cells when its name ends in .xlsx, else CSV; "
+                             "without it CSV goes to standard output"),
+              QStringLiteral("FILE")),
+      format_(QStringLiteral("format"), QStringLiteral("csv or xlsx, where the file's name does not choose"),
+              QStringLiteral("csv|xlsx")) {
+  line.addOption(output_);
+  line.addOption(format_);
+}
+
+bool OutputOptions::read(OutputChoice* choice, QString* error) const {
+  const QCommandLineParser& parser = line_.parser();
+  const bool hasOutput = parser.isSet(output_), hasFormat = parser.isSet(format_);
+  choice->path = parser.value(output_);
+  const QString format = parser.value(format_);
   if (hasOutput && choice->path.isEmpty()) {
     *error = QStringLiteral("opcja --output wymaga nazwy pliku");
     return false;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QCommandLineOption>
 #include <QIODevice>
 #include <QString>
-#include <QStringList>
 #include <functional>
+
+#include "CommandLine.h"
 
 // Where a table goes: standard output (always CSV, for programs and pipes)
 // or a file, CSV or a spreadsheet (XLSX) with typed cells.
@@ -17,10 +19,20 @@ struct OutputChoice {
 
 inline constexpr const char* kOutputUsage = "[--output FILE.csv|FILE.xlsx] [--format csv|xlsx]";
 
-// Takes "--output FILE" and "--format csv|xlsx" out of `args`. The format
-// is the one named, else the file name's (".xlsx": a spreadsheet), else CSV.
-// A spreadsheet needs a file: standard output stays CSV.
-bool takeOutputOptions(QStringList& args, OutputChoice* choice, QString* error);
+// "--output FILE" and "--format csv|xlsx" of the commands that write a table.
+class OutputOptions {
+ public:
+  explicit OutputOptions(CommandLine& line);
+  // The format is the one named, else the file name's (".xlsx": a
+  // spreadsheet), else CSV. A spreadsheet needs a file: standard output
+  // stays CSV. False with the reason in *error.
+  bool read(OutputChoice* choice, QString* error) const;
+
+ private:
+  const CommandLine& line_;
+  QCommandLineOption output_;
+  QCommandLineOption format_;
+};
 
 // Writes CSV, made by `write` into the device it is given, to standard
 // output or to the chosen file. A file is written whole or not at all, never

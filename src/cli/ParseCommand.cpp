@@ -1,9 +1,9 @@
 #include <QFile>
-#include <QTextStream>
 #include <algorithm>
 #include <cstdio>
 
 #include "CliTexts.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "Output.h"
 #include "ParseJson.h"
@@ -60,16 +60,15 @@ Status parseFile(const QString& file, QByteArray& out) {
 
 }  // namespace
 
-int runParse(const QStringList& arguments) {
-  QStringList args = arguments;
-  if (!args.isEmpty() && args.first() == QLatin1String("--")) args.removeFirst();
-  if (args.isEmpty()) {
-    QTextStream(stderr) << clitext::kUsage << "parse FILE...\n";
-    return kUnreadable;
-  }
+int runParse(const Command& command, const QStringList& args) {
+  CommandLine line(command, {QStringLiteral("parse FILE...")});
+  line.addArgument(QStringLiteral("FILE..."), QStringLiteral("result files, each printed as one JSON line"));
+  if (const std::optional<int> end = line.parse(args)) return *end;
+  const QStringList files = line.positionalArguments();
+  if (files.isEmpty()) return line.wrongCall({});
   int status = kAllValid;
   QByteArray out;
-  for (const QString& file : args) {
+  for (const QString& file : files) {
     status = std::max<int>(status, parseFile(file, out));
     if (!writeStandardOutput(out)) {
       printError(QStringLiteral("orbanta-cli parse: ") + clitext::standardOutputFailed());

@@ -3,10 +3,11 @@
 
 #include "ChoiceOptions.h"
 #include "CliTexts.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "OutputOption.h"
-#include "SchoolCommands.h"
+#include "SystemsOption.h"
 #include "db/DbError.h"
 #include "db/TDM.h"
 #include "school/Referrals.h"
@@ -21,14 +22,6 @@
 
 namespace {
 
-int usage(const QString& error) {
-  QTextStream err(stderr);
-  if (!error.isEmpty()) err << "orbanta-cli referrals: " << error << '\n';
-  err << clitext::kUsage << "referrals [--database FILE] " << kChoiceUsage << " [--system hearing|vision|speech]... "
-      << kOutputUsage << '\n';
-  return 2;
-}
-
 int fail(const QString& message) {
   QTextStream(stderr) << "orbanta-cli referrals: " << message << '\n';
   return 1;
@@ -36,16 +29,24 @@ int fail(const QString& message) {
 
 }  // namespace
 
-int runReferrals(const QStringList& arguments) {
-  QStringList args = arguments;
+int runReferrals(const Command& command, const QStringList& args) {
+  CommandLine line(command,
+                   {QStringLiteral("referrals [--database FILE] ") + QLatin1String(kChoiceUsage) + QLatin1Char(' ') +
+                    QLatin1String(kSystemsUsage) + QLatin1Char(' ') + QLatin1String(kOutputUsage)});
+  const DatabaseOption databaseOption(line);
+  const ChoiceOptions choiceOptions(line);
+  const SystemsOption systemsOption(line);
+  const OutputOptions outputOptions(line);
+  if (const std::optional<int> end = line.parse(args)) return *end;
   school::Choice choice;
   QList<school::System> systems;
   QString database, error;
   OutputChoice output;
-  if (!takeChoiceOptions(args, &choice, &error) || !takeSystems(args, &systems, &error) ||
-      !takeOutputOptions(args, &output, &error) || !takeDatabaseOption(args, &database, &error))
-    return usage(error);
-  if (!args.isEmpty()) return usage(clitext::unexpectedArgument(args.first()));
+  if (!choiceOptions.read(&choice, &error) || !systemsOption.read(&systems, &error) ||
+      !outputOptions.read(&output, &error) || !databaseOption.read(&database, &error))
+    return line.wrongCall(error);
+  if (const QStringList rest = line.positionalArguments(); !rest.isEmpty())
+    return line.wrongCall(clitext::unexpectedArgument(rest.first()));
 
   const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "referrals");
   if (!dm) return 2;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "CliTexts.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "catalogue/Catalogue.h"
@@ -52,68 +53,50 @@ struct Call {
   QString output;
 };
 
-int usage(const QString& error) {
-  QTextStream err(stderr);
-  if (!error.isEmpty()) err << "orbanta-cli report: " << error << '\n';
-  err << clitext::kUsage
-      << "report [--database FILE] --system hearing|vision|speech --id ID --nr N --output FILE.pdf\n";
-  return 2;
-}
-
 int fail(const QString& message) {
   QTextStream(stderr) << "orbanta-cli report: " << message << '\n';
   return 1;
 }
 
-// Reads "--name VALUE" and "--name=VALUE" options; each must be given once.
-bool parseCall(const QStringList& args, Call* call, QString* error) {
-  const std::pair<const char*, QString*> options[] = {{"--database", &call->database},
-                                                      {"--system", &call->system},
-                                                      {"--id", &call->id},
-                                                      {"--nr", &call->nr},
-                                                      {"--output", &call->output}};
-  QStringList seen;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    QString name = a, value;
-    bool hasValue = false;
-    if (const qsizetype eq = a.indexOf(QLatin1Char('=')); a.startsWith(QLatin1String("--")) && eq > 0) {
-      name = a.left(eq);
-      value = a.mid(eq + 1);
-      hasValue = true;
-    }
-    QString* target = nullptr;
-    for (const auto& [option, field] : options)
-      if (name == QLatin1String(option)) target = field;
-    if (target == nullptr) {
-      *error = a.startsWith(QLatin1Char('-')) ? clitext::unknownOption(a) : clitext::unexpectedArgument(a);
-      return false;
-    }
-    if (!hasValue) {
-      if (i + 1 >= args.size()) {
+// The options of one result's page; each but --database must be given,
+// none twice and none empty.
+class ReportOptions {
+ public:
+  explicit ReportOptions(CommandLine& line) : line_(line), database_(line) {
+    for (const QCommandLineOption* o : {&system_, &id_, &nr_, &output_}) line.addOption(*o);
+  }
+
+  bool read(Call* call, QString* error) const {
+    if (!database_.read(&call->database, error)) return false;
+    const std::pair<const QCommandLineOption*, QString*> options[] = {
+        {&system_, &call->system}, {&id_, &call->id}, {&nr_, &call->nr}, {&output_, &call->output}};
+    for (const auto& [option, field] : options) {
+      const QString name = QStringLiteral("--") + option->names().constFirst();
+      if (!line_.parser().isSet(*option)) {
+        *error = clitext::missingOption(name);
+        return false;
+      }
+      *field = line_.parser().value(*option);
+      if (field->isEmpty()) {
         *error = clitext::needsValue(name);
         return false;
       }
-      value = args[++i];
     }
-    if (seen.contains(name)) {
-      *error = clitext::givenTwice(name);
-      return false;
-    }
-    seen << name;
-    if (value.isEmpty()) {
-      *error = clitext::needsValue(name);
-      return false;
-    }
-    *target = value;
+    return true;
   }
-  for (const char* required : {"--system", "--id", "--nr", "--output"})
-    if (!seen.contains(QLatin1String(required))) {
-      *error = clitext::missingOption(QLatin1String(required));
-      return false;
-    }
-  return true;
-}
+
+ private:
+  const CommandLine& line_;
+  DatabaseOption database_;
+  QCommandLineOption system_{QStringLiteral("system"), QStringLiteral("hearing, vision or speech"),
+                             QStringLiteral("hearing|vision|speech")};
+  QCommandLineOption id_{QStringLiteral("id"), QStringLiteral("the person's Id, as export person shows it"),
+                         QStringLiteral("ID")};
+  QCommandLineOption nr_{QStringLiteral("nr"), QStringLiteral("the number of the person's result in the system"),
+                         QStringLiteral("N")};
+  QCommandLineOption output_{QStringLiteral("output"), QStringLiteral("the PDF file to write"),
+                             QStringLiteral("FILE.pdf")};
+};
 
 // Loads the records, fills the form and writes its page; answers the exit status.
 template <typename Form, typename Result>
@@ -151,14 +134,21 @@ int makeReport(TDM& dm, TTable& results, const Call& call, std::int32_t nr,
 
 }  // namespace
 
-int runReport(const QStringList& args) {
+int runReport(const Command& command, const QStringList& args) {
+  CommandLine line(
+      command,
+      {QStringLiteral("report [--database FILE] --system hearing|vision|speech --id ID --nr N --output FILE.pdf")});
+  const ReportOptions options(line);
+  if (const std::optional<int> end = line.parse(args)) return *end;
   Call call;
   QString error;
-  if (!parseCall(args, &call, &error)) return usage(error);
+  if (const QStringList rest = line.positionalArguments(); !rest.isEmpty())
+    return line.wrongCall(clitext::unexpectedArgument(rest.first()));
+  if (!options.read(&call, &error)) return line.wrongCall(error);
   const std::optional<std::int32_t> nr = reports::readNumberCode(call.nr);
-  if (!nr || *nr < 1) return usage(QStringLiteral("opcja --nr wymaga numeru wyniku, 1 lub więcej"));
+  if (!nr || *nr < 1) return line.wrongCall(QStringLiteral("opcja --nr wymaga numeru wyniku, 1 lub więcej"));
   const QStringList systems = {QStringLiteral("hearing"), QStringLiteral("vision"), QStringLiteral("speech")};
-  if (!systems.contains(call.system)) return usage(clitext::unknownSystem(call.system));
+  if (!systems.contains(call.system)) return line.wrongCall(clitext::unknownSystem(call.system));
 
   // A report only reads: a database that is not there is not created.
   const std::unique_ptr<TDM> dm = openDatabaseForReading(call.database, "report");

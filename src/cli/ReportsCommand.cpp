@@ -3,9 +3,10 @@
 
 #include "ChoiceOptions.h"
 #include "CliTexts.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
-#include "SchoolCommands.h"
+#include "SystemsOption.h"
 #include "db/DbError.h"
 #include "reports/PagePainter.h"
 #include "school/BatchReports.h"
@@ -20,50 +21,7 @@
 // file cannot (or may not) be written or the database failed, 2 for a wrong
 // call or a database that cannot be opened.
 
-bool takeSystems(QStringList& args, QList<school::System>* systems, QString* error) {
-  QList<school::System> named;
-  const QString option = QStringLiteral("--system");
-  QStringList values;
-  for (qsizetype i = 0; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--")) break;
-    if (args[i] == option) {
-      if (i + 1 >= args.size()) {
-        *error = clitext::needsValue(option);
-        return false;
-      }
-      values << args[i + 1];
-      args.remove(i, 2);
-      --i;
-    } else if (args[i].startsWith(option + QLatin1Char('='))) {
-      values << args[i].mid(option.size() + 1);
-      args.remove(i);
-      --i;
-    }
-  }
-  for (const QString& v : values)
-    for (const QString& name : v.split(QLatin1Char(','))) {
-      const std::optional<school::System> s = school::systemOfKey(name.trimmed());
-      if (!s) {
-        *error = clitext::unknownSystem(name);
-        return false;
-      }
-      if (!named.contains(*s)) named << *s;
-    }
-  systems->clear();
-  for (const school::System s : school::kSystems)
-    if (named.isEmpty() || named.contains(s)) *systems << s;
-  return true;
-}
-
 namespace {
-
-int usage(const QString& error) {
-  QTextStream err(stderr);
-  if (!error.isEmpty()) err << "orbanta-cli reports: " << error << '\n';
-  err << clitext::kUsage << "reports [--database FILE] " << kChoiceUsage
-      << " [--system hearing|vision|speech]... [--all-results] --output FILE.pdf\n";
-  return 2;
-}
 
 int fail(const QString& message) {
   QTextStream(stderr) << "orbanta-cli reports: " << message << '\n';
@@ -72,19 +30,31 @@ int fail(const QString& message) {
 
 }  // namespace
 
-int runReports(const QStringList& arguments) {
-  QStringList args = arguments;
+int runReports(const Command& command, const QStringList& args) {
+  CommandLine line(command,
+                   {QStringLiteral("reports [--database FILE] ") + QLatin1String(kChoiceUsage) + QLatin1Char(' ') +
+                    QLatin1String(kSystemsUsage) + QStringLiteral(" [--all-results] --output FILE.pdf")});
+  const DatabaseOption databaseOption(line);
+  const ChoiceOptions choiceOptions(line);
+  const SystemsOption systemsOption(line);
+  const QCommandLineOption allResults(QStringLiteral("all-results"),
+                                      QStringLiteral("every result of each system, not only the latest"));
+  const QCommandLineOption outputOption(QStringLiteral("output"), QStringLiteral("the PDF file to write"),
+                                        QStringLiteral("FILE.pdf"));
+  line.addOption(allResults);
+  line.addOption(outputOption);
+  if (const std::optional<int> end = line.parse(args)) return *end;
   school::Choice choice;
   school::BatchOptions options;
-  QString output, database, error;
-  bool hasOutput = false;
-  if (!takeChoiceOptions(args, &choice, &error) || !takeSystems(args, &options.systems, &error) ||
-      !takeValueOption(args, QStringLiteral("output"), &output, &hasOutput, &error))
-    return usage(error);
-  options.allResults = takeFlag(args, QStringLiteral("all-results"));
-  if (!takeDatabaseOption(args, &database, &error)) return usage(error);
-  if (!args.isEmpty()) return usage(clitext::unexpectedArgument(args.first()));
-  if (output.isEmpty()) return usage(clitext::missingOption(QStringLiteral("--output")));
+  QString database, error;
+  if (!choiceOptions.read(&choice, &error) || !systemsOption.read(&options.systems, &error) ||
+      !databaseOption.read(&database, &error))
+    return line.wrongCall(error);
+  options.allResults = line.parser().isSet(allResults);
+  const QString output = line.parser().value(outputOption);
+  if (const QStringList rest = line.positionalArguments(); !rest.isEmpty())
+    return line.wrongCall(clitext::unexpectedArgument(rest.first()));
+  if (output.isEmpty()) return line.wrongCall(clitext::missingOption(QStringLiteral("--output")));
 
   const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "reports");
   if (!dm) return 2;

@@ -4,6 +4,7 @@
 
 #include "ChoiceOptions.h"
 #include "CliTexts.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "db/DbError.h"
@@ -17,35 +18,24 @@
 // success, 1 when the output could not be written or the database failed
 // while reading, 2 for a wrong call or a database that cannot be opened.
 
-namespace {
-
-int usage(const QString& error) {
-  QTextStream err(stderr);
-  if (!error.isEmpty()) err << "orbanta-cli search: " << error << '\n';
-  err << clitext::kUsage << "search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]\n";
-  return 2;
-}
-
-}  // namespace
-
-int runSearch(const QStringList& arguments) {
-  QStringList args = arguments;
-  QString pesel, imie, nazwisko, database, error;
-  bool given = false;  // an empty text is a text like any other
-  if (!takeValueOption(args, QStringLiteral("pesel"), &pesel, &given, &error) ||
-      !takeValueOption(args, QStringLiteral("imie"), &imie, &given, &error) ||
-      !takeValueOption(args, QStringLiteral("nazwisko"), &nazwisko, &given, &error) ||
-      !takeDatabaseOption(args, &database, &error))
-    return usage(error);
-  if (!args.isEmpty()) return usage(clitext::unexpectedArgument(args.first()));
+int runSearch(const Command& command, const QStringList& args) {
+  CommandLine line(command,
+                   {QStringLiteral("search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]")});
+  const DatabaseOption databaseOption(line);
+  const PersonSearchOptions person(line);
+  if (const std::optional<int> end = line.parse(args)) return *end;
+  QString database, error;
+  if (!databaseOption.read(&database, &error)) return line.wrongCall(error);
+  if (const QStringList rest = line.positionalArguments(); !rest.isEmpty())
+    return line.wrongCall(clitext::unexpectedArgument(rest.first()));
 
   const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "search");
   if (!dm) return 2;
 
   QFile out;
-  if (!out.open(stdout, QIODevice::WriteOnly)) return usage(clitext::standardOutputFailed());
+  if (!out.open(stdout, QIODevice::WriteOnly)) return line.wrongCall(clitext::standardOutputFailed());
   try {
-    dm->PersonTable.setFilterText(personSearchFilter(pesel, imie, nazwisko));
+    dm->PersonTable.setFilterText(personSearchFilter(person.pesel(), person.imie(), person.nazwisko()));
     dm->PersonTable.setFiltered(true);
     if (!exportVisibleCsv(dm->PersonTable, out) || !out.flush()) {
       QTextStream(stderr) << "orbanta-cli search: " << clitext::standardOutputFailed() << '\n';

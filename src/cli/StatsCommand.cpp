@@ -3,6 +3,7 @@
 
 #include "ChoiceOptions.h"
 #include "CliTexts.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "OutputOption.h"
@@ -22,14 +23,6 @@
 
 namespace {
 
-int usage(const QString& error) {
-  QTextStream err(stderr);
-  if (!error.isEmpty()) err << "orbanta-cli stats: " << error << '\n';
-  err << clitext::kUsage << "stats [--database FILE] --by wojewodztwo|szkola|plec " << kChoiceUsage << ' '
-      << kOutputUsage << '\n';
-  return 2;
-}
-
 int fail(const QString& message) {
   QTextStream(stderr) << "orbanta-cli stats: " << message << '\n';
   return 1;
@@ -37,19 +30,28 @@ int fail(const QString& message) {
 
 }  // namespace
 
-int runStats(const QStringList& arguments) {
-  QStringList args = arguments;
+int runStats(const Command& command, const QStringList& args) {
+  CommandLine line(command, {QStringLiteral("stats [--database FILE] --by wojewodztwo|szkola|plec ") +
+                             QLatin1String(kChoiceUsage) + QLatin1Char(' ') + QLatin1String(kOutputUsage)});
+  const DatabaseOption databaseOption(line);
+  const QCommandLineOption byOption(QStringLiteral("by"), QStringLiteral("the groups: provinces, schools or sexes"),
+                                    QStringLiteral("wojewodztwo|szkola|plec"));
+  line.addOption(byOption);
+  const ChoiceOptions choiceOptions(line);
+  const OutputOptions outputOptions(line);
+  if (const std::optional<int> end = line.parse(args)) return *end;
   school::Choice choice;
-  QString by, database, error;
+  QString database, error;
   OutputChoice output;
-  bool hasBy = false;
-  if (!takeChoiceOptions(args, &choice, &error) || !takeValueOption(args, QStringLiteral("by"), &by, &hasBy, &error) ||
-      !takeOutputOptions(args, &output, &error) || !takeDatabaseOption(args, &database, &error))
-    return usage(error);
-  if (!args.isEmpty()) return usage(clitext::unexpectedArgument(args.first()));
-  if (!hasBy) return usage(clitext::missingOption(QStringLiteral("--by")));
+  if (!choiceOptions.read(&choice, &error) || !outputOptions.read(&output, &error) ||
+      !databaseOption.read(&database, &error))
+    return line.wrongCall(error);
+  if (const QStringList rest = line.positionalArguments(); !rest.isEmpty())
+    return line.wrongCall(clitext::unexpectedArgument(rest.first()));
+  if (!line.parser().isSet(byOption)) return line.wrongCall(clitext::missingOption(QStringLiteral("--by")));
+  const QString by = line.parser().value(byOption);
   const std::optional<school::GroupBy> group = school::groupOfKey(by);
-  if (!group) return usage(QStringLiteral("nieznany podział „%1” (wojewodztwo, szkola albo plec)").arg(by));
+  if (!group) return line.wrongCall(QStringLiteral("nieznany podział „%1” (wojewodztwo, szkola albo plec)").arg(by));
 
   const std::unique_ptr<TDM> dm = openCurrentDatabaseForReading(database, "stats");
   if (!dm) return 2;

@@ -11,17 +11,9 @@
 #include <windows.h>
 #endif
 
-#include "CliTexts.h"
 #include "Commands.h"
 
 namespace {
-
-struct Command {
-  const char* name;
-  const char* usage;
-  int (*run)(const QStringList&);
-  const char* repeatable = "";  // options that may be given more than once, space separated
-};
 
 const Command kCommands[] = {
     {"parse", "parse FILE...                      read result files and print each as one JSON line", runParse},
@@ -46,20 +38,16 @@ const Command kCommands[] = {
     {"reports",
      "reports [--database FILE] [CHOICE] [--system hearing|vision|speech]... [--all-results] --output FILE.pdf\n"
      "                                      write the chosen children's report pages as one PDF",
-     runReports, "--system"},
+     runReports},
     {"referrals",
      "referrals [--database FILE] [CHOICE] [--system hearing|vision|speech]... [OUTPUT]\n"
      "                                      print the children to refer (a finding in the latest result), as CSV",
-     runReferrals, "--system"},
+     runReferrals},
     {"stats",
      "stats [--database FILE] --by wojewodztwo|szkola|plec [CHOICE] [OUTPUT]\n"
      "                                      print children examined and with findings per group, as CSV",
      runStats},
 };
-
-const char kNamesAfterDashes[] =
-    "  --help                              show this text\n"
-    "  --                                  ends the options: what follows is a file name even if it starts with -";
 
 void printHelp(FILE* out) {
   QTextStream s(out);
@@ -78,13 +66,6 @@ void printHelp(FILE* out) {
        "\n"
        "OUTPUT of a table: standard output as CSV when none is given; --output FILE writes a file, a spreadsheet\n"
        "with typed cells when its name ends in .xlsx, else CSV; --format csv|xlsx chooses where the name does not\n";
-}
-
-// The synopsis of a command's usage, without the words that explain it.
-QString synopsis(const Command& c) {
-  const QString first = QString::fromUtf8(c.usage).section(QLatin1Char('\n'), 0, 0);
-  const qsizetype gap = first.indexOf(QLatin1String("  "));
-  return gap < 0 ? first : first.left(gap);
 }
 
 // Painting a report page needs the fonts of a GUI application; off a desktop
@@ -135,26 +116,8 @@ int main(int argc, char** argv) {
   }
   for (const Command& c : kCommands) {
     if (name != QLatin1String(c.name)) continue;
-    // Options come before "--"; what follows it is taken as names, even when it starts with "-".
-    const qsizetype end = args.contains(QStringLiteral("--")) ? args.indexOf(QStringLiteral("--")) : args.size();
-    const QStringList options = args.mid(0, end);
-    if (options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h"))) {
-      QTextStream(stdout) << "Usage: orbanta-cli " << c.usage << "\n\n" << kNamesAfterDashes << '\n';
-      return 0;
-    }
-    QStringList seen;
-    const QStringList repeatable = QString::fromLatin1(c.repeatable).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& a : options) {
-      if (!a.startsWith(QLatin1String("--"))) continue;
-      const QString option = a.section(QLatin1Char('='), 0, 0);
-      if (seen.contains(option) && !repeatable.contains(option)) {
-        QTextStream(stderr) << "orbanta-cli " << name << ": " << clitext::givenTwice(option) << '\n'
-                            << clitext::kUsage << synopsis(c) << '\n';
-        return 2;
-      }
-      seen << option;
-    }
-    return c.run(args);
+    // Each command reads its own options, "--help" among them.
+    return c.run(c, args);
   }
   QTextStream(stderr) << "orbanta-cli: nieznane polecenie „" << name << "”\n";
   printHelp(stderr);
