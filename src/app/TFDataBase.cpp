@@ -26,6 +26,8 @@
 #include "db/TDM.h"
 #include "shell/Dialogs.h"
 
+#include <utility>
+
 using catalogue::Caption;
 using catalogue::Message;
 
@@ -36,12 +38,19 @@ constexpr int kClientHeight = 610;
 
 const QColor kPersonGridColour(255, 255, 202);
 const QColor kIdTitleColour(255, 128, 128);
-const QColor kAudimoColour(0, 0, 160);
-const QColor kVisimoColour(0, 128, 0);
-const QColor kFonimoColour(217, 0, 0);
-const QColor kAudimoGridColour(128, 128, 255);
-const QColor kVisimoGridColour(128, 255, 128);
-const QColor kFonimoGridColour(255, 185, 185);
+
+// What the window's layout adds to each system's description, in the order
+// of the systems.
+const struct {
+  int left;     // of its group
+  int idWidth;  // of its grid's first column
+  const char* image;
+  Message deleteFailed;
+} kSystemLayout[] = {
+    {4, 115, "Image1", Message::AudimoDeleteError},
+    {343, 114, "Image2", Message::VisimoDeleteError},
+    {682, 114, "Image3", Message::FonimoDeleteError},
+};
 
 const QString kId = QStringLiteral("Id");
 
@@ -101,15 +110,6 @@ class GridsHeld {
 
 }  // namespace
 
-// What tells the three show actions apart.
-template <class Record>
-struct TFDataBase::System {
-  TTable& table;
-  std::unique_ptr<Record> TDM::*slot;
-  bool (TFDataBase::*load)(TPerson*, Record*, QString*);
-  bool (ReportPresenter::*present)(const TPerson&, const Record&);
-};
-
 TFDataBase::TFDataBase(TDM& dm, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -133,7 +133,30 @@ void TFDataBase::setReportPresenter(ReportPresenter* presenter) {
 void TFDataBase::buildControls() {
   setFont(appfonts::windowDefault());
   setFixedSize(kClientWidth, kClientHeight);
+  buildPersonGroup();
+  for (const screening::System s : screening::kSystems)
+    systems_[static_cast<int>(s)] = buildSystemGroup(s, kSystemLayout[static_cast<int>(s)].left);
+  const auto named = [this](screening::System s, QGroupBox*& group, QLabel*& image, PanelButton*& showBtn,
+                            DataGrid*& grid, PanelButton*& deleteBtn) {
+    const SystemControls& c = controls(s);
+    group = c.group;
+    image = c.image;
+    showBtn = c.showBtn;
+    grid = c.grid;
+    deleteBtn = c.deleteBtn;
+  };
+  named(screening::System::Hearing, AudimoGrp, Image1, AudimoShowBtn, AudimoGrid, DeleteAudimoBtn);
+  named(screening::System::Vision, VisimoGrp, Image2, VisimoShowBtn, VisimoGrid, DeleteVisimoBtn);
+  named(screening::System::Speech, FonimoGrp, Image3, FonimoShowBtn, FonimoGrid, DeleteFonimoBtn);
+  buildBottomPanel();
+  for (DataGrid* g : {PersonGrid, AudimoGrid, VisimoGrid, FonimoGrid})
+    connect(g->gridModel(), &TableGridModel::readFailureChanged, this, &TFDataBase::showReadFailures);
+  showReadFailures();  // the grids read their first rows while being made
+  connectControls();
+  setTabOrders();
+}
 
+void TFDataBase::buildPersonGroup() {
   PersonGrp = makeGroup("PersonGrp", this, {4, 2, 1012, 262});
   PersonGrid = new DataGrid(QStringLiteral("PersonGrid"), dm_.PersonTable,
                             {{{kId, QStringLiteral("Identyfikator")}, 119},
@@ -162,20 +185,9 @@ void TFDataBase::buildControls() {
   Label1->setBuddy(PESELEdit);
   ImieLabel->setBuddy(ImieEdit);
   NazwiskoLabel->setBuddy(NazwiskoEdit);
+}
 
-  buildSystemGroup(AudimoGrp, Image1, AudimoShowBtn, AudimoGrid, DeleteAudimoBtn, "Audimo", kAudimoColour,
-                   kAudimoGridColour, QStringLiteral(":/emblems/ear.svg"), 115, dm_.AudimoTable, 4);
-  buildSystemGroup(VisimoGrp, Image2, VisimoShowBtn, VisimoGrid, DeleteVisimoBtn, "Visimo", kVisimoColour,
-                   kVisimoGridColour, QStringLiteral(":/emblems/eye.svg"), 114, dm_.VisimoTable, 343);
-  buildSystemGroup(FonimoGrp, Image3, FonimoShowBtn, FonimoGrid, DeleteFonimoBtn, "Fonimo", kFonimoColour,
-                   kFonimoGridColour, QStringLiteral(":/emblems/lips.svg"), 114, dm_.FonimoTable, 682);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image2->setObjectName(QStringLiteral("Image2"));
-  Image3->setObjectName(QStringLiteral("Image3"));
-  AudimoGrp->setTitle(QStringLiteral("Audimo 2005"));
-  VisimoGrp->setTitle(QStringLiteral("Visimo 2005"));
-  FonimoGrp->setTitle(QStringLiteral("Fonimo 2005"));
-
+void TFDataBase::buildBottomPanel() {
   Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -197,90 +209,75 @@ void TFDataBase::buildControls() {
   QPalette warning = StatusLabel->palette();
   warning.setColor(QPalette::WindowText, Qt::darkRed);
   StatusLabel->setPalette(warning);
-  for (DataGrid* g : {PersonGrid, AudimoGrid, VisimoGrid, FonimoGrid})
-    connect(g->gridModel(), &TableGridModel::readFailureChanged, this, &TFDataBase::showReadFailures);
-  showReadFailures();  // the grids read their first rows while being made
+}
 
+void TFDataBase::connectControls() {
   connect(SearchBtn, &QPushButton::clicked, this, &TFDataBase::SearchBtnClick);
   connect(ClearBtn, &QPushButton::clicked, this, &TFDataBase::ClearBtnClick);
   connect(PESELEdit, &ClickableLineEdit::clicked, this, &TFDataBase::PESELEditClick);
   connect(ImieEdit, &ClickableLineEdit::clicked, this, &TFDataBase::ImieEditClick);
   connect(NazwiskoEdit, &ClickableLineEdit::clicked, this, &TFDataBase::NazwiskoEditClick);
   connect(DeletePersonBtn, &QPushButton::clicked, this, &TFDataBase::DeletePersonBtnClick);
-  connect(DeleteAudimoBtn, &PanelButton::clicked, this, &TFDataBase::DeleteAudimoBtnClick);
-  connect(DeleteVisimoBtn, &PanelButton::clicked, this, &TFDataBase::DeleteVisimoBtnClick);
-  connect(DeleteFonimoBtn, &PanelButton::clicked, this, &TFDataBase::DeleteFonimoBtnClick);
-  connect(AudimoShowBtn, &PanelButton::clicked, this, &TFDataBase::AudimoShowBtnClick);
-  connect(VisimoShowBtn, &PanelButton::clicked, this, &TFDataBase::VisimoShowBtnClick);
-  connect(FonimoShowBtn, &PanelButton::clicked, this, &TFDataBase::FonimoShowBtnClick);
   connect(CloseBtn, &QPushButton::clicked, this, &TFDataBase::CloseBtnClick);
   connect(SchoolBtn, &QPushButton::clicked, this, &TFDataBase::SchoolBtnClick);
-
   // The person grid is read-only: its own keyboard delete is refused.
   connect(PersonGrid, &DataGrid::deleteKeyPressed, this, [] {});
-  connect(AudimoGrid, &DataGrid::deleteKeyPressed, this,
-          [this] { deleteResults(AudimoGrid, static_cast<int>(Message::AudimoDeleteError), true); });
-  connect(VisimoGrid, &DataGrid::deleteKeyPressed, this,
-          [this] { deleteResults(VisimoGrid, static_cast<int>(Message::VisimoDeleteError), true); });
-  connect(FonimoGrid, &DataGrid::deleteKeyPressed, this,
-          [this] { deleteResults(FonimoGrid, static_cast<int>(Message::FonimoDeleteError), true); });
-
-  setTabOrder(PersonGrid, DeletePersonBtn);
-  setTabOrder(DeletePersonBtn, PESELEdit);
-  setTabOrder(PESELEdit, ImieEdit);
-  setTabOrder(ImieEdit, NazwiskoEdit);
-  setTabOrder(NazwiskoEdit, SearchBtn);
-  setTabOrder(SearchBtn, ClearBtn);
-  setTabOrder(ClearBtn, AudimoShowBtn);
-  setTabOrder(AudimoShowBtn, AudimoGrid);
-  setTabOrder(AudimoGrid, DeleteAudimoBtn);
-  setTabOrder(DeleteAudimoBtn, VisimoShowBtn);
-  setTabOrder(VisimoShowBtn, VisimoGrid);
-  setTabOrder(VisimoGrid, DeleteVisimoBtn);
-  setTabOrder(DeleteVisimoBtn, FonimoShowBtn);
-  setTabOrder(FonimoShowBtn, FonimoGrid);
-  setTabOrder(FonimoGrid, DeleteFonimoBtn);
-  setTabOrder(DeleteFonimoBtn, CloseBtn);
+  for (const screening::System s : screening::kSystems) {
+    const SystemControls& c = controls(s);
+    connect(c.deleteBtn, &PanelButton::clicked, this, [this, s] { deleteResults(s, false); });
+    connect(c.grid, &DataGrid::deleteKeyPressed, this, [this, s] { deleteResults(s, true); });
+    connect(c.showBtn, &PanelButton::clicked, this, [this, s] { showAction(s); });
+  }
 }
 
-void TFDataBase::buildSystemGroup(QGroupBox*& group, QLabel*& image, PanelButton*& showBtn, DataGrid*& grid,
-                                  PanelButton*& deleteBtn, const char* suffix, const QColor& colour,
-                                  const QColor& gridColour, const QString& emblem, int idWidth, TTable& table,
-                                  int left) {
-  const QString name = QLatin1String(suffix);
-  group = makeGroup((name + QStringLiteral("Grp")).toLatin1().constData(), this, {left, 268, 334, 290});
-  group->setObjectName(name + QStringLiteral("Grp"));
-  QPalette p = group->palette();
+void TFDataBase::setTabOrders() {
+  QList<QWidget*> order{PersonGrid, DeletePersonBtn, PESELEdit, ImieEdit, NazwiskoEdit, SearchBtn, ClearBtn};
+  for (const SystemControls& c : systems_) order << c.showBtn << c.grid << c.deleteBtn;
+  order << CloseBtn;
+  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+TFDataBase::SystemControls TFDataBase::buildSystemGroup(screening::System system, int left) {
+  const screening::SystemDescription& d = screening::describe(system);
+  const QColor colour = QColor::fromRgb(d.colour);
+  // The controls are named after the program: "AudimoGrp", "AudimoShowBtn", ...
+  const QString name = QString::fromUtf8(d.program).section(QLatin1Char(' '), 0, 0);
+  SystemControls c;
+  c.group = makeGroup((name + QStringLiteral("Grp")).toLatin1().constData(), this, {left, 268, 334, 290});
+  c.group->setTitle(QString::fromUtf8(d.program));
+  QPalette p = c.group->palette();
   p.setColor(QPalette::Window, colour);
   p.setColor(QPalette::WindowText, Qt::white);
-  group->setPalette(p);
-  group->setAutoFillBackground(true);
+  c.group->setPalette(p);
+  c.group->setAutoFillBackground(true);
 
-  image = new QLabel(group);
-  image->setGeometry(10, 22, 70, 70);
-  image->setPixmap(emblemPixmap(emblem, image->size(), devicePixelRatioF()));
+  c.image = new QLabel(c.group);
+  c.image->setObjectName(QLatin1String(kSystemLayout[static_cast<int>(system)].image));
+  c.image->setGeometry(10, 22, 70, 70);
+  c.image->setPixmap(emblemPixmap(QLatin1String(d.emblem), c.image->size(), devicePixelRatioF()));
 
-  showBtn = new PanelButton(name + QStringLiteral("ShowBtn"), group);
-  showBtn->setGeometry(90, 36, 234, 41);
-  showBtn->setFace(colour);
+  c.showBtn = new PanelButton(name + QStringLiteral("ShowBtn"), c.group);
+  c.showBtn->setGeometry(90, 36, 234, 41);
+  c.showBtn->setFace(colour);
   // Mouse-driven: the pressed look lasts while the mouse button is down.
-  connect(showBtn, &PanelButton::mouseDown, showBtn, &PanelButton::setPressedLook);
-  connect(showBtn, &PanelButton::mouseUp, showBtn, &PanelButton::setReleasedLook);
+  connect(c.showBtn, &PanelButton::mouseDown, c.showBtn, &PanelButton::setPressedLook);
+  connect(c.showBtn, &PanelButton::mouseUp, c.showBtn, &PanelButton::setReleasedLook);
 
-  grid = new DataGrid(name + QStringLiteral("Grid"), table,
-                      {{{kId, QStringLiteral("Identyfikator")}, idWidth},
-                       {{QStringLiteral("DataBad"), QStringLiteral("Data badania")}, 0}},
-                      group);
-  grid->setGeometry(10, 100, 314, 146);
-  grid->setBackground(gridColour);
-  grid->setTitleBackground(kId, kIdTitleColour);
+  c.grid = new DataGrid(name + QStringLiteral("Grid"), dm_.resultTable(system),
+                        {{{kId, QStringLiteral("Identyfikator")}, kSystemLayout[static_cast<int>(system)].idWidth},
+                         {{QStringLiteral("DataBad"), QStringLiteral("Data badania")}, 0}},
+                        c.group);
+  c.grid->setGeometry(10, 100, 314, 146);
+  c.grid->setBackground(QColor::fromRgb(d.lightColour));
+  c.grid->setTitleBackground(kId, kIdTitleColour);
 
-  deleteBtn = new PanelButton(QStringLiteral("Delete") + name + QStringLiteral("Btn"), group);
-  deleteBtn->setGeometry(10, 252, 314, 30);
-  deleteBtn->setFace(colour);
-  deleteBtn->setCaption(QStringLiteral("Usuń..."));
-  connect(deleteBtn, &PanelButton::mouseDown, deleteBtn, &PanelButton::setPressedLook);
-  connect(deleteBtn, &PanelButton::mouseUp, deleteBtn, &PanelButton::setReleasedLook);
+  c.deleteBtn = new PanelButton(QStringLiteral("Delete") + name + QStringLiteral("Btn"), c.group);
+  c.deleteBtn->setGeometry(10, 252, 314, 30);
+  c.deleteBtn->setFace(colour);
+  c.deleteBtn->setCaption(QStringLiteral("Usuń..."));
+  connect(c.deleteBtn, &PanelButton::mouseDown, c.deleteBtn, &PanelButton::setPressedLook);
+  connect(c.deleteBtn, &PanelButton::mouseUp, c.deleteBtn, &PanelButton::setReleasedLook);
+  return c;
 }
 
 void TFDataBase::FormCreate() {
@@ -291,7 +288,7 @@ void TFDataBase::FormCreate() {
   ClearBtn->setText(catalogue::caption(Caption::ClearSearch));
   CloseBtn->setText(catalogue::caption(Caption::Close));
   const QString show = catalogue::caption(Caption::ShowResults);
-  for (PanelButton* b : {AudimoShowBtn, VisimoShowBtn, FonimoShowBtn}) b->setCaption(show);
+  for (const SystemControls& c : systems_) c.showBtn->setCaption(show);
 }
 
 void TFDataBase::showEvent(QShowEvent* event) {
@@ -303,18 +300,13 @@ void TFDataBase::showEvent(QShowEvent* event) {
 }
 
 void TFDataBase::showReadFailures() {
-  const struct {
-    DataGrid* grid;
-    const char16_t* what;
-  } grids[] = {{PersonGrid, u"listy osób"},
-               {AudimoGrid, u"wyników Audimo 2005"},
-               {VisimoGrid, u"wyników Visimo 2005"},
-               {FonimoGrid, u"wyników Fonimo 2005"}};
+  QList<std::pair<DataGrid*, QString>> grids{{PersonGrid, QStringLiteral("listy osób")}};
+  for (const screening::System s : screening::kSystems)
+    grids.append({controls(s).grid, QStringLiteral("wyników ") + QString::fromUtf8(screening::describe(s).program)});
   QStringList lines;
-  for (const auto& g : grids)
-    if (g.grid->gridModel()->readFailed())
-      lines << QStringLiteral("Nie można odczytać %1: %2")
-                   .arg(QString::fromUtf16(g.what), g.grid->gridModel()->lastError());
+  for (const auto& [grid, what] : grids)
+    if (grid->gridModel()->readFailed())
+      lines << QStringLiteral("Nie można odczytać %1: %2").arg(what, grid->gridModel()->lastError());
   const QString text = lines.join(QLatin1Char('\n'));
   StatusLabel->setText(text);
   StatusLabel->setToolTip(text);
@@ -407,17 +399,12 @@ void TFDataBase::deletePersons() {
   });
 }
 
-void TFDataBase::DeleteAudimoBtnClick() {
-  deleteResults(AudimoGrid, static_cast<int>(Message::AudimoDeleteError), false);
-}
-void TFDataBase::DeleteVisimoBtnClick() {
-  deleteResults(VisimoGrid, static_cast<int>(Message::VisimoDeleteError), false);
-}
-void TFDataBase::DeleteFonimoBtnClick() {
-  deleteResults(FonimoGrid, static_cast<int>(Message::FonimoDeleteError), false);
-}
+void TFDataBase::DeleteAudimoBtnClick() { deleteResults(screening::System::Hearing, false); }
+void TFDataBase::DeleteVisimoBtnClick() { deleteResults(screening::System::Vision, false); }
+void TFDataBase::DeleteFonimoBtnClick() { deleteResults(screening::System::Speech, false); }
 
-void TFDataBase::deleteResults(DataGrid* grid, int failureMessage, bool currentWhenNoneSelected) {
+void TFDataBase::deleteResults(screening::System system, bool currentWhenNoneSelected) {
+  DataGrid* grid = controls(system).grid;
   TTable& table = grid->gridModel()->table();
   try {
     if (table.recordCount() <= 0) return;
@@ -432,7 +419,7 @@ void TFDataBase::deleteResults(DataGrid* grid, int failureMessage, bool currentW
     const TBookmark current = grid->gridModel()->bookmarkAt(grid->currentIndex().row());
     if (current.isValid()) rows << current;
   }
-  const QString text = catalogue::message(static_cast<Message>(failureMessage));
+  const QString text = catalogue::message(kSystemLayout[static_cast<int>(system)].deleteFailed);
   GridsHeld held{grid};
   deleteRows(table, rows, [&text] { showError(text); });
 }
@@ -449,31 +436,41 @@ bool TFDataBase::LoadFonimoResult(TPerson* person, TFonimo* result, QString* rea
   return ::LoadFonimoResult(dm_, person, result, reason);
 }
 
-void TFDataBase::AudimoShowBtnClick() {
-  showAction(System<TAudimo>{dm_.AudimoTable, &TDM::currentAudimo, &TFDataBase::LoadAudimoResult,
-                             &ReportPresenter::presentAudimo});
+void TFDataBase::AudimoShowBtnClick() { showAction(screening::System::Hearing); }
+void TFDataBase::VisimoShowBtnClick() { showAction(screening::System::Vision); }
+void TFDataBase::FonimoShowBtnClick() { showAction(screening::System::Speech); }
+
+bool TFDataBase::present(const TPerson& person, const TAudimo& result) {
+  return presenter_->presentAudimo(person, result);
+}
+bool TFDataBase::present(const TPerson& person, const TVisimo& result) {
+  return presenter_->presentVisimo(person, result);
+}
+bool TFDataBase::present(const TPerson& person, const TFonimo& result) {
+  return presenter_->presentFonimo(person, result);
 }
 
-void TFDataBase::VisimoShowBtnClick() {
-  showAction(System<TVisimo>{dm_.VisimoTable, &TDM::currentVisimo, &TFDataBase::LoadVisimoResult,
-                             &ReportPresenter::presentVisimo});
-}
-
-void TFDataBase::FonimoShowBtnClick() {
-  showAction(System<TFonimo>{dm_.FonimoTable, &TDM::currentFonimo, &TFDataBase::LoadFonimoResult,
-                             &ReportPresenter::presentFonimo});
-}
-
-template <class Record>
-void TFDataBase::showAction(const System<Record>& system) {
+void TFDataBase::showAction(screening::System system) {
   try {
-    if (system.table.recordCount() <= 0 || system.table.recNo() <= 0) return;
+    TTable& table = dm_.resultTable(system);
+    if (table.recordCount() <= 0 || table.recNo() <= 0) return;
   } catch (const DbError& e) {
     showErrorNoIcon(withReason(catalogue::message(Message::ReportLoadError), e.message()));
     return;
   }
-  std::unique_ptr<Record>& resultSlot = dm_.*system.slot;
-  // Records left behind by an earlier show action that ended early go first.
+  switch (system) {
+    case screening::System::Hearing:
+      return showAction(dm_.currentAudimo);
+    case screening::System::Vision:
+      return showAction(dm_.currentVisimo);
+    case screening::System::Speech:
+      return showAction(dm_.currentFonimo);
+  }
+}
+
+template <class Record>
+void TFDataBase::showAction(
+    std::unique_ptr<Record>& resultSlot) {  // Records left behind by an earlier show action that ended early go first.
   dm_.currentPerson.reset();
   resultSlot.reset();
 
@@ -489,12 +486,11 @@ void TFDataBase::showAction(const System<Record>& system) {
   }
 
   QString reason;
-  if (!(this->*system.load)(dm_.currentPerson.get(), resultSlot.get(), &reason)) {
+  if (!::loadResult(dm_, dm_.currentPerson.get(), resultSlot.get(), &reason)) {
     showErrorNoIcon(withReason(catalogue::message(Message::ReportLoadError), reason));
   } else {
     try {
-      if (!(presenter_->*system.present)(*dm_.currentPerson, *resultSlot))
-        showErrorNoIcon(catalogue::message(Message::ReportPrepareError));
+      if (!present(*dm_.currentPerson, *resultSlot)) showErrorNoIcon(catalogue::message(Message::ReportPrepareError));
     } catch (const std::exception& e) {
       // The records stay in their slots until the next show action or the end.
       showStandardError(QString::fromUtf8(e.what()));

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <memory>
 
 #include "results/Records.h"
+#include "results/ScreeningSystem.h"
 
 class QGroupBox;
 class QLabel;
@@ -106,23 +108,37 @@ class TFDataBase : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  template <class Record>
-  struct System;
+  // One system's group of controls, made from the system's description.
+  struct SystemControls {
+    QGroupBox* group = nullptr;
+    QLabel* image = nullptr;
+    PanelButton* showBtn = nullptr;
+    DataGrid* grid = nullptr;
+    PanelButton* deleteBtn = nullptr;
+  };
 
   void buildControls();
-  void buildSystemGroup(QGroupBox*& group, QLabel*& image, PanelButton*& showBtn, DataGrid*& grid,
-                        PanelButton*& deleteBtn, const char* suffix, const QColor& colour, const QColor& gridColour,
-                        const QString& emblem, int idWidth, TTable& table, int left);
+  void buildPersonGroup();
+  void buildBottomPanel();
+  void connectControls();
+  void setTabOrders();
+  SystemControls buildSystemGroup(screening::System system, int left);
   void FormCreate();
   void showReadFailures();
   // Grids whose last read failed read again (a search or a new showing is a fresh look).
   void retryFailedGrids();
   void deletePersons();
-  void deleteResults(DataGrid* grid, int failureMessage, bool currentWhenNoneSelected);
+  void deleteResults(screening::System system, bool currentWhenNoneSelected);
+  void showAction(screening::System system);
   template <class Record>
-  void showAction(const System<Record>& system);
+  void showAction(std::unique_ptr<Record>& resultSlot);
+  bool present(const TPerson& person, const TAudimo& result);
+  bool present(const TPerson& person, const TVisimo& result);
+  bool present(const TPerson& person, const TFonimo& result);
+  const SystemControls& controls(screening::System system) const { return systems_[static_cast<int>(system)]; }
 
   TDM& dm_;
+  std::array<SystemControls, std::size(screening::kSystems)> systems_;
   ReportPresenter* presenter_ = nullptr;
   std::unique_ptr<ReportPresenter> loadOnly_;
   TFSchool* school_ = nullptr;

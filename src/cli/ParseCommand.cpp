@@ -10,6 +10,7 @@
 #include "results/FormatCode.h"
 #include "results/Parsers.h"
 #include "results/ResultFile.h"
+#include "results/ScreeningSystem.h"
 
 // orbanta-cli parse FILE...: one JSON line per file, in the order given:
 //   {"file":...,"code":...,"valid":true,"person":{...},"result":{...}}
@@ -25,11 +26,9 @@ enum Status { kAllValid = 0, kSomeInvalid = 1, kUnreadable = 2 };
 // Parses `line` into fresh records and, when it is well formed, appends the
 // person and the result, dated like an import dates it.
 template <class Result>
-bool appendParsed(bool (*parse)(TPerson&, Result&, const QString&), const QString& line, const QString& file,
-                  QByteArray& out) {
+bool appendParsed(Result& result, const QString& line, const QString& file, QByteArray& out) {
   TPerson person;
-  Result result;
-  if (!parse(person, result, line)) return false;
+  if (!parseLine(person, result, line)) return false;
   result.DataBad = fileDateText(file);
   out += ",\"valid\":true,\"person\":" + recordJson(person) + ",\"result\":" + recordJson(result);
   return true;
@@ -46,12 +45,9 @@ Status parseFile(const QString& file, QByteArray& out) {
   const QString code = formatCode(*line);
   out += ",\"code\":" + jsonString(code);
   bool valid = false;
-  if (code == u"KS") {
-    valid = appendParsed<TAudimo>(ParseAudimoLine, *line, file, out);
-  } else if (code == u"KW") {
-    valid = appendParsed<TVisimo>(ParseVisimoLine, *line, file, out);
-  } else if (code == u"KM") {
-    valid = appendParsed<TFonimo>(ParseFonimoLine, *line, file, out);
+  if (const std::optional<screening::System> system = screening::systemOfFormatCode(code)) {
+    screening::AnyResult result = screening::emptyResult(*system);
+    valid = std::visit([&](auto& r) { return appendParsed(r, *line, file, out); }, result);
   }
   if (!valid) out += ",\"valid\":false";
   out += "}\n";

@@ -38,18 +38,17 @@ bool isCounter(const char* field) {
 void readPerson(TTable& t, TPerson& p, const SystemDescription& system) {
   t.edit();
   for (const RecordField<TPerson>& f : recordFields<TPerson>()) {
-    if (qstrcmp(f.name, "Id") == 0) continue;
-    if (isCounter(f.name) && qstrcmp(f.name, system.counter) != 0) continue;
+    if (!f.reported || (isCounter(f.name) && qstrcmp(f.name, system.counter) != 0)) continue;
     readField(t, p, f);
   }
 }
 
-// Reads the result fields; the file's person number (PID) stays as it is.
+// Reads the result fields the report pages use.
 template <class Record>
 void readResult(TTable& t, Record& r) {
   t.edit();
   for (const RecordField<Record>& f : recordFields<Record>())
-    if (qstrcmp(f.name, "PID") != 0) readField(t, r, f);
+    if (f.reported) readField(t, r, f);
 }
 
 // The person stage, then the result stage; a failing stage ends the load.

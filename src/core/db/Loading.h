@@ -18,3 +18,14 @@ class TDM;
 bool LoadAudimoResult(TDM& dm, TPerson* person, TAudimo* result, QString* reason = nullptr);
 bool LoadVisimoResult(TDM& dm, TPerson* person, TVisimo* result, QString* reason = nullptr);
 bool LoadFonimoResult(TDM& dm, TPerson* person, TFonimo* result, QString* reason = nullptr);
+
+// The same, chosen by the record's type.
+inline bool loadResult(TDM& dm, TPerson* person, TAudimo* result, QString* reason = nullptr) {
+  return LoadAudimoResult(dm, person, result, reason);
+}
+inline bool loadResult(TDM& dm, TPerson* person, TVisimo* result, QString* reason = nullptr) {
+  return LoadVisimoResult(dm, person, result, reason);
+}
+inline bool loadResult(TDM& dm, TPerson* person, TFonimo* result, QString* reason = nullptr) {
+  return LoadFonimoResult(dm, person, result, reason);
+}

@@ -20,3 +20,14 @@ bool ParseAudimoLine(TPerson& person, TAudimo& result, const QString& line, cons
 bool ParseVisimoLine(TPerson& person, TVisimo& result, const QString& line);
 // Speech ("KM").
 bool ParseFonimoLine(TPerson& person, TFonimo& result, const QString& line);
+
+// The parser of a record's system, chosen by the record's type.
+inline bool parseLine(TPerson& person, TAudimo& result, const QString& line) {
+  return ParseAudimoLine(person, result, line);
+}
+inline bool parseLine(TPerson& person, TVisimo& result, const QString& line) {
+  return ParseVisimoLine(person, result, line);
+}
+inline bool parseLine(TPerson& person, TFonimo& result, const QString& line) {
+  return ParseFonimoLine(person, result, line);
+}

@@ -30,7 +30,7 @@ struct TPerson {
 };
 
 inline constexpr RecordField<TPerson> kPersonFields[] = {
-    {"Id", &TPerson::Id, 0},
+    {"Id", &TPerson::Id, 0, false},
     {"Imie", &TPerson::Imie, 1},
     {"Nazwisko", &TPerson::Nazwisko, 2},
     {"PESEL", &TPerson::PESEL, 3},
@@ -67,7 +67,7 @@ struct TAudimo {
 };
 
 inline constexpr RecordField<TAudimo> kAudimoFields[] = {
-    {"PID", &TAudimo::PID, 2},
+    {"PID", &TAudimo::PID, 2, false},
     {"Nr", &TAudimo::Nr, 1},
     {"SID", &TAudimo::SID, 3},
     {"Pyt1", &TAudimo::Pyt1, 12},
@@ -100,7 +100,7 @@ struct TVisimo {
 
 inline constexpr RecordField<TVisimo> kVisimoFields[] = {
     {"Nr", &TVisimo::Nr, 1},
-    {"PID", &TVisimo::PID, 2},
+    {"PID", &TVisimo::PID, 2, false},
     {"SID", &TVisimo::SID, 3},
     {"Pyt1", &TVisimo::Pyt1, 7},
     {"Pyt2", &TVisimo::Pyt2, 8},
@@ -136,15 +136,20 @@ struct TFonimo {
 };
 
 inline constexpr RecordField<TFonimo> kFonimoFields[] = {
-    {"PID", &TFonimo::PID, 2},      {"Nr", &TFonimo::Nr, 1},         {"SID", &TFonimo::SID, 3},
-    {"Pyt1", &TFonimo::Pyt1, 17},   {"Pyt2", &TFonimo::Pyt2, 18},    {"Pyt3", &TFonimo::Pyt3, 19},
-    {"Pyt4", &TFonimo::Pyt4, 20},   {"Pyt5", &TFonimo::Pyt5, 21},    {"Pyt6", &TFonimo::Pyt6, 22},
-    {"Pyt7", &TFonimo::Pyt7, 23},   {"Pyt8", &TFonimo::Pyt8, 24},    {"Pyt9", &TFonimo::Pyt9, 25},
-    {"Pyt10", &TFonimo::Pyt10, 26}, {"AR", &TFonimo::AR, 5},         {"SF", &TFonimo::SF, 6},
-    {"MO", &TFonimo::MO, 7},        {"PA_X", &TFonimo::PA_X, 8},     {"PA_Y", &TFonimo::PA_Y, 9},
-    {"G1_X", &TFonimo::G1_X, 10},   {"G1_Y", &TFonimo::G1_Y, 11},    {"G2", &TFonimo::G2, 12},
-    {"G3", &TFonimo::G3, 13},       {"PM", &TFonimo::PM, 14},        {"GR", &TFonimo::GR, 15},
-    {"SL", &TFonimo::SL, 16},       {"Wyniki", &TFonimo::Wyniki, 4}, {"DataBad", &TFonimo::DataBad, 27},
+    {"PID", &TFonimo::PID, 2, false},    {"Nr", &TFonimo::Nr, 1},
+    {"SID", &TFonimo::SID, 3},           {"Pyt1", &TFonimo::Pyt1, 17},
+    {"Pyt2", &TFonimo::Pyt2, 18},        {"Pyt3", &TFonimo::Pyt3, 19},
+    {"Pyt4", &TFonimo::Pyt4, 20},        {"Pyt5", &TFonimo::Pyt5, 21},
+    {"Pyt6", &TFonimo::Pyt6, 22},        {"Pyt7", &TFonimo::Pyt7, 23},
+    {"Pyt8", &TFonimo::Pyt8, 24},        {"Pyt9", &TFonimo::Pyt9, 25},
+    {"Pyt10", &TFonimo::Pyt10, 26},      {"AR", &TFonimo::AR, 5, false},
+    {"SF", &TFonimo::SF, 6, false},      {"MO", &TFonimo::MO, 7, false},
+    {"PA_X", &TFonimo::PA_X, 8, false},  {"PA_Y", &TFonimo::PA_Y, 9, false},
+    {"G1_X", &TFonimo::G1_X, 10, false}, {"G1_Y", &TFonimo::G1_Y, 11, false},
+    {"G2", &TFonimo::G2, 12, false},     {"G3", &TFonimo::G3, 13, false},
+    {"PM", &TFonimo::PM, 14, false},     {"GR", &TFonimo::GR, 15, false},
+    {"SL", &TFonimo::SL, 16, false},     {"Wyniki", &TFonimo::Wyniki, 4},
+    {"DataBad", &TFonimo::DataBad, 27},
 };
 
 // The field table of a record type.

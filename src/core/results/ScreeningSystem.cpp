@@ -5,9 +5,12 @@ namespace screening {
 namespace {
 
 const SystemDescription kDescriptions[] = {
-    {System::Hearing, "audimo", "KS", "hearing", "słuch", "S", &TPerson::S, ":/emblems/ear.svg"},
-    {System::Vision, "visimo", "KW", "vision", "wzrok", "W", &TPerson::W, ":/emblems/eye.svg"},
-    {System::Speech, "fonimo", "KM", "speech", "mowa", "M", &TPerson::M, ":/emblems/lips.svg"},
+    {System::Hearing, "audimo", "KS", "hearing", "słuch", "S", &TPerson::S, ":/emblems/ear.svg", "Audimo 2005",
+     0x0000A0, 0x8080FF},
+    {System::Vision, "visimo", "KW", "vision", "wzrok", "W", &TPerson::W, ":/emblems/eye.svg", "Visimo 2005", 0x008000,
+     0x80FF80},
+    {System::Speech, "fonimo", "KM", "speech", "mowa", "M", &TPerson::M, ":/emblems/lips.svg", "Fonimo 2005", 0xD90000,
+     0xFFB9B9},
 };
 
 template <class Text>

@@ -23,7 +23,10 @@ struct SystemDescription {
   const char* word;        // the name lists and tables show, UTF-8: "słuch"
   const char* counter;     // the person column counting the child's results: "S"
   std::int32_t TPerson::*counterMember;
-  const char* emblem;  // the emblem's resource (compiled into the reports library)
+  const char* emblem;    // the emblem's resource (compiled into the reports library)
+  const char* program;   // the screening program's name on windows and pages: "Audimo 2005"
+  unsigned colour;       // its colour, 0xRRGGBB: group boxes, buttons, charts
+  unsigned lightColour;  // the lighter one of its lists
 };
 
 const SystemDescription& describe(System system);

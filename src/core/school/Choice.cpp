@@ -8,6 +8,7 @@
 #include "db/Schema.h"
 #include "db/SearchFilter.h"
 #include "reports/Vocabulary.h"
+#include "results/ScreeningSystem.h"
 
 namespace school {
 
@@ -88,9 +89,10 @@ Condition personCondition(const Choice& choice, const QString& alias) {
   if (choice.byDate()) {
     // Only children with a result inside the range.
     QStringList any;
-    for (const char* table : {"audimo", "visimo", "fonimo"}) {
+    for (const screening::System s : screening::kSystems) {
       const Condition d = dateCondition(choice, QStringLiteral("r"));
-      any << QStringLiteral("EXISTS (SELECT 1 FROM %1 r WHERE r.Id = %2Id AND %3)").arg(QLatin1String(table), p, d.sql);
+      any << QStringLiteral("EXISTS (SELECT 1 FROM %1 r WHERE r.Id = %2Id AND %3)")
+                 .arg(QLatin1String(screening::describe(s).table), p, d.sql);
       values += d.values;
     }
     sql << QStringLiteral("(%1)").arg(any.join(QStringLiteral(" OR ")));

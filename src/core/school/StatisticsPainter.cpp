@@ -23,17 +23,7 @@ QFont reportFont(qreal pointSize, bool bold, const QPaintDevice* device) {
 
 }  // namespace
 
-QColor systemColour(System system) {
-  switch (system) {
-    case System::Hearing:
-      return QColor(0, 0, 160);
-    case System::Vision:
-      return QColor(0, 128, 0);
-    case System::Speech:
-      break;
-  }
-  return QColor(217, 0, 0);
-}
+QColor systemColour(System system) { return QColor::fromRgb(screening::describe(system).colour); }
 
 void paintChart(const Statistics& stats, QPainter& painter, const QRectF& area) {
   painter.save();
