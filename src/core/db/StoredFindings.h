@@ -11,7 +11,7 @@ class DbConnection;
 // is stored (column Wniosek), and every person row keeps, per system, how many
 // results the child has and the finding of the latest one (columns
 // AudimoWyniki, AudimoWniosek, ...), so that statistics read counts instead of
-// judging millions of pages. Triggers on the result tables keep the person's
+// judging millions of results. Triggers on the result tables keep the person's
 // columns true whoever adds or deletes a result.
 namespace findings {
 
