@@ -62,7 +62,7 @@ Finding FindingReader::hearing(const TPerson& person, const TAudimo& result) {
     return outsideTables(j);
   const ReportPage& page = audimo_->page();
   QStringList words;
-  // Top to bottom as the page shows them; every code is in the table once the judgement reads.
+  // Top to bottom as the page shows them; the judgement has read every code.
   const std::pair<const char*, const QString*> verdicts[] = {
       {"BID_Z", &result.BID_Z}, {"BID_Y", &result.BID_Y}, {"BID_X", &result.BID_X}};
   for (const auto& [stem, stored] : verdicts) {

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/reports/ReportFixtures.h"
