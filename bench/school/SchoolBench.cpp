@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "db/TDM.h"
+#include "findings/Judge.h"
 #include "reports/Findings.h"
 #include "reports/PagePainter.h"
 #include "school/BatchReports.h"
@@ -73,11 +74,8 @@ void FiveHundredPagesToPdf(benchmark::State& state) {
 }
 BENCHMARK(FiveHundredPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One result judged by filling its report form: what storing the finding with
-// each imported result would cost.
-void JudgeOneResult(benchmark::State& state) {
-  reports::FindingReader reader;
-  TPerson p;
+// A whole hearing result: its codes read, a test showing a problem.
+void sampleHearing(TPerson& p, TAudimo& a) {
   p.Imie = QStringLiteral("Zofia");
   p.Nazwisko = QStringLiteral("Kowalska");
   p.PESEL = QStringLiteral("92031512345");
@@ -86,7 +84,9 @@ void JudgeOneResult(benchmark::State& state) {
   p.Szkola = QStringLiteral("P");
   p.SzkolaNr = 12;
   p.Kod = QStringLiteral("00-950");
-  TAudimo a;
+  p.Zamieszkanie = QStringLiteral("2");
+  p.Ocena = QStringLiteral("4");
+  p.Powtarza = QStringLiteral("N");
   a.Pyt1 = a.Pyt2 = a.Pyt4 = a.Pyt6 = QStringLiteral("A");
   a.Pyt3 = QStringLiteral("B");
   a.Pyt5 = QStringLiteral("C");
@@ -95,9 +95,28 @@ void JudgeOneResult(benchmark::State& state) {
   a.TestWord = 80;
   a.TestIlustr = 75;
   a.DataBad = QStringLiteral("2026-05-04");
-  for (auto _ : state) benchmark::DoNotOptimize(reader.hearing(p, a).state);
+}
+
+// One result judged from its stored codes: what storing the finding with
+// each imported result costs.
+void JudgeOneResult(benchmark::State& state) {
+  TPerson p;
+  TAudimo a;
+  sampleHearing(p, a);
+  for (auto _ : state) benchmark::DoNotOptimize(findings::judge(p, a));
 }
 BENCHMARK(JudgeOneResult)->Unit(benchmark::kMicrosecond);
+
+// One result's finding in the words of its filled report form: what each
+// referral costs.
+void FindingWordsOfOneResult(benchmark::State& state) {
+  reports::FindingReader reader;
+  TPerson p;
+  TAudimo a;
+  sampleHearing(p, a);
+  for (auto _ : state) benchmark::DoNotOptimize(reader.hearing(p, a).state);
+}
+BENCHMARK(FindingWordsOfOneResult)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,29 +7,11 @@
 #include "db/Dialect.h"
 #include "db/Schema.h"
 #include "db/StoredRecords.h"
-#include "reports/Findings.h"
+#include "findings/Judge.h"
 
 namespace findings {
 
 namespace {
-
-reports::FindingReader& reader() {
-  // The forms are reused; each thread fills its own.
-  thread_local reports::FindingReader r;
-  return r;
-}
-
-Code codeOf(const reports::Finding& f) {
-  switch (f.state) {
-    case reports::Finding::State::None:
-      return kNone;
-    case reports::Finding::State::Found:
-      return kFound;
-    case reports::Finding::State::Unreadable:
-      break;
-  }
-  return kUnreadable;
-}
 
 // Rows are judged in parts of this many, so that a large database is never
 // held in memory at once.
@@ -101,10 +83,6 @@ void refillPersons(DbConnection& db) {
 }
 
 }  // namespace
-
-Code judge(const TPerson& person, const TAudimo& result) { return codeOf(reader().hearing(person, result)); }
-Code judge(const TPerson& person, const TVisimo& result) { return codeOf(reader().vision(person, result)); }
-Code judge(const TPerson& person, const TFonimo& result) { return codeOf(reader().speech(person, result)); }
 
 QStringList resultTables() { return {schema::audimo().name, schema::visimo().name, schema::fonimo().name}; }
 

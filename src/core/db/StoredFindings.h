@@ -3,29 +3,20 @@
 #include <QString>
 #include <QStringList>
 
-#include "results/Records.h"
+#include "findings/Judge.h"
 
 class DbConnection;
 
-// Every stored result keeps its finding, judged by its report page when it is
-// stored (column Wniosek), and every person row keeps, per system, how many
+// Every stored result keeps its finding, judged from its stored codes when it
+// is stored (column Wniosek), and every person row keeps, per system, how many
 // results the child has and the finding of the latest one (columns
 // AudimoWyniki, AudimoWniosek, ...), so that statistics read counts instead of
-// judging millions of pages. Triggers on the result tables keep the person's
+// judging millions of results. Triggers on the result tables keep the person's
 // columns true whoever adds or deletes a result.
 namespace findings {
 
-// The stored codes.
-enum Code : int {
-  kNone = 0,        // the page shows nothing wrong
-  kFound = 1,       // at least one test shows a problem
-  kUnreadable = 2,  // the page cannot be filled; also a result stored without being judged
-};
-
-// Judged with the stored person's fields, as the report page shows them.
-Code judge(const TPerson& person, const TAudimo& result);
-Code judge(const TPerson& person, const TVisimo& result);
-Code judge(const TPerson& person, const TFonimo& result);
+// The stored codes (findings::Code) and the judge over a person and a result
+// record (findings::judge) are the findings library's own (findings/Judge.h).
 
 // The three result tables, in the order of the systems.
 QStringList resultTables();

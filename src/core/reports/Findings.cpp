@@ -3,11 +3,14 @@
 #include <optional>
 #include <utility>
 
+#include "findings/HearingCodes.h"
+#include "findings/Judge.h"
+#include "findings/SpeechCodes.h"
+#include "findings/VisionCodes.h"
 #include "reports/ReportFillError.h"
 #include "reports/TAudimoRaport.h"
 #include "reports/TFonimoRaport.h"
 #include "reports/TVisimoRaport.h"
-#include "reports/Vocabulary.h"
 
 namespace reports {
 
@@ -26,11 +29,12 @@ QString fill(Form& form, const TPerson& person, const Result& result) {
 
 Finding unreadable(const QString& reason) { return {Finding::State::Unreadable, {}, reason}; }
 
-// A test code the report's tables do not know: the page shows it as stored,
-// which tells neither a problem nor its absence.
-Finding outsideTables(const char* field, const QString& stored) {
+// The page is filled, yet the judgement is unreadable: a test code the
+// report's tables do not know, which the page shows as stored and which
+// tells neither a problem nor its absence.
+Finding outsideTables(const findings::Judgement& j) {
   return unreadable(
-      QStringLiteral("wartość spoza tabel raportu w polu %1: \u201E%2\u201D").arg(QLatin1String(field), stored));
+      QStringLiteral("wartość spoza tabel raportu w polu %1: \u201E%2\u201D").arg(QLatin1String(j.field), j.value));
 }
 
 Finding fromWords(const QStringList& words) {
@@ -54,61 +58,60 @@ FindingReader::~FindingReader() = default;
 
 Finding FindingReader::hearing(const TPerson& person, const TAudimo& result) {
   if (const QString reason = fill(*audimo_, person, result); !reason.isEmpty()) return unreadable(reason);
-  const std::pair<const char*, const QString*> verdictCodes[] = {
-      {"BID_Z", &result.BID_Z}, {"BID_Y", &result.BID_Y}, {"BID_X", &result.BID_X}};
-  for (const auto& [field, stored] : verdictCodes) {
-    const std::optional<std::int32_t> code = readNumberCode(*stored);
-    if (!code || !hearingVerdict(*code)) return outsideTables(field, *stored);
-  }
+  if (const findings::Judgement j = findings::judgeHearing(person, result); j.code == findings::kUnreadable)
+    return outsideTables(j);
   const ReportPage& page = audimo_->page();
-  const QString maybe = *hearingVerdict(2);
-  const QString surely = *hearingVerdict(3);
   QStringList words;
-  // Top to bottom as the page shows them.
-  for (const char* stem : {"BID_Z", "BID_Y", "BID_X"}) {
-    const QString verdict = page.text(QLatin1String(stem) + QStringLiteral("Label"));
-    if (verdict == maybe || verdict == surely)
-      words << page.text(QLatin1String(stem) + QStringLiteral("Text")) + QLatin1Char(' ') + verdict;
+  // Top to bottom as the page shows them; the judgement has read every code.
+  const std::pair<const char*, const QString*> verdicts[] = {
+      {"BID_Z", &result.BID_Z}, {"BID_Y", &result.BID_Y}, {"BID_X", &result.BID_X}};
+  for (const auto& [stem, stored] : verdicts) {
+    const std::optional<findings::Reading> verdict = findings::hearingVerdict(*readNumberCode(*stored));
+    if (verdict && verdict->found())
+      words << page.text(QLatin1String(stem) + QStringLiteral("Text")) + QLatin1Char(' ') +
+                   page.text(QLatin1String(stem) + QStringLiteral("Label"));
   }
   return fromWords(words);
 }
 
 Finding FindingReader::vision(const TPerson& person, const TVisimo& result) {
   if (const QString reason = fill(*visimo_, person, result); !reason.isEmpty()) return unreadable(reason);
-  // The contrast and colour characters are digits once the page is filled,
-  // and every digit has its word; only a plate number can be out of range.
-  if (!stereoPlates(result.Anaglif)) return outsideTables("Anaglif", result.Anaglif);
+  if (const findings::Judgement j = findings::judgeVision(person, result); j.code == findings::kUnreadable)
+    return outsideTables(j);
   const ReportPage& page = visimo_->page();
   QStringList words;
-  const QString contrast = QStringLiteral("KontrastText");
-  for (const char* eye : {"KontrastLabelR", "KontrastLabelL"})
-    if (page.text(QLatin1String(eye)) == QStringLiteral("nieprawidłowy"))
-      words << wordsOf(page, contrast, QLatin1String(eye));
-  const QString colour = page.text(QStringLiteral("DaltonResultLabel"));
-  if (!colour.isEmpty() && colour != QStringLiteral("wzrok prawidłowy"))
-    words << page.text(QStringLiteral("DaltonText")) + QLatin1Char(' ') + colour;
-  for (int i = 1; i <= 3; ++i) {
-    const QString plate = QStringLiteral("Anaglif%1Label").arg(i);
-    if (page.text(plate) == QStringLiteral("źle")) words << wordsOf(page, QStringLiteral("AnaglifText"), plate);
-  }
+  const std::pair<findings::Eye, const char*> eyes[] = {{findings::Eye::Right, "KontrastLabelR"},
+                                                        {findings::Eye::Left, "KontrastLabelL"}};
+  for (const auto& [eye, label] : eyes)
+    if (const auto verdict = findings::contrastReading(result.Kontrast, eye); verdict && verdict->found())
+      words << wordsOf(page, QStringLiteral("KontrastText"), QLatin1String(label));
+  if (const auto colour = findings::colourReading(result.Dalton); colour && colour->result.found())
+    words << page.text(QStringLiteral("DaltonText")) + QLatin1Char(' ') +
+                 page.text(QStringLiteral("DaltonResultLabel"));
+  if (const auto plates = findings::stereoPlates(result.Anaglif))
+    for (std::size_t i = 0; i < plates->size(); ++i)
+      if ((*plates)[i].found())
+        words << wordsOf(page, QStringLiteral("AnaglifText"), QStringLiteral("Anaglif%1Label").arg(i + 1));
   return fromWords(words);
 }
 
 Finding FindingReader::speech(const TPerson& person, const TFonimo& result) {
   if (const QString reason = fill(*fonimo_, person, result); !reason.isEmpty()) return unreadable(reason);
+  if (const findings::Judgement j = findings::judgeSpeech(person, result); j.code == findings::kUnreadable)
+    return outsideTables(j);
   const ReportPage& page = fonimo_->page();
-  const QString wrong = *speechAssessment(QLatin1Char('2'));
-  const SpeechForm form = speechForm(result.Wyniki);
-  if (form == SpeechForm::Unknown) return outsideTables("Wyniki", result.Wyniki);
-  for (const QChar c : result.Wyniki)
-    if (!speechAssessment(c)) return outsideTables("Wyniki", result.Wyniki);
+  const findings::SpeechForm form = findings::speechForm(result.Wyniki);
   QStringList words;
-  for (const SpeechPart part : {SpeechPart::SF, SpeechPart::MO, SpeechPart::AR, SpeechPart::SL, SpeechPart::GR,
-                                SpeechPart::G1, SpeechPart::G2, SpeechPart::G3, SpeechPart::PM, SpeechPart::PA}) {
-    if (!partInForm(part, form)) continue;
-    if (page.text(TFonimoRaport::valueLabel(part)) == wrong)
-      words << page.text(TFonimoRaport::captionLabel(part)) + QStringLiteral(": ") + wrong;
-  }
+  const auto read = [&](const auto& order) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const auto assessment = findings::speechAssessment(result.Wyniki.at(static_cast<qsizetype>(i)));
+      if (assessment && assessment->found())
+        words << page.text(TFonimoRaport::captionLabel(order[i])) + QStringLiteral(": ") +
+                     page.text(TFonimoRaport::valueLabel(order[i]));
+    }
+  };
+  if (form == findings::SpeechForm::FiveParts) read(findings::fivePartOrder());
+  if (form == findings::SpeechForm::EightParts) read(findings::eightPartOrder());
   return fromWords(words);
 }
 

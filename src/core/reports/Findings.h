@@ -10,8 +10,8 @@ class TAudimoRaport;
 class TVisimoRaport;
 class TFonimoRaport;
 
-// Whether a result sends the child to a specialist, read off the report page
-// the result fills, so the words and the codes are the report's own.
+// A result's finding (findings/Judge.h) in the words of its report page, for
+// the referrals: each problem as the page words it.
 namespace reports {
 
 struct Finding {
@@ -29,16 +29,11 @@ struct Finding {
   bool unreadable() const { return state == State::Unreadable; }
 };
 
-// Fills one reused form per system, so that many results are judged cheaply.
-//   hearing: any of the three test verdicts "może mieć problemy ze słuchem"
-//            or "na pewno ma problemy ze słuchem" (codes 2 and 3);
-//   vision:  either eye "nieprawidłowy", a colour vision verdict other than
-//            "wzrok prawidłowy" (a test not done shows none), any plate "źle";
-//   speech:  any part of the test's form "niepoprawna".
-// A test code outside the report's tables (a verdict other than 0 to 3, a
-// plate number other than 0 to 7, a speech result neither of five nor of
-// eight parts or with a part other than 0, 1, 2) makes the result unreadable,
-// never one without a finding.
+// Fills one reused form per system, so that many results are read cheaply.
+// The findings tables tell which codes are a problem; the words are those
+// of the page's labels that show such codes. A result is unreadable
+// with the fill error's message where the page cannot be filled, and with
+// the field and its stored value where a test code is outside the tables.
 class FindingReader {
  public:
   FindingReader();

@@ -36,7 +36,7 @@ const PartLine& lineOf(SpeechPart part) {
   return kPartLines[0];
 }
 
-const QString kNoAssessment = QStringLiteral(" - ");
+const QString kNoAssessment = findings::kNoAssessment.text();
 
 }  // namespace
 

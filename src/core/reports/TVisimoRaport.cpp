@@ -69,13 +69,8 @@ bool TVisimoRaport::FillReport(const TPerson* person, const TVisimo* result) {
   setText(QStringLiteral("SIDLabel"), r.SID);
   setText(QStringLiteral("NrLabel"), examinationNumber(r.Nr, person->W));
 
-  if (r.Kontrast.isEmpty()) {
-    setText(QStringLiteral("KontrastLabelR"), kNoContrast);
-    setText(QStringLiteral("KontrastLabelL"), kNoContrast);
-  } else {
-    setText(QStringLiteral("KontrastLabelR"), contrastVerdict(r.Kontrast, Eye::Right));
-    setText(QStringLiteral("KontrastLabelL"), contrastVerdict(r.Kontrast, Eye::Left));
-  }
+  setText(QStringLiteral("KontrastLabelR"), contrastLabel(r.Kontrast, Eye::Right));
+  setText(QStringLiteral("KontrastLabelL"), contrastLabel(r.Kontrast, Eye::Left));
 
   const ColourTest colour = colourTest(r.Dalton);
   setText(QStringLiteral("DaltonTypeLabel"), colour.type);

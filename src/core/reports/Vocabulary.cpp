@@ -1,8 +1,8 @@
 #include "reports/Vocabulary.h"
 
 #include <cmath>
-#include <limits>
 
+#include "findings/HearingCodes.h"
 #include "reports/ReportFillError.h"
 
 namespace reports {
@@ -33,45 +33,19 @@ std::optional<QString> lookUp(const NumberEntry (&table)[N], int code) {
   return std::nullopt;
 }
 
-// A character of a test result read as a one-digit number.
-int digitAt(const QString& stored, qsizetype index, const QString& field) {
-  if (index >= stored.size()) throw ReportFillError(field, stored);
-  const char16_t c = stored.at(index).unicode();
-  if (c < u'0' || c > u'9') throw ReportFillError(field, stored);
-  return c - u'0';
+std::optional<QString> wordOf(const std::optional<findings::Reading>& reading) {
+  if (!reading) return std::nullopt;
+  return reading->text();
 }
 
 }  // namespace
 
 // --- Reading a code -------------------------------------------------------
 
-QString upperCasedLetters(QStringView stored) {
-  QString out = stored.toString();
-  for (QChar& c : out)
-    if (c.unicode() >= u'a' && c.unicode() <= u'z') c = QChar(c.unicode() - u'a' + u'A');
-  return out;
-}
-
 QChar letterCode(const QString& stored, const QString& field) {
-  if (stored.isEmpty()) throw ReportFillError(field, stored);
-  return upperCasedLetters(QStringView(stored).first(1)).at(0);
-}
-
-std::optional<std::int32_t> readNumberCode(QStringView stored) {
-  qsizetype i = 0;
-  bool negative = false;
-  if (i < stored.size() && (stored[i] == u'+' || stored[i] == u'-')) negative = stored[i++] == u'-';
-  if (i == stored.size()) return std::nullopt;
-  std::int64_t value = 0;
-  for (; i < stored.size(); ++i) {
-    const char16_t c = stored[i].unicode();
-    if (c < u'0' || c > u'9') return std::nullopt;
-    value = value * 10 + (c - u'0');
-    if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return static_cast<std::int32_t>(value);
+  const std::optional<QChar> code = findings::readLetterCode(stored);
+  if (!code) throw ReportFillError(field, stored);
+  return *code;
 }
 
 std::int32_t numberCode(const QString& stored, const QString& field) {
@@ -156,15 +130,7 @@ std::optional<QString> hearingAnswer(int question, QChar code) {
   return std::nullopt;
 }
 
-std::optional<QString> hearingVerdict(int code) {
-  static const NumberEntry table[] = {
-      {0, u"test niewykonany"},
-      {1, u"test zaliczony"},
-      {2, u"może mieć problemy ze słuchem"},
-      {3, u"na pewno ma problemy ze słuchem"},
-  };
-  return lookUp(table, code);
-}
+std::optional<QString> hearingVerdict(int code) { return wordOf(findings::hearingVerdict(code)); }
 
 std::optional<QString> calibrationText(int code) {
   static const NumberEntry table[] = {{0, u"nie ma kalibratora"}, {1, u"ma kalibrator"}};
@@ -193,38 +159,27 @@ std::optional<QString> visionAnswer(int question, QChar code) {
 }
 
 QString contrastVerdict(const QString& kontrast, Eye eye) {
-  static constexpr int kMinimums[4] = {5, 7, 4, 3};
-  const QString field = QStringLiteral("Kontrast");
-  const qsizetype first = eye == Eye::Right ? 0 : 4;
-  // The eye's four characters must all be there, even when an early score decides.
-  if (kontrast.size() < first + 4) throw ReportFillError(field, kontrast);
-  for (int i = 0; i < 4; ++i)
-    if (digitAt(kontrast, first + i, field) < kMinimums[i]) return QStringLiteral("nieprawidłowy");
-  return QStringLiteral("prawidłowy");
+  const std::optional<findings::Reading> verdict = findings::eyeVerdict(kontrast, eye);
+  if (!verdict) throw ReportFillError(QStringLiteral("Kontrast"), kontrast);
+  return verdict->text();
+}
+
+QString contrastLabel(const QString& kontrast, Eye eye) {
+  const std::optional<findings::Reading> shown = findings::contrastReading(kontrast, eye);
+  if (!shown) throw ReportFillError(QStringLiteral("Kontrast"), kontrast);
+  return shown->text();
 }
 
 ColourTest colourTest(const QString& dalton) {
-  if (dalton.isEmpty()) return {QStringLiteral("  -  "), QString()};
-  const QString field = QStringLiteral("Dalton");
-  if (dalton.size() < 3) throw ReportFillError(field, dalton);
-  const int t = digitAt(dalton, 1, field);
-  const int d = digitAt(dalton, 2, field);
-  if (t == 9)
-    return {QStringLiteral("test uproszczony"),
-            d == 0 ? QStringLiteral("wzrok prawidłowy") : QStringLiteral("problemy z rozpoznawaniem barw")};
-  if (d != 0) return {QStringLiteral("test normalny"), QStringLiteral("poważniejsze problemy ze wzrokiem")};
-  return {QStringLiteral("test normalny"),
-          t <= 1 ? QStringLiteral("wzrok prawidłowy") : QStringLiteral("problemy z rozpoznawaniem barw")};
+  const std::optional<findings::ColourReading> colour = findings::colourReading(dalton);
+  if (!colour) throw ReportFillError(QStringLiteral("Dalton"), dalton);
+  return {QString::fromUtf16(colour->type), colour->result.text()};
 }
 
 std::optional<std::array<QString, 3>> stereoPlates(const QString& anaglif) {
-  const QString none = QStringLiteral("  -  ");
-  const std::optional<std::int32_t> n = readNumberCode(anaglif);
-  if (!n) return std::array<QString, 3>{none, none, none};
-  if (*n < 0 || *n > 7) return std::nullopt;
-  std::array<QString, 3> plates;
-  for (int i = 0; i < 3; ++i) plates[i] = (*n & (1 << i)) != 0 ? QStringLiteral("dobrze") : QStringLiteral("źle");
-  return plates;
+  const std::optional<std::array<findings::Reading, 3>> plates = findings::stereoPlates(anaglif);
+  if (!plates) return std::nullopt;
+  return std::array<QString, 3>{(*plates)[0].text(), (*plates)[1].text(), (*plates)[2].text()};
 }
 
 // --- Speech ------------------------------------------------------------------
@@ -239,51 +194,6 @@ std::optional<QString> speechAnswer(int question, QChar code) {
   return std::nullopt;
 }
 
-std::optional<QString> speechAssessment(QChar c) {
-  static const LetterEntry table[] = {{u'0', u"brak"}, {u'1', u"poprawna"}, {u'2', u"niepoprawna"}};
-  return lookUp(table, c);
-}
-
-SpeechForm speechForm(const QString& wyniki) {
-  switch (wyniki.size()) {
-    case 0:
-      return SpeechForm::Empty;
-    case 5:
-      return SpeechForm::FiveParts;
-    case 8:
-      return SpeechForm::EightParts;
-    default:
-      return SpeechForm::Unknown;
-  }
-}
-
-const std::array<SpeechPart, 5>& fivePartOrder() {
-  static constexpr std::array<SpeechPart, 5> order = {SpeechPart::SF, SpeechPart::MO, SpeechPart::AR, SpeechPart::SL,
-                                                      SpeechPart::GR};
-  return order;
-}
-
-const std::array<SpeechPart, 8>& eightPartOrder() {
-  static constexpr std::array<SpeechPart, 8> order = {SpeechPart::SF, SpeechPart::MO, SpeechPart::AR, SpeechPart::G1,
-                                                      SpeechPart::G2, SpeechPart::G3, SpeechPart::PM, SpeechPart::PA};
-  return order;
-}
-
-bool partInForm(SpeechPart part, SpeechForm form) {
-  switch (form) {
-    case SpeechForm::FiveParts:
-      for (SpeechPart p : fivePartOrder())
-        if (p == part) return true;
-      return false;
-    case SpeechForm::EightParts:
-      for (SpeechPart p : eightPartOrder())
-        if (p == part) return true;
-      return false;
-    case SpeechForm::Empty:
-    case SpeechForm::Unknown:
-      break;
-  }
-  return true;
-}
+std::optional<QString> speechAssessment(QChar c) { return wordOf(findings::speechAssessment(c)); }
 
 }  // namespace reports
