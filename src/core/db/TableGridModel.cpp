@@ -274,10 +274,10 @@ TableGridModel::Page TableGridModel::readPage(int index) const {
   // Read from whichever known row is nearest: either end of the table or the
   // edge of a page already read. Near rows cost little however deep they lie.
   TBookmark anchor;
-  TTable::Direction direction = TTable::Direction::Forward;
+  KeysetPageReader::Direction direction = KeysetPageReader::Direction::Forward;
   int skip = first;
   if (count >= 0 && count - 1 - last < skip) {
-    direction = TTable::Direction::Backward;
+    direction = KeysetPageReader::Direction::Backward;
     skip = count - 1 - last;
   }
   for (auto it = pages_.cbegin(); it != pages_.cend(); ++it) {
@@ -286,11 +286,11 @@ TableGridModel::Page TableGridModel::readPage(int index) const {
     const int pLast = pFirst + static_cast<int>(it->keys.size()) - 1;
     if (pLast < first && first - pLast - 1 < skip) {
       anchor = it->keys.last();
-      direction = TTable::Direction::Forward;
+      direction = KeysetPageReader::Direction::Forward;
       skip = first - pLast - 1;
     } else if (pFirst > last && pFirst - last - 1 < skip) {
       anchor = it->keys.first();
-      direction = TTable::Direction::Backward;
+      direction = KeysetPageReader::Direction::Backward;
       skip = pFirst - last - 1;
     }
   }
@@ -298,8 +298,8 @@ TableGridModel::Page TableGridModel::readPage(int index) const {
   Page p;
   Busy busy(busy_);
   try {
-    QList<QVariantList> rows = table_.rowsNear(anchor, direction, skip, last - first + 1, fields_);
-    if (direction == TTable::Direction::Backward) std::reverse(rows.begin(), rows.end());
+    QList<QVariantList> rows = table_.pages().rowsNear(anchor, direction, skip, last - first + 1, fields_);
+    if (direction == KeysetPageReader::Direction::Backward) std::reverse(rows.begin(), rows.end());
     rowsRead_ += rows.size();
     const qsizetype keyCount = table_.definition().keyFields.size();
     for (const QVariantList& row : rows) {
