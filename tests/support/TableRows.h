@@ -4,11 +4,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <limits>
 #include <utility>
 
 #include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
+#include "db/TTable.h"
 
 // Rows written straight into the program's tables for a test: each searchable
 // text with its hidden case-folded copy beside it, as the stores write them,
@@ -17,9 +19,19 @@ namespace tablerows {
 
 using Fields = QList<std::pair<QString, QVariant>>;
 
+// A number given as text is stored as a number, an empty one as no value.
 inline QVariant stored(const TableDef& def, const QString& field, const QVariant& value) {
-  if (def.typeOf(field) != FieldType::Text) return value.isNull() ? QVariant() : value;
-  return textValue(value.isNull() ? QString() : value.toString());
+  const FieldType type = def.typeOf(field);
+  if (type == FieldType::Text) return textValue(value.isNull() ? QString() : value.toString());
+  if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty())) return {};
+  if (value.typeId() != QMetaType::QString) return value;
+  bool ok = false;
+  if (type == FieldType::Integer) {
+    const qlonglong n = value.toLongLong(&ok);
+    return ok ? QVariant(n) : value;
+  }
+  const double d = value.toDouble(&ok);
+  return ok ? QVariant(d) : value;
 }
 
 // Adds one row of `table` with the fields given (the others stay empty).
@@ -69,5 +81,33 @@ inline void update(DbConnection& db, const QString& table, const QVariantList& k
              values);
   db.changed();
 }
+
+// The rows a table object shows, in its order: the key fields, then `fields`.
+inline QList<QVariantList> shown(TTable& t, const QStringList& fields = {}) {
+  return t.pages().rowsNear({}, KeysetPageReader::Direction::Forward, 0, std::numeric_limits<int>::max(), fields);
+}
+
+// The values of the first field of the rows a table shows (the person's Id, a result's Id).
+inline QStringList shownKeys(TTable& t) {
+  QStringList out;
+  for (const QVariantList& row : shown(t)) out << row.value(0).toString();
+  return out;
+}
+
+// The positions of the rows a table shows, in its order.
+inline QList<TBookmark> shownMarks(TTable& t) {
+  QList<TBookmark> out;
+  const qsizetype keys = t.definition().keyFields.size();
+  for (const QVariantList& row : shown(t)) out << TBookmark{row.mid(0, keys)};
+  return out;
+}
+
+// Makes the table's first (or last) shown row current; false when it shows none.
+inline bool goToEnd(TTable& t, bool last) {
+  const std::optional<QVariantList> key = t.pages().keyNear(std::nullopt, last);
+  return key && t.gotoBookmark(TBookmark{*key});
+}
+inline bool goFirst(TTable& t) { return goToEnd(t, false); }
+inline bool goLast(TTable& t) { return goToEnd(t, true); }
 
 }  // namespace tablerows
