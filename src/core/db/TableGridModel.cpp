@@ -59,6 +59,7 @@ void TableGridModel::tableCurrentChanged() {
 
 void TableGridModel::refresh() {
   const bool wasFailed = failed_;
+  resetting_ = true;
   beginResetModel();
   pages_.clear();
   firstRows_ = {};
@@ -69,6 +70,7 @@ void TableGridModel::refresh() {
   failed_ = false;
   lastError_.clear();
   endResetModel();
+  resetting_ = false;
   markCurrent(currentRow());
   Q_EMIT currentRowMoved(marked_);
   // A read of the new rows that failed has told already.
@@ -134,12 +136,15 @@ int TableGridModel::rowCount(const QModelIndex& parent) const {
   return shown_;
 }
 
+// Those told of the reset may ask for more rows while it is still being told
+// (Qt's model tester does); rows inserted then would land inside the reset,
+// so the count waits for the next turn of the event loop.
 bool TableGridModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && count_ < 0 && shown_ >= 0;
+  return !parent.isValid() && count_ < 0 && shown_ >= 0 && !resetting_;
 }
 
 void TableGridModel::fetchMore(const QModelIndex& parent) {
-  if (!parent.isValid()) learnCount();
+  if (!parent.isValid() && !resetting_) learnCount();
 }
 
 void TableGridModel::learnCount() const {

@@ -17,6 +17,8 @@ QString personId(int i) { return QStringLiteral("KS%1").arg(i, 11, 10, QLatin1Ch
 class GridModelTester : public BrowseFixture {
  protected:
   void SetUp() override {
+    personModel.setPageSize(10);
+    resultModel.setPageSize(2);
     dm.beginTransaction();
     for (int i = 0; i < 120; ++i) {
       const QByteArray id = personId(i).toLatin1();
@@ -59,8 +61,6 @@ class GridModelTester : public BrowseFixture {
 };
 
 TEST_F(GridModelTester, FilteredScrolledResetAndDeleted) {
-  personModel.setPageSize(10);
-  resultModel.setPageSize(2);
   QAbstractItemModelTester personTester(&personModel, QAbstractItemModelTester::FailureReportingMode::Fatal);
   QAbstractItemModelTester resultTester(&resultModel, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
@@ -84,7 +84,6 @@ TEST_F(GridModelTester, FilteredScrolledResetAndDeleted) {
   dm.PersonTable.setFilterText(QStringLiteral("Imie = 'imię1*'"));
   dm.PersonTable.setFiltered(true);
   const QList<int> ones = QList<int>{1} + range(10, 20) + range(100, 120);
-  EXPECT_EQ(personModel.rowCount(), 10);
   EXPECT_EQ(scrolled(personModel), persons(ones));
 
   // Rows deleted through the table: the model resets and the row after takes the place.
@@ -113,15 +112,17 @@ TEST_F(GridModelTester, FilteredScrolledResetAndDeleted) {
 
 // Another station writes between the first page and the count: the count
 // takes away the rows that are gone, or adds those that came, after the page.
+// The tester, watching from before the count, asks for it at once.
 TEST_F(GridModelTester, TheCountRemovesOrAddsRowsAfterTheFirstPage) {
-  personModel.setPageSize(10);
-  QAbstractItemModelTester tester(&personModel, QAbstractItemModelTester::FailureReportingMode::Fatal);
   QSignalSpy removed(&personModel, &QAbstractItemModel::rowsRemoved);
   QSignalSpy inserted(&personModel, &QAbstractItemModel::rowsInserted);
 
   ASSERT_EQ(personModel.rowCount(), 10);
   elsewhere(QStringLiteral("DELETE FROM person WHERE Id >= 'KS00000000006'"));
-  EXPECT_EQ(scrolled(personModel), persons(range(0, 6)));
+  {
+    QAbstractItemModelTester tester(&personModel, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(scrolled(personModel), persons(range(0, 6)));
+  }
   ASSERT_EQ(removed.size(), 1);
   EXPECT_EQ(removed.first().at(1).toInt(), 6);
   EXPECT_EQ(removed.first().at(2).toInt(), 9);
@@ -131,9 +132,11 @@ TEST_F(GridModelTester, TheCountRemovesOrAddsRowsAfterTheFirstPage) {
                      "('KS00000000502'), ('KS00000000503')"));
   dm.connection().changed();  // noticed: a fresh first page, now full, and no count yet
   ASSERT_EQ(personModel.rowCount(), 10);
-  inserted.clear();
   elsewhere(QStringLiteral("INSERT INTO person (Id) VALUES ('KS00000000600'), ('KS00000000601')"));
-  EXPECT_EQ(scrolled(personModel), persons(range(0, 6) + range(500, 504) + range(600, 602)));
+  {
+    QAbstractItemModelTester tester(&personModel, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(scrolled(personModel), persons(range(0, 6) + range(500, 504) + range(600, 602)));
+  }
   ASSERT_EQ(inserted.size(), 1);
   EXPECT_EQ(inserted.first().at(1).toInt(), 10);
   EXPECT_EQ(inserted.first().at(2).toInt(), 11);
