@@ -250,11 +250,14 @@ TEST_P(PageReader, ATableGrowingAndShrinkingBetweenPages) {
     EXPECT_EQ(got, (QStringList{personId('G', 9), personId('G', 10), personId('G', 12)}));
     EXPECT_EQ(r.count(), 21);
 
-    // Another station adds and deletes; once noticed, the pages show it.
+    // Another station adds and deletes; once noticed, the pages show it. (A
+    // server notices others' writes by the tables' row counts: two rows come
+    // and one goes.)
     {
       TDM other(database.alias());
-      tablerows::insert(other.connection(), QStringLiteral("person"),
-                        {{kId, personId('G', 11)}, {QStringLiteral("Imie"), QStringLiteral("Anna")}});
+      for (const int i : {11, 13})
+        tablerows::insert(other.connection(), QStringLiteral("person"),
+                          {{kId, personId('G', i)}, {QStringLiteral("Imie"), QStringLiteral("Anna")}});
       other.Query.exec(QStringLiteral("DELETE FROM person WHERE Id = ?"), personId('G', 12));
     }
     dm->connection().noticeOthersWrites();
@@ -264,10 +267,14 @@ TEST_P(PageReader, ATableGrowingAndShrinkingBetweenPages) {
     got.clear();
     for (const QVariantList& row : r.rowsNear(last, Direction::Backward, 0, 2, {})) got << row.value(0).toString();
     EXPECT_EQ(got, (QStringList{personId('G', 6), personId('G', 4)}));
-    EXPECT_EQ(r.count(), 21);
+    EXPECT_EQ(r.count(), 22);
 
-    // Back as it was for the other pass.
-    for (const int i : {1, 9, 11}) dm->Query.exec(QStringLiteral("DELETE FROM person WHERE Id = ?"), personId('G', i));
+    // Back as it was for the other pass, with one more row that the filter
+    // hides and that lies beyond the pages read, so that the server's count
+    // of rows (its mark of others' writes) will not be the same as here.
+    addPerson(personId('H', filtered ? 1 : 0), QStringLiteral("Beata"));
+    for (const int i : {1, 9, 11, 13})
+      dm->Query.exec(QStringLiteral("DELETE FROM person WHERE Id = ?"), personId('G', i));
     for (const int i : {8, 12}) addPerson(personId('G', i), QStringLiteral("Anna"));
   }
 }
