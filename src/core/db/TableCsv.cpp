@@ -16,7 +16,8 @@ bool exportVisibleCsv(TTable& table, QIODevice& out) {
   TBookmark after;
   QString line;
   while (ok) {
-    const QList<QVariantList> rows = table.rowsNear(after, TTable::Direction::Forward, 0, kPage, def.fields);
+    const QList<QVariantList> rows =
+        table.pages().rowsNear(after, KeysetPageReader::Direction::Forward, 0, kPage, def.fields);
     for (const QVariantList& row : rows) {
       line.clear();
       for (qsizetype i = keys; i < row.size(); ++i) {

@@ -59,6 +59,7 @@ void TableGridModel::tableCurrentChanged() {
 
 void TableGridModel::refresh() {
   const bool wasFailed = failed_;
+  resetting_ = true;
   beginResetModel();
   pages_.clear();
   firstRows_ = {};
@@ -69,6 +70,7 @@ void TableGridModel::refresh() {
   failed_ = false;
   lastError_.clear();
   endResetModel();
+  resetting_ = false;
   markCurrent(currentRow());
   Q_EMIT currentRowMoved(marked_);
   // A read of the new rows that failed has told already.
@@ -134,12 +136,15 @@ int TableGridModel::rowCount(const QModelIndex& parent) const {
   return shown_;
 }
 
+// Those told of the reset may ask for more rows while it is still being told
+// (Qt's model tester does); rows inserted then would land inside the reset,
+// so the count waits for the next turn of the event loop.
 bool TableGridModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && count_ < 0 && shown_ >= 0;
+  return !parent.isValid() && count_ < 0 && shown_ >= 0 && !resetting_;
 }
 
 void TableGridModel::fetchMore(const QModelIndex& parent) {
-  if (!parent.isValid()) learnCount();
+  if (!parent.isValid() && !resetting_) learnCount();
 }
 
 void TableGridModel::learnCount() const {
@@ -274,10 +279,10 @@ TableGridModel::Page TableGridModel::readPage(int index) const {
   // Read from whichever known row is nearest: either end of the table or the
   // edge of a page already read. Near rows cost little however deep they lie.
   TBookmark anchor;
-  TTable::Direction direction = TTable::Direction::Forward;
+  KeysetPageReader::Direction direction = KeysetPageReader::Direction::Forward;
   int skip = first;
   if (count >= 0 && count - 1 - last < skip) {
-    direction = TTable::Direction::Backward;
+    direction = KeysetPageReader::Direction::Backward;
     skip = count - 1 - last;
   }
   for (auto it = pages_.cbegin(); it != pages_.cend(); ++it) {
@@ -286,11 +291,11 @@ TableGridModel::Page TableGridModel::readPage(int index) const {
     const int pLast = pFirst + static_cast<int>(it->keys.size()) - 1;
     if (pLast < first && first - pLast - 1 < skip) {
       anchor = it->keys.last();
-      direction = TTable::Direction::Forward;
+      direction = KeysetPageReader::Direction::Forward;
       skip = first - pLast - 1;
     } else if (pFirst > last && pFirst - last - 1 < skip) {
       anchor = it->keys.first();
-      direction = TTable::Direction::Backward;
+      direction = KeysetPageReader::Direction::Backward;
       skip = pFirst - last - 1;
     }
   }
@@ -298,8 +303,8 @@ TableGridModel::Page TableGridModel::readPage(int index) const {
   Page p;
   Busy busy(busy_);
   try {
-    QList<QVariantList> rows = table_.rowsNear(anchor, direction, skip, last - first + 1, fields_);
-    if (direction == TTable::Direction::Backward) std::reverse(rows.begin(), rows.end());
+    QList<QVariantList> rows = table_.pages().rowsNear(anchor, direction, skip, last - first + 1, fields_);
+    if (direction == KeysetPageReader::Direction::Backward) std::reverse(rows.begin(), rows.end());
     rowsRead_ += rows.size();
     const qsizetype keyCount = table_.definition().keyFields.size();
     for (const QVariantList& row : rows) {

@@ -121,5 +121,6 @@ class TableGridModel : public QAbstractTableModel {
   bool changedWhileHeld_ = false;
   bool movedWhileHeld_ = false;
   mutable bool busy_ = false;
-  int marked_ = -1;  // the row the indicator shows
+  bool resetting_ = false;  // from the start of a reset until everyone has been told of its end
+  int marked_ = -1;         // the row the indicator shows
 };

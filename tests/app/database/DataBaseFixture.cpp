@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "support/TableRows.h"
+
 void DataBaseFixture::SetUp() {
   dm = std::make_unique<TDM>(env.root() + QStringLiteral("/orbanta.sqlite"));
   addPerson("AA85010112345", "85010112345", "Łucja", "Śliwińska", 2, 1, 1);
@@ -17,7 +19,7 @@ void DataBaseFixture::SetUp() {
   addResult(dm->FonimoTable, "AA85010112345", 1, "2005-05-01");
   addResult(dm->AudimoTable, "BB85020254321", 1, "2005-03-11");
   addResult(dm->VisimoTable, "CC90030311111", 3, "2005-04-13");
-  ASSERT_TRUE(dm->PersonTable.first());
+  ASSERT_TRUE(tablerows::goFirst(dm->PersonTable));
   w = std::make_unique<TFDataBase>(*dm);
   w->show();
 }
@@ -29,24 +31,21 @@ void DataBaseFixture::TearDown() {
 
 void DataBaseFixture::addPerson(const char* id, const char* pesel, const char* imie, const char* nazwisko, int s, int w,
                                 int m) {
-  TTable& t = dm->PersonTable;
-  t.append();
-  t.setField(QStringLiteral("Id"), QString::fromUtf8(id));
-  t.setField(QStringLiteral("PESEL"), QString::fromUtf8(pesel));
-  t.setField(QStringLiteral("Imie"), QString::fromUtf8(imie));
-  t.setField(QStringLiteral("Nazwisko"), QString::fromUtf8(nazwisko));
-  t.setField(QStringLiteral("S"), s);
-  t.setField(QStringLiteral("W"), w);
-  t.setField(QStringLiteral("M"), m);
-  t.post();
+  tablerows::insert(dm->connection(), QStringLiteral("person"),
+                    {{QStringLiteral("Id"), QString::fromUtf8(id)},
+                     {QStringLiteral("PESEL"), QString::fromUtf8(pesel)},
+                     {QStringLiteral("Imie"), QString::fromUtf8(imie)},
+                     {QStringLiteral("Nazwisko"), QString::fromUtf8(nazwisko)},
+                     {QStringLiteral("S"), s},
+                     {QStringLiteral("W"), w},
+                     {QStringLiteral("M"), m}});
 }
 
 void DataBaseFixture::addResult(TTable& table, const char* id, int nr, const char* date) {
-  table.append();
-  table.setField(QStringLiteral("Id"), QString::fromUtf8(id));
-  table.setField(QStringLiteral("Nr"), nr);
-  table.setField(QStringLiteral("DataBad"), QString::fromUtf8(date));
-  table.post();
+  tablerows::insert(dm->connection(), table.tableName(),
+                    {{QStringLiteral("Id"), QString::fromUtf8(id)},
+                     {QStringLiteral("Nr"), nr},
+                     {QStringLiteral("DataBad"), QString::fromUtf8(date)}});
 }
 
 int DataBaseFixture::countRows(const char* table, const char* id) {

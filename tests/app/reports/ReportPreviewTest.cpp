@@ -28,6 +28,7 @@
 #include "reports/TFonimoRaport.h"
 #include "reports/TVisimoRaport.h"
 #include "support/Platform.h"
+#include "support/TableRows.h"
 
 namespace {
 
@@ -49,17 +50,16 @@ class ReportPreview : public AppFixture {
     addHearing(1, QStringLiteral("1"));
     addHearing(2, QStringLiteral("0"));
     addVision(1);
-    ASSERT_TRUE(DM->PersonTable.first());
-    ASSERT_TRUE(DM->AudimoTable.first());
+    ASSERT_TRUE(tablerows::goFirst(DM->PersonTable));
+    ASSERT_TRUE(tablerows::goFirst(DM->AudimoTable));
     QObject::connect(presenter, &ReportFormsPresenter::previewOpened, presenter,
                      [this](ReportPreviewDialog* p) { opened << p->windowTitle(); });
   }
 
-  void set(TTable& t, const char* field, const QVariant& v) { t.setField(QLatin1String(field), v); }
+  static void set(tablerows::Fields& t, const char* field, const QVariant& v) { t.append({QLatin1String(field), v}); }
 
   void addPerson() {
-    TTable& t = DM->PersonTable;
-    t.append();
+    tablerows::Fields t;
     set(t, "Id", QStringLiteral("P1"));
     set(t, "Imie", QStringLiteral("Żaneta"));
     set(t, "Nazwisko", QStringLiteral("Łęcka"));
@@ -72,12 +72,11 @@ class ReportPreview : public AppFixture {
     set(t, "Powtarza", QStringLiteral("N"));
     set(t, "S", 2);
     set(t, "W", 1);
-    t.post();
+    tablerows::insert(DM->connection(), QStringLiteral("person"), t);
   }
 
   void addHearing(int nr, const QString& kalib) {
-    TTable& t = DM->AudimoTable;
-    t.append();
+    tablerows::Fields t;
     set(t, "Id", QStringLiteral("P1"));
     set(t, "Nr", nr);
     for (const char* f : {"Pyt1", "Pyt2", "Pyt3", "Pyt4", "Pyt5", "Pyt6"}) set(t, f, QStringLiteral("A"));
@@ -87,18 +86,17 @@ class ReportPreview : public AppFixture {
     set(t, "TestIlustr", -1.0);
     set(t, "SID", QStringLiteral("5"));
     set(t, "DataBad", QStringLiteral("2005-03-0%1").arg(nr));
-    t.post();
+    tablerows::insert(DM->connection(), QStringLiteral("audimo"), t);
   }
 
   void addVision(int nr) {
-    TTable& t = DM->VisimoTable;
-    t.append();
+    tablerows::Fields t;
     set(t, "Id", QStringLiteral("P1"));
     set(t, "Nr", nr);
     for (const char* f : {"Pyt1", "Pyt2", "Pyt3", "Pyt4", "Pyt5", "Pyt6"}) set(t, f, QStringLiteral("B"));
     set(t, "Anaglif", QStringLiteral("7"));
     set(t, "DataBad", QStringLiteral("2005-04-01"));
-    t.post();
+    tablerows::insert(DM->connection(), QStringLiteral("visimo"), t);
   }
 
   static QList<ReportPreviewDialog*> visiblePreviews() {
@@ -182,7 +180,7 @@ TEST_F(ReportPreview, PreviewsCloseInAnyOrder) {
       if (p->windowTitle().contains(QLatin1String(system))) return p;
     return nullptr;
   };
-  ASSERT_TRUE(DM->VisimoTable.first());
+  ASSERT_TRUE(tablerows::goFirst(DM->VisimoTable));
   EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
   EXPECT_TRUE(returnsAtOnce([] { FDataBase->VisimoShowBtnClick(); }));
   ReportPreviewDialog* hearing = previewOf("Audimo");
@@ -216,7 +214,7 @@ TEST_F(ReportPreview, OnePreviewPerFormThatKeepsItsPage) {
   ASSERT_NE(hearing, nullptr);
   // The same system again, on the other result: the form is filled anew,
   // no second preview opens, the open one keeps its page.
-  ASSERT_TRUE(DM->AudimoTable.last());
+  ASSERT_TRUE(tablerows::goLast(DM->AudimoTable));
   EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
   EXPECT_EQ(visiblePreviews().size(), 1);
   EXPECT_EQ(AudimoRaport->page().text(QStringLiteral("NrLabel")), QStringLiteral("2/2"));
@@ -309,11 +307,9 @@ TEST_F(ReportPreview, PrintingKeepsThePreviewOpenAndThePagePortrait) {
 
 TEST_F(ReportPreview, FillThatStopsIsShownAsAnErrorWithoutPreview) {
   TTable& t = DM->AudimoTable;
-  ASSERT_TRUE(t.first());
-  t.edit();
-  t.setField(QStringLiteral("Kalib"), QString());
-  t.post();
-  ASSERT_TRUE(t.first());
+  tablerows::update(DM->connection(), QStringLiteral("audimo"), {QStringLiteral("P1"), 1},
+                    {{QStringLiteral("Kalib"), QString()}});
+  ASSERT_TRUE(tablerows::goFirst(t));
   FDataBase->AudimoShowBtnClick();
   EXPECT_TRUE(opened.isEmpty());
   ASSERT_EQ(dialogs->boxes().size(), 1);

@@ -4,6 +4,7 @@
 
 #include "db/TDM.h"
 #include "support/CliRun.h"
+#include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -18,13 +19,12 @@ class SearchCommand : public ::testing::Test {
         {"CC90030311111", "90030311111", "Anna", "O'Brien, Jr"},
     };
     for (const auto& p : persons) {
-      dm.PersonTable.append();
-      dm.PersonTable.setField(QStringLiteral("Id"), QString::fromUtf8(p[0]));
-      dm.PersonTable.setField(QStringLiteral("PESEL"), QString::fromUtf8(p[1]));
-      dm.PersonTable.setField(QStringLiteral("Imie"), QString::fromUtf8(p[2]));
-      dm.PersonTable.setField(QStringLiteral("Nazwisko"), QString::fromUtf8(p[3]));
-      dm.PersonTable.setField(QStringLiteral("S"), 2);
-      dm.PersonTable.post();
+      tablerows::insert(dm.connection(), QStringLiteral("person"),
+                        {{QStringLiteral("Id"), QString::fromUtf8(p[0])},
+                         {QStringLiteral("PESEL"), QString::fromUtf8(p[1])},
+                         {QStringLiteral("Imie"), QString::fromUtf8(p[2])},
+                         {QStringLiteral("Nazwisko"), QString::fromUtf8(p[3])},
+                         {QStringLiteral("S"), 2}});
     }
   }
 

@@ -8,9 +8,10 @@
 #include <QString>
 
 #include "db/TDM.h"
+#include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 
-// A database with persons and results written through the table objects.
+// A database with persons and results written straight into its tables.
 class BrowseFixture : public ::testing::Test {
  protected:
   struct Person {
@@ -21,24 +22,20 @@ class BrowseFixture : public ::testing::Test {
   };
 
   void addPerson(const Person& p, int s = 0, int w = 0, int m = 0) {
-    TTable& t = dm.PersonTable;
-    t.append();
-    t.setField(QStringLiteral("Id"), QString::fromUtf8(p.id));
-    t.setField(QStringLiteral("PESEL"), QString::fromUtf8(p.pesel));
-    t.setField(QStringLiteral("Imie"), QString::fromUtf8(p.imie));
-    t.setField(QStringLiteral("Nazwisko"), QString::fromUtf8(p.nazwisko));
-    t.setField(QStringLiteral("S"), s);
-    t.setField(QStringLiteral("W"), w);
-    t.setField(QStringLiteral("M"), m);
-    t.post();
+    tablerows::insert(dm.connection(), QStringLiteral("person"),
+                      {{QStringLiteral("Id"), QString::fromUtf8(p.id)},
+                       {QStringLiteral("PESEL"), QString::fromUtf8(p.pesel)},
+                       {QStringLiteral("Imie"), QString::fromUtf8(p.imie)},
+                       {QStringLiteral("Nazwisko"), QString::fromUtf8(p.nazwisko)},
+                       {QStringLiteral("S"), s},
+                       {QStringLiteral("W"), w},
+                       {QStringLiteral("M"), m}});
   }
 
   void addResult(TTable& table, const char* id, int nr, const QString& date = QStringLiteral("2005-03-07")) {
-    table.append();
-    table.setField(QStringLiteral("Id"), QString::fromUtf8(id));
-    table.setField(QStringLiteral("Nr"), nr);
-    table.setField(QStringLiteral("DataBad"), date);
-    table.post();
+    tablerows::insert(
+        dm.connection(), table.tableName(),
+        {{QStringLiteral("Id"), QString::fromUtf8(id)}, {QStringLiteral("Nr"), nr}, {QStringLiteral("DataBad"), date}});
   }
 
   // Rows of a table in the database, whatever the filter and the master say.

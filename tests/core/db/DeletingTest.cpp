@@ -122,8 +122,7 @@ TEST_F(Deleting, AFailingPersonRowIsReportedAndTheNextPersonHandled) {
 
 TEST_F(Deleting, ResultsGoButTheCountersStay) {
   ASSERT_TRUE(dm.PersonTable.locate(kId, QStringLiteral("AA1")));
-  QList<TBookmark> rows;
-  for (bool ok = dm.AudimoTable.first(); ok; ok = dm.AudimoTable.next()) rows << dm.AudimoTable.bookmark();
+  const QList<TBookmark> rows = tablerows::shownMarks(dm.AudimoTable);
   ASSERT_EQ(rows.size(), 2);
   int failed = 0;
   deleteRows(dm.AudimoTable, rows, [&failed] { ++failed; });
@@ -137,8 +136,7 @@ TEST_F(Deleting, ResultsGoButTheCountersStay) {
 
 TEST_F(Deleting, AFailingResultIsReportedAndTheNextOneTried) {
   ASSERT_TRUE(dm.PersonTable.locate(kId, QStringLiteral("AA1")));
-  QList<TBookmark> rows;
-  for (bool ok = dm.FonimoTable.first(); ok; ok = dm.FonimoTable.next()) rows << dm.FonimoTable.bookmark();
+  const QList<TBookmark> rows = tablerows::shownMarks(dm.FonimoTable);
   dm.connection().execute(
       QStringLiteral("CREATE TRIGGER refuse_nr1 BEFORE DELETE ON fonimo WHEN old.Nr = 1 BEGIN "
                      "SELECT RAISE(ABORT, 'refused'); END"));

@@ -13,6 +13,7 @@
 #include "db/StoredFindings.h"
 #include "db/Storing.h"
 #include "db/TDM.h"
+#include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestServer.h"
 
@@ -46,9 +47,7 @@ class OnEngine : public ::testing::TestWithParam<TestEngine> {
     TTable& t = dm.PersonTable;
     t.setFilterText(personSearchFilter({}, {}, QString::fromUtf8(surname)));
     t.setFiltered(true);
-    QStringList ids;
-    for (bool ok = t.first(); ok; ok = t.next()) ids << t.fieldText(QStringLiteral("Id"));
-    return ids;
+    return tablerows::shownKeys(t);
   }
 
   TestEnvironment env;
@@ -240,8 +239,8 @@ TEST_P(OnEngine, StoresNumbersCountersAndTheJournalAlike) {
             (QList<QVariantList>{
                 {1, QStringLiteral("ąęłńóśźż")}, {2, QStringLiteral("ąęłńóśźż")}, {3, QStringLiteral("ąęłńóśźż")}}));
   // Read back through the program: the same number, not a rounded one.
-  ASSERT_TRUE(dm.AudimoTable.first());
-  EXPECT_EQ(dm.AudimoTable.fieldValue(QStringLiteral("TestIlustr")).toDouble(), static_cast<double>(0.1f));
+  ASSERT_TRUE(tablerows::goFirst(dm.AudimoTable));
+  EXPECT_EQ(dm.AudimoTable.fieldFloat(QStringLiteral("TestIlustr")), static_cast<double>(0.1f));
 }
 
 TEST_P(OnEngine, AFileIsStoredOnceUntilItsResultIsDeleted) {
@@ -314,11 +313,10 @@ TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
     // One surname, and forty beginning alike: read by value, and by a walk or the index.
     const QString surnames[] = {QStringLiteral("Kowalska"), QStringLiteral("Nowak%1").arg(i % 40)};
     for (const char block : {'A', 'Z'}) {
-      t.append();
-      t.setField(QStringLiteral("Id"), id(block, i));
-      t.setField(QStringLiteral("Nazwisko"), surnames[block == 'A' ? 0 : 1]);
-      t.setField(QStringLiteral("Imie"), block == 'A' ? QStringLiteral("Anna") : QStringLiteral("Zofia"));
-      t.post();
+      tablerows::insert(dm.connection(), QStringLiteral("person"),
+                        {{QStringLiteral("Id"), id(block, i)},
+                         {QStringLiteral("Nazwisko"), surnames[block == 'A' ? 0 : 1]},
+                         {QStringLiteral("Imie"), block == 'A' ? QStringLiteral("Anna") : QStringLiteral("Zofia")}});
     }
   }
   dm.commitTransaction();
@@ -330,16 +328,22 @@ TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
   for (const auto& [imie, nazwisko, block] : searches) {
     t.setFilterText(personSearchFilter({}, QString::fromUtf8(imie), QString::fromUtf8(nazwisko)));
     t.setFiltered(true);
-    ASSERT_TRUE(t.first());
-    EXPECT_EQ(t.fieldText(QStringLiteral("Id")), id(block, 0));
-    ASSERT_TRUE(t.next());
-    EXPECT_EQ(t.fieldText(QStringLiteral("Id")), id(block, 1));
-    const QList<QVariantList> page = t.rowsNear({}, TTable::Direction::Forward, 2, 3, {QStringLiteral("Nazwisko")});
+    KeysetPageReader& pages = t.pages();
+    const std::optional<QVariantList> first = pages.keyNear(std::nullopt, false);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->value(0).toString(), id(block, 0));
+    EXPECT_EQ(pages.keyNear(*first, false).value_or(QVariantList()).value(0).toString(), id(block, 1));
+    const QList<QVariantList> page =
+        pages.rowsNear({}, KeysetPageReader::Direction::Forward, 2, 3, {QStringLiteral("Nazwisko")});
     ASSERT_EQ(page.size(), 3);
     EXPECT_EQ(page[2].value(0).toString(), id(block, 4));
-    ASSERT_TRUE(t.last());
-    EXPECT_EQ(t.fieldText(QStringLiteral("Id")), id(block, kEach - 1));
-    ASSERT_TRUE(t.prior());
+    const std::optional<QVariantList> last = pages.keyNear(std::nullopt, true);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->value(0).toString(), id(block, kEach - 1));
+    const std::optional<QVariantList> beforeLast = pages.keyNear(*last, true);
+    ASSERT_TRUE(beforeLast);
+    EXPECT_EQ(beforeLast->value(0).toString(), id(block, kEach - 2));
+    ASSERT_TRUE(t.gotoBookmark(TBookmark{*beforeLast}));
     EXPECT_EQ(t.fieldText(QStringLiteral("Id")), id(block, kEach - 2));
     EXPECT_EQ(t.recordCount(), kEach);
     EXPECT_EQ(t.recNo(), kEach - 1);

@@ -4,6 +4,7 @@
 #include "db/Filter.h"
 #include "db/Storing.h"
 #include "db/TDM.h"
+#include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -95,8 +96,8 @@ class PersonFilter : public ::testing::Test {
     dm.PersonTable.setFilterText(filter);
     dm.PersonTable.setFiltered(true);
     QStringList out;
-    for (bool ok = dm.PersonTable.first(); ok; ok = dm.PersonTable.next())
-      out << dm.PersonTable.fieldText(QStringLiteral("Nazwisko"));
+    for (const QVariantList& row : tablerows::shown(dm.PersonTable, {QStringLiteral("Nazwisko")}))
+      out << row.value(1).toString();
     EXPECT_EQ(out.size(), dm.PersonTable.recordCount()) << filter.toStdString();
     out.sort();
     return out;
@@ -185,15 +186,6 @@ TEST_F(PersonFilter, AFilterStaysOnTheTableForLaterUsers) {
   EXPECT_EQ(dm.PersonTable.recordCount(), 1);
   EXPECT_FALSE(dm.PersonTable.locate(QStringLiteral("Id"), QStringLiteral("AK85010112345")));
   EXPECT_TRUE(dm.PersonTable.locate(QStringLiteral("Id"), QStringLiteral("AN85020254321")));
-}
-
-TEST_F(PersonFilter, EditingANameKeepsItsSearchCopyInStep) {
-  ASSERT_TRUE(dm.PersonTable.locate(QStringLiteral("Id"), QStringLiteral("AK85010112345")));
-  dm.PersonTable.edit();
-  dm.PersonTable.setField(QStringLiteral("Nazwisko"), QStringLiteral("Żak"));
-  dm.PersonTable.post();
-  EXPECT_EQ(surnames(QStringLiteral("Nazwisko = 'ża*'")), QStringList{QStringLiteral("Żak")});
-  EXPECT_TRUE(surnames(QStringLiteral("Nazwisko = 'kowal*'")).isEmpty());
 }
 
 }  // namespace

@@ -65,14 +65,14 @@ class Loading : public BrowseFixture {
                          {"Pyt1", "p1"},
                          {"Pyt10", "p10"},
                          {"DataBad", "2005-05-02"}});
-    ASSERT_TRUE(dm.PersonTable.first());
+    ASSERT_TRUE(tablerows::goFirst(dm.PersonTable));
   }
 
   // Values are given as text; numeric fields take them as numbers.
   void set(TTable& t, std::initializer_list<std::pair<const char*, const char*>> fields) {
-    t.append();
-    for (const auto& [name, value] : fields) t.setField(QLatin1String(name), QString::fromUtf8(value));
-    t.post();
+    tablerows::Fields values;
+    for (const auto& [name, value] : fields) values.append({QLatin1String(name), QString::fromUtf8(value)});
+    tablerows::insert(dm.connection(), t.tableName(), values);
   }
 
   // Records holding values a loader must leave alone where it reads nothing.
@@ -158,7 +158,7 @@ TEST_F(Loading, TheRowsAreLeftInEditingUnchanged) {
   ASSERT_TRUE(LoadAudimoResult(dm, &p, &a));
   EXPECT_EQ(dm.PersonTable.state(), TTable::State::Edit);
   EXPECT_EQ(dm.AudimoTable.state(), TTable::State::Edit);
-  ASSERT_TRUE(dm.PersonTable.first());  // moving ends the editing without writing
+  ASSERT_TRUE(tablerows::goFirst(dm.PersonTable));  // moving ends the editing without writing
   EXPECT_EQ(dm.PersonTable.state(), TTable::State::Browse);
   EXPECT_EQ(dm.PersonTable.fieldText(QStringLiteral("Imie")), QStringLiteral("Łucja"));
 }

@@ -4,6 +4,7 @@
 
 #include "db/DbError.h"
 #include "db/TDM.h"
+#include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -14,12 +15,8 @@ const QString kNr = QStringLiteral("Nr");
 class MasterDetail : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* id : {"AA1", "BB2", "CC3"}) {
-      dm.PersonTable.append();
-      dm.PersonTable.setField(kId, QLatin1String(id));
-      dm.PersonTable.post();
-    }
-    // Results appended while a person is current belong to that person.
+    for (const char* id : {"AA1", "BB2", "CC3"})
+      tablerows::insert(dm.connection(), QStringLiteral("person"), {{kId, QLatin1String(id)}});
     addResult(dm.AudimoTable, "AA1", 2);
     addResult(dm.AudimoTable, "AA1", 1);
     addResult(dm.AudimoTable, "AA1", 3);
@@ -30,17 +27,16 @@ class MasterDetail : public ::testing::Test {
   }
 
   void addResult(TTable& table, const char* person, int nr) {
-    ASSERT_TRUE(dm.PersonTable.locate(kId, QLatin1String(person)));
-    table.append();
-    table.setField(kNr, nr);
-    table.setField(QStringLiteral("DataBad"), QStringLiteral("2005-03-07"));
-    table.post();
+    tablerows::insert(
+        dm.connection(), table.tableName(),
+        {{kId, QLatin1String(person)}, {kNr, nr}, {QStringLiteral("DataBad"), QStringLiteral("2005-03-07")}});
   }
 
-  // Numbers of the rows a table shows, in its order.
+  // Numbers of the rows a table shows, in its order; the cursor visits each.
   static QList<int> numbers(TTable& table) {
     QList<int> out;
-    for (bool ok = table.first(); ok; ok = table.next()) {
+    for (const TBookmark& mark : tablerows::shownMarks(table)) {
+      EXPECT_TRUE(table.gotoBookmark(mark));
       EXPECT_EQ(table.recNo(), out.size() + 1);
       out << table.fieldInt(kNr);
     }
@@ -75,13 +71,13 @@ TEST_F(MasterDetail, ResultTablesShowOnlyTheCurrentPersonsRowsInNumberOrder) {
 
 TEST_F(MasterDetail, MovingThePersonReturnsEachResultTableToItsFirstRow) {
   ASSERT_TRUE(dm.PersonTable.locate(kId, QStringLiteral("AA1")));
-  ASSERT_TRUE(dm.AudimoTable.last());
-  EXPECT_EQ(dm.AudimoTable.fieldInt(kNr), 3);
+  ASSERT_TRUE(dm.AudimoTable.locate(kNr, 3));
+  EXPECT_EQ(dm.AudimoTable.recNo(), 3);
   QSignalSpy changed(&dm.AudimoTable, &TTable::changed);
-  ASSERT_TRUE(dm.PersonTable.next());
+  ASSERT_TRUE(dm.PersonTable.locate(kId, QStringLiteral("BB2")));
   EXPECT_GE(changed.count(), 1);
   EXPECT_EQ(dm.AudimoTable.recNo(), 0);  // BB2 has none
-  ASSERT_TRUE(dm.PersonTable.prior());
+  ASSERT_TRUE(dm.PersonTable.locate(kId, QStringLiteral("AA1")));
   EXPECT_EQ(dm.AudimoTable.recNo(), 1);
   EXPECT_EQ(dm.AudimoTable.fieldInt(kNr), 1);
 }
@@ -93,12 +89,10 @@ TEST_F(MasterDetail, NoPersonRowMeansNoResultRows) {
   for (TTable* t : {&dm.AudimoTable, &dm.VisimoTable, &dm.FonimoTable}) {
     EXPECT_EQ(t->recordCount(), 0);
     EXPECT_EQ(t->recNo(), 0);
-    EXPECT_FALSE(t->first());
-    EXPECT_TRUE(t->rows(1, 10, {kNr}).isEmpty());
-    t->append();
-    t->setField(kNr, 9);
-    EXPECT_THROW(t->post(), DbError);  // a new result needs a person
-    t->cancel();
+    EXPECT_FALSE(t->bookmark().isValid());
+    EXPECT_FALSE(t->locate(kNr, 1));
+    EXPECT_TRUE(t->pages().rowsNear({}, KeysetPageReader::Direction::Forward, 0, 10, {kNr}).isEmpty());
+    EXPECT_THROW(t->fieldText(kNr), DbError);
   }
   dm.PersonTable.setFiltered(false);
   ASSERT_TRUE(dm.PersonTable.locate(kId, QStringLiteral("AA1")));
@@ -107,7 +101,7 @@ TEST_F(MasterDetail, NoPersonRowMeansNoResultRows) {
 
 TEST_F(MasterDetail, DeletingResultsStaysWithinThePersonsRange) {
   ASSERT_TRUE(dm.PersonTable.locate(kId, QStringLiteral("AA1")));
-  ASSERT_TRUE(dm.AudimoTable.last());
+  ASSERT_TRUE(dm.AudimoTable.locate(kNr, 3));
   dm.AudimoTable.deleteRecord();
   EXPECT_EQ(dm.AudimoTable.fieldInt(kNr), 2);  // the previous row: the next one belongs to CC3
   EXPECT_EQ(numbers(dm.AudimoTable), (QList<int>{1, 2}));
@@ -117,7 +111,7 @@ TEST_F(MasterDetail, DeletingResultsStaysWithinThePersonsRange) {
 
 TEST_F(MasterDetail, ResultBookmarkSurvivesMovingThePersonAndBack) {
   ASSERT_TRUE(dm.PersonTable.locate(kId, QStringLiteral("AA1")));
-  ASSERT_TRUE(dm.AudimoTable.moveTo(2));
+  ASSERT_TRUE(dm.AudimoTable.locate(kNr, 2));
   const TBookmark mark = dm.AudimoTable.bookmark();
   ASSERT_TRUE(dm.PersonTable.locate(kId, QStringLiteral("CC3")));
   EXPECT_FALSE(dm.AudimoTable.gotoBookmark(mark));  // outside the range now
@@ -134,7 +128,7 @@ TEST_F(MasterDetail, DeletingThePersonThroughQueryEmptiesItsRanges) {
   EXPECT_EQ(dm.FonimoTable.recordCount(), 0);
   dm.PersonTable.deleteRecord();
   EXPECT_EQ(dm.PersonTable.fieldText(kId), QStringLiteral("BB2"));
-  ASSERT_TRUE(dm.PersonTable.first());
+  ASSERT_TRUE(tablerows::goFirst(dm.PersonTable));
   EXPECT_EQ(dm.AudimoTable.recordCount(), 3);
 }
 

@@ -6,6 +6,7 @@
 #include "db/Schema.h"
 #include "db/StoredFindings.h"
 #include "db/TDM.h"
+#include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST_P(SchemaTest, FirstOpenCreatesEveryFieldInOrderWithItsTypeAndKey) {
 
   // The table object lists the same fields and never the hidden ones.
   TDM dm(path);
-  EXPECT_EQ(dm.table(QLatin1String(c.table))->fieldNames(), words(c.fields));
+  EXPECT_EQ(dm.table(QLatin1String(c.table))->definition().fields, words(c.fields));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, SchemaTest, ::testing::ValuesIn(kTables),
@@ -80,9 +81,8 @@ TEST(Schema, VersionIsKeptAndReopeningKeepsTheRows) {
   const QString path = env.root() + QStringLiteral("/sub/folder/orbanta.sqlite");  // folders made on first open
   {
     TDM dm(path);
-    dm.PersonTable.append();
-    dm.PersonTable.setField(QStringLiteral("Id"), QStringLiteral("JK85010112345"));
-    dm.PersonTable.post();
+    tablerows::insert(dm.connection(), QStringLiteral("person"),
+                      {{QStringLiteral("Id"), QStringLiteral("JK85010112345")}});
   }
   {
     RawDb raw(path);

@@ -48,9 +48,7 @@ class SearchRun : public BrowseFixture {
     TTable& t = dm.PersonTable;
     t.setFilterText(personSearchFilter(QString::fromUtf8(pesel), QString::fromUtf8(imie), QString::fromUtf8(nazwisko)));
     t.setFiltered(true);
-    QStringList ids;
-    for (bool ok = t.first(); ok; ok = t.next()) ids << t.fieldText(QStringLiteral("Id"));
-    return ids;
+    return tablerows::shownKeys(t);
   }
 };
 

@@ -7,6 +7,7 @@
 #include "db/StoredFindings.h"
 #include "db/Storing.h"
 #include "db/TDM.h"
+#include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -75,10 +76,7 @@ class Storing : public ::testing::Test {
     return out;
   }
   void setCounter(const QString& id, const char* counter, const QVariant& value) {
-    ASSERT_TRUE(dm.PersonTable.locate(kId, id));
-    dm.PersonTable.edit();
-    dm.PersonTable.setField(QLatin1String(counter), value);
-    dm.PersonTable.post();
+    tablerows::update(dm.connection(), QStringLiteral("person"), {id}, {{QLatin1String(counter), value}});
   }
 
   TestEnvironment env;

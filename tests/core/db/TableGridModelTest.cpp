@@ -167,7 +167,7 @@ TEST_F(GridModel, HeldModelRefreshesOnceWhenReleased) {
   m.hold();
   m.hold();
   for (int i = 0; i < 5; ++i) {
-    ASSERT_TRUE(dm.PersonTable.first());
+    ASSERT_TRUE(tablerows::goFirst(dm.PersonTable));
     dm.PersonTable.deleteRecord();
   }
   m.release();
@@ -189,26 +189,6 @@ TEST_F(GridModel, BookmarksOfRowsFarApartAreTheirs) {
     ASSERT_TRUE(dm.PersonTable.gotoBookmark(marks[i]));
     EXPECT_EQ(dm.PersonTable.fieldText(kId), personId(expected[i]));
   }
-}
-
-TEST_F(GridModel, RowsNearReadsBothWaysFromAnAnchor) {
-  addPersons(10);
-  TTable& t = dm.PersonTable;
-  ASSERT_TRUE(t.moveTo(5));
-  const TBookmark five = t.bookmark();
-  auto ids = [](const QList<QVariantList>& rows) {
-    QStringList out;
-    for (const QVariantList& r : rows) out << r.value(0).toString();
-    return out;
-  };
-  const QStringList fields{QStringLiteral("Imie")};
-  EXPECT_EQ(ids(t.rowsNear(five, TTable::Direction::Forward, 1, 2, fields)), (QStringList{personId(6), personId(7)}));
-  EXPECT_EQ(ids(t.rowsNear(five, TTable::Direction::Backward, 0, 2, fields)), (QStringList{personId(3), personId(2)}));
-  EXPECT_EQ(ids(t.rowsNear({}, TTable::Direction::Backward, 0, 1, fields)), (QStringList{personId(9)}));
-  EXPECT_EQ(ids(t.rowsNear({}, TTable::Direction::Forward, 9, 5, fields)), (QStringList{personId(9)}));
-  EXPECT_EQ(t.rowsNear(five, TTable::Direction::Forward, 0, 1, fields).value(0).value(1).toString(),
-            QStringLiteral("Imię5"));
-  EXPECT_EQ(t.recNo(), 5);  // reading never moves the table
 }
 
 }  // namespace
@@ -246,9 +226,14 @@ TEST_F(GridModel, CommonAndRareMatchesShowTheSameRows) {
     for (int r : {0, 1, static_cast<int>(expected.size()) / 2, static_cast<int>(expected.size()) - 1})
       EXPECT_EQ(cell(m, r), personId(expected[r])) << c.filter << " row " << r;
     ASSERT_TRUE(m.setCurrentRow(static_cast<int>(expected.size()) - 1));
-    ASSERT_TRUE(dm.PersonTable.first());
-    EXPECT_TRUE(dm.PersonTable.next() || expected.size() == 1);
-    EXPECT_EQ(dm.PersonTable.recNo(), expected.size() == 1 ? 1 : 2);
+    // The table's cursor counts the same rows before the second one.
+    const std::optional<QVariantList> second = dm.PersonTable.pages().keyNear(std::nullopt, false, 1);
+    ASSERT_EQ(second.has_value(), expected.size() > 1) << c.filter;
+    if (second) {
+      ASSERT_TRUE(dm.PersonTable.gotoBookmark(TBookmark{*second}));
+      EXPECT_EQ(dm.PersonTable.fieldText(kId), personId(expected[1])) << c.filter;
+      EXPECT_EQ(dm.PersonTable.recNo(), 2) << c.filter;
+    }
   }
 }
 
@@ -330,17 +315,23 @@ TEST_F(BroadFilter, ShowsTheFirstAndLastRowsInKeyOrderWhereverTheMatchesLie) {
     ASSERT_EQ(countedRows(m), c.count) << c.filter;
     EXPECT_EQ(cell(m, c.count - 2), c.last[0]) << c.filter;
     EXPECT_EQ(cell(m, c.count - 1), c.last[1]) << c.filter;
-    // The table walks the same rows.
+    // Stepping key by key from either end finds the same rows, and the
+    // table's cursor counts them the same.
     TTable& t = dm.PersonTable;
-    ASSERT_TRUE(t.first());
-    for (int r = 1; r < 3; ++r) {
-      ASSERT_TRUE(t.next());
-      EXPECT_EQ(t.fieldText(kId), c.first[r]) << c.filter;
+    KeysetPageReader& pages = t.pages();
+    std::optional<QVariantList> key;
+    for (int r = 0; r < 3; ++r) {
+      key = pages.keyNear(key, false);
+      ASSERT_TRUE(key) << c.filter;
+      EXPECT_EQ(key->value(0).toString(), c.first[r]) << c.filter;
     }
-    ASSERT_TRUE(t.last());
-    EXPECT_EQ(t.fieldText(kId), c.last[1]) << c.filter;
-    ASSERT_TRUE(t.prior());
-    EXPECT_EQ(t.fieldText(kId), c.last[0]) << c.filter;
+    key = pages.keyNear(std::nullopt, true);
+    ASSERT_TRUE(key) << c.filter;
+    EXPECT_EQ(key->value(0).toString(), c.last[1]) << c.filter;
+    key = pages.keyNear(key, true);
+    ASSERT_TRUE(key) << c.filter;
+    EXPECT_EQ(key->value(0).toString(), c.last[0]) << c.filter;
+    ASSERT_TRUE(t.gotoBookmark(TBookmark{*key}));
     EXPECT_EQ(t.recNo(), c.count - 1) << c.filter;
     EXPECT_EQ(t.recordCount(), c.count) << c.filter;
   }
@@ -389,12 +380,12 @@ TEST_F(GridModel, AGridThatLearnsItsHeightLaterKeepsItsFirstRows) {
 
 TEST_F(GridModel, ARowMadeCurrentBeyondTheFirstPageBringsTheCount) {
   addPersons(100);
-  ASSERT_TRUE(dm.PersonTable.first());
+  ASSERT_TRUE(tablerows::goFirst(dm.PersonTable));
   TableGridModel m(dm.PersonTable, personColumns);
   m.setPageSize(20);
   ASSERT_EQ(m.rowCount(), 20);
   QSignalSpy moved(&m, &TableGridModel::currentRowMoved);
-  ASSERT_TRUE(dm.PersonTable.last());
+  ASSERT_TRUE(tablerows::goLast(dm.PersonTable));
   ASSERT_FALSE(moved.isEmpty());
   EXPECT_EQ(moved.last().at(0).toInt(), 99);
   EXPECT_EQ(m.rowCount(), 100);
@@ -405,7 +396,7 @@ TEST_F(GridModel, ARowMadeCurrentBeyondTheFirstPageBringsTheCount) {
 // count and the rows read afterwards are those of the database then.
 TEST_F(GridModel, AChangeByAnotherConnectionBeforeTheCountArrives) {
   addPersons(100);
-  ASSERT_TRUE(dm.PersonTable.first());
+  ASSERT_TRUE(tablerows::goFirst(dm.PersonTable));
   TableGridModel m(dm.PersonTable, personColumns);
   m.setPageSize(20);
   ASSERT_EQ(m.rowCount(), 20);
