@@ -55,9 +55,13 @@ QStringList columnsOf(const QString& table) {
       "Pyt5, Pyt6, Pyt7, Pyt8, Pyt9, Pyt10, DataBad");
 }
 
-QVariantList hearing(const char* id, int nr, int pid, const char* bidX, const char* date) {
-  return {text(id),  nr,        pid,       text("3"), text("1"), text("2"), 100.0,     -1.0,      text(bidX), text("1"),
-          text("3"), text("1"), text("A"), text("B"), text("C"), text("A"), text("B"), text("A"), text(date)};
+// `verdicts`: the codes of BID_X, BID_Y and BID_Z; `answers`: the six questions' answers.
+QVariantList hearing(const char* id, int nr, int pid, const char* verdicts, const char* answers, const char* date) {
+  QVariantList v{text(id), nr, pid, text("3"), text("1"), text("2"), 100.0, -1.0};
+  for (const QChar c : text(verdicts)) v << QString(c);
+  v << text("1");
+  for (const QChar c : text(answers)) v << QString(c);
+  return v << text(date);
 }
 
 QVariantList vision(const char* id, int nr, int pid, const char* anaglif) {
@@ -77,15 +81,16 @@ QVariantList speech(const char* id, int nr, int pid, const char* wyniki) {
 QList<Result> results() {
   const int none = findings::kNone, found = findings::kFound;
   return {
-      {"audimo", hearing("ŁŻ05210112345", 1, 104, "0", "2005-03-07"), found, false},
+      {"audimo", hearing("ŁŻ05210112345", 1, 104, "013", "ABCABA", "2005-03-07"), found, false},
       {"visimo", vision("ŁŻ05210112345", 1, 105, "7"), none, false},
-      {"audimo", hearing("JK04300154321", 1, 107, "0", "2005-04-01"), found, false},
-      {"fonimo", speech("JK04300154321", 1, 106, "112"), found, false},
+      {"audimo", hearing("JK04300154321", 1, 107, "013", "ABCABA", "2005-04-01"), found, false},
+      // A speech result of another length: version 4 saw no finding in it.
+      {"fonimo", speech("JK04300154321", 1, 106, "112"), none, false},
       // The child's latest hearing result has another finding than the first.
-      {"audimo", hearing("ŁŻ05210112345", 2, 108, "1", "2005-05-02"), none, false},
-      {"audimo", hearing("JK04300154321", 2, 109, "1", "2005-05-03"), none, true},
+      {"audimo", hearing("ŁŻ05210112345", 2, 108, "111", "AAAAAA", "2005-05-02"), none, false},
+      {"audimo", hearing("JK04300154321", 2, 109, "111", "AAAAAA", "2005-05-03"), none, true},
       // Codes outside the report's tables: version 4 saw no finding in them.
-      {"audimo", hearing(kUnknownCodes, 1, 110, "7", "2005-05-04"), none, false},
+      {"audimo", hearing(kUnknownCodes, 1, 110, "711", "AAAAAA", "2005-05-04"), none, false},
       {"visimo", vision(kUnknownCodes, 1, 111, "8"), none, false},
       {"fonimo", speech(kUnknownCodes, 1, 112, "1111112"), none, false},
   };
