@@ -11,7 +11,8 @@ using FieldType = FieldKind;
 
 // The database engines the alias may name, and the few statements that
 // differ between them. Everything else the program runs is the same text
-// on both engines.
+// on both engines; the schema's statements per engine are frozen with its
+// steps (SchemaSteps.h).
 namespace dialect {
 
 enum class Engine {
@@ -47,21 +48,6 @@ std::optional<ServerAddress> parseServerAddress(const QString& address, QString*
 // The address for messages: without its password and its settings (any of
 // whose values might be a secret put in the wrong place); a file path as it is.
 QString shownAlias(const QString& alias);
-
-// The column type of a field.
-QString columnType(Engine e, FieldType t);
-// What follows the column list of CREATE TABLE for the result tables.
-QString tableOptions(Engine e);
-// The journal's numbering key column, with its type.
-QString journalKeyColumn(Engine e);
-// Statements making each deleted result mark its journal rows.
-QStringList journalTriggers(Engine e, const QStringList& resultTables);
-// Statements making `table`'s rows run `forNew` after each insert, `forOld`
-// after each delete, and both (old first) after a change of the columns
-// `updateOf` ("A, B"). Each is one or more statements ending in ";", naming
-// the row as "ROW.". On the server `name` is also the function's name.
-QStringList rowTriggers(Engine e, const QString& name, const QString& table, const QString& updateOf,
-                        const QString& forNew, const QString& forOld);
 
 // The names of the tables; one column.
 QString tableNamesSql(Engine e);

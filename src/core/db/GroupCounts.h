@@ -3,14 +3,13 @@
 #include <QString>
 #include <QStringList>
 
-class DbConnection;
-
 // The table "group_counts": per province, sex and school (the person rows'
 // Wojewodztwo, Plec, Szkola, SzkolaNr, Kod as stored, a missing value as an
 // empty text or 0) the number of children and, per system, of children
 // examined, of results, and of children whose latest result has a finding or
-// is unreadable. Triggers on the person table keep it true, so statistics of
-// the whole database read a few thousand rows instead of every child.
+// is unreadable. Triggers on the person table (made by the schema's third
+// step) keep it true, so statistics of the whole database read a few
+// thousand rows instead of every child.
 namespace groupcounts {
 
 inline constexpr char kTable[] = "group_counts";
@@ -23,9 +22,5 @@ QStringList counterColumns();
 // as SQL expressions in the same order: summed over chosen person rows they
 // give those children's counts.
 QStringList counts(const QString& person);
-
-// Creates the table filled from the person rows, and its triggers. Needs the
-// person rows' counts (StoredFindings.h). Runs inside the caller's write transaction.
-void addToSchema(DbConnection& db);
 
 }  // namespace groupcounts

@@ -1,12 +1,13 @@
 #include "db/Schema.h"
 
+#include <QList>
 #include <QSet>
-#include <iterator>
 
 #include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Dialect.h"
 #include "db/GroupCounts.h"
+#include "db/SchemaSteps.h"
 #include "db/StoredFindings.h"
 #include "results/ScreeningSystem.h"
 
@@ -74,84 +75,16 @@ TableDef makeJournal() {
                  split("Lp Rozmiar Nr Usuniety"), {}, {QStringLiteral("Lp")});
 }
 
-QString createTableSql(dialect::Engine e, const TableDef& d) {
-  QStringList columns;
-  for (const QString& f : d.fields) {
-    QString c = f + QLatin1Char(' ') + dialect::columnType(e, d.typeOf(f));
-    if (d.keyFields.contains(f)) c += QStringLiteral(" NOT NULL");
-    columns << c;
+// Work a step asked for, done with today's code on the current tables.
+void runDataPass(DbConnection& db, DataPass pass) {
+  switch (pass) {
+    case DataPass::JudgeEveryResult:
+      findings::judgeStoredResults(db);
+      return;
+    case DataPass::None:
+      return;
   }
-  for (const QString& f : d.fields)
-    if (d.foldColumns.contains(f))
-      columns << d.foldColumns.value(f) + QLatin1Char(' ') + dialect::columnType(e, FieldType::Text);
-  columns << QStringLiteral("PRIMARY KEY (%1)").arg(d.keyFields.join(QStringLiteral(", ")));
-  return QStringLiteral("CREATE TABLE %1 (%2)%3")
-      .arg(d.name, columns.join(QStringLiteral(", ")), dialect::tableOptions(e));
 }
-
-// The tables as the first version made them.
-void createVersion1(DbConnection& db) {
-  for (const TableDef* d : {&person(), &audimo(), &visimo(), &fonimo()}) {
-    db.execute(createTableSql(db.engine(), *d));
-    for (const QString& column : d->foldColumns)
-      db.execute(QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)").arg(d->name, column));
-  }
-  db.execute(QStringLiteral("CREATE TABLE schema_info (version INTEGER NOT NULL)"));
-  db.execute(QStringLiteral("INSERT INTO schema_info (version) VALUES (1)"));
-}
-
-// Version 2: the journal of imported files. A deleted result marks its
-// journal rows, so that its file, imported again, is stored again.
-void addJournal(DbConnection& db) {
-  const QString text = dialect::columnType(db.engine(), FieldType::Text);
-  db.execute(QStringLiteral("CREATE TABLE journal (%1, Plik %2 NOT NULL, Folder %2 NOT NULL, "
-                            "Rozmiar INTEGER NOT NULL, Zmieniony %2 NOT NULL, SHA256 %2 NOT NULL, System %2 NOT NULL, "
-                            "Id %2 NOT NULL, Nr INTEGER NOT NULL, Zaimportowano %2 NOT NULL, Komputer %2 NOT NULL, "
-                            "Linia %2 NOT NULL, Pomylka %2 NOT NULL, Usuniety INTEGER NOT NULL)")
-                 .arg(dialect::journalKeyColumn(db.engine()), text));
-  db.execute(QStringLiteral("CREATE INDEX journal_SHA256 ON journal (SHA256)"));
-  db.execute(QStringLiteral("CREATE INDEX journal_result ON journal (Id, Nr)"));
-  const QStringList results{audimo().name, visimo().name, fonimo().name};
-  for (const QString& sql : dialect::journalTriggers(db.engine(), results)) db.execute(sql);
-}
-
-// Version 3: each result's finding and each child's counts per system (see
-// StoredFindings.h), the counts per group of children (GroupCounts.h), the
-// index that chooses one school, and the journal looked up by time first.
-void addFindings(DbConnection& db) {
-  findings::addToSchema(db);
-  groupcounts::addToSchema(db);
-  // A file is looked up by its modification time first: new files have
-  // recent times, so their journal rows meet in a few hot index pages, where
-  // the content's hash scattered them over the whole index.
-  db.execute(QStringLiteral("DROP INDEX journal_SHA256"));
-  db.execute(QStringLiteral("CREATE INDEX journal_file ON journal (Zmieniony, Rozmiar, SHA256)"));
-  db.execute(QStringLiteral("CREATE INDEX person_school ON person (SzkolaNr, Kod)"));
-}
-
-// Version 4: no index of schools. Every new child went into it at a random
-// place, so storing slowed down as the table grew (a tenth at a million
-// persons); a school's children are found by reading the person rows, which
-// referrals and report batches do rarely, and statistics of whole schools
-// take their sums from the group counts.
-void dropSchoolIndex(DbConnection& db) { db.execute(QStringLiteral("DROP INDEX IF EXISTS person_school")); }
-
-// Version 5: a test code outside the report's tables (a hearing verdict 7,
-// a plate number 8, a speech result of another length or with another part)
-// makes a result unreadable, where version 4 took it for one without a
-// finding. Every stored result is judged again; the triggers carry each
-// changed finding into its person row and the counts per group.
-void reJudgeFindings(DbConnection& db) { findings::judgeStoredResults(db); }
-
-struct UpgradeStep {
-  int to;
-  void (*run)(DbConnection&);
-};
-
-// One step per version after the first, in order.
-const UpgradeStep kSteps[] = {{2, addJournal}, {3, addFindings}, {4, dropSchoolIndex}, {5, reJudgeFindings}};
-
-static_assert(std::size(kSteps) == kVersion - 1, "every version has its upgrade step");
 
 }  // namespace
 
@@ -231,18 +164,18 @@ State inspect(DbConnection& db, int* version) {
 
 void bringUpToDate(DbConnection& db, State state, int version) {
   if (state == State::Current) return;
-  if (state == State::Empty) {
-    createVersion1(db);
-    version = 1;
-  } else if (state != State::Older) {
+  if (state == State::Empty)
+    version = 0;
+  else if (state != State::Older)
     throw DbError(QStringLiteral("Ta baza danych nie może zostać uaktualniona."));
+  QList<DataPass> passes;
+  for (const Step& step : steps()) {
+    if (step.version <= version) continue;
+    for (const QString& sql : step.statements(db.engine())) db.execute(sql);
+    db.execute(QStringLiteral("UPDATE schema_info SET version = ?"), {step.version});
+    if (step.pass != DataPass::None && !passes.contains(step.pass)) passes << step.pass;
   }
-  for (const UpgradeStep& step : kSteps) {
-    if (step.to <= version) continue;
-    step.run(db);
-    db.execute(QStringLiteral("UPDATE schema_info SET version = ?"), {step.to});
-    version = step.to;
-  }
+  for (const DataPass pass : passes) runDataPass(db, pass);
 }
 
 }  // namespace schema

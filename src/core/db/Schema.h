@@ -12,9 +12,10 @@ class DbConnection;
 // How a field is stored and read back: as its record holds it.
 using FieldType = FieldKind;
 
-// One table as the program sees it: its visible fields in order, the fields
-// that order its rows, and the hidden case-folded copies that make
-// case-insensitive searches use an index.
+// One table as the program sees it today: its visible fields in order, the
+// fields that order its rows, and the hidden case-folded copies that make
+// case-insensitive searches use an index. Queries and inspect() read it; the
+// tables themselves are made by the frozen steps (SchemaSteps.h).
 struct TableDef {
   QString name;
   QStringList fields;
@@ -53,11 +54,12 @@ enum class State {
 };
 // Reads the database's tables and version. Throws DbError when the file cannot be read.
 State inspect(DbConnection& db, int* version = nullptr);
-// Brings an empty or older database to this version: creates the first
-// version's tables, then runs each later version's upgrade step in order.
-// Runs inside the caller's transaction, which must hold the write lock, so
-// that exactly one of several programs opening the database at once does it
-// and an interrupted upgrade leaves the earlier version intact.
+// Brings an empty or older database to this version: runs the statements of
+// each step it lacks in order (SchemaSteps.h), from the first version's
+// tables on, then the data passes those steps asked for. Runs inside the
+// caller's transaction, which must hold the write lock, so that exactly one
+// of several programs opening the database at once does it and an
+// interrupted upgrade leaves the earlier version intact.
 void bringUpToDate(DbConnection& db, State state, int version);
 
 }  // namespace schema

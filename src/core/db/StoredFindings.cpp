@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "db/DbConnection.h"
-#include "db/Dialect.h"
 #include "db/Schema.h"
 #include "db/StoredRecords.h"
 #include "findings/Judge.h"
@@ -67,21 +66,6 @@ void judgeAll(DbConnection& db) {
   judgeTable<TFonimo>(db, schema::fonimo());
 }
 
-// The assignments that recount a person row's columns of one result table
-// from the child's own rows (a few), `id` naming the child.
-QString recount(const QString& resultTable, const QString& id) {
-  return QStringLiteral(
-             "%2 = (SELECT COUNT(*) FROM %1 r WHERE r.Id = %4), "
-             "%3 = (SELECT r.Wniosek FROM %1 r WHERE r.Id = %4 ORDER BY r.Nr DESC LIMIT 1)")
-      .arg(resultTable, countColumn(resultTable), latestColumn(resultTable), id);
-}
-
-void refillPersons(DbConnection& db) {
-  QStringList sets;
-  for (const QString& t : resultTables()) sets << recount(t, QStringLiteral("person.Id"));
-  db.execute(QStringLiteral("UPDATE person SET ") + sets.join(QStringLiteral(", ")));
-}
-
 }  // namespace
 
 QStringList resultTables() { return {schema::audimo().name, schema::visimo().name, schema::fonimo().name}; }
@@ -100,28 +84,6 @@ QStringList columnsAdded(const QString& table) {
   }
   if (resultTables().contains(table)) return {QStringLiteral("Wniosek")};
   return {};
-}
-
-void addToSchema(DbConnection& db) {
-  for (const QString& t : resultTables()) {
-    // Judged below; until then, and for a result some other program adds
-    // without judging it, a result counts as one that says nothing either way.
-    db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN Wniosek INTEGER NOT NULL DEFAULT %2").arg(t).arg(kUnreadable));
-    db.execute(QStringLiteral("ALTER TABLE person ADD COLUMN %1 INTEGER NOT NULL DEFAULT 0").arg(countColumn(t)));
-    db.execute(QStringLiteral("ALTER TABLE person ADD COLUMN %1 INTEGER").arg(latestColumn(t)));
-  }
-  judgeAll(db);
-  refillPersons(db);
-  // Made after the first fill, which would otherwise run them once per row.
-  // Recounting (rather than adding one) keeps the columns right whatever
-  // order results come and go in.
-  for (const QString& t : resultTables()) {
-    const QString refresh =
-        QStringLiteral("UPDATE person SET %1 WHERE Id = ROW.Id;").arg(recount(t, QStringLiteral("ROW.Id")));
-    for (const QString& sql : dialect::rowTriggers(db.engine(), t + QStringLiteral("_counted"), t,
-                                                   QStringLiteral("Id, Nr, Wniosek"), refresh, refresh))
-      db.execute(sql);
-  }
 }
 
 void judgeStoredResults(DbConnection& db) {

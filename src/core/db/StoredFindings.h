@@ -28,12 +28,10 @@ QString latestColumn(const QString& resultTable);
 // The columns this adds to a table ("person" or a result table); none for others.
 QStringList columnsAdded(const QString& table);
 
-// Adds the columns and the triggers, judges every stored result and fills
-// the person rows' columns. Runs inside the caller's write transaction.
-void addToSchema(DbConnection& db);
-
-// Judges every stored result again and refills the person rows' columns,
-// for results whose stored fields were changed outside the program.
+// Judges every stored result again, for results whose stored fields were
+// changed outside the program and for the schema's data pass after an
+// upgrade (SchemaSteps.h); the triggers carry each changed finding into the
+// person rows' columns and on.
 void judgeStoredResults(DbConnection& db);
 
 }  // namespace findings

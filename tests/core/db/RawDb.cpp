@@ -50,6 +50,15 @@ bool RawDb::tryExec(const QString& sql, const QVariantList& values) {
   return q.exec();
 }
 
+void RawDb::run(const QString& sql, const QVariantList& values) {
+  QSqlQuery q(db_);
+  const bool ok = values.isEmpty() ? q.exec(sql) : (q.prepare(sql) && [&] {
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+    return q.exec();
+  }());
+  EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
 QList<QVariantList> RawDb::rows(const QString& sql, const QVariantList& values) {
   QSqlQuery q(db_);
   q.setForwardOnly(true);

@@ -18,6 +18,8 @@ class RawDb {
   // Runs a statement; fails the test when it fails.
   QList<QVariantList> rows(const QString& sql, const QVariantList& values = {});
   QVariant value(const QString& sql, const QVariantList& values = {});
+  // Runs a statement; fails the test, naming the statement, when it fails.
+  void run(const QString& sql, const QVariantList& values = {});
   // Runs a statement and answers whether it succeeded.
   bool tryExec(const QString& sql, const QVariantList& values = {});
 
