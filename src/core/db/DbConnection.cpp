@@ -4,33 +4,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QSqlDatabase>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
-#include <atomic>
+#include <cmath>
 
 #include "db/DbError.h"
 #include "db/Schema.h"
-#include "db/SqliteNative.h"
+#include "db/ServerConnection.h"
+#include "db/SqliteConnection.h"
 
 namespace {
-
-std::atomic<int> connectionCounter{0};
-
-// The server's message without its severity word and trailing spaces.
-QString serverReason(const QSqlError& e) {
-  QString text = e.databaseText().trimmed();
-  if (text.isEmpty()) text = e.driverText().trimmed();
-  for (const char* prefix : {"ERROR:", "FATAL:", "BŁĄD:"})
-    if (text.startsWith(QString::fromUtf8(prefix))) text = text.mid(qsizetype(qstrlen(prefix))).trimmed();
-  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  while (text.endsWith(QLatin1Char('.'))) text.chop(1);
-  return text;
-}
 
 std::function<QString()>& passwordSource() {
   static std::function<QString()> source;
@@ -115,12 +100,33 @@ void refuseUnusable(const QString& path, schema::State state, int version) {
 
 QVariant textValue(const QString& text) { return text.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(text); }
 
+std::optional<qlonglong> wholeNumber(const QVariant& stored) {
+  if (stored.isNull()) return std::nullopt;
+  bool ok = false;
+  qlonglong n = 0;
+  switch (stored.typeId()) {
+    case QMetaType::LongLong:
+      return stored.toLongLong();
+    case QMetaType::Double: {
+      // A real stays one unless it has no fraction: converting would round it.
+      const double d = stored.toDouble();
+      if (!std::isfinite(d) || std::floor(d) != d || std::abs(d) >= 9.0e18) return std::nullopt;
+      return static_cast<qlonglong>(d);
+    }
+    case QMetaType::QString:
+      n = stored.toString().trimmed().toLongLong(&ok);
+      break;
+    default:
+      n = stored.toLongLong(&ok);
+      break;
+  }
+  return ok ? std::optional<qlonglong>(n) : std::nullopt;
+}
+
 void DbConnection::setServerPasswordSource(std::function<QString()> source) { passwordSource() = std::move(source); }
 
 DbConnection::DbConnection(const QString& path, int busyTimeoutMs, Access access)
-    : path_(dialect::shownAlias(path)),
-      engine_(dialect::engineOf(path)),
-      connectionName_(QStringLiteral("orbanta-%1").arg(++connectionCounter)) {
+    : path_(dialect::shownAlias(path)), engine_(dialect::engineOf(path)) {
   if (engine_ == dialect::Engine::PostgreSQL)
     openServer(path, busyTimeoutMs);
   else
@@ -148,10 +154,7 @@ void DbConnection::closeQuietly() {
   // Nothing made here is removed: another program may have opened the
   // same new file meanwhile and be writing into it. An empty file left by
   // a failed first open is taken as a new database next time.
-  dropStatements();
-  db_.close();
-  db_ = QSqlDatabase();
-  QSqlDatabase::removeDatabase(connectionName_);
+  link_.reset();
 }
 
 bool DbConnection::readableOnlyUnchanging(const DbError& e, Access access) const {
@@ -197,19 +200,19 @@ void DbConnection::openFile(int busyTimeoutMs, Access access, bool unchanging) {
     fail(path, reasonFor(8, {}), 8);
   }
 
-  db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
   lockWaitMs_ = busyTimeoutMs;
-  QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs);
-  if (access == Access::ReadOnly) options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+  SqliteConnection::Settings settings;
+  settings.readOnly = access == Access::ReadOnly;
+  settings.busyTimeoutMs = busyTimeoutMs;
   if (unchanging) {
     // Read without the -shm file, as a file nobody changes meanwhile.
-    db_.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                        QStringLiteral("?immutable=1"));
-    options += QStringLiteral(";QSQLITE_OPEN_URI");
+    settings.name =
+        QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
+    settings.uri = true;
   } else {
-    db_.setDatabaseName(path);
+    settings.name = path;
   }
-  db_.setConnectOptions(options);
+  link_ = std::make_unique<SqliteConnection>(std::move(settings));
 }
 
 void DbConnection::openServer(const QString& given, int busyTimeoutMs) {
@@ -219,36 +222,30 @@ void DbConnection::openServer(const QString& given, int busyTimeoutMs) {
   path_ = address->shown;
   if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
     fail(path_, QStringLiteral("brak sterownika serwera PostgreSQL (pakiet libqt6sql6-psql)"));
-  db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
-  if (!address->host.isEmpty()) db_.setHostName(address->host);
-  if (address->port > 0) db_.setPort(address->port);
-  if (!address->database.isEmpty()) db_.setDatabaseName(address->database);
-  if (!address->user.isEmpty()) db_.setUserName(address->user);
-  if (passwordSource()) {
-    // Given to the driver in memory only; libpq's password file, when it
-    // has an entry, is used when this is empty.
-    const QString password = passwordSource()();
-    if (!password.isEmpty()) db_.setPassword(password);
-  }
-  QString options = address->options;
+  ServerConnection::Settings settings;
+  settings.host = address->host;
+  settings.port = address->port;
+  settings.database = address->database;
+  settings.user = address->user;
+  // Given to the driver in memory only; libpq's password file, when it has
+  // an entry, is used when this is empty.
+  if (passwordSource()) settings.password = passwordSource()();
+  settings.options = address->options;
   // A server that does not answer is reported instead of waited for.
-  if (!options.contains(QLatin1String("connect_timeout=")))
-    options += (options.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("connect_timeout=10");
-  db_.setConnectOptions(options);
+  if (!settings.options.contains(QLatin1String("connect_timeout=")))
+    settings.options +=
+        (settings.options.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("connect_timeout=10");
+  link_ = std::make_unique<ServerConnection>(settings);
   // Stations take turns writing into the server as a matter of course; a
   // write waits for another's group of stores far longer than for a file.
   lockWaitMs_ = std::max(busyTimeoutMs, 30000);
 }
 
 void DbConnection::open(Access access) {
-  if (!db_.open()) {
-    const QSqlError e = db_.lastError();
-    const int code = engineCode(e);
+  if (const std::optional<EngineConnection::Failure> f = link_->connect()) {
     // The server's own words say best why it cannot be reached.
-    fail(path_, engine_ == dialect::Engine::PostgreSQL ? serverReason(e) : reasonFor(code, e.text()), code);
+    fail(path_, engine_ == dialect::Engine::PostgreSQL ? f->text : reasonFor(f->code, f->text), f->code);
   }
-  if (sqlite3* handle = SqliteNative::handleOf(db_.driver()->handle()))
-    native_ = std::make_unique<SqliteNative>(handle);
   try {
     for (const QString& sql : dialect::sessionSetup(engine_, lockWaitMs_, access == Access::ReadOnly)) execute(sql);
 
@@ -323,118 +320,25 @@ DbConnection::~DbConnection() {
       // closing the connection discards the transaction all the same
     }
   }
-  dropStatements();
-  db_.close();
-  db_ = QSqlDatabase();
-  QSqlDatabase::removeDatabase(connectionName_);
+  link_.reset();
 }
 
-void DbConnection::dropStatements() {
-  statements_.clear();
-  native_.reset();
-}
-
-int DbConnection::engineCode(const QSqlError& error) const { return dialect::errorCode(engine_, error); }
-
-void DbConnection::raise(const QSqlError& e) {
-  const int code = engineCode(e);
-  const QString detail = engine_ == dialect::Engine::PostgreSQL ? serverReason(e) : e.text();
-  throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(code, detail)), code);
-}
-
-std::shared_ptr<QSqlQuery> DbConnection::prepared(const QString& sql, const QVariantList& values) {
-  auto it = statements_.find(sql);
-  if (it == statements_.end()) {
-    // Statements are built from a few fixed shapes; a runaway number of
-    // filter shapes is bounded by starting the cache afresh.
-    if (statements_.size() > 256) statements_.clear();
-    auto q = std::make_shared<QSqlQuery>(db_);
-    q->setForwardOnly(true);
-    if (!q->prepare(sql)) raise(q->lastError());
-    it = statements_.insert(sql, q);
-  }
-  // Shared, so a statement stays alive while in use even if the cache is
-  // started afresh meanwhile (a row callback may prepare other statements).
-  std::shared_ptr<QSqlQuery> q = *it;
-  for (int i = 0; i < values.size(); ++i) q->bindValue(i, values[i]);
-  return q;
-}
-
-void DbConnection::runNative(const QString& sql, const QVariantList& values,
-                             const std::function<void(const QVariantList&)>* row, int* changes) {
-  if (const std::optional<SqliteNative::Failure> f = native_->run(sql, values, row, changes))
+void DbConnection::run(const QString& sql, const QVariantList& values, const EngineConnection::RowSink* row,
+                       int* changes) {
+  if (const std::optional<EngineConnection::Failure> f = link_->run(sql, values, row, changes))
     throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(f->code, f->text)), f->code);
 }
 
-std::shared_ptr<QSqlQuery> DbConnection::run(const QString& sql, const QVariantList& values) {
-  std::shared_ptr<QSqlQuery> q;
-  bool ok = false;
-  if (engine_ == dialect::Engine::PostgreSQL && values.isEmpty()) {
-    // The server prepares only reading and writing statements, not those
-    // that define tables or steer transactions; without values there is
-    // nothing to bind, so the text is sent as it is.
-    q = std::make_shared<QSqlQuery>(db_);
-    q->setForwardOnly(true);
-    ok = q->exec(sql);
-  } else {
-    q = prepared(sql, values);
-    ok = q->exec();
-  }
-  if (!ok) {
-    const QSqlError e = q->lastError();
-    q->finish();
-    raise(e);
-  }
-  return q;
-}
-
 QList<QVariantList> DbConnection::select(const QString& sql, const QVariantList& values) {
-  if (native_) {
-    QList<QVariantList> rows;
-    const std::function<void(const QVariantList&)> collect = [&](const QVariantList& r) { rows.append(r); };
-    runNative(sql, values, &collect, nullptr);
-    return rows;
-  }
-  const std::shared_ptr<QSqlQuery> held = run(sql, values);
-  QSqlQuery& q = *held;
   QList<QVariantList> rows;
-  const int n = q.record().count();
-  while (q.next()) {
-    QVariantList row;
-    row.reserve(n);
-    for (int i = 0; i < n; ++i) row.append(q.value(i));
-    rows.append(std::move(row));
-  }
-  const QSqlError e = q.lastError();
-  // An unfinished read would keep its transaction open and hold back commits.
-  q.finish();
-  if (e.isValid()) raise(e);
+  const EngineConnection::RowSink collect = [&](const QVariantList& r) { rows.append(r); };
+  run(sql, values, &collect, nullptr);
   return rows;
 }
 
 void DbConnection::forEachRow(const QString& sql, const QVariantList& values,
                               const std::function<void(const QVariantList&)>& row) {
-  if (native_) {
-    runNative(sql, values, &row, nullptr);
-    return;
-  }
-  const std::shared_ptr<QSqlQuery> held = run(sql, values);
-  QSqlQuery& q = *held;
-  const int n = q.record().count();
-  QVariantList current;
-  current.resize(n);
-  try {
-    while (q.next()) {
-      for (int i = 0; i < n; ++i) current[i] = q.value(i);
-      row(current);
-    }
-  } catch (...) {
-    q.finish();
-    throw;
-  }
-  const QSqlError e = q.lastError();
-  q.finish();
-  if (e.isValid()) raise(e);
+  run(sql, values, &row, nullptr);
 }
 
 QVariant DbConnection::selectValue(const QString& sql, const QVariantList& values) {
@@ -444,15 +348,9 @@ QVariant DbConnection::selectValue(const QString& sql, const QVariantList& value
 }
 
 int DbConnection::execute(const QString& sql, const QVariantList& values) {
-  if (native_) {
-    int changes = 0;
-    runNative(sql, values, nullptr, &changes);
-    return changes;
-  }
-  const std::shared_ptr<QSqlQuery> held = run(sql, values);
-  const int affected = held->numRowsAffected();
-  held->finish();
-  return affected;
+  int changes = 0;
+  run(sql, values, nullptr, &changes);
+  return changes;
 }
 
 DbConnection::ReadTogether::ReadTogether(DbConnection& db) : db_(db) {

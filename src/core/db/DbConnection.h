@@ -1,23 +1,35 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "db/Dialect.h"
+#include "db/EngineConnection.h"
 
 class DbError;
-class QSqlQuery;
-class SqliteNative;
 
 // One open connection to the results database: prepared statements with
 // bound values, the transaction nesting, and a change counter the table
 // objects use to know when what they hold may be stale.
+//
+// Each engine runs statements one way: a file through SQLite's own
+// interface (SqliteConnection), a server through Qt's PostgreSQL driver
+// (ServerConnection). Both hand back a value by what it holds, in the same
+// types, so no reader asks which engine answered:
+//   - a whole number (INTEGER, BIGINT, COUNT, SUM of integers): qlonglong;
+//   - a real (REAL, DOUBLE PRECISION, AVG, the server's NUMERIC): double;
+//   - text: QString;
+//   - bytes (BLOB, bytea): QByteArray;
+//   - NULL: a null QVariant holding QString (isNull(); toString() is empty),
+//     whatever the column's type; a value that is no row at all (selectValue
+//     of an empty result) is an invalid QVariant instead.
+// A file's column holds what it was given, so an INTEGER column written by
+// another program may hand back a real or text; wholeNumber() reads one.
 class DbConnection {
  public:
   enum class Access {
@@ -105,11 +117,8 @@ class DbConnection {
   void removeListener(int id);
 
  private:
-  std::shared_ptr<QSqlQuery> prepared(const QString& sql, const QVariantList& values);
-  // Runs a statement and answers it ready for reading its rows.
-  std::shared_ptr<QSqlQuery> run(const QString& sql, const QVariantList& values);
-  [[noreturn]] void raise(const QSqlError& error);
-  int engineCode(const QSqlError& error) const;
+  // Runs a statement on the engine; throws DbError on failure.
+  void run(const QString& sql, const QVariantList& values, const EngineConnection::RowSink* row, int* changes);
   void endLostTransaction();
   // `unchanging`: read as a file nobody writes meanwhile (see readableOnlyUnchanging).
   void openFile(int busyTimeoutMs, Access access, bool unchanging);
@@ -118,21 +127,15 @@ class DbConnection {
   bool readableOnlyUnchanging(const DbError& e, Access access) const;
   void closeQuietly();
   void openServer(const QString& given, int busyTimeoutMs);
-  void runNative(const QString& sql, const QVariantList& values, const std::function<void(const QVariantList&)>* row,
-                 int* changes);
   void open(Access access);
   void selectWaitingForOthers(const QString& sql);
-  void dropStatements();
   void endRead();
 
   QString path_;
   dialect::Engine engine_;
-  QString connectionName_;
   int lockWaitMs_ = 0;
   QVariant othersMark_;
-  QSqlDatabase db_;
-  QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
-  std::unique_ptr<SqliteNative> native_;  // SQLite's own statements on the same connection
+  std::unique_ptr<EngineConnection> link_;  // the engine's connection and its prepared statements
   bool inTransaction_ = false;
   bool transactionLost_ = false;
   int readScopes_ = 0;     // ReadTogether scopes open
@@ -147,3 +150,8 @@ class DbConnection {
 // Text values are written as empty text, never as NULL, so searches and
 // exports treat a missing value like an empty one.
 QVariant textValue(const QString& text);
+
+// The whole number a stored value holds: a whole number, a real without a
+// fraction, or a text that reads as one. Nothing for NULL, for a real with a
+// fraction (which converting would round) and for any other text.
+std::optional<qlonglong> wholeNumber(const QVariant& stored);

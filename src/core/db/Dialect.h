@@ -5,10 +5,6 @@
 #include <QStringList>
 #include <optional>
 
-#include "results/RecordField.h"
-
-using FieldType = FieldKind;
-
 // The database engines the alias may name, and the few statements that
 // differ between them. Everything else the program runs is the same text
 // on both engines; the schema's statements per engine are frozen with its

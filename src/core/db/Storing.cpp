@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSysInfo>
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -166,23 +167,12 @@ void addJournalRow(DbConnection& db, const QString& table, const FileOrigin& o, 
 // The next number of a counter as stored: an empty or unreadable counter is
 // an error, a negative one counts from 0.
 int nextNumber(const QVariant& stored, const char* counter) {
-  bool ok = !stored.isNull() && !stored.toString().isEmpty();
-  qlonglong n = 0;
-  if (ok) {
-    if (stored.typeId() == QMetaType::Double) {
-      const double d = stored.toDouble();
-      ok = d == static_cast<double>(static_cast<qlonglong>(d));
-      n = static_cast<qlonglong>(d);
-    } else {
-      n = stored.toLongLong(&ok);
-    }
-  }
-  if (!ok || n > std::numeric_limits<qint32>::max() || n < std::numeric_limits<qint32>::min())
+  const std::optional<qlonglong> n = wholeNumber(stored);
+  if (!n || *n > std::numeric_limits<qint32>::max() || *n < std::numeric_limits<qint32>::min())
     throw DbError(QStringLiteral("Licznik wyników %1 osoby nie jest liczbą.").arg(QLatin1String(counter)));
-  if (n < 0) n = 0;
-  if (n == std::numeric_limits<qint32>::max())
+  if (*n == std::numeric_limits<qint32>::max())
     throw DbError(QStringLiteral("Licznik wyników %1 osoby osiągnął największą wartość.").arg(QLatin1String(counter)));
-  return static_cast<int>(n + 1);
+  return static_cast<int>(std::max<qlonglong>(*n, 0) + 1);
 }
 
 // The number of the person's new result: past the counter, and past every

@@ -192,18 +192,10 @@ QString TTable::fieldText(const QString& name) {
 int TTable::fieldInt(const QString& name) {
   const QVariant v = fieldValue(name);
   if (isEmptyValue(v)) return 0;
-  bool ok = false;
-  qlonglong n = 0;
-  if (v.typeId() == QMetaType::Double) {
-    const double d = v.toDouble();
-    ok = std::floor(d) == d && std::abs(d) < 4e9;
-    n = static_cast<qlonglong>(d);
-  } else {
-    n = v.toLongLong(&ok);
-  }
-  if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+  const std::optional<qlonglong> n = wholeNumber(v);
+  if (!n || *n < std::numeric_limits<qint32>::min() || *n > std::numeric_limits<qint32>::max())
     throw DbError(QStringLiteral("Pole %1 nie zawiera liczby całkowitej.").arg(field(name)));
-  return static_cast<int>(n);
+  return static_cast<int>(*n);
 }
 
 double TTable::fieldFloat(const QString& name) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <chrono>
 #include <functional>
@@ -95,6 +96,19 @@ const FailureCase kCases[] = {
     {"NoPathAtAll", [](const QString&) { return QString(); }, "nie podano"},
 };
 
+// The files under `root` the process still holds open, where the system
+// lists them (/proc on Linux): a refused open leaves none.
+QStringList filesHeldOpen(const QString& root) {
+  QStringList held;
+  const QString under = QFileInfo(root).canonicalFilePath() + QLatin1Char('/');
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    const QString target = QFile::symLinkTarget(fds.filePath(fd));
+    if (target.startsWith(under)) held << target;
+  }
+  return held;
+}
+
 class OpenFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(OpenFailureTest, RefusesWithAClearMessageAndChangesNothingOnDisk) {
@@ -112,6 +126,7 @@ TEST_P(OpenFailureTest, RefusesWithAClearMessageAndChangesNothingOnDisk) {
     EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().reason))) << e.what();
   }
   EXPECT_EQ(snapshotFolder(root), before);
+  EXPECT_EQ(filesHeldOpen(root), QStringList());
   for (const QString& name : QSqlDatabase::connectionNames())
     EXPECT_FALSE(name.startsWith(QStringLiteral("orbanta-"))) << "connection left behind: " << name.toStdString();
 }

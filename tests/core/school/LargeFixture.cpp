@@ -2,11 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
+#include <atomic>
 
 #include "db/Schema.h"
-#include "db/SqliteNative.h"
 #include "db/StoredFindings.h"
 #include "db/TDM.h"
 
@@ -14,17 +12,23 @@ bool inOtherSchool(int i) { return i % 21 == 0; }
 
 QString idOf(int i) { return QStringLiteral("L%1").arg(i, 6, 10, QLatin1Char('0')); }
 
-int limitBoundValuesAsSQLiteDoes() {
-  int limited = 0;
-  for (const QString& name : QSqlDatabase::connectionNames()) {
-    const QSqlDatabase db = QSqlDatabase::database(name, false);
-    if (sqlite3* handle = db.isOpen() ? SqliteNative::handleOf(db.driver()->handle()) : nullptr) {
-      sqlite3_limit(handle, SQLITE_LIMIT_VARIABLE_NUMBER, 32766);
-      ++limited;
-    }
-  }
-  return limited;
+namespace {
+
+std::atomic<int> limitedSinceAsked{0};
+
+// Run by the engine for every connection it opens in this program.
+int limitBoundValues(sqlite3* db, const char**, const sqlite3_api_routines*) {
+  sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, 32766);
+  ++limitedSinceAsked;
+  return SQLITE_OK;
 }
+
+// Registered before any test opens a database.
+const bool limitRegistered = sqlite3_auto_extension(reinterpret_cast<void (*)()>(&limitBoundValues)) == SQLITE_OK;
+
+}  // namespace
+
+int limitBoundValuesAsSQLiteDoes() { return limitRegistered ? limitedSinceAsked.exchange(0) : 0; }
 
 QStringList selectedIds() {
   QStringList ids;

@@ -15,6 +15,7 @@ QString idOf(int i);
 QStringList selectedIds();
 void writeLargeDatabase(const QString& path);
 // Debian's SQLite binds up to 250,000 values in one statement; SQLite as its
-// authors build it, and as Qt bundles it on Windows, 32,766. Sets that limit
-// on every SQLite connection open in this thread; answers how many there are.
+// authors build it, and as Qt bundles it on Windows, 32,766. Every SQLite
+// connection the test program opens gets that limit as the engine opens it;
+// answers how many have been opened (and limited) since it was last asked.
 int limitBoundValuesAsSQLiteDoes();

@@ -1,8 +1,8 @@
-#include "db/SqliteNative.h"
+#include "db/SqliteConnection.h"
 
 #include <sqlite3.h>
 
-class SqliteNative::Statement {
+class SqliteConnection::Statement {
  public:
   explicit Statement(sqlite3_stmt* s) : stmt(s) {}
   ~Statement() { sqlite3_finalize(stmt); }
@@ -13,7 +13,10 @@ class SqliteNative::Statement {
 
 namespace {
 
-SqliteNative::Failure failureOf(sqlite3* db, int rc) { return {rc & 0xff, QString::fromUtf8(sqlite3_errmsg(db))}; }
+// Extended codes carry the primary code in their low byte.
+EngineConnection::Failure failureOf(sqlite3* db, int rc) {
+  return {rc & 0xff, QString::fromUtf8(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
+}
 
 int bind(sqlite3_stmt* s, int i, const QVariant& v) {
   if (v.isNull()) return sqlite3_bind_null(s, i);
@@ -41,8 +44,8 @@ int bind(sqlite3_stmt* s, int i, const QVariant& v) {
   }
 }
 
-// As Qt's SQLite driver reads a column: whole numbers as qlonglong, reals as
-// double, text as QString, and NULL as a null text.
+// A value in the types DbConnection.h lists, by what the engine holds:
+// whatever a column is declared as, a whole number is a qlonglong.
 QVariant columnValue(sqlite3_stmt* s, int i) {
   switch (sqlite3_column_type(s, i)) {
     case SQLITE_INTEGER:
@@ -64,18 +67,37 @@ QVariant columnValue(sqlite3_stmt* s, int i) {
 
 }  // namespace
 
-SqliteNative::~SqliteNative() { cache_.clear(); }
-
-sqlite3* SqliteNative::handleOf(const QVariant& driverHandle) {
-  if (!driverHandle.isValid() || qstrcmp(driverHandle.typeName(), "sqlite3*") != 0) return nullptr;
-  return *static_cast<sqlite3* const*>(driverHandle.constData());
+SqliteConnection::~SqliteConnection() {
+  cache_.clear();
+  // Any statement still held elsewhere is finalised with its last holder;
+  // the engine closes the connection then.
+  sqlite3_close_v2(db_);
 }
 
-std::shared_ptr<SqliteNative::Statement> SqliteNative::statement(const QString& sql, Failure* failure) {
+std::optional<EngineConnection::Failure> SqliteConnection::connect() {
+  int flags = settings_.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  // One thread uses a connection at a time; each thread opens its own.
+  flags |= SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX;
+  if (settings_.uri) flags |= SQLITE_OPEN_URI;
+  const int rc = sqlite3_open_v2(settings_.name.toUtf8().constData(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    const Failure f = failureOf(db_, rc);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    return f;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, settings_.busyTimeoutMs);
+  return std::nullopt;
+}
+
+std::shared_ptr<SqliteConnection::Statement> SqliteConnection::statement(const QString& sql, Failure* failure) {
   auto it = cache_.find(sql);
-  // A statement still in use (a row callback running another query of the
-  // same text) is left alone; this use gets one of its own.
+  // A statement still in use (a row sink running another query of the same
+  // text) is left alone; this use gets one of its own.
   if (it != cache_.end() && it->use_count() == 1) return *it;
+  // Statements are built from a few fixed shapes; a runaway number of filter
+  // shapes is bounded by starting the cache afresh.
   if (cache_.size() > 256) cache_.clear();
   const QByteArray text = sql.toUtf8();
   sqlite3_stmt* s = nullptr;
@@ -90,14 +112,15 @@ std::shared_ptr<SqliteNative::Statement> SqliteNative::statement(const QString& 
   return made;
 }
 
-std::optional<SqliteNative::Failure> SqliteNative::run(const QString& sql, const QVariantList& values,
-                                                       const std::function<void(const QVariantList&)>* row,
-                                                       int* changes) {
+std::optional<EngineConnection::Failure> SqliteConnection::run(const QString& sql, const QVariantList& values,
+                                                               const RowSink* row, int* changes) {
+  if (db_ == nullptr) return Failure{SQLITE_MISUSE, QStringLiteral("no connection")};
   Failure failure;
   const std::shared_ptr<Statement> held = statement(sql, &failure);
   if (!held) return failure;
   sqlite3_stmt* s = held->stmt;
-  // Whatever happens below, the statement is left reset for its next use.
+  // Whatever happens below, the statement is left reset for its next use,
+  // so an unfinished read never holds back another program's commit.
   struct Reset {
     sqlite3_stmt* s;
     ~Reset() {

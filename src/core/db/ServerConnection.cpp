@@ -1,0 +1,138 @@
+#include "db/ServerConnection.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+
+#include "db/Dialect.h"
+
+namespace {
+
+std::atomic<int> connectionCounter{0};
+
+// The server's message without its severity word and trailing spaces.
+QString serverReason(const QSqlError& e) {
+  QString text = e.databaseText().trimmed();
+  if (text.isEmpty()) text = e.driverText().trimmed();
+  for (const char* prefix : {"ERROR:", "FATAL:", "BŁĄD:"})
+    if (text.startsWith(QString::fromUtf8(prefix))) text = text.mid(qsizetype(qstrlen(prefix))).trimmed();
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  while (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  return text;
+}
+
+// A value of the driver in the types DbConnection.h lists.
+QVariant commonValue(const QVariant& v) {
+  if (v.isNull()) return QVariant(QMetaType::fromType<QString>());
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      return QVariant(v.toLongLong());
+    case QMetaType::Float:
+    case QMetaType::Double:
+      return QVariant(v.toDouble());
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+      return v;
+    default:
+      // Days and times as the text the file engine keeps them in.
+      return QVariant(v.toString());
+  }
+}
+
+}  // namespace
+
+ServerConnection::ServerConnection(const Settings& settings)
+    : connectionName_(QStringLiteral("orbanta-%1").arg(++connectionCounter)) {
+  db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
+  if (!settings.host.isEmpty()) db_.setHostName(settings.host);
+  if (settings.port > 0) db_.setPort(settings.port);
+  if (!settings.database.isEmpty()) db_.setDatabaseName(settings.database);
+  if (!settings.user.isEmpty()) db_.setUserName(settings.user);
+  // Given to the driver in memory only.
+  if (!settings.password.isEmpty()) db_.setPassword(settings.password);
+  db_.setConnectOptions(settings.options);
+}
+
+ServerConnection::~ServerConnection() {
+  statements_.clear();
+  db_.close();
+  db_ = QSqlDatabase();
+  QSqlDatabase::removeDatabase(connectionName_);
+}
+
+EngineConnection::Failure ServerConnection::failureOf(const QSqlError& error) const {
+  return {dialect::errorCode(dialect::Engine::PostgreSQL, error), serverReason(error)};
+}
+
+std::optional<EngineConnection::Failure> ServerConnection::connect() {
+  if (db_.open()) return std::nullopt;
+  return failureOf(db_.lastError());
+}
+
+std::shared_ptr<QSqlQuery> ServerConnection::prepared(const QString& sql, Failure* failure) {
+  auto it = statements_.find(sql);
+  if (it == statements_.end()) {
+    // Statements are built from a few fixed shapes; a runaway number of
+    // filter shapes is bounded by starting the cache afresh.
+    if (statements_.size() > 256) statements_.clear();
+    auto q = std::make_shared<QSqlQuery>(db_);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+      *failure = failureOf(q->lastError());
+      return nullptr;
+    }
+    it = statements_.insert(sql, q);
+  }
+  // Shared, so a statement stays alive while in use even if the cache is
+  // started afresh meanwhile (a row sink may prepare other statements).
+  return *it;
+}
+
+std::optional<EngineConnection::Failure> ServerConnection::run(const QString& sql, const QVariantList& values,
+                                                               const RowSink* row, int* changes) {
+  std::shared_ptr<QSqlQuery> q;
+  bool ok = false;
+  if (values.isEmpty()) {
+    // The server prepares only reading and writing statements, not those
+    // that define tables or steer transactions; without values there is
+    // nothing to bind, so the text is sent as it is.
+    q = std::make_shared<QSqlQuery>(db_);
+    q->setForwardOnly(true);
+    ok = q->exec(sql);
+  } else {
+    Failure failure;
+    q = prepared(sql, &failure);
+    if (!q) return failure;
+    for (int i = 0; i < values.size(); ++i) q->bindValue(i, values[i]);
+    ok = q->exec();
+  }
+  // An unfinished read would keep its transaction open and hold back commits.
+  struct Finish {
+    QSqlQuery& q;
+    ~Finish() { q.finish(); }
+  } finish{*q};
+  if (!ok) return failureOf(q->lastError());
+  if (changes != nullptr) *changes = q->numRowsAffected();
+  if (row == nullptr || !*row) return std::nullopt;
+  const int columns = q->record().count();
+  QVariantList current;
+  current.resize(columns);
+  while (q->next()) {
+    for (int i = 0; i < columns; ++i) current[i] = commonValue(q->value(i));
+    (*row)(current);
+  }
+  if (const QSqlError e = q->lastError(); e.isValid()) return failureOf(e);
+  return std::nullopt;
+}

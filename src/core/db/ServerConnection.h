@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+
+#include "db/EngineConnection.h"
+
+class QSqlError;
+class QSqlQuery;
+
+// A PostgreSQL server reached through Qt's driver. The driver hands back
+// values in the types of the server's columns (a 4-byte integer as int, a
+// NULL as a null value of the column's type); they are turned into the types
+// DbConnection.h lists, as the file engine gives them.
+class ServerConnection : public EngineConnection {
+ public:
+  struct Settings {
+    QString host;      // empty: the default socket
+    int port = -1;     // -1: the default
+    QString database;  // empty: the user's name
+    QString user;      // empty: the user of the station
+    QString password;  // empty: libpq's password file decides
+    QString options;   // libpq settings, "key=value;key=value"
+  };
+
+  explicit ServerConnection(const Settings& settings);
+  ~ServerConnection() override;
+
+  std::optional<Failure> connect() override;
+  std::optional<Failure> run(const QString& sql, const QVariantList& values, const RowSink* row, int* changes) override;
+
+ private:
+  std::shared_ptr<QSqlQuery> prepared(const QString& sql, Failure* failure);
+  Failure failureOf(const QSqlError& error) const;
+
+  QString connectionName_;
+  QSqlDatabase db_;
+  QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+};
