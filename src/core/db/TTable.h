@@ -51,6 +51,8 @@ class TTable : public QObject {
   void deleteRecord();  // the next row (or else the previous one) becomes current
 
   // The current row's field.
+  // The current row's value as the database gave it (see DbConnection.h for the types).
+  QVariant fieldValue(const QString& field);
   QString fieldText(const QString& field);  // empty for an empty field
   int fieldInt(const QString& field);       // 0 for an empty field; throws when not a whole number
   double fieldFloat(const QString& field);  // 0 for an empty field; throws when not a number
@@ -93,7 +95,6 @@ class TTable : public QObject {
   std::optional<QString> masterId();
   void moveToKey(const std::optional<Key>& key, int recNo);
   void endEditing() { state_ = State::Browse; }
-  QVariant fieldValue(const QString& field);
   QString field(const QString& name) const { return reader_.column(name); }  // canonical name or throw
   void loadRow();
   QList<FilterCondition> checkConditions(const QList<FilterCondition>& conditions) const;

@@ -6,6 +6,7 @@
 #include "RawDb.h"
 #include "db/Storing.h"
 #include "db/TDM.h"
+#include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestServer.h"
 
@@ -121,11 +122,11 @@ QMap<QString, TableRead> readEverything(DbConnection& db) {
 // the loaders and the exports read.
 QMap<QString, QVariantList> readTableObjects(TDM& dm) {
   QMap<QString, QVariantList> out;
-  EXPECT_TRUE(dm.PersonTable.first());
+  EXPECT_TRUE(tablerows::goFirst(dm.PersonTable));
   for (TTable* t : {&dm.PersonTable, &dm.AudimoTable, &dm.VisimoTable, &dm.FonimoTable}) {
-    EXPECT_TRUE(t->first()) << t->tableName().toStdString();
+    EXPECT_TRUE(tablerows::goFirst(*t)) << t->tableName().toStdString();
     QVariantList values;
-    for (const QString& f : t->fieldNames()) values << t->fieldValue(f);
+    for (const QString& f : t->definition().fields) values << t->fieldValue(f);
     out.insert(t->tableName(), values);
   }
   return out;
@@ -204,10 +205,10 @@ TEST(EngineValues, EveryColumnOfEveryTableReadsTheSameOnBothEngines) {
   for (TTable* t : {&onFile.PersonTable, &onFile.AudimoTable, &onFile.VisimoTable, &onFile.FonimoTable}) {
     const QVariantList& a = objectsOnFile.value(t->tableName());
     const QVariantList& b = objectsOnServer.value(t->tableName());
-    ASSERT_EQ(a.size(), t->fieldNames().size());
+    ASSERT_EQ(a.size(), t->definition().fields.size());
     ASSERT_EQ(b.size(), a.size());
     for (qsizetype i = 0; i < a.size(); ++i) {
-      const QString& field = t->fieldNames()[i];
+      const QString& field = t->definition().fields[i];
       const std::string where = (t->tableName() + QLatin1Char('.') + field).toStdString();
       EXPECT_TRUE(sameValue(a[i], b[i])) << where << ": file " << typeName(a[i]) << ", server " << typeName(b[i]);
       // The column's declared type decides what a value that is not NULL is.
