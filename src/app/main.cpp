@@ -11,6 +11,7 @@
 #include "TFMain.h"
 #include "settings/Settings.h"
 #include "shell/Dialogs.h"
+#include "shell/EventPump.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
 
   QtDialogs dialogs;
   setDialogs(&dialogs);
+  setEventPump([] { QCoreApplication::processEvents(); });
 
   if (!startup::createInstances(settings::databasePath())) return 1;
   int status = 0;

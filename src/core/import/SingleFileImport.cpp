@@ -7,6 +7,7 @@
 #include "import/ImportNotices.h"
 #include "import/ImportOneFile.h"
 #include "results/ResultFile.h"
+#include "shell/Dialogs.h"
 
 namespace {
 
@@ -14,29 +15,26 @@ QString sentence(const QString& text) { return text.left(1).toUpper() + text.mid
 
 }  // namespace
 
-bool importChosenFile(TDM& dm, const QString& path, ImportBoxes& boxes) {
+bool importChosenFile(TDM& dm, const QString& path) {
   if (dm.inTransaction()) throw DbError(QStringLiteral("Trwa import wsadowy; poczekaj na jego koniec."));
   if (isDatabaseFile(path, dm.databasePath())) {
-    boxes.append({BoxKind::Error, databaseFileMessage()});
+    showError(databaseFileMessage());
     return false;
   }
   const std::optional<ResultFileStart> start = readResultFileStart(path);
   if (!start) {
-    boxes.append({BoxKind::Error, catalogue::message(catalogue::Message::FileReadError)});
+    showError(catalogue::message(catalogue::Message::FileReadError));
     return false;
   }
   StoreReceipt receipt;
-  QString message;
-  const ImportResult result = importOneFile(dm, *start, path, nullptr, nullptr, &receipt, &message);
-  if (!message.isEmpty()) boxes.append({BoxKind::Error, message});
+  const ImportResult result = importOneFile(dm, *start, path, nullptr, nullptr, &receipt);
   if (result != ImportResult::Imported && result != ImportResult::AlreadyStored) return false;
   // Outside a transaction the store is committed before it answers.
   const Disposal removed = removeIfUnchanged(path, start->stamp);
   if (result == ImportResult::AlreadyStored) {
-    boxes.append(
-        {BoxKind::Information, sentence(notices::alreadyStored(receipt)) +
-                                   (removed == Disposal::Done ? QStringLiteral(" Plik usunięto.") : QString())});
+    showInformation(sentence(notices::alreadyStored(receipt)) +
+                    (removed == Disposal::Done ? QStringLiteral(" Plik usunięto.") : QString()));
   }
-  if (removed == Disposal::Failed) boxes.append({BoxKind::Warning, sentence(notices::notDeleted())});
+  if (removed == Disposal::Failed) showWarning(sentence(notices::notDeleted()));
   return true;
 }

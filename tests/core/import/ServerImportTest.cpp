@@ -13,7 +13,6 @@
 #include <memory>
 #include <thread>
 
-#include "BoxesShown.h"
 #include "ResultLines.h"
 #include "core/db/RawDb.h"
 #include "db/TDM.h"
@@ -66,7 +65,7 @@ TEST_F(ServerBatch, LosingTheServerKeepsTheFilesOfTheGroupNotCommittedAndSaysSo)
   BatchGrouping grouping;
   grouping.files = 10;
   grouping.milliseconds = 3600 * 1000;
-  const BatchCounts counts = importBatch(*dm, paths, showingBoxes(hooks), grouping);
+  const BatchCounts counts = importBatch(*dm, paths, hooks, grouping);
 
   EXPECT_EQ(counts.imported, 20);
   EXPECT_EQ(left(), 10);  // the third group's four stored files, the one that failed, the five not reached
@@ -106,7 +105,7 @@ TEST_F(ServerBatch, NoWriteLockIsHeldWhileABoxIsOpen) {
   };
   BatchGrouping grouping;
   grouping.milliseconds = 3600 * 1000;
-  const BatchCounts counts = importBatch(*dm, {good[0], bad, good[1]}, showingBoxes(), grouping);
+  const BatchCounts counts = importBatch(*dm, {good[0], bad, good[1]}, {}, grouping);
   dialogs.onBox = nullptr;
   EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral(" Niewłaściwy format pliku. ")});
   EXPECT_TRUE(lockFree);
@@ -167,7 +166,7 @@ TEST_F(ServerBatch, AGroupTheServerUndoesIsDoneAgainUnnoticed) {
   while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   BatchGrouping grouping;
   grouping.milliseconds = 3600 * 1000;
-  const BatchCounts counts = importBatch(*dm, paths, showingBoxes(), grouping);
+  const BatchCounts counts = importBatch(*dm, paths, {}, grouping);
   batchDone = true;
   other.join();
   EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
