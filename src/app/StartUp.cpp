@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QIcon>
 #include <exception>
+#include <stdexcept>
 
+#include "DatabasePreparation.h"
 #include "Globals.h"
 #include "ReportFormsPresenter.h"
 #include "TFDataBase.h"
@@ -48,6 +50,9 @@ bool createInstances(const QString& databasePath) {
   try {
     FMain = new TFMain;
     DbConnection::setServerPasswordSource(&settings::databasePassword);
+    // Created or upgraded off the window's thread; the data module then opens it as it is.
+    if (const QString failure = prepareDatabase(databasePath); !failure.isEmpty())
+      throw std::runtime_error(failure.toStdString());
     DM = new TDM(databasePath);
     FDir = new TFDir(FMain);
     PassForm = new TPassForm(*DM, FMain);

@@ -7,8 +7,10 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <stdexcept>
+#include <utility>
 
 #include "AppFonts.h"
+#include "BatchImportWorker.h"
 #include "Globals.h"
 #include "PanelButton.h"
 #include "TFDataBase.h"
@@ -48,6 +50,11 @@ TFMain::TFMain(QWidget* parent)
   setObjectName(QStringLiteral("FMain"));
   buildControls();
   FormCreate();
+}
+
+TFMain::~TFMain() {
+  // A batch still running stops after the file in hand; nothing waits for its boxes.
+  delete std::exchange(batch_, nullptr);
 }
 
 QString TFMain::openDialogFilter() { return QStringLiteral("pliki z wynikami (ciastka) TXT (*.txt)"); }
@@ -239,7 +246,12 @@ void TFMain::showEvent(QShowEvent* event) {
 }
 
 void TFMain::closeEvent(QCloseEvent* event) {
-  // A batch or a clean-up in progress finishes first; the window stays.
+  // A batch stops after the file in hand, keeping what it stored, and the
+  // window closes once its summary is shown; a clean-up finishes first.
+  if (batch_ != nullptr) {
+    closeAfterBatch_ = true;
+    batch_->stop();
+  }
   if (busy_) {
     event->ignore();
     return;

@@ -3,11 +3,15 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "shell/Dialogs.h"
+
 class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QStatusBar;
 class PanelButton;
+class BatchImportWorker;
+struct CleanupCounts;
 
 // The main window: five panel buttons in two groups, the exit button, two
 // progress bars and a three-panel status bar. Each button hands over to the
@@ -17,8 +21,11 @@ class TFMain : public QMainWindow {
 
  public:
   explicit TFMain(QWidget* parent = nullptr);
+  ~TFMain() override;
 
   void LoadBtnClick();
+  // Starts the batch import of every waiting file and answers at once; the
+  // batch runs on a thread of its own and batchFinished() tells its end.
   void InsertDataBtnClick();
   void DeleteBtnClick();
   void DatabaseBtnClick();
@@ -51,6 +58,13 @@ class TFMain : public QMainWindow {
 
   static QString openDialogFilter();
 
+  // A batch import runs (begun by InsertDataBtnClick, not yet finished).
+  bool batchRunning() const { return batch_ != nullptr; }
+
+ Q_SIGNALS:
+  // A batch import ended: its boxes and summary are shown, the buttons back.
+  void batchFinished();
+
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -65,9 +79,18 @@ class TFMain : public QMainWindow {
   void StatusBarMouseMove();
   // While a batch runs the other actions wait: their buttons are disabled.
   void setActionsEnabled(bool enabled);
+  void showBatchBox(BoxKind kind, const QString& text);
+  // Deletes the archive's files off the window's thread; answers their count.
+  CleanupCounts cleanArchiveAside(const QStringList& paths);
+  void endBatch();
 
   QLabel* panels_[3] = {nullptr, nullptr, nullptr};
   QString openDialogFolder_;
   bool busy_ = false;
   bool placed_ = false;
+  BatchImportWorker* batch_ = nullptr;
+  qsizetype batchSize_ = 0;
+  // The window was closed while a batch ran: the batch stops after the file
+  // in hand and the window closes once it has.
+  bool closeAfterBatch_ = false;
 };

@@ -1,9 +1,13 @@
 #include <QDir>
+#include <QEventLoop>
 #include <QProgressBar>
 #include <QScopeGuard>
+#include <QThread>
 #include <algorithm>
 #include <exception>
+#include <memory>
 
+#include "BatchImportWorker.h"
 #include "Globals.h"
 #include "PanelButton.h"
 #include "TFDir.h"
@@ -51,8 +55,10 @@ void TFMain::LoadBtnClick() {
                                           openDialogFilter());
   if (!path.isEmpty()) {
     CakeFile.clear();
+    ImportBoxes boxes;
     try {
-      importChosenFile(*DM, path);
+      importChosenFile(*DM, path, boxes);
+      for (const ImportBox& box : boxes) showBoxOfKind(box.kind, box.text);
     } catch (const std::exception& e) {
       showStandardError(QString::fromUtf8(e.what()));
     }
@@ -62,31 +68,78 @@ void TFMain::LoadBtnClick() {
 }
 
 void TFMain::InsertDataBtnClick() {
+  if (batch_ != nullptr) return;
   InsertDataBtn->setPressedLook();
+  QStringList paths;
   if (loginGate() && FDir != nullptr) {
     fileCountRefresh();
-    const QStringList paths = pathsIn(FDir->currentDirectory(), FDir->fileNames());
-    if (!paths.isEmpty()) {
-      startProgress(InsertProgress, paths.size());
-      setActionsEnabled(false);
-      // Whatever ends the batch, the buttons come back.
-      const auto enable = qScopeGuard([this] { setActionsEnabled(true); });
-      BatchHooks hooks;
-      hooks.starting = [this](const QString&) { CakeFile.clear(); };
-      hooks.progress = [this, n = paths.size()](int index) { showProgress(InsertProgress, n, index); };
-      try {
-        const BatchCounts counts = importBatch(*DM, paths, hooks);
-        showSummary(importSummaryText(counts));
-        // Once for the whole batch, not a box per file.
-        if (!counts.notDeleted.isEmpty()) showWarning(notDeletedText(counts.notDeleted));
-      } catch (const std::exception& e) {
-        showStandardError(QString::fromUtf8(e.what()));
-      }
-      InsertProgress->hide();
-    }
+    paths = pathsIn(FDir->currentDirectory(), FDir->fileNames());
   }
-  fileCountRefresh();
-  InsertDataBtn->setReleasedLook();
+  if (paths.isEmpty()) {
+    fileCountRefresh();
+    InsertDataBtn->setReleasedLook();
+    return;
+  }
+  CakeFile.clear();
+  startProgress(InsertProgress, paths.size());
+  setActionsEnabled(false);
+  batchSize_ = paths.size();
+  batch_ = new BatchImportWorker(DM->databasePath(), paths, this);
+  connect(batch_, &BatchImportWorker::progressed, this,
+          [this](int index) { showProgress(InsertProgress, batchSize_, index); });
+  connect(batch_, &BatchImportWorker::boxAsked, this, &TFMain::showBatchBox);
+  connect(batch_, &QThread::finished, this, &TFMain::endBatch);
+  batch_->start();
+}
+
+void TFMain::showBatchBox(BoxKind kind, const QString& text) {
+  // Answered whatever the box does, so the batch never waits for nobody.
+  const auto answered = qScopeGuard([this] {
+    if (batch_ != nullptr) batch_->boxAnswered();
+  });
+  showBoxOfKind(kind, text);
+}
+
+void TFMain::endBatch() {
+  const std::unique_ptr<BatchImportWorker> done(std::exchange(batch_, nullptr));
+  // The grids read afresh what the batch's own connection stored.
+  try {
+    DM->connection().noticeOthersWrites();
+  } catch (const std::exception&) {
+    // A grid that cannot be read says so itself when shown.
+  }
+  const auto restore = qScopeGuard([this] {
+    InsertProgress->hide();
+    setActionsEnabled(true);
+    fileCountRefresh();
+    InsertDataBtn->setReleasedLook();
+    Q_EMIT batchFinished();
+    if (std::exchange(closeAfterBatch_, false)) close();
+  });
+  if (!done->failure().isEmpty()) {
+    showStandardError(done->failure());
+    return;
+  }
+  showSummary(importSummaryText(done->counts()));
+  // Once for the whole batch, not a box per file.
+  if (!done->counts().notDeleted.isEmpty()) showWarning(notDeletedText(done->counts().notDeleted));
+}
+
+CleanupCounts TFMain::cleanArchiveAside(const QStringList& paths) {
+  // The files are deleted on a thread of their own while the window repaints
+  // and shows the progress; the exit sequence waits here for the count.
+  CleanupCounts counts;
+  const auto report = [this, n = paths.size()](int index) {
+    QMetaObject::invokeMethod(
+        this, [this, n, index] { showProgress(DeleteProgress, n, index); }, Qt::QueuedConnection);
+  };
+  const std::unique_ptr<QThread> thread(QThread::create([&] { counts = cleanArchive(paths, report); }));
+  QEventLoop waiting;
+  connect(thread.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+  thread->start();
+  waiting.exec();
+  thread->wait();
+  return counts;
 }
 
 void TFMain::DeleteBtnClick() {
@@ -103,9 +156,7 @@ void TFMain::DeleteBtnClick() {
           setActionsEnabled(true);
           DeleteProgress->hide();
         });
-        const CleanupCounts counts =
-            cleanArchive(paths, [this, n = paths.size()](int index) { showProgress(DeleteProgress, n, index); });
-        showSummary(archiveSummaryText(counts));
+        showSummary(archiveSummaryText(cleanArchiveAside(paths)));
       }
     } catch (const std::exception& e) {
       showStandardError(QString::fromUtf8(e.what()));

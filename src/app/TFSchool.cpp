@@ -14,7 +14,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
+#include "ReadingTask.h"
 #include "ReportPreviewDialog.h"
 #include "TFReferrals.h"
 #include "TFStatistics.h"
@@ -200,21 +202,16 @@ void TFSchool::ReportsBtnClick() {
     return;
   }
 
-  school::Batch batch;
-  ReportsBtn->setEnabled(false);
-  try {
-    batch = school::buildBatch(dm_.connection(), choice(), options, [this](int done, int total) {
-      Progress->setMaximum(total);
-      Progress->setValue(done);
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-  } catch (const DbError& e) {
-    ReportsBtn->setEnabled(true);
-    showStandardError(e.message());
-    return;
-  }
-  ReportsBtn->setEnabled(true);
+  // The pages are filled off the window's thread, with a connection of their own.
+  auto batch = std::make_shared<school::Batch>();
+  startWork(
+      [batch, chosen = choice(), options](DbConnection& db, const ReadingTask::Progress& progress) {
+        *batch = school::buildBatch(db, chosen, options, progress);
+      },
+      [this, batch] { showReports(*batch); });
+}
 
+void TFSchool::showReports(const school::Batch& batch) {
   if (batch.pages.isEmpty() && batch.failures.isEmpty()) {
     showInformation(QStringLiteral("Wybrane dzieci nie mają wyników do wydrukowania."));
     return;
@@ -226,6 +223,29 @@ void TFSchool::ReportsBtnClick() {
     showWarning(QStringLiteral("Tych wyników nie można było wydrukować (%1):\n\n").arg(batch.failures.size()) +
                 lines.join(QLatin1Char('\n')));
   }
+}
+
+void TFSchool::startWork(ReadingTask::Job job, std::function<void()> done) {
+  setWorking(true);
+  task_ = new ReadingTask(dm_.databasePath(), std::move(job), this);
+  connect(task_, &ReadingTask::progressed, this, [this](int filled, int total) {
+    Progress->setMaximum(total);
+    Progress->setValue(filled);
+  });
+  connect(task_, &QThread::finished, this, [this, done = std::move(done)] {
+    const std::unique_ptr<ReadingTask> task(std::exchange(task_, nullptr));
+    setWorking(false);
+    if (!task->failure().isEmpty())
+      showStandardError(task->failure());
+    else
+      done();
+    Q_EMIT workFinished();
+  });
+  task_->start();
+}
+
+void TFSchool::setWorking(bool working) {
+  for (QPushButton* b : {ReportsBtn, ReferralsBtn, StatsBtn}) b->setEnabled(!working);
 }
 
 void TFSchool::ReferralsBtnClick() {
@@ -241,9 +261,23 @@ void TFSchool::ReferralsBtnClick() {
 }
 
 void TFSchool::StatsBtnClick() {
-  TFStatistics window(dm_.connection(), choice(), this);
-  if (!window.refresh()) return;
-  opener_(window);
+  if (task_ != nullptr || stats_ != nullptr) return;
+  // Counted off the window's thread; the window opens once the counts are in.
+  stats_ = new TFStatistics(dm_.databasePath(), choice(), this);
+  setWorking(true);
+  Progress->setRange(0, 0);  // no count of steps: a busy bar
+  connect(stats_, &TFStatistics::refreshed, this, [this](bool counted) {
+    TFStatistics* window = std::exchange(stats_, nullptr);
+    // Later regroupings are the window's own.
+    disconnect(window, &TFStatistics::refreshed, this, nullptr);
+    Progress->setRange(0, 1);
+    Progress->setValue(counted ? 1 : 0);
+    setWorking(false);
+    if (counted) opener_(*window);
+    window->deleteLater();
+    Q_EMIT workFinished();
+  });
+  stats_->refresh();
 }
 
 ReportPreviewDialog* TFSchool::previewPages(const QList<reports::ReportPage>& pages, const QString& title,

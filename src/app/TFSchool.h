@@ -4,6 +4,7 @@
 #include <QList>
 #include <functional>
 
+#include "ReadingTask.h"
 #include "reports/ReportPage.h"
 #include "school/Choice.h"
 
@@ -16,6 +17,10 @@ class QProgressBar;
 class QPushButton;
 class ReportPreviewDialog;
 class TDM;
+class TFStatistics;
+namespace school {
+struct Batch;
+}
 
 // Work for a whole school: chooses the children (the database window's
 // selection or search, the school, the province, the days of examination)
@@ -39,9 +44,12 @@ class TFSchool : public QDialog {
   // The children the controls choose now.
   school::Choice choice() const;
 
+  // The report pages and the statistics are worked out on a thread of their
+  // own; the buttons answer at once and workFinished() tells the end.
   void ReportsBtnClick();
   void ReferralsBtnClick();
   void StatsBtnClick();
+  bool working() const { return task_ != nullptr || stats_ != nullptr; }
 
   // Shows pages in a preview; tests put in their own to look at the pages.
   using Previewer = std::function<void(const QList<reports::ReportPage>& pages, const QString& title)>;
@@ -75,7 +83,17 @@ class TFSchool : public QDialog {
   static ReportPreviewDialog* previewPages(const QList<reports::ReportPage>& pages, const QString& title,
                                            QWidget* parent);
 
+ Q_SIGNALS:
+  // The pages or the statistics begun are shown (or their error).
+  void workFinished();
+
  private:
+  void startWork(ReadingTask::Job job, std::function<void()> done);
+  void showReports(const school::Batch& batch);
+  void setWorking(bool working);
+
+  ReadingTask* task_ = nullptr;
+  TFStatistics* stats_ = nullptr;  // counting before it opens
   TDM& dm_;
   Start start_;
   Previewer previewer_;

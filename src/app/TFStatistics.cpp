@@ -9,8 +9,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 #include "DocumentSave.h"
+#include "ReadingTask.h"
 #include "ReportPreviewDialog.h"
 #include "db/DbError.h"
 #include "school/StatisticsPainter.h"
@@ -33,8 +36,8 @@ void StatisticsChart::paintEvent(QPaintEvent*) {
   school::paintChart(stats_, painter, QRectF(rect()).adjusted(8, 8, -8, -4));
 }
 
-TFStatistics::TFStatistics(DbConnection& db, const school::Choice& choice, QWidget* parent)
-    : QDialog(parent), db_(db), choice_(choice) {
+TFStatistics::TFStatistics(const QString& databasePath, const school::Choice& choice, QWidget* parent)
+    : QDialog(parent), databasePath_(databasePath), choice_(choice) {
   setObjectName(QStringLiteral("TFStatistics"));
   setWindowTitle(QStringLiteral("Statystyka"));
 
@@ -99,14 +102,38 @@ QString TFStatistics::heading() const {
   return QStringLiteral("Statystyka badań według: ") + GroupCombo->currentText();
 }
 
-bool TFStatistics::refresh() {
+void TFStatistics::refresh() {
+  if (task_ != nullptr) return;
   const auto by = static_cast<school::GroupBy>(GroupCombo->currentData().toInt());
-  try {
-    stats_ = school::computeStatistics(db_, choice_, by);
-  } catch (const DbError& e) {
-    showStandardError(e.message());
-    return false;
-  }
+  auto counted = std::make_shared<school::Statistics>();
+  task_ = new ReadingTask(
+      databasePath_,
+      [counted, chosen = choice_, by](DbConnection& db, const ReadingTask::Progress&) {
+        *counted = school::computeStatistics(db, chosen, by);
+      },
+      this);
+  for (QWidget* w :
+       {static_cast<QWidget*>(GroupCombo), static_cast<QWidget*>(PrintBtn), static_cast<QWidget*>(SaveCsvBtn)})
+    w->setEnabled(false);
+  connect(task_, &QThread::finished, this, [this, counted] {
+    const std::unique_ptr<ReadingTask> task(std::exchange(task_, nullptr));
+    for (QWidget* w :
+         {static_cast<QWidget*>(GroupCombo), static_cast<QWidget*>(PrintBtn), static_cast<QWidget*>(SaveCsvBtn)})
+      w->setEnabled(true);
+    if (!task->failure().isEmpty()) {
+      showStandardError(task->failure());
+      Q_EMIT refreshed(false);
+      return;
+    }
+    stats_ = *counted;
+    showStatistics();
+    Q_EMIT refreshed(true);
+  });
+  task_->start();
+}
+
+void TFStatistics::showStatistics() {
+  const school::GroupBy by = stats_.by;
   const QStringList header = school::statisticsHeader(by);
   Table->clear();
   Table->setColumnCount(static_cast<int>(header.size()));
@@ -129,7 +156,6 @@ bool TFStatistics::refresh() {
   }
   Table->resizeColumnsToContents();
   Chart->setStatistics(stats_);
-  return true;
 }
 
 void TFStatistics::PrintBtnClick() { printer_(stats_, heading()); }

@@ -6,8 +6,8 @@
 #include "reports/ReportPage.h"
 #include "school/Statistics.h"
 
-class DbConnection;
 class QComboBox;
+class ReadingTask;
 class QPushButton;
 class QTableWidget;
 
@@ -34,10 +34,13 @@ class TFStatistics : public QDialog {
   Q_OBJECT
 
  public:
-  TFStatistics(DbConnection& db, const school::Choice& choice, QWidget* parent = nullptr);
+  TFStatistics(const QString& databasePath, const school::Choice& choice, QWidget* parent = nullptr);
 
-  // Counts anew for the grouping chosen; false (after an error box) when the database failed.
-  bool refresh();
+  // Counts anew for the grouping chosen, on a thread of its own with its own
+  // connection; refreshed() tells the end, false (after an error box) when
+  // the database failed. The grouping and the buttons wait meanwhile.
+  void refresh();
+  bool refreshing() const { return task_ != nullptr; }
   const school::Statistics& statistics() const { return stats_; }
 
   // Prints the page; tests put in their own to look at it.
@@ -53,10 +56,15 @@ class TFStatistics : public QDialog {
   QPushButton* SaveCsvBtn = nullptr;
   QPushButton* CloseBtn = nullptr;
 
+ Q_SIGNALS:
+  void refreshed(bool counted);
+
  private:
   QString heading() const;
+  void showStatistics();
 
-  DbConnection& db_;
+  QString databasePath_;
+  ReadingTask* task_ = nullptr;
   school::Choice choice_;
   school::Statistics stats_;
   Printer printer_;

@@ -11,7 +11,6 @@
 #include "TFMain.h"
 #include "settings/Settings.h"
 #include "shell/Dialogs.h"
-#include "shell/EventPump.h"
 
 namespace {
 
@@ -47,7 +46,6 @@ int main(int argc, char** argv) {
 
   QtDialogs dialogs;
   setDialogs(&dialogs);
-  setEventPump([] { QCoreApplication::processEvents(); });
 
   if (!startup::createInstances(settings::databasePath())) return 1;
   int status = 0;

@@ -1,6 +1,5 @@
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QSet>
 #include <QTextStream>
 
@@ -13,7 +12,6 @@
 #include "db/TDM.h"
 #include "import/ArchiveCleanup.h"
 #include "import/BatchImport.h"
-#include "shell/Dialogs.h"
 
 // orbanta-cli import [--database FILE] PATH...: imports result files like the
 // batch import of the main window. Each PATH is a file, or a folder whose
@@ -28,17 +26,11 @@ enum Status { kAllImported = 0, kSomeBad = 1, kWrongCall = 2 };
 
 constexpr int kImportBusyTimeoutMs = 30000;
 
-// Message boxes become lines on standard error naming the file in hand;
-// questions are answered No and file dialogs cancelled.
-class ConsoleDialogs final : public Dialogs {
+// The boxes the window would show become lines on standard error naming
+// the file in hand.
+class ConsoleLines {
  public:
   QString currentFile;
-
-  BoxAnswer showBox(BoxKind kind, const QString&, const QString& text) override {
-    print(text);
-    return kind == BoxKind::Question ? BoxAnswer::No : BoxAnswer::Ok;
-  }
-  QString openFile(const QString&, const QString&, const QString&) override { return {}; }
 
   void print(const QString& text) const {
     printError(printable(QDir::toNativeSeparators(currentFile)) + QStringLiteral(": ") + printable(text));
@@ -85,12 +77,10 @@ int runImport(const Command& command, const QStringList& args) {
   const std::unique_ptr<TDM> dm = openDatabase(database, "import", kImportBusyTimeoutMs);
   if (!dm) return kWrongCall;
 
-  ConsoleDialogs console;
-  Dialogs* previous = setDialogs(&console);
-  // The dialogs never outlive `console`, however the import ends.
-  const auto restore = qScopeGuard([previous] { setDialogs(previous); });
+  ConsoleLines console;
   BatchHooks hooks;
   hooks.starting = [&](const QString& path) { console.currentFile = path; };
+  hooks.box = [&](BoxKind, const QString& text) { console.print(text); };
   hooks.storeFailed = [&](const QString& path, const QString& reason) {
     console.currentFile = path;
     if (!reason.isEmpty()) console.print(reason);

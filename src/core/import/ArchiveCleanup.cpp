@@ -4,14 +4,12 @@
 #include <QFile>
 
 #include "catalogue/Catalogue.h"
-#include "shell/EventPump.h"
 
 CleanupCounts cleanArchive(const QStringList& paths, const std::function<void(int index)>& progress) {
   CleanupCounts counts;
   counts.listed = static_cast<int>(paths.size());
   for (int i = 0; i < counts.listed; ++i) {
     if (QFile::remove(paths[i])) ++counts.deleted;
-    pumpEvents();
     if (progress) progress(i);
   }
   return counts;

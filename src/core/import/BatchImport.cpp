@@ -18,8 +18,6 @@
 #include "import/ImportOneFile.h"
 #include "results/FormatCode.h"
 #include "results/ResultFile.h"
-#include "shell/Dialogs.h"
-#include "shell/EventPump.h"
 
 namespace {
 
@@ -141,7 +139,7 @@ class CommitGroup {
   // box says.
   bool commit() {
     const QString lost = commitUntold();
-    if (!lost.isEmpty()) showError(lost);
+    if (!lost.isEmpty() && hooks_.box) hooks_.box(BoxKind::Error, lost);
     return lost.isEmpty();
   }
 
@@ -220,38 +218,24 @@ class CommitGroup {
   QElapsedTimer since_;
 };
 
-// Every box and question shown while the batch runs waits until the group is
-// committed: an operator who leaves a box open must not keep other programs
-// and stations from writing. The next file begins a new group. Installed for
-// the life of the object.
-class CommitBeforeAsking final : public Dialogs {
+// Every box the batch asks for waits until the group is committed: an
+// operator who leaves a box open must not keep other programs and stations
+// from writing. The next file begins a new group.
+class CommitBeforeTelling {
  public:
-  explicit CommitBeforeAsking(CommitGroup& group) : group_(group), inner_(dialogs()) { previous_ = setDialogs(this); }
-  ~CommitBeforeAsking() override { setDialogs(previous_); }
-  CommitBeforeAsking(const CommitBeforeAsking&) = delete;
-  CommitBeforeAsking& operator=(const CommitBeforeAsking&) = delete;
+  CommitBeforeTelling(CommitGroup& group, const BatchHooks& hooks) : group_(group), hooks_(hooks) {}
 
-  BoxAnswer showBox(BoxKind kind, const QString& caption, const QString& text) override {
+  void error(const QString& text) {
     const QString lost = group_.commitUntold();
-    const BoxAnswer answer = inner_.showBox(kind, caption, text);
+    if (hooks_.box) hooks_.box(BoxKind::Error, text);
     // The group's loss is told after the file's own box, as when it is
     // committed after that file.
-    if (!lost.isEmpty()) showError(lost);
-    return answer;
-  }
-  QString openFile(const QString& title, const QString& folder, const QString& filter) override {
-    group_.commit();
-    return inner_.openFile(title, folder, filter);
-  }
-  QString saveFile(const QString& title, const QString& suggested, const QString& filter) override {
-    group_.commit();
-    return inner_.saveFile(title, suggested, filter);
+    if (!lost.isEmpty() && hooks_.box) hooks_.box(BoxKind::Error, lost);
   }
 
  private:
   CommitGroup& group_;
-  Dialogs& inner_;
-  Dialogs* previous_ = nullptr;
+  const BatchHooks& hooks_;
 };
 
 // Where the journal ends as the batch begins: a file found stored under a
@@ -288,7 +272,7 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
   if (dm.inTransaction()) throw DbError(QStringLiteral("Trwa już inny import; poczekaj na jego koniec."));
   BatchCounts counts;
   CommitGroup group(dm, counts, hooks);
-  const CommitBeforeAsking asking(group);
+  CommitBeforeTelling tell(group, hooks);
   const DatabaseFiles database(dm.databasePath());
   const qint64 journalAtStart = journalEnd(dm);
   // Files to import again, before going on with the next one, after the
@@ -297,6 +281,8 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
   int next = 0;
   int retries = 0;
   while (!again.empty() || next < paths.size()) {
+    // Stopped by the caller: what is stored is committed, the rest stays.
+    if (again.empty() && hooks.stopRequested && hooks.stopRequested()) break;
     const bool repeated = !again.empty();
     int i = 0;
     if (repeated) {
@@ -311,7 +297,7 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
     QString readError;
     if (database.contains(path)) {
       ++counts.bad;
-      showError(databaseFileMessage());
+      tell.error(databaseFileMessage());
     } else if (const std::optional<ResultFileStart> start = readResultFileStart(path, &readError);
                !start || start->firstLine.isEmpty()) {
       if (!start && isGone(path)) {
@@ -329,14 +315,15 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
       // wait, read-only, full): every further file would fail the same way
       // after its own wait, so the batch stops and leaves them all in place.
       ++counts.bad;
-      showError(stoppedText(refused->message(), int(paths.size() - i)));
-      pumpEvents();
+      tell.error(stoppedText(refused->message(), int(paths.size() - i)));
       if (hooks.progress) hooks.progress(i);
       break;
     } else {
       QString reason;
+      QString message;
       StoreReceipt receipt;
-      const ImportResult result = importOneFile(dm, *start, path, hooks.records, &reason, &receipt);
+      const ImportResult result = importOneFile(dm, *start, path, hooks.records, &reason, &receipt, &message);
+      if (!message.isEmpty()) tell.error(message);
       if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kAborted && retries < kGroupRetries) {
         // Not a failure of the file: the whole group is done again, this file last.
         ++retries;
@@ -346,7 +333,7 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
         continue;
       }
       if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kAborted)
-        showError(catalogue::message(catalogue::Message::DataInsertError));  // undone too often: kept as failed
+        tell.error(catalogue::message(catalogue::Message::DataInsertError));  // undone too often: kept as failed
       if (result == ImportResult::Imported || result == ImportResult::AlreadyStored) {
         const QString key = ownKey(start->firstLine, receipt.id, receipt.nr);
         const bool before = result == ImportResult::AlreadyStored;
@@ -372,9 +359,8 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
             // The database itself fails (full, read-only, failing disk):
             // what the group stored so far is kept if it can be, the rest
             // of the batch waits where it is.
-            pumpEvents();
             if (hooks.progress) hooks.progress(i);
-            if (group.commit() && !group.lost()) showError(stoppedText(reason, int(paths.size() - i - 1)));
+            if (group.commit() && !group.lost()) tell.error(stoppedText(reason, int(paths.size() - i - 1)));
             break;
           }
         } else if (result == ImportResult::WrongFormat) {
@@ -383,7 +369,6 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
         // Kept as well when its records could not be created: the file is sound.
       }
     }
-    pumpEvents();
     if (hooks.progress && !repeated) hooks.progress(i);
     if (stored) group.stored(std::move(*stored));
     if (group.due(grouping) && group.commit()) retries = 0;

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "shell/Dialogs.h"
+
 class RecordMaker;
 class TDM;
 
@@ -31,6 +33,14 @@ struct BatchHooks {
   // What happened to a file besides its box, for a log: already stored,
   // moved to the refused folder, not deleted.
   std::function<void(const QString& path, const QString& text)> notice;
+  // A box to show, in the order the batch meets them (one per bad file, a
+  // lost group, a stop). Called only once the stores so far are committed,
+  // so the batch holds no write lock while the caller shows it and waits for
+  // the operator; the batch goes on when it returns.
+  std::function<void(BoxKind kind, const QString& text)> box;
+  // Asked before each file: true ends the batch there, committing what is
+  // stored and leaving every later file where it is.
+  std::function<bool()> stopRequested;
   // Creates the records of each import; null: the ordinary one.
   RecordMaker* records = nullptr;
 };
@@ -46,8 +56,8 @@ struct BatchGrouping {
 // when the batch starts). The database's own files are refused with a box and
 // kept. A file that is gone when its turn comes is counted as taken by
 // another import; one that cannot be read or whose first line is empty is
-// counted bad and kept, without a message. Any other file goes through
-// importOneFile, which shows its own error box: imported files, and files
+// counted bad and kept, without a box. Any other file goes through
+// importOneFile, whose error box the batch asks for: imported files, and files
 // whose result the journal shows stored already, are deleted once their
 // group is committed; files of an unknown format or rejected by the parser
 // are counted bad and moved into the refused folder beside them; a file whose
@@ -55,12 +65,13 @@ struct BatchGrouping {
 // counted bad and kept, so no sound result is lost when the database or the
 // memory fails. A file is deleted or moved only while it is still the file
 // that was read. Stores are committed in groups (BatchGrouping), and a group
-// is committed before any box or question is shown, so no write lock is held
-// while the operator reads it. When the database refuses to start a write at
-// all (held by another program past the wait, read-only), one error box says
-// so and the batch stops, leaving that file and every later one where they
-// are. After each file the window may handle its events (pumpEvents) and the
-// progress hook is told the file's index.
+// is committed before any box is asked for (BatchHooks::box), so no write
+// lock is held while the operator reads it. When the database refuses to
+// start a write at all (held by another program past the wait, read-only),
+// one error box says so and the batch stops, leaving that file and every
+// later one where they are. After each file the progress hook is told the
+// file's index. Shows nothing and handles no events itself: it may run on a
+// thread of its own, with a data module opened there.
 // Throws DbError when a transaction is already open (another import runs).
 BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks = {},
                         const BatchGrouping& grouping = {});

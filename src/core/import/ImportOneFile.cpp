@@ -12,7 +12,6 @@
 #include "results/FormatCode.h"
 #include "results/Parsers.h"
 #include "results/ResultFile.h"
-#include "shell/Dialogs.h"
 
 namespace {
 
@@ -28,7 +27,12 @@ struct FileContext {
   const QString* dateText = nullptr;   // null: read from the file
   const FileOrigin* origin = nullptr;  // null: no journal row
   StoreReceipt* receipt = nullptr;
+  QString* message = nullptr;  // receives the text of the error box the caller shows
 };
+
+void tell(const FileContext& context, Message message) {
+  if (context.message != nullptr) *context.message = catalogue::message(message);
+}
 template <typename Result>
 using Make = std::unique_ptr<Result> (RecordMaker::*)();
 
@@ -45,21 +49,20 @@ ImportResult importAs(TDM& dm, std::unique_ptr<Result>& slot, RecordMaker& maker
     slot = (maker.*make)();
   } catch (const std::bad_alloc&) {
     // A record that was created stays in its slot until the next import replaces it.
-    showError(catalogue::message(Message::MemoryAllocError));
+    tell(context, Message::MemoryAllocError);
     return ImportResult::NoMemory;
   }
 
   ImportResult outcome = ImportResult::Imported;
   if (!parse(*dm.currentPerson, *slot, line)) {
-    showError(catalogue::message(Message::WrongFileFormat));
+    tell(context, Message::WrongFileFormat);
     outcome = ImportResult::WrongFormat;
   } else {
     slot->DataBad = context.dateText != nullptr ? *context.dateText : fileDateText(fileName);
     StoreReceipt receipt;
     if (!store(dm, *dm.currentPerson, *slot, detail, context.origin, &receipt)) {
       // A group the server undid is done again by the batch: no failure of this file.
-      if (!(receipt.failureCode == DbError::kAborted && dm.inTransaction()))
-        showError(catalogue::message(Message::DataInsertError));
+      if (!(receipt.failureCode == DbError::kAborted && dm.inTransaction())) tell(context, Message::DataInsertError);
       outcome = ImportResult::StoreFailed;
     } else if (receipt.alreadyStored) {
       outcome = ImportResult::AlreadyStored;
@@ -86,7 +89,7 @@ ImportResult importLine(TDM& dm, const QString& firstLine, const QString& fileNa
   if (code == QLatin1String("KM"))
     return importAs<TFonimo>(dm, dm.currentFonimo, maker, &RecordMaker::fonimo, ParseFonimoLine, storeFonimo, firstLine,
                              fileName, context, detail);
-  showError(catalogue::message(Message::WrongFileFormat));
+  tell(context, Message::WrongFileFormat);
   return ImportResult::WrongFormat;
 }
 
@@ -97,25 +100,28 @@ RecordMaker& defaultMaker() {
 
 }  // namespace
 
-ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, QString* detail) {
-  return importOneFile(dm, firstLine, fileName, defaultMaker(), detail);
+ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, QString* detail,
+                           QString* message) {
+  return importOneFile(dm, firstLine, fileName, defaultMaker(), detail, message);
 }
 
 ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, RecordMaker& maker,
-                           QString* detail) {
-  return importLine(dm, firstLine, fileName, FileContext{}, maker, detail);
+                           QString* detail, QString* message) {
+  FileContext context;
+  context.message = message;
+  return importLine(dm, firstLine, fileName, context, maker, detail);
 }
 
 ImportResult importOneFile(TDM& dm, const ResultFileStart& start, const QString& fileName, RecordMaker* maker,
-                           QString* detail, StoreReceipt* receipt) {
+                           QString* detail, StoreReceipt* receipt, QString* message) {
   const FileOrigin origin = originOf(start, fileName);
-  return importLine(dm, start.firstLine, fileName, FileContext{&start.dateText, &origin, receipt},
+  return importLine(dm, start.firstLine, fileName, FileContext{&start.dateText, &origin, receipt, message},
                     maker != nullptr ? *maker : defaultMaker(), detail);
 }
 
 FileOrigin originOf(const ResultFileStart& start, const QString& fileName) {
   // A batch takes its files from one folder: its absolute form is worked out once.
-  static QString lastDir, lastFolder;
+  thread_local QString lastDir, lastFolder;
   const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
   const QString dir = slash < 0 ? QString() : fileName.left(slash);
   if (dir != lastDir || lastFolder.isEmpty() || dir.isEmpty() || QDir::isRelativePath(dir)) {

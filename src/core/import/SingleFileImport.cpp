@@ -7,7 +7,6 @@
 #include "import/ImportNotices.h"
 #include "import/ImportOneFile.h"
 #include "results/ResultFile.h"
-#include "shell/Dialogs.h"
 
 namespace {
 
@@ -15,26 +14,29 @@ QString sentence(const QString& text) { return text.left(1).toUpper() + text.mid
 
 }  // namespace
 
-bool importChosenFile(TDM& dm, const QString& path) {
+bool importChosenFile(TDM& dm, const QString& path, ImportBoxes& boxes) {
   if (dm.inTransaction()) throw DbError(QStringLiteral("Trwa import wsadowy; poczekaj na jego koniec."));
   if (isDatabaseFile(path, dm.databasePath())) {
-    showError(databaseFileMessage());
+    boxes.append({BoxKind::Error, databaseFileMessage()});
     return false;
   }
   const std::optional<ResultFileStart> start = readResultFileStart(path);
   if (!start) {
-    showError(catalogue::message(catalogue::Message::FileReadError));
+    boxes.append({BoxKind::Error, catalogue::message(catalogue::Message::FileReadError)});
     return false;
   }
   StoreReceipt receipt;
-  const ImportResult result = importOneFile(dm, *start, path, nullptr, nullptr, &receipt);
+  QString message;
+  const ImportResult result = importOneFile(dm, *start, path, nullptr, nullptr, &receipt, &message);
+  if (!message.isEmpty()) boxes.append({BoxKind::Error, message});
   if (result != ImportResult::Imported && result != ImportResult::AlreadyStored) return false;
   // Outside a transaction the store is committed before it answers.
   const Disposal removed = removeIfUnchanged(path, start->stamp);
   if (result == ImportResult::AlreadyStored) {
-    showInformation(sentence(notices::alreadyStored(receipt)) +
-                    (removed == Disposal::Done ? QStringLiteral(" Plik usunięto.") : QString()));
+    boxes.append(
+        {BoxKind::Information, sentence(notices::alreadyStored(receipt)) +
+                                   (removed == Disposal::Done ? QStringLiteral(" Plik usunięto.") : QString())});
   }
-  if (removed == Disposal::Failed) showWarning(sentence(notices::notDeleted()));
+  if (removed == Disposal::Failed) boxes.append({BoxKind::Warning, sentence(notices::notDeleted())});
   return true;
 }

@@ -50,5 +50,6 @@ void showWarning(const QString& text) { show(BoxKind::Warning, text); }
 void showInformation(const QString& text) { show(BoxKind::Information, text); }
 void showSummary(const QString& text) { show(BoxKind::Summary, text); }
 bool askQuestion(const QString& text) { return show(BoxKind::Question, text) == BoxAnswer::Yes; }
+BoxAnswer showBoxOfKind(BoxKind kind, const QString& text) { return show(kind, text); }
 
 void showStandardError(const QString& text) { current->showBox(BoxKind::Error, QStringLiteral("Orbanta"), text); }

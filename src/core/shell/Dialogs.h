@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// Every message box and file-open dialog of the program goes through this
-// interface, so that core code can report and ask without knowing widgets,
-// and tests can answer the boxes and read what they showed.
+// Every message box and file-open dialog of the windows goes through this
+// interface, so that tests can answer the boxes and read what they showed.
+// The core shows none: it answers the boxes to show (BoxKind and text) and
+// the window or the command line presents them.
 enum class BoxKind {
   Error,        // error icon, OK
   ErrorNoIcon,  // no icon, OK (report show actions)
@@ -47,6 +48,8 @@ void showInformation(const QString& text);
 void showSummary(const QString& text);
 // True only when the operator answered Yes.
 bool askQuestion(const QString& text);
+// A box of any kind, with the caption from the message catalogue.
+BoxAnswer showBoxOfKind(BoxKind kind, const QString& text);
 
 // The application's standard error display, for an error that escapes start-up
 // or an action: an error box captioned with the application title.

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include <QEventLoop>
 #include <QFile>
 
 #include "Globals.h"
@@ -34,4 +35,11 @@ QString AppFixture::putFile(const QString& folder, const QString& name, const QB
 
 int AppFixture::countTxt(const QString& folder) {
   return static_cast<int>(QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files).size());
+}
+
+void AppFixture::finishBatch() {
+  if (FMain == nullptr || !FMain->batchRunning()) return;
+  QEventLoop loop;
+  QObject::connect(FMain, &TFMain::batchFinished, &loop, &QEventLoop::quit);
+  loop.exec();
 }

@@ -20,6 +20,9 @@ class AppFixture : public ::testing::Test {
   // Writes a result file (any bytes) into `folder`.
   static QString putFile(const QString& folder, const QString& name, const QByteArray& bytes = "x\r\n");
   static int countTxt(const QString& folder);
+  // Lets the window's event loop run until the batch import it began has
+  // ended (its boxes and summary shown); at once when none runs.
+  static void finishBatch();
 
   std::unique_ptr<TestEnvironment> env;
   std::unique_ptr<ScriptedDialogs> dialogs;

@@ -10,6 +10,7 @@
 #include "StartUp.h"
 #include "TFDir.h"
 #include "TFMain.h"
+#include "catalogue/Catalogue.h"
 #include "db/Storing.h"
 #include "db/TDM.h"
 #include "results/Windows1250.h"
@@ -50,6 +51,7 @@ TEST_F(ImportActions, StartUpYesImportsEveryWaitingFileWithProgressAndSummary) {
   };
   dialogs->answerNext(true);
   ASSERT_TRUE(startup::run());
+  finishBatch();
 
   ASSERT_EQ(seen.size(), 3);
   EXPECT_EQ(seen[1].text, QStringLiteral(" Niewłaściwy format pliku. "));
@@ -158,6 +160,7 @@ TEST_F(ImportActions, StoredFilesThatCannotBeDeletedAreNamedOnceAfterTheSummary)
   if (!lock.works()) GTEST_SKIP() << "no way to keep a file from being deleted here";
   start();
   FMain->InsertDataBtnClick();
+  finishBatch();
   ASSERT_EQ(dialogs->boxes().size(), 2);
   EXPECT_EQ(dialogs->boxes()[0].kind, BoxKind::Summary);
   EXPECT_EQ(dialogs->boxes()[1].kind, BoxKind::Warning);
@@ -167,6 +170,7 @@ TEST_F(ImportActions, StoredFilesThatCannotBeDeletedAreNamedOnceAfterTheSummary)
   // Imported again, it is not stored twice.
   dialogs->clear();
   FMain->InsertDataBtnClick();
+  finishBatch();
   EXPECT_EQ(dialogs->texts().first(),
             QStringLiteral("Liczba poprawnie wprowadzonych danych: 1,  liczba nieprawidłowych plików: 0"));
   ASSERT_TRUE(DM->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("ŁŻ12345678901")));
@@ -194,6 +198,8 @@ TEST_F(ImportActions, ABoxOfTheBatchLeftOpenLetsOtherProgramsWrite) {
     fileGone = !QFile::exists(stored);
   };
   FMain->InsertDataBtnClick();
+  EXPECT_TRUE(FMain->batchRunning());  // the click answers while the batch runs
+  finishBatch();
   EXPECT_EQ(
       dialogs->texts(),
       (QStringList{QStringLiteral(" Niewłaściwy format pliku. "),
@@ -201,6 +207,82 @@ TEST_F(ImportActions, ABoxOfTheBatchLeftOpenLetsOtherProgramsWrite) {
   EXPECT_TRUE(wrote);
   EXPECT_TRUE(fileGone);
   EXPECT_EQ(persons(), 2);
+}
+
+// The batch runs beside the window's event loop: a timer set before it
+// fires before the first file's box, and the bar has moved for every file
+// before the box of the next one.
+TEST_F(ImportActions, TheWindowsEventLoopRunsWhileTheBatchWorks) {
+  for (int i = 0; i < 5; ++i) {
+    const QString line =
+        i % 2 == 1 ? QStringLiteral("XX_not a result")
+                   : QString(kVisionLine).replace(QStringLiteral("12345678901"), QStringLiteral("1234567890%1").arg(i));
+    putFile(resultsDir, QStringLiteral("%1.txt").arg(i), windows1250::encode(line + QStringLiteral("\r\n")));
+  }
+  start();
+  int ticks = 0;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start();
+  QList<int> ticksAtBox, barAtBox;
+  dialogs->onBox = [&](const ScriptedDialogs::Box& box) {
+    if (box.kind != BoxKind::Error) return;
+    ticksAtBox << ticks;
+    barAtBox << FMain->InsertProgress->value();
+    EXPECT_FALSE(FMain->InsertDataBtn->isEnabled());
+    EXPECT_FALSE(FMain->DatabaseBtn->isEnabled());
+  };
+  FMain->InsertDataBtnClick();
+  EXPECT_EQ(ticks, 0);
+  finishBatch();
+  ASSERT_EQ(ticksAtBox.size(), 2);
+  EXPECT_GT(ticksAtBox[0], 0);
+  EXPECT_EQ(barAtBox, (QList<int>{0, 2}));
+  EXPECT_EQ(dialogs->texts().last(),
+            QStringLiteral("Liczba poprawnie wprowadzonych danych: 3,  liczba nieprawidłowych plików: 2"));
+  EXPECT_EQ(persons(), 3);
+  EXPECT_TRUE(FMain->InsertDataBtn->isEnabled());
+}
+
+// Closing the window while a batch runs stops it after the file in hand:
+// what it stored is committed and its files gone, every later file waits
+// for the next import, and the exit sequence follows the summary.
+TEST_F(ImportActions, ClosingTheWindowMidBatchStopsItLosingNothing) {
+  for (int i = 0; i < 5; ++i) {
+    const QString line =
+        i == 1 ? QStringLiteral("XX_not a result")
+               : QString(kVisionLine).replace(QStringLiteral("12345678901"), QStringLiteral("1234567890%1").arg(i));
+    putFile(resultsDir, QStringLiteral("%1.txt").arg(i), windows1250::encode(line + QStringLiteral("\r\n")));
+  }
+  start();
+  dialogs->onBox = [&](const ScriptedDialogs::Box& box) {
+    // The window stays until the batch has stopped.
+    if (box.kind == BoxKind::Error) {
+      EXPECT_FALSE(FMain->close());
+    }
+  };
+  dialogs->answerNext(false);  // "end the program?" asked once the batch has stopped
+  FMain->InsertDataBtnClick();
+  finishBatch();
+  EXPECT_EQ(dialogs->texts(),
+            (QStringList{QStringLiteral(" Niewłaściwy format pliku. "),
+                         QStringLiteral("Liczba poprawnie wprowadzonych danych: 1,  liczba nieprawidłowych plików: 1"),
+                         catalogue::message(catalogue::Message::ConfirmExit)}));
+  EXPECT_EQ(persons(), 1);
+  EXPECT_FALSE(QFile::exists(resultsDir + QStringLiteral("/0.txt")));
+  EXPECT_EQ(countTxt(resultsDir), 3);
+  EXPECT_TRUE(FMain->InsertDataBtn->isEnabled());
+
+  // The next batch takes the rest.
+  dialogs->onBox = nullptr;
+  dialogs->clear();
+  FMain->InsertDataBtnClick();
+  finishBatch();
+  EXPECT_EQ(dialogs->texts(),
+            QStringList{QStringLiteral("Liczba poprawnie wprowadzonych danych: 3,  liczba nieprawidłowych plików: 0")});
+  EXPECT_EQ(persons(), 4);
+  EXPECT_EQ(countTxt(resultsDir), 0);
 }
 
 TEST_F(ImportActions, ABatchOfOneFileShowsAFullBarNotABusyOne) {
@@ -213,6 +295,7 @@ TEST_F(ImportActions, ABatchOfOneFileShowsAFullBarNotABusyOne) {
     value = FMain->InsertProgress->value();
   };
   FMain->InsertDataBtnClick();
+  finishBatch();
   EXPECT_EQ(minimum, 0);
   EXPECT_EQ(maximum, 1);
   EXPECT_EQ(value, 1);

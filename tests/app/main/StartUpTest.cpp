@@ -10,6 +10,7 @@
 #include "StartUp.h"
 #include "TFDir.h"
 #include "TFMain.h"
+#include "db/Schema.h"
 #include "db/TDM.h"
 
 using StartUp = AppFixture;
@@ -98,6 +99,22 @@ TEST_F(StartUp, CancelledLoginEndsBeforeTheMainWindowShows) {
   EXPECT_FALSE(startup::run());
   EXPECT_FALSE(DM->loginFlag);
   EXPECT_FALSE(FMain->isVisible());
+}
+
+// The database is created (or upgraded) on a thread of its own while the
+// event loop runs, so a progress window could paint: a timer set before
+// fires meanwhile.
+TEST_F(StartUp, TheDatabaseIsPreparedWhileTheEventLoopRuns) {
+  int ticks = 0;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start();
+  createInstances();
+  EXPECT_GT(ticks, 0);
+  ASSERT_NE(DM, nullptr);
+  EXPECT_EQ(DM->connection().schemaVersion(), schema::kVersion);
+  EXPECT_TRUE(dialogs->boxes().isEmpty());
 }
 
 TEST_F(StartUp, DatabaseThatCannotBeOpenedIsShownOnceAndNothingIsCreated) {

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -364,8 +365,11 @@ TEST_F(ReportPreview, SchoolPagesOpenWithoutWaiting) {
 // statistics window, shown at once, that prints and saves as PDF.
 TEST_F(ReportPreview, StatisticsPreviewSavesThePageAsPdf) {
   SKIP_ON_WINDOWS("poppler's PDF tools are Linux programs");
-  TFStatistics statistics(DM->connection(), school::Choice{});
-  ASSERT_TRUE(statistics.refresh());
+  TFStatistics statistics(DM->databasePath(), school::Choice{});
+  QSignalSpy counted(&statistics, &TFStatistics::refreshed);
+  statistics.refresh();
+  ASSERT_TRUE(counted.wait(60000));
+  ASSERT_TRUE(counted.first().first().toBool());
   EXPECT_TRUE(returnsAtOnce([&statistics] { statistics.PrintBtnClick(); }));
   const QPointer<ReportPreviewDialog> p = statistics.findChild<ReportPreviewDialog*>();
   ASSERT_FALSE(p.isNull());

@@ -10,6 +10,7 @@
 #include "TFReferrals.h"
 #include "TFSchool.h"
 #include "TFStatistics.h"
+#include "WorkDone.h"
 #include "core/school/LargeFixture.h"
 #include "db/TDM.h"
 #include "school/BatchReports.h"
@@ -41,12 +42,15 @@ TEST(LargeSelection, EveryButtonOfTheSchoolWindowAnswers) {
   ASSERT_TRUE(w.SelectionCheck->isChecked());
 
   w.StatsBtnClick();
+
+  finishWork(w);
   EXPECT_EQ(children, 40000);
   w.ReferralsBtnClick();
   const qsizetype expectedReferrals = school::findReferrals(dm.connection(), bySchool).size();
   EXPECT_GT(expectedReferrals, 0);
   EXPECT_EQ(referrals, expectedReferrals);
   w.ReportsBtnClick();
+  finishWork(w);
   const qsizetype expectedPages = school::buildBatch(dm.connection(), bySchool, {}).pages.size();
   EXPECT_GT(expectedPages, 0);
   EXPECT_EQ(previewed.size(), expectedPages);

@@ -20,6 +20,7 @@
 #include "TFReferrals.h"
 #include "TFSchool.h"
 #include "TFStatistics.h"
+#include "WorkDone.h"
 #include "core/school/SchoolFixture.h"
 #include "db/TDM.h"
 #include "reports/PagePainter.h"
@@ -162,6 +163,13 @@ TEST_F(SchoolWindow, SelectionAndSearchComeFromTheDatabaseWindow) {
 
 TEST_F(SchoolWindow, ReportsPreviewEveryPageAndListTheOneThatFailed) {
   w->ReportsBtnClick();
+  // The click answers while the pages are filled; the window's buttons wait.
+  EXPECT_TRUE(w->working());
+  EXPECT_FALSE(w->ReportsBtn->isEnabled());
+  EXPECT_FALSE(w->StatsBtn->isEnabled());
+  finishWork(*w);
+  EXPECT_TRUE(w->ReportsBtn->isEnabled());
+  EXPECT_TRUE(w->StatsBtn->isEnabled());
   ASSERT_EQ(previewed.size(), 1);
   const school::Batch expected = school::buildBatch(dm->connection(), {}, {});
   ASSERT_EQ(previewed[0].size(), 7);
@@ -182,6 +190,7 @@ TEST_F(SchoolWindow, ReportsPreviewEveryPageAndListTheOneThatFailed) {
   w->VisimoCheck->setChecked(false);
   w->AllResultsCheck->setChecked(true);
   w->ReportsBtnClick();
+  finishWork(*w);
   ASSERT_EQ(previewed.size(), 1);
   EXPECT_EQ(previewed[0].size(), 2);
   EXPECT_TRUE(dialogs.boxes().isEmpty());
@@ -190,9 +199,11 @@ TEST_F(SchoolWindow, ReportsPreviewEveryPageAndListTheOneThatFailed) {
   previewed.clear();
   w->FonimoCheck->setChecked(false);
   w->ReportsBtnClick();
+  finishWork(*w);
   w->FonimoCheck->setChecked(true);
   w->KodEdit->setText(QStringLiteral("00-000"));
   w->ReportsBtnClick();
+  finishWork(*w);
   EXPECT_TRUE(previewed.isEmpty());
   ASSERT_EQ(dialogs.boxes().size(), 2);
   EXPECT_EQ(dialogs.boxes()[1].text, QStringLiteral("Wybrane dzieci nie mają wyników do wydrukowania."));
@@ -288,6 +299,7 @@ TEST_F(SchoolWindow, StatisticsTableChartAndGrouping) {
               (QStringList{QStringLiteral("województwa"), QStringLiteral("szkoły"), QStringLiteral("płci")}));
 
     s->GroupCombo->setCurrentIndex(s->GroupCombo->findData(static_cast<int>(school::GroupBy::Sex)));
+    finishRefresh(*s);
     ASSERT_EQ(s->Table->rowCount(), 3);
     EXPECT_EQ(s->Table->item(0, 0)->text(), QStringLiteral("K"));
     EXPECT_EQ(s->statistics().by, school::GroupBy::Sex);
@@ -321,5 +333,6 @@ TEST_F(SchoolWindow, StatisticsTableChartAndGrouping) {
     EXPECT_TRUE(dialogs.boxes().isEmpty());
   });
   w->StatsBtnClick();
+  finishWork(*w);
   EXPECT_TRUE(opened);
 }

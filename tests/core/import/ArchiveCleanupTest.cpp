@@ -4,7 +4,6 @@
 #include <QFile>
 
 #include "import/ArchiveCleanup.h"
-#include "shell/EventPump.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -21,14 +20,8 @@ TEST(ArchiveCleanup, DeletesEveryListedFileWhateverItHoldsAndCountsWhatWent) {
   ASSERT_EQ(paths.size(), 4);
   paths.insert(3, archive + QStringLiteral("/d.txt"));  // listed, then gone before its turn: cannot be deleted
 
-  int pumped = 0;
-  setEventPump([&] { ++pumped; });
   QList<int> progress;
-  const CleanupCounts counts = cleanArchive(paths, [&](int i) {
-    EXPECT_EQ(pumped, i + 1);  // the window had its turn before the bar moves
-    progress << i;
-  });
-  setEventPump({});
+  const CleanupCounts counts = cleanArchive(paths, [&](int i) { progress << i; });
 
   EXPECT_EQ(counts.listed, 5);
   EXPECT_EQ(counts.deleted, 4);

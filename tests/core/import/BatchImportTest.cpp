@@ -1,11 +1,11 @@
 #include <QElapsedTimer>
 
+#include "BoxesShown.h"
 #include "ImportFixture.h"
 #include "db/DbError.h"
 #include "import/ArchiveCleanup.h"
 #include "import/BatchImport.h"
 #include "import/FileDisposal.h"
-#include "shell/EventPump.h"
 
 namespace {
 
@@ -17,15 +17,6 @@ QString line(const char* imie, const char* pesel) {
   return lines::hearing(QString::fromUtf8(imie), QStringLiteral("Kowalski"), QString::fromLatin1(pesel));
 }
 QString line(const char* imie, const QByteArray& pesel) { return line(imie, pesel.constData()); }
-
-// Installs an event pump for the life of the object.
-class Pump {
- public:
-  explicit Pump(std::function<void()> f) { setEventPump(std::move(f)); }
-  ~Pump() { setEventPump({}); }
-  Pump(const Pump&) = delete;
-  Pump& operator=(const Pump&) = delete;
-};
 
 class BatchImport : public ImportFixture {
  public:
@@ -83,7 +74,7 @@ TEST_F(BatchImport, FailureTableCountsShowsAndDeletesFileByFile) {
   hooks.storeFailed = [&](const QString& path, const QString& reason) {
     reasons << QFileInfo(path).fileName() + QStringLiteral(": ") + reason;
   };
-  const BatchCounts counts = importBatch(dm, paths, hooks);
+  const BatchCounts counts = importBatch(dm, paths, showingBoxes(hooks));
 
   EXPECT_EQ(counts.imported, imported);
   EXPECT_EQ(counts.bad, int(std::size(kRows)) - imported);
@@ -105,7 +96,7 @@ TEST_F(BatchImport, RecordsThatCannotBeCreatedKeepTheirFiles) {
   FailingRecords failing(0);
   BatchHooks hooks;
   hooks.records = &failing;
-  const BatchCounts counts = importBatch(dm, listed(), hooks);
+  const BatchCounts counts = importBatch(dm, listed(), showingBoxes(hooks));
   EXPECT_EQ(counts.imported, 0);
   EXPECT_EQ(counts.bad, 2);
   EXPECT_EQ(dialogs.texts(), (QStringList{kMemory, kMemory}));
@@ -113,16 +104,39 @@ TEST_F(BatchImport, RecordsThatCannotBeCreatedKeepTheirFiles) {
   EXPECT_TRUE(exists(QStringLiteral("b.txt")));
 }
 
-TEST_F(BatchImport, EachFileIsFollowedByTheEventPumpThenItsProgress) {
+// Each file's box is asked for between its start and its progress, and the
+// batch shows none itself: without a box hook nothing reaches the dialogs.
+TEST_F(BatchImport, EachFileAsksForItsBoxThenTellsItsProgress) {
   for (const char* n : {"a.txt", "b.txt", "c.txt"}) write(QLatin1String(n), QStringLiteral("XX"));
   QStringList events;
-  Pump pump([&] { events << QStringLiteral("pump"); });
   BatchHooks hooks;
   hooks.starting = [&](const QString& path) { events << QFileInfo(path).fileName(); };
+  hooks.box = [&](BoxKind kind, const QString& text) {
+    EXPECT_EQ(kind, BoxKind::Error);
+    EXPECT_EQ(text, kFormat);
+    events << QStringLiteral("box");
+  };
   hooks.progress = [&](int i) { events << QString::number(i); };
   importBatch(dm, listed(), hooks);
-  EXPECT_EQ(events.join(QLatin1Char(' ')), QStringLiteral("a.txt pump 0 b.txt pump 1 c.txt pump 2"));
-  EXPECT_EQ(dialogs.boxes().size(), 3);
+  EXPECT_EQ(events.join(QLatin1Char(' ')), QStringLiteral("a.txt box 0 b.txt box 1 c.txt box 2"));
+  EXPECT_TRUE(dialogs.boxes().isEmpty());
+}
+
+// A batch asked to stop ends before its next file: what it stored is
+// committed and its files gone, every later file stays, nothing is lost.
+TEST_F(BatchImport, AStopRequestedEndsTheBatchBeforeTheNextFileKeepingWhatItStored) {
+  for (int i = 0; i < 4; ++i) write(QStringLiteral("%1.txt").arg(i), line("Jan", QByteArray::number(85010100000 + i)));
+  const QStringList names = listed();
+  int done = 0;
+  BatchHooks hooks;
+  hooks.progress = [&](int) { ++done; };
+  hooks.stopRequested = [&] { return done == 2; };
+  const BatchCounts counts = importBatch(dm, names, hooks, BatchGrouping{1000, 3600 * 1000});
+  EXPECT_EQ(counts.imported, 2);
+  EXPECT_EQ(counts.bad, 0);
+  EXPECT_FALSE(dm.inTransaction());
+  EXPECT_EQ(rows("audimo"), 2);
+  EXPECT_EQ(listed(), names.mid(2));
 }
 
 TEST_F(BatchImport, TheNamesToVisitAreFixedWhenItStarts) {
@@ -131,13 +145,14 @@ TEST_F(BatchImport, TheNamesToVisitAreFixedWhenItStarts) {
     write(QStringLiteral("%1.txt").arg(QChar(u'a' + day - 1)), line("Jan", "85010112345"), QDate(2005, 3, day));
   const QStringList names = listed();
   bool first = true;
-  Pump pump([&] {
+  BatchHooks hooks;
+  hooks.progress = [&](int) {
     if (!first) return;
     first = false;
     write(QStringLiteral("0-new.txt"), line("Ewa", "90010112345"));  // appears meanwhile: not visited
     QFile::remove(file(QStringLiteral("c.txt")));                    // vanishes meanwhile: taken by another import
-  });
-  const BatchCounts counts = importBatch(dm, names);
+  };
+  const BatchCounts counts = importBatch(dm, names, showingBoxes(hooks));
   EXPECT_EQ(counts.imported, 2);
   EXPECT_EQ(counts.bad, 0);
   EXPECT_EQ(counts.takenByOther, 1);
@@ -156,7 +171,7 @@ TEST_F(BatchImport, FilesGoOnlyAfterTheirGroupIsCommitted) {
     for (const QString& n : names) there += QFile::exists(n) ? QLatin1Char('+') : QLatin1Char('-');
     seen << QStringLiteral("%1:%2:%3").arg(i).arg(there).arg(rows("audimo"));
   };
-  const BatchCounts counts = importBatch(dm, names, hooks, BatchGrouping{2, 1000000});
+  const BatchCounts counts = importBatch(dm, names, showingBoxes(hooks), BatchGrouping{2, 1000000});
   EXPECT_EQ(counts.imported, 5);
   // The group of two is committed after its second file, and only then are its files deleted.
   EXPECT_EQ(seen, (QStringList{QStringLiteral("0:+++++:0"), QStringLiteral("1:+++++:0"), QStringLiteral("2:--+++:2"),
@@ -169,15 +184,15 @@ TEST_F(BatchImport, AGroupTheDatabaseDroppedKeepsItsFilesInOneBoxAndStops) {
   write(QStringLiteral("a.txt"), line("Jan", "85010112345"));
   write(QStringLiteral("b.txt"), line("Ewa", "90010112345"));
   write(QStringLiteral("c.txt"), line("Ola", "91010112345"));
-  int pumped = 0;
-  Pump pump([&] {
-    // After the second store the engine ends the transaction on its own (as on a full disk).
-    if (++pumped == 2) dm.connection().execute(QStringLiteral("ROLLBACK"));
-  });
+  int done = 0;
   QStringList failed;
   BatchHooks hooks;
+  hooks.progress = [&](int) {
+    // After the second store the engine ends the transaction on its own (as on a full disk).
+    if (++done == 2) dm.connection().execute(QStringLiteral("ROLLBACK"));
+  };
   hooks.storeFailed = [&](const QString& path, const QString&) { failed << QFileInfo(path).fileName(); };
-  const BatchCounts counts = importBatch(dm, listed(), hooks, BatchGrouping{2, 1000000});
+  const BatchCounts counts = importBatch(dm, listed(), showingBoxes(hooks), BatchGrouping{2, 1000000});
   EXPECT_EQ(counts.imported, 0);
   EXPECT_EQ(counts.bad, 2);
   ASSERT_EQ(dialogs.boxes().size(), 1);
@@ -197,12 +212,13 @@ TEST_F(BatchImport, ADatabaseThatStopsTakingWritesStopsTheBatchKeepingWhatIsStor
   write(QStringLiteral("a.txt"), line("Jan", "85010112345"));
   write(QStringLiteral("b.txt"), line("Ewa", "90010112345"));
   write(QStringLiteral("c.txt"), line("Ola", "91010112345"));
-  int pumped = 0;
+  int done = 0;
+  BatchHooks hooks;
   // After the first file the database becomes read-only.
-  Pump pump([&] {
-    if (++pumped == 1) dm.connection().execute(QStringLiteral("PRAGMA query_only = 1"));
-  });
-  const BatchCounts counts = importBatch(dm, listed());
+  hooks.progress = [&](int) {
+    if (++done == 1) dm.connection().execute(QStringLiteral("PRAGMA query_only = 1"));
+  };
+  const BatchCounts counts = importBatch(dm, listed(), showingBoxes(hooks));
   dm.connection().execute(QStringLiteral("PRAGMA query_only = 0"));
   EXPECT_EQ(counts.imported, 1);
   EXPECT_EQ(counts.bad, 1);
@@ -227,7 +243,7 @@ TEST_F(BatchImport, ALockedDatabaseStopsTheBatchAtOnceKeepingEveryFile) {
   QStringList progress;
   BatchHooks hooks;
   hooks.progress = [&](int i) { progress << QString::number(i); };
-  const BatchCounts counts = importBatch(dm, listed(), hooks);
+  const BatchCounts counts = importBatch(dm, listed(), showingBoxes(hooks));
   ASSERT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
   EXPECT_EQ(counts.imported, 0);
   EXPECT_EQ(counts.bad, 1);
@@ -304,7 +320,8 @@ TEST_F(BatchImport, NoWriteLockIsHeldWhileABoxIsOpen) {
     if (c.failRecordsAt >= 0) hooks.records = &failing;
     dialogs.clear();
     // One group for the whole batch, but for the boxes.
-    const BatchCounts counts = importBatch(dm, {first, middle, last}, hooks, BatchGrouping{1000, 3600 * 1000});
+    const BatchCounts counts =
+        importBatch(dm, {first, middle, last}, showingBoxes(hooks), BatchGrouping{1000, 3600 * 1000});
     dialogs.onBox = nullptr;
     EXPECT_EQ(dialogs.texts(), c.boxes);
     EXPECT_EQ(counts.imported, c.imported);
@@ -319,7 +336,7 @@ TEST_F(BatchImport, HearingAndVisionOfOneChildMeetInOnePerson) {
   const QString pesel = QStringLiteral("90030311111");
   write(QStringLiteral("s.txt"), lines::hearing(QStringLiteral("Łucja"), QStringLiteral("Żak"), pesel));
   write(QStringLiteral("w.txt"), lines::vision(QStringLiteral("Łucja"), QStringLiteral("Żak"), pesel));
-  const BatchCounts counts = importBatch(dm, listed());
+  const BatchCounts counts = importBatch(dm, listed(), showingBoxes());
   EXPECT_EQ(counts.imported, 2);
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, S, W, M FROM person")),
             (QList<QVariantList>{{QStringLiteral("ŁŻ90030311111"), 1, 1, 0}}));
@@ -328,11 +345,12 @@ TEST_F(BatchImport, HearingAndVisionOfOneChildMeetInOnePerson) {
 }
 
 TEST_F(BatchImport, NothingToVisitShowsNothing) {
-  int pumped = 0;
-  Pump pump([&] { ++pumped; });
-  const BatchCounts counts = importBatch(dm, {});
+  int done = 0;
+  BatchHooks hooks;
+  hooks.progress = [&](int) { ++done; };
+  const BatchCounts counts = importBatch(dm, {}, showingBoxes(hooks));
   EXPECT_EQ(counts.imported + counts.bad, 0);
-  EXPECT_EQ(pumped, 0);
+  EXPECT_EQ(done, 0);
   EXPECT_TRUE(dialogs.boxes().isEmpty());
 }
 

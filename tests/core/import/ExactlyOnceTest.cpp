@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <utility>
 
+#include "BoxesShown.h"
 #include "ImportFixture.h"
 #include "import/ArchiveCleanup.h"
 #include "import/BatchImport.h"
 #include "import/FileDisposal.h"
 #include "import/ImportNotices.h"
 #include "import/SingleFileImport.h"
-#include "shell/EventPump.h"
 #include "support/Platform.h"
 #include "support/Undeletable.h"
 
@@ -27,12 +27,14 @@ QString ewa() { return lines::vision(QStringLiteral("Ewa"), QStringLiteral("Nowa
 
 class ExactlyOnce : public ImportFixture {
  public:
-  BatchCounts batch(const QStringList& paths) {
+  // `afterEach`, when given, runs after each file, before its group's commit.
+  BatchCounts batch(const QStringList& paths, std::function<void()> afterEach = {}) {
     BatchHooks hooks;
     hooks.notice = [this](const QString& path, const QString& text) {
       notices << QFileInfo(path).fileName() + QStringLiteral(": ") + text;
     };
-    return importBatch(dm, paths, hooks);
+    if (afterEach) hooks.progress = [afterEach](int) { afterEach(); };
+    return importBatch(dm, paths, showingBoxes(hooks));
   }
   QString copyTo(const QString& from, const QString& to) {
     EXPECT_TRUE(QFile::copy(from, to));
@@ -56,7 +58,7 @@ TEST_F(ExactlyOnce, TheJournalTellsWhereEachStoredResultCameFrom) {
   f.close();
 
   const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
-  ASSERT_TRUE(importChosenFile(dm, path));
+  ASSERT_TRUE(importShowingBoxes(dm, path));
   const QList<QVariantList> journal = raw.rows(QStringLiteral(
       "SELECT Plik, Folder, Rozmiar, Zmieniony, SHA256, System, Id, Nr, Zaimportowano, Komputer, Linia, Pomylka, "
       "Usuniety FROM journal"));
@@ -94,7 +96,7 @@ TEST_F(ExactlyOnce, AFileStoredBeforeIsNotStoredAgainWhereverItLiesAndHoweverItI
   EXPECT_TRUE(notices[0].contains(QStringLiteral("są już zapisane"))) << notices[0].toStdString();
 
   // Chosen by the operator from another folder: an information box says so.
-  ASSERT_TRUE(importChosenFile(dm, copy));
+  ASSERT_TRUE(importShowingBoxes(dm, copy));
   EXPECT_FALSE(QFileInfo::exists(copy));
   ASSERT_EQ(dialogs.boxes().size(), 1);
   EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Information);
@@ -250,7 +252,7 @@ TEST_F(ExactlyOnce, AStoredFileThatCannotBeDeletedIsReportedAndNotStoredTwice) {
   EXPECT_TRUE(exists(QStringLiteral("a.txt")));
 
   // The single-file import says so in a warning.
-  EXPECT_TRUE(importChosenFile(dm, path));
+  EXPECT_TRUE(importShowingBoxes(dm, path));
   ASSERT_EQ(dialogs.boxes().size(), 2);
   EXPECT_EQ(dialogs.boxes()[1].kind, BoxKind::Warning);
   EXPECT_EQ(rows("audimo"), 1);
@@ -334,9 +336,7 @@ TEST_F(ExactlyOnce, OnlyTheFileThatWasReadIsDeletedOrMoved) {
     };
     // While the refusal's box is open, or after the store before the group's commit.
     dialogs.onBox = [&](const ScriptedDialogs::Box&) { change(); };
-    setEventPump(change);
-    batch({path});
-    setEventPump({});
+    batch({path}, change);
     dialogs.onBox = nullptr;
     ASSERT_TRUE(changed);
     EXPECT_TRUE(QFileInfo::exists(path));
@@ -363,7 +363,7 @@ TEST_F(ExactlyOnce, AFileAnotherImportTookIsCountedAsTakenNeitherBadNorChanged) 
   const QString elsewhere = copyTo(storedThere, inne + QStringLiteral("/b.txt"));
   TDM otherDm(dbPath, 1000);
   // The other import stored d.txt, reached as another name, just before this one began.
-  ASSERT_TRUE(importChosenFile(otherDm, copyTo(storedJustBefore, inne + QStringLiteral("/d.txt"))));
+  ASSERT_TRUE(importShowingBoxes(otherDm, copyTo(storedJustBefore, inne + QStringLiteral("/d.txt"))));
   BatchHooks hooks;
   hooks.notice = [this](const QString& path, const QString& text) {
     notices << QFileInfo(path).fileName() + QStringLiteral(": ") + text;
@@ -375,17 +375,16 @@ TEST_F(ExactlyOnce, AFileAnotherImportTookIsCountedAsTakenNeitherBadNorChanged) 
     if (path == gone) QFile::remove(gone);
     // ... stored b.txt from where it reached it, before this one's store...
     if (path == storedThere) {
-      EXPECT_TRUE(importChosenFile(otherDm, elsewhere));
+      EXPECT_TRUE(importShowingBoxes(otherDm, elsewhere));
     }
   };
   // ... and deleted c.txt, found stored by this one, and d.txt, stored by
   // itself, once this one had read them.
-  setEventPump([&] {
+  hooks.progress = [&](int) {
     if (current == deletedThere || current == storedJustBefore) QFile::remove(current);
-  });
-  const BatchCounts counts =
-      importBatch(dm, {gone, storedThere, deletedThere, storedJustBefore}, hooks, BatchGrouping{1000, 3600 * 1000});
-  setEventPump({});
+  };
+  const BatchCounts counts = importBatch(dm, {gone, storedThere, deletedThere, storedJustBefore}, showingBoxes(hooks),
+                                         BatchGrouping{1000, 3600 * 1000});
   EXPECT_EQ(counts.imported, 1);
   EXPECT_EQ(counts.bad, 0);
   EXPECT_EQ(counts.takenByOther, 3);
@@ -401,7 +400,7 @@ TEST_F(ExactlyOnce, AFileAnotherImportTookIsCountedAsTakenNeitherBadNorChanged) 
 }
 
 TEST_F(ExactlyOnce, TheDatabaseAndItsCompanionsAreNeverResultFiles) {
-  ASSERT_TRUE(importChosenFile(dm, write(QStringLiteral("a.txt"), jan())));
+  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("a.txt"), jan())));
   // The write-ahead log exists while the database is open.
   const QString wal = dbPath + QStringLiteral("-wal");
   ASSERT_TRUE(QFileInfo::exists(wal));
@@ -423,7 +422,7 @@ TEST_F(ExactlyOnce, TheDatabaseAndItsCompanionsAreNeverResultFiles) {
   const BatchCounts counts = batch(names);
   EXPECT_EQ(counts.bad, names.size());
   EXPECT_EQ(dialogs.texts(), QStringList(names.size(), databaseFileMessage()));
-  EXPECT_FALSE(importChosenFile(dm, dbPath));
+  EXPECT_FALSE(importShowingBoxes(dm, dbPath));
   EXPECT_EQ(dialogs.texts().last(), databaseFileMessage());
   EXPECT_EQ(rows("audimo"), 1);
   for (const QString& p : names) EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();

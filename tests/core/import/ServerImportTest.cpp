@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "BoxesShown.h"
 #include "ResultLines.h"
 #include "core/db/RawDb.h"
 #include "db/TDM.h"
@@ -65,7 +66,7 @@ TEST_F(ServerBatch, LosingTheServerKeepsTheFilesOfTheGroupNotCommittedAndSaysSo)
   BatchGrouping grouping;
   grouping.files = 10;
   grouping.milliseconds = 3600 * 1000;
-  const BatchCounts counts = importBatch(*dm, paths, hooks, grouping);
+  const BatchCounts counts = importBatch(*dm, paths, showingBoxes(hooks), grouping);
 
   EXPECT_EQ(counts.imported, 20);
   EXPECT_EQ(left(), 10);  // the third group's four stored files, the one that failed, the five not reached
@@ -105,7 +106,7 @@ TEST_F(ServerBatch, NoWriteLockIsHeldWhileABoxIsOpen) {
   };
   BatchGrouping grouping;
   grouping.milliseconds = 3600 * 1000;
-  const BatchCounts counts = importBatch(*dm, {good[0], bad, good[1]}, {}, grouping);
+  const BatchCounts counts = importBatch(*dm, {good[0], bad, good[1]}, showingBoxes(), grouping);
   dialogs.onBox = nullptr;
   EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral(" Niewłaściwy format pliku. ")});
   EXPECT_TRUE(lockFree);
@@ -166,7 +167,7 @@ TEST_F(ServerBatch, AGroupTheServerUndoesIsDoneAgainUnnoticed) {
   while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   BatchGrouping grouping;
   grouping.milliseconds = 3600 * 1000;
-  const BatchCounts counts = importBatch(*dm, paths, {}, grouping);
+  const BatchCounts counts = importBatch(*dm, paths, showingBoxes(), grouping);
   batchDone = true;
   other.join();
   EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "BoxesShown.h"
 #include "ImportFixture.h"
 #include "db/DbError.h"
 #include "import/SingleFileImport.h"
@@ -49,7 +50,7 @@ class SingleFileFailure : public SingleFileImport, public ::testing::WithParamIn
 TEST_P(SingleFileFailure, ShowsOneErrorBoxKeepsTheFileAndStoresNothing) {
   const QString path = GetParam().setup(*this);
   const bool existed = QFileInfo::exists(path);
-  EXPECT_FALSE(importChosenFile(dm, path));
+  EXPECT_FALSE(importShowingBoxes(dm, path));
   ASSERT_EQ(dialogs.boxes().size(), 1);
   EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Error);
   EXPECT_EQ(dialogs.boxes()[0].caption, QStringLiteral("Błąd"));
@@ -66,7 +67,7 @@ TEST_F(SingleFileImport, StoredFileIsDeletedWhereverItLiesAndDatedByItsModificat
   const QString elsewhere = env.makeDir(QStringLiteral("pendrive"));
   const QString path = elsewhere + QStringLiteral("/jan.txt");
   lines::writeResultFile(path, jan(), QDate(2005, 1, 1));
-  EXPECT_TRUE(importChosenFile(dm, path));
+  EXPECT_TRUE(importShowingBoxes(dm, path));
   EXPECT_TRUE(dialogs.boxes().isEmpty());
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, Nr, DataBad FROM audimo")),
@@ -75,8 +76,8 @@ TEST_F(SingleFileImport, StoredFileIsDeletedWhereverItLiesAndDatedByItsModificat
 }
 
 TEST_F(SingleFileImport, SecondFileOfThePersonGetsTheNextNumber) {
-  ASSERT_TRUE(importChosenFile(dm, write(QStringLiteral("1.txt"), jan())));
-  ASSERT_TRUE(importChosenFile(dm, write(QStringLiteral("2.txt"), jan(), QDate(2006, 12, 31))));
+  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("1.txt"), jan())));
+  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("2.txt"), jan(), QDate(2006, 12, 31))));
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Nr, DataBad FROM audimo ORDER BY Nr")),
             (QList<QVariantList>{{1, QStringLiteral("2005-03-07")}, {2, QStringLiteral("2006-12-31")}}));
   EXPECT_EQ(rows("person"), 1);
@@ -86,20 +87,20 @@ TEST_F(SingleFileImport, PolishNamesOfAllThreeSystemsMeetInOnePerson) {
   const QString imie = QStringLiteral("Łucja");
   const QString nazwisko = QStringLiteral("Śliwa-Żółć");
   const QString pesel = QStringLiteral("90030311111");
-  ASSERT_TRUE(importChosenFile(dm, write(QStringLiteral("s.txt"), lines::hearing(imie, nazwisko, pesel))));
-  ASSERT_TRUE(importChosenFile(dm, write(QStringLiteral("w.txt"), lines::vision(imie, nazwisko, pesel))));
-  ASSERT_TRUE(importChosenFile(dm, write(QStringLiteral("m.txt"), lines::speech(imie, nazwisko, pesel))));
+  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("s.txt"), lines::hearing(imie, nazwisko, pesel))));
+  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("w.txt"), lines::vision(imie, nazwisko, pesel))));
+  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("m.txt"), lines::speech(imie, nazwisko, pesel))));
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, Imie, Nazwisko, S, W, M FROM person")),
             (QList<QVariantList>{{QStringLiteral("ŁŚ90030311111"), imie, nazwisko, 1, 1, 1}}));
 }
 
 TEST_F(SingleFileImport, StoreFailureOnALockedDatabaseKeepsTheFileAndTheTables) {
-  ASSERT_TRUE(importChosenFile(dm, write(QStringLiteral("1.txt"), jan())));
+  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("1.txt"), jan())));
   const QString before = everything();
   const QString path = write(QStringLiteral("2.txt"), jan());
   RawDb other(dbPath);
   ASSERT_TRUE(other.tryExec(QStringLiteral("BEGIN IMMEDIATE")));
-  EXPECT_FALSE(importChosenFile(dm, path));
+  EXPECT_FALSE(importShowingBoxes(dm, path));
   EXPECT_EQ(dialogs.texts(), QStringList{kStore});
   EXPECT_TRUE(QFile::exists(path));
   ASSERT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
@@ -109,8 +110,11 @@ TEST_F(SingleFileImport, StoreFailureOnALockedDatabaseKeepsTheFileAndTheTables) 
 
 TEST_F(SingleFileImport, ResultRecordThatCannotBeCreatedLeavesThePersonInItsSlotUntilTheNextImport) {
   FailingRecords failing(1);  // the person is made, its result is not
-  EXPECT_EQ(importOneFile(dm, jan(), file(QStringLiteral("a.txt")), failing), ImportResult::NoMemory);
-  EXPECT_EQ(dialogs.texts(), QStringList{kMemory});
+  QString message;
+  EXPECT_EQ(importOneFile(dm, jan(), file(QStringLiteral("a.txt")), failing, nullptr, &message),
+            ImportResult::NoMemory);
+  EXPECT_EQ(message, kMemory);
+  EXPECT_TRUE(dialogs.boxes().isEmpty());
   EXPECT_TRUE(dm.currentPerson != nullptr);
   EXPECT_TRUE(dm.currentAudimo == nullptr);
   EXPECT_EQ(everything(), QString());
@@ -140,7 +144,7 @@ TEST_F(SingleFileImport, RecordsLeftInTheSlotsAreReplaced) {
 TEST_F(SingleFileImport, RefusedWhileABatchHoldsItsTransaction) {
   const QString path = write(QStringLiteral("a.txt"), jan());
   dm.beginTransaction();
-  EXPECT_THROW(importChosenFile(dm, path), DbError);
+  EXPECT_THROW(importShowingBoxes(dm, path), DbError);
   dm.rollbackTransaction();
   EXPECT_TRUE(QFile::exists(path));
 }
