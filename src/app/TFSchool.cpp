@@ -49,6 +49,31 @@ TFSchool::TFSchool(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   setObjectName(QStringLiteral("TFSchool"));
   setWindowTitle(QStringLiteral("Praca ze szkołą"));
 
+  QGroupBox* who = buildChoiceGroup();
+  QGroupBox* what = buildSystemsGroup();
+  Progress = new QProgressBar(this);
+  Progress->setObjectName(QStringLiteral("Progress"));
+  Progress->setValue(0);
+
+  QLayout* buttons = buildButtons();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(who);
+  layout->addWidget(what);
+  layout->addWidget(Progress);
+  layout->addLayout(buttons);
+
+  previewer_ = [this](const QList<reports::ReportPage>& pages, const QString& title) {
+    // The preview belongs to the window on top (the referrals list shows its
+    // own from there): a modal window blocks every window but its own.
+    QWidget* top = QApplication::activeModalWidget();
+    previewPages(pages, title, top != nullptr ? top : this);
+  };
+  opener_ = [](QDialog& window) { window.exec(); };
+  resize(560, sizeHint().height());
+}
+
+QGroupBox* TFSchool::buildChoiceGroup() {
   auto* who = new QGroupBox(QStringLiteral("Wybór dzieci"), this);
   SelectionCheck = check(QStringLiteral("SelectionCheck"), QString(), who);
   SearchCheck = check(QStringLiteral("SearchCheck"), QString(), who);
@@ -96,6 +121,10 @@ TFSchool::TFSchool(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   form->addRow(QStringLiteral("Województwo:"), WojewodztwoCombo);
   form->addRow(QStringLiteral("Data badania:"), dateRow);
 
+  return who;
+}
+
+QGroupBox* TFSchool::buildSystemsGroup() {
   auto* what = new QGroupBox(QStringLiteral("Badania"), this);
   AudimoCheck = check(QStringLiteral("AudimoCheck"), QStringLiteral("słuch (Audimo)"), what);
   VisimoCheck = check(QStringLiteral("VisimoCheck"), QStringLiteral("wzrok (Visimo)"), what);
@@ -110,10 +139,10 @@ TFSchool::TFSchool(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   systems->addLayout(systemRow);
   systems->addWidget(AllResultsCheck);
 
-  Progress = new QProgressBar(this);
-  Progress->setObjectName(QStringLiteral("Progress"));
-  Progress->setValue(0);
+  return what;
+}
 
+QLayout* TFSchool::buildButtons() {
   const auto button = [this](const QString& name, const QString& text) {
     auto* b = new QPushButton(text, this);
     b->setObjectName(name);
@@ -132,25 +161,12 @@ TFSchool::TFSchool(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   buttons->addStretch(1);
   buttons->addWidget(CloseBtn);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(who);
-  layout->addWidget(what);
-  layout->addWidget(Progress);
-  layout->addLayout(buttons);
-
   connect(ReportsBtn, &QPushButton::clicked, this, &TFSchool::ReportsBtnClick);
   connect(ReferralsBtn, &QPushButton::clicked, this, &TFSchool::ReferralsBtnClick);
   connect(StatsBtn, &QPushButton::clicked, this, &TFSchool::StatsBtnClick);
   connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
 
-  previewer_ = [this](const QList<reports::ReportPage>& pages, const QString& title) {
-    // The preview belongs to the window on top (the referrals list shows its
-    // own from there): a modal window blocks every window but its own.
-    QWidget* top = QApplication::activeModalWidget();
-    previewPages(pages, title, top != nullptr ? top : this);
-  };
-  opener_ = [](QDialog& window) { window.exec(); };
-  resize(560, sizeHint().height());
+  return buttons;
 }
 
 void TFSchool::begin(const Start& start) {

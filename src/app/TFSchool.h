@@ -11,7 +11,9 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -88,6 +90,9 @@ class TFSchool : public QDialog {
   void workFinished();
 
  private:
+  QGroupBox* buildChoiceGroup();
+  QGroupBox* buildSystemsGroup();
+  QLayout* buildButtons();
   void startWork(ReadingTask::Job job, std::function<void()> done);
   void showReports(const school::Batch& batch);
   void setWorking(bool working);

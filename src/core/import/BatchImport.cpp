@@ -266,117 +266,166 @@ void setAside(const QString& path, const FileStamp& stamp, const BatchHooks& hoo
   }
 }
 
+// One batch: the files in order, each read, stored in the open group and
+// disposed of once the group is committed.
+class BatchRun {
+ public:
+  BatchRun(TDM& dm, const QStringList& paths, const BatchHooks& hooks, const BatchGrouping& grouping)
+      : dm_(dm),
+        paths_(paths),
+        hooks_(hooks),
+        grouping_(grouping),
+        group_(dm, counts_, hooks),
+        tell_(group_, hooks),
+        database_(dm.databasePath()),
+        journalAtStart_(journalEnd(dm)) {}
+
+  BatchCounts run() {
+    int next = 0;
+    while (!again_.empty() || next < paths_.size()) {
+      // Stopped by the caller: what is stored is committed, the rest stays.
+      if (again_.empty() && hooks_.stopRequested && hooks_.stopRequested()) break;
+      const bool repeated = !again_.empty();
+      int i = 0;
+      if (repeated) {
+        i = again_.front();
+        again_.pop_front();
+      } else {
+        i = next++;
+      }
+      const Step step = importFile(i);
+      if (step == Step::Retry) continue;
+      if (step == Step::Stop) break;
+      if (hooks_.progress && !repeated) hooks_.progress(i);
+      if (stored_) group_.stored(*std::exchange(stored_, std::nullopt));
+      if (group_.due(grouping_) && group_.commit()) retries_ = 0;
+      // A commit failed, here or before a box: its box said the batch stops.
+      if (group_.lost()) break;
+    }
+    group_.commit();
+    return counts_;
+  }
+
+ private:
+  enum class Step { Next, Retry, Stop };
+
+  Step importFile(int i) {
+    const QString& path = paths_[i];
+    if (hooks_.starting) hooks_.starting(path);
+    QString readError;
+    if (database_.contains(path)) {
+      ++counts_.bad;
+      tell_.error(databaseFileMessage());
+      return Step::Next;
+    }
+    const std::optional<ResultFileStart> start = readResultFileStart(path, &readError);
+    if (!start || start->firstLine.isEmpty()) {
+      if (!start && isGone(path)) {
+        // Listed, then stored and deleted by another import before this one came to it.
+        ++counts_.takenByOther;
+        if (hooks_.notice) hooks_.notice(path, notices::takenByOther());
+      } else {
+        ++counts_.bad;  // unreadable or without a first line: kept, no message
+        if (hooks_.unreadable)
+          hooks_.unreadable(path,
+                            start ? QStringLiteral("plik jest pusty albo jego pierwszy wiersz jest pusty") : readError);
+      }
+      return Step::Next;
+    }
+    if (const std::optional<DbError> refused = group_.open()) {
+      // The database takes no writes now (held by another program past the
+      // wait, read-only, full): every further file would fail the same way
+      // after its own wait, so the batch stops and leaves them all in place.
+      ++counts_.bad;
+      tell_.error(stoppedText(refused->message(), int(paths_.size() - i)));
+      if (hooks_.progress) hooks_.progress(i);
+      return Step::Stop;
+    }
+    return storeFile(i, *start);
+  }
+
+  Step storeFile(int i, const ResultFileStart& start) {
+    const QString& path = paths_[i];
+    QString reason;
+    QString message;
+    StoreReceipt receipt;
+    const ImportResult result = importOneFile(dm_, start, path, hooks_.records, &reason, &receipt, &message);
+    if (!message.isEmpty()) tell_.error(message);
+    const bool aborted = result == ImportResult::StoreFailed && receipt.failureCode == DbError::kAborted;
+    if (aborted && retries_ < kGroupRetries) {
+      // Not a failure of the file: the whole group is done again, this file last.
+      ++retries_;
+      const std::vector<int> undone = group_.undone();
+      again_.insert(again_.begin(), undone.begin(), undone.end());
+      again_.insert(again_.begin() + qsizetype(undone.size()), i);
+      return Step::Retry;
+    }
+    if (aborted)
+      tell_.error(catalogue::message(catalogue::Message::DataInsertError));  // undone too often: kept as failed
+    if (result == ImportResult::Imported || result == ImportResult::AlreadyStored) {
+      stored(i, start, result == ImportResult::AlreadyStored, receipt);
+      return Step::Next;
+    }
+    ++counts_.bad;
+    if (result == ImportResult::StoreFailed) {
+      // Kept: the result is valid, only the database could not take it.
+      if (hooks_.storeFailed) hooks_.storeFailed(path, reason);
+      if (DbError::isRefusalCode(receipt.failureCode)) {
+        // The database itself fails (full, read-only, failing disk): what
+        // the group stored so far is kept if it can be, the rest of the
+        // batch waits where it is.
+        if (hooks_.progress) hooks_.progress(i);
+        if (group_.commit() && !group_.lost()) tell_.error(stoppedText(reason, int(paths_.size() - i - 1)));
+        return Step::Stop;
+      }
+    } else if (result == ImportResult::WrongFormat) {
+      setAside(path, start.stamp, hooks_);
+    }
+    // Kept as well when its records could not be created: the file is sound.
+    return Step::Next;
+  }
+
+  // The file's result is in the database: its file goes once the group is
+  // committed, told of after the file's progress.
+  void stored(int i, const ResultFileStart& start, bool before, const StoreReceipt& receipt) {
+    const QString& path = paths_[i];
+    const QString key = ownKey(start.firstLine, receipt.id, receipt.nr);
+    // Found stored under a journal row written since the batch began, and
+    // not by this batch: another import of the same files stored it.
+    const bool taken = before && receipt.journalRow > journalAtStart_ && !group_.isOwn(key);
+    if (taken) {
+      ++counts_.takenByOther;
+      if (hooks_.notice) hooks_.notice(path, notices::takenByOther());
+    } else {
+      ++counts_.imported;
+    }
+    if (hooks_.notice && !receipt.mixup.isEmpty()) hooks_.notice(path, notices::mixup(receipt));
+    stored_ = PendingFile{path,  start.stamp,
+                          i,     before ? QString() : key,
+                          taken, before && !taken ? notices::alreadyStored(receipt) : QString()};
+  }
+
+  TDM& dm_;
+  const QStringList& paths_;
+  const BatchHooks& hooks_;
+  const BatchGrouping& grouping_;
+  BatchCounts counts_;
+  CommitGroup group_;
+  CommitBeforeTelling tell_;
+  const DatabaseFiles database_;
+  const qint64 journalAtStart_;
+  // Files to import again, before going on with the next one, after the
+  // server undid their group; and how often the current group was undone.
+  std::deque<int> again_;
+  int retries_ = 0;
+  std::optional<PendingFile> stored_;
+};
+
 }  // namespace
 
 BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks, const BatchGrouping& grouping) {
   if (dm.inTransaction()) throw DbError(QStringLiteral("Trwa już inny import; poczekaj na jego koniec."));
-  BatchCounts counts;
-  CommitGroup group(dm, counts, hooks);
-  CommitBeforeTelling tell(group, hooks);
-  const DatabaseFiles database(dm.databasePath());
-  const qint64 journalAtStart = journalEnd(dm);
-  // Files to import again, before going on with the next one, after the
-  // server undid their group; and how often the current group was undone.
-  std::deque<int> again;
-  int next = 0;
-  int retries = 0;
-  while (!again.empty() || next < paths.size()) {
-    // Stopped by the caller: what is stored is committed, the rest stays.
-    if (again.empty() && hooks.stopRequested && hooks.stopRequested()) break;
-    const bool repeated = !again.empty();
-    int i = 0;
-    if (repeated) {
-      i = again.front();
-      again.pop_front();
-    } else {
-      i = next++;
-    }
-    const QString& path = paths[i];
-    if (hooks.starting) hooks.starting(path);
-    std::optional<PendingFile> stored;
-    QString readError;
-    if (database.contains(path)) {
-      ++counts.bad;
-      tell.error(databaseFileMessage());
-    } else if (const std::optional<ResultFileStart> start = readResultFileStart(path, &readError);
-               !start || start->firstLine.isEmpty()) {
-      if (!start && isGone(path)) {
-        // Listed, then stored and deleted by another import before this one came to it.
-        ++counts.takenByOther;
-        if (hooks.notice) hooks.notice(path, notices::takenByOther());
-      } else {
-        ++counts.bad;  // unreadable or without a first line: kept, no message
-        if (hooks.unreadable)
-          hooks.unreadable(path,
-                           start ? QStringLiteral("plik jest pusty albo jego pierwszy wiersz jest pusty") : readError);
-      }
-    } else if (const std::optional<DbError> refused = group.open()) {
-      // The database takes no writes now (held by another program past the
-      // wait, read-only, full): every further file would fail the same way
-      // after its own wait, so the batch stops and leaves them all in place.
-      ++counts.bad;
-      tell.error(stoppedText(refused->message(), int(paths.size() - i)));
-      if (hooks.progress) hooks.progress(i);
-      break;
-    } else {
-      QString reason;
-      QString message;
-      StoreReceipt receipt;
-      const ImportResult result = importOneFile(dm, *start, path, hooks.records, &reason, &receipt, &message);
-      if (!message.isEmpty()) tell.error(message);
-      if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kAborted && retries < kGroupRetries) {
-        // Not a failure of the file: the whole group is done again, this file last.
-        ++retries;
-        const std::vector<int> undone = group.undone();
-        again.insert(again.begin(), undone.begin(), undone.end());
-        again.insert(again.begin() + qsizetype(undone.size()), i);
-        continue;
-      }
-      if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kAborted)
-        tell.error(catalogue::message(catalogue::Message::DataInsertError));  // undone too often: kept as failed
-      if (result == ImportResult::Imported || result == ImportResult::AlreadyStored) {
-        const QString key = ownKey(start->firstLine, receipt.id, receipt.nr);
-        const bool before = result == ImportResult::AlreadyStored;
-        // Found stored under a journal row written since the batch began,
-        // and not by this batch: another import of the same files stored it.
-        const bool taken = before && receipt.journalRow > journalAtStart && !group.isOwn(key);
-        if (taken) {
-          ++counts.takenByOther;
-          if (hooks.notice) hooks.notice(path, notices::takenByOther());
-        } else {
-          ++counts.imported;
-        }
-        if (hooks.notice && !receipt.mixup.isEmpty()) hooks.notice(path, notices::mixup(receipt));
-        stored = PendingFile{path,  start->stamp,
-                             i,     before ? QString() : key,
-                             taken, before && !taken ? notices::alreadyStored(receipt) : QString()};
-      } else {
-        ++counts.bad;
-        if (result == ImportResult::StoreFailed) {
-          // Kept: the result is valid, only the database could not take it.
-          if (hooks.storeFailed) hooks.storeFailed(path, reason);
-          if (DbError::isRefusalCode(receipt.failureCode)) {
-            // The database itself fails (full, read-only, failing disk):
-            // what the group stored so far is kept if it can be, the rest
-            // of the batch waits where it is.
-            if (hooks.progress) hooks.progress(i);
-            if (group.commit() && !group.lost()) tell.error(stoppedText(reason, int(paths.size() - i - 1)));
-            break;
-          }
-        } else if (result == ImportResult::WrongFormat) {
-          setAside(path, start->stamp, hooks);
-        }
-        // Kept as well when its records could not be created: the file is sound.
-      }
-    }
-    if (hooks.progress && !repeated) hooks.progress(i);
-    if (stored) group.stored(std::move(*stored));
-    if (group.due(grouping) && group.commit()) retries = 0;
-    // A commit failed, here or before a box: its box said the batch stops.
-    if (group.lost()) break;
-  }
-  group.commit();
-  return counts;
+  return BatchRun(dm, paths, hooks, grouping).run();
 }
 
 QString importSummaryText(const BatchCounts& counts) {
