@@ -105,6 +105,11 @@ void TFMain::buildControls() {
 
   ExitBtn = makeButton("ExitBtn", client, {696, 8, 105, 41}, kDarkRed);
 
+  connectButtons();
+  buildStatusBar();
+}
+
+void TFMain::connectButtons() {
   DatabaseBtn->setToolTip(QStringLiteral("Przeglądanie wyników przeprowadzonych badań słuchu, wzroku i mowy"));
   InsertDataBtn->setToolTip(
       QStringLiteral("Automatyczne wprowadzanie wyników badań do bazy danych z wewnętrznych plików przesiewowych "
@@ -130,7 +135,9 @@ void TFMain::buildControls() {
   setTabOrder(InsertDataBtn, LoadBtn);
   setTabOrder(LoadBtn, DirOptionBtn);
   setTabOrder(DirOptionBtn, ExitBtn);
+}
 
+void TFMain::buildStatusBar() {
   StatusBar = new QStatusBar(this);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   StatusBar->setSizeGripEnabled(false);

@@ -76,6 +76,8 @@ class TFMain : public QMainWindow {
   void FormActivate();
   bool FormClose();
   void buildControls();
+  void connectButtons();
+  void buildStatusBar();
   void StatusBarMouseMove();
   // While a batch runs the other actions wait: their buttons are disabled.
   void setActionsEnabled(bool enabled);

@@ -7,6 +7,7 @@
 #include "db/Schema.h"
 #include "db/StoredRecords.h"
 #include "findings/Judge.h"
+#include "results/ScreeningSystem.h"
 
 namespace findings {
 
@@ -61,14 +62,18 @@ void judgeTable(DbConnection& db, const TableDef& results) {
 }
 
 void judgeAll(DbConnection& db) {
-  judgeTable<TAudimo>(db, schema::audimo());
-  judgeTable<TVisimo>(db, schema::visimo());
-  judgeTable<TFonimo>(db, schema::fonimo());
+  screening::forEachSystem([&db]<class Result>(const screening::SystemDescription& s, const Result&) {
+    judgeTable<Result>(db, schema::results(s.system));
+  });
 }
 
 }  // namespace
 
-QStringList resultTables() { return {schema::audimo().name, schema::visimo().name, schema::fonimo().name}; }
+QStringList resultTables() {
+  QStringList tables;
+  for (const screening::System s : screening::kSystems) tables << QString::fromLatin1(screening::describe(s).table);
+  return tables;
+}
 
 QString systemColumn(const QString& resultTable, const char* what) {
   return resultTable.left(1).toUpper() + resultTable.mid(1) + QLatin1String(what);

@@ -62,6 +62,29 @@ bool readDecimal(QStringView text, qsizetype i, std::int32_t& value) {
   return true;
 }
 
+using PlainText = QVarLengthArray<char, 64>;
+
+// Reads the exponent after the "e" at text[i] into exponent (held below
+// 10^9 in size, which is past every float's range) and appends it to plain.
+bool takeExponent(QStringView text, qsizetype& i, PlainText& plain, std::int64_t& exponent) {
+  plain.append('e');
+  ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+    negative = text[i] == u'-';
+    plain.append(static_cast<char>(text[i].unicode()));
+    ++i;
+  }
+  const qsizetype start = i;
+  for (; i < text.size() && isDigit(text[i]); ++i) {
+    plain.append(static_cast<char>(text[i].unicode()));
+    if (exponent < 1'000'000'000) exponent = exponent * 10 + (text[i].unicode() - u'0');
+  }
+  if (i == start) return false;
+  if (negative) exponent = -exponent;
+  return true;
+}
+
 }  // namespace
 
 bool readWholeNumber(QStringView text, std::int32_t& value) {
@@ -74,7 +97,7 @@ bool readWholeNumber(QStringView text, std::int32_t& value) {
 bool readDecimalNumber(QStringView text, QStringView decimalSeparator, float& value) {
   // The token is checked here and rewritten in the locale-free form that
   // std::from_chars reads, which rounds correctly straight to float.
-  QVarLengthArray<char, 64> plain;
+  PlainText plain;
   qsizetype i = skipSpaces(text, 0);
   if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
     if (text[i] == u'-') plain.append('-');
@@ -103,23 +126,7 @@ bool readDecimalNumber(QStringView text, QStringView decimalSeparator, float& va
 
   std::int64_t exponent = 0;
   const bool hasExponent = i < text.size() && (text[i] == u'e' || text[i] == u'E');
-  if (hasExponent) {
-    plain.append('e');
-    ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-      negative = text[i] == u'-';
-      plain.append(static_cast<char>(text[i].unicode()));
-      ++i;
-    }
-    const qsizetype start = i;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-      plain.append(static_cast<char>(text[i].unicode()));
-      if (exponent < 1'000'000'000) exponent = exponent * 10 + (text[i].unicode() - u'0');
-    }
-    if (i == start) return false;
-    if (negative) exponent = -exponent;
-  }
+  if (hasExponent && !takeExponent(text, i, plain, exponent)) return false;
   i = skipSpaces(text, i);
   if (i != text.size()) return false;
 

@@ -65,123 +65,142 @@ QStringList groupColumns(GroupBy by) {
   return {QStringLiteral("Plec")};
 }
 
-}  // namespace
+// Counts chosen children into rows by group label; each count query returns
+// the group columns first, then its counts.
+class GroupedCounter {
+ public:
+  GroupedCounter(DbConnection& db, GroupBy by) : db_(db), by_(by), group_(groupColumns(by)) {
+    QStringList groupSql;
+    for (const QString& g : group_) groupSql << QStringLiteral("p.") + g;
+    groupList_ = groupSql.join(QStringLiteral(", "));
+    at_ = group_.size();
+  }
 
-Statistics computeStatistics(DbConnection& db, const Choice& choice, GroupBy by) {
-  // The database counts and groups, reading each result's stored finding.
-  std::map<QString, StatsRow> rows;
-  const QStringList group = groupColumns(by);
-  QStringList groupSql;
-  for (const QString& g : group) groupSql << QStringLiteral("p.") + g;
-  const auto groupOf = [&](const QVariantList& row) {
-    Examination e;
-    for (qsizetype i = 0; i < group.size(); ++i) setStoredValue(e, true, group[i], row.value(i));
-    return groupLabel(e.person, by);
-  };
-  const QString groupList = groupSql.join(QStringLiteral(", "));
-  const qsizetype at = group.size();
+  // Whole groups of children: their counts are kept per group.
+  void countWholeGroups(const Choice& choice) {
+    const Condition who = personCondition(choice, QStringLiteral("p"));
+    QStringList sums;
+    for (const QString& c : groupcounts::counterColumns()) sums << QStringLiteral("SUM(p.%1)").arg(c);
+    const Condition where = allOf({{QStringLiteral("p.Dzieci > 0"), {}}, who});
+    db_.forEachRow(
+        QStringLiteral("SELECT %1, %2 FROM %3 p%4 GROUP BY %1")
+            .arg(groupList_, sums.join(QStringLiteral(", ")), QLatin1String(groupcounts::kTable), whereClause(where)),
+        where.values, [this](const QVariantList& row) { addCounts(row); });
+  }
 
-  // Rows of the group columns followed by the children and, per system,
-  // examined, results, found and unreadable.
-  const auto addCounts = [&](const QVariantList& row) {
-    StatsRow& r = rows[groupOf(row)];
-    r.children += row.value(at).toInt();
-    for (std::size_t i = 0; i < std::size(kSystems); ++i) {
-      const qsizetype base = at + 1 + 4 * static_cast<qsizetype>(i);
-      r.systems[i].examined += row.value(base).toInt();
-      r.systems[i].results += row.value(base + 1).toInt();
-      r.systems[i].found += row.value(base + 2).toInt();
-      r.systems[i].unreadable += row.value(base + 3).toInt();
-    }
-  };
   // The children of a choice that binds few enough values, from their rows.
-  const auto countChosen = [&](const Choice& part) {
+  void countChosen(const Choice& part) {
     const Condition who = personCondition(part, QStringLiteral("p"));
     if (!part.byDate()) {
       // Every result counts: the person rows hold each child's counts and
       // latest finding, so one pass over the chosen persons answers it all.
       QStringList sums;
       for (const QString& c : groupcounts::counts(QStringLiteral("p"))) sums << QStringLiteral("SUM(%1)").arg(c);
-      db.forEachRow(QStringLiteral("SELECT %1, %2 FROM person p%3 GROUP BY %1")
-                        .arg(groupList, sums.join(QStringLiteral(", ")), whereClause(who)),
-                    who.values, addCounts);
+      db_.forEachRow(QStringLiteral("SELECT %1, %2 FROM person p%3 GROUP BY %1")
+                         .arg(groupList_, sums.join(QStringLiteral(", ")), whereClause(who)),
+                     who.values, [this](const QVariantList& row) { addCounts(row); });
       return;
     }
-    db.forEachRow(QStringLiteral("SELECT %1, COUNT(*) FROM person p%2 GROUP BY %1").arg(groupList, whereClause(who)),
-                  who.values, [&](const QVariantList& row) { rows[groupOf(row)].children += row.value(at).toInt(); });
+    db_.forEachRow(QStringLiteral("SELECT %1, COUNT(*) FROM person p%2 GROUP BY %1").arg(groupList_, whereClause(who)),
+                   who.values,
+                   [this](const QVariantList& row) { rows_[groupOf(row)].children += row.value(at_).toInt(); });
+    for (const System s : kSystems) countResultsByDate(part, who, s);
+  }
 
-    for (const System s : kSystems) {
-      const auto i = static_cast<std::size_t>(s);
-      const QString table = tableName(s);
-      const Condition when = dateCondition(part, QStringLiteral("r"));
-      const Condition whenLatest = dateCondition(part, QStringLiteral("x"));
-      const Condition within = allOf({who, when});
-      db.forEachRow(QStringLiteral("SELECT %1, COUNT(DISTINCT p.Id), COUNT(*) FROM person p JOIN %2 r ON r.Id = p.Id%3 "
-                                   "GROUP BY %1")
-                        .arg(groupList, table, whereClause(within)),
-                    within.values, [&](const QVariantList& row) {
-                      SystemCounts& c = rows[groupOf(row)].systems[i];
-                      c.examined += row.value(at).toInt();
-                      c.results += row.value(at + 1).toInt();
-                    });
-
-      // Each child's latest result within the days: the highest number.
-      const Condition latest = allOf(
-          {within,
-           {QStringLiteral("r.Nr = (SELECT MAX(x.Nr) FROM %1 x WHERE x.Id = r.Id AND %2)").arg(table, whenLatest.sql),
-            whenLatest.values}});
-      db.forEachRow(QStringLiteral("SELECT %1, r.Wniosek, COUNT(*) FROM person p JOIN %2 r ON r.Id = p.Id%3 "
-                                   "GROUP BY %1, r.Wniosek")
-                        .arg(groupList, table, whereClause(latest)),
-                    latest.values, [&](const QVariantList& row) {
-                      SystemCounts& c = rows[groupOf(row)].systems[i];
-                      const int count = row.value(at + 1).toInt();
-                      switch (row.value(at).toInt()) {
-                        case findings::kFound:
-                          c.found += count;
-                          break;
-                        case findings::kUnreadable:
-                          c.unreadable += count;
-                          break;
-                        default:
-                          break;
-                      }
-                    });
+  Statistics statistics() {
+    Statistics stats;
+    stats.by = by_;
+    stats.total.label = QStringLiteral("Razem");
+    for (auto& [label, row] : rows_) {
+      row.label = label;
+      stats.total.children += row.children;
+      for (std::size_t i = 0; i < std::size(kSystems); ++i) {
+        stats.total.systems[i].examined += row.systems[i].examined;
+        stats.total.systems[i].results += row.systems[i].results;
+        stats.total.systems[i].found += row.systems[i].found;
+        stats.total.systems[i].unreadable += row.systems[i].unreadable;
+      }
+      stats.rows << row;
     }
-  };
+    return stats;
+  }
 
+ private:
+  QString groupOf(const QVariantList& row) const {
+    Examination e;
+    for (qsizetype i = 0; i < group_.size(); ++i) setStoredValue(e, true, group_[i], row.value(i));
+    return groupLabel(e.person, by_);
+  }
+
+  // A row of the group columns followed by the children and, per system,
+  // examined, results, found and unreadable.
+  void addCounts(const QVariantList& row) {
+    StatsRow& r = rows_[groupOf(row)];
+    r.children += row.value(at_).toInt();
+    for (std::size_t i = 0; i < std::size(kSystems); ++i) {
+      const qsizetype base = at_ + 1 + 4 * static_cast<qsizetype>(i);
+      r.systems[i].examined += row.value(base).toInt();
+      r.systems[i].results += row.value(base + 1).toInt();
+      r.systems[i].found += row.value(base + 2).toInt();
+      r.systems[i].unreadable += row.value(base + 3).toInt();
+    }
+  }
+
+  // One system's results of the chosen children within the chosen days.
+  void countResultsByDate(const Choice& part, const Condition& who, System s) {
+    const auto i = static_cast<std::size_t>(s);
+    const QString table = tableName(s);
+    const Condition when = dateCondition(part, QStringLiteral("r"));
+    const Condition whenLatest = dateCondition(part, QStringLiteral("x"));
+    const Condition within = allOf({who, when});
+    db_.forEachRow(QStringLiteral("SELECT %1, COUNT(DISTINCT p.Id), COUNT(*) FROM person p JOIN %2 r ON r.Id = p.Id%3 "
+                                  "GROUP BY %1")
+                       .arg(groupList_, table, whereClause(within)),
+                   within.values, [&](const QVariantList& row) {
+                     SystemCounts& c = rows_[groupOf(row)].systems[i];
+                     c.examined += row.value(at_).toInt();
+                     c.results += row.value(at_ + 1).toInt();
+                   });
+
+    // Each child's latest result within the days: the highest number.
+    const Condition latest = allOf(
+        {within,
+         {QStringLiteral("r.Nr = (SELECT MAX(x.Nr) FROM %1 x WHERE x.Id = r.Id AND %2)").arg(table, whenLatest.sql),
+          whenLatest.values}});
+    db_.forEachRow(QStringLiteral("SELECT %1, r.Wniosek, COUNT(*) FROM person p JOIN %2 r ON r.Id = p.Id%3 "
+                                  "GROUP BY %1, r.Wniosek")
+                       .arg(groupList_, table, whereClause(latest)),
+                   latest.values, [&](const QVariantList& row) {
+                     SystemCounts& c = rows_[groupOf(row)].systems[i];
+                     const int count = row.value(at_ + 1).toInt();
+                     const int finding = row.value(at_).toInt();
+                     if (finding == findings::kFound) c.found += count;
+                     if (finding == findings::kUnreadable) c.unreadable += count;
+                   });
+  }
+
+  DbConnection& db_;
+  GroupBy by_;
+  QStringList group_;
+  QString groupList_;
+  qsizetype at_ = 0;
+  std::map<QString, StatsRow> rows_;
+};
+
+}  // namespace
+
+Statistics computeStatistics(DbConnection& db, const Choice& choice, GroupBy by) {
+  // The database counts and groups, reading each result's stored finding.
+  GroupedCounter counter(db, by);
   // The parts and systems see one state of the tables.
   DbConnection::ReadTogether together(db);
   if (choosesByGroupOnly(choice)) {
-    // Whole groups of children: their counts are kept per group.
-    const Condition who = personCondition(choice, QStringLiteral("p"));
-    QStringList sums;
-    for (const QString& c : groupcounts::counterColumns()) sums << QStringLiteral("SUM(p.%1)").arg(c);
-    const Condition where = allOf({{QStringLiteral("p.Dzieci > 0"), {}}, who});
-    db.forEachRow(
-        QStringLiteral("SELECT %1, %2 FROM %3 p%4 GROUP BY %1")
-            .arg(groupList, sums.join(QStringLiteral(", ")), QLatin1String(groupcounts::kTable), whereClause(where)),
-        where.values, addCounts);
+    counter.countWholeGroups(choice);
   } else {
     // A large selection in parts: each counts other children, so the parts' counts add up.
-    for (const Choice& part : inParts(choice)) countChosen(part);
+    for (const Choice& part : inParts(choice)) counter.countChosen(part);
   }
-
-  Statistics stats;
-  stats.by = by;
-  stats.total.label = QStringLiteral("Razem");
-  for (auto& [label, row] : rows) {
-    row.label = label;
-    stats.total.children += row.children;
-    for (std::size_t i = 0; i < 3; ++i) {
-      stats.total.systems[i].examined += row.systems[i].examined;
-      stats.total.systems[i].results += row.systems[i].results;
-      stats.total.systems[i].found += row.systems[i].found;
-      stats.total.systems[i].unreadable += row.systems[i].unreadable;
-    }
-    stats.rows << row;
-  }
-  return stats;
+  return counter.statistics();
 }
 
 QString percentText(double percent) {
