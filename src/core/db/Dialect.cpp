@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -13,6 +12,22 @@ namespace {
 
 // An arbitrary number that names the write lock among the server's advisory locks.
 constexpr qint64 kWriteLockKey = 0x4F524241;
+
+bool isAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+#ifdef Q_OS_WIN
+// CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0-9 and LPT0-9 (also with ¹²³), in any case.
+bool isDeviceName(const QString& name) {
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+    if (name.compare(QLatin1String(device), Qt::CaseInsensitive) == 0) return true;
+  if (name.size() != 4) return false;
+  const QString kind = name.left(3);
+  const bool port = kind.compare(QLatin1String("COM"), Qt::CaseInsensitive) == 0 ||
+                    kind.compare(QLatin1String("LPT"), Qt::CaseInsensitive) == 0;
+  return port && (isAsciiDigit(name[3]) || name[3] == u'¹' || name[3] == u'²' || name[3] == u'³');
+}
+#endif
 
 bool startsWithScheme(const QString& text, const char* scheme) {
   return text.startsWith(QLatin1String(scheme), Qt::CaseInsensitive);
@@ -33,8 +48,23 @@ bool allowedSetting(const QString& key) {
 // A key may be named in a message only when it looks like a setting's name:
 // a text typed in the key's place may be a secret.
 QString keyForMessage(const QString& key) {
-  static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,40}$"));
-  return name.match(key).hasMatch() ? QStringLiteral(" \"%1\"").arg(key) : QString();
+  // Checked by hand, as startsWithAnyScheme() says why.
+  bool name = !key.isEmpty() && key.size() <= 41 && !isAsciiDigit(key[0]);
+  for (const QChar c : key) name = name && (isAsciiLetter(c) || isAsciiDigit(c) || c == u'_');
+  return name ? QStringLiteral(" \"%1\"").arg(key) : QString();
+}
+
+// Whether the text begins with a URL scheme and "://" ("https://").
+// Written out rather than as a regular expression: this runs on worker
+// threads too, and a regular expression's per-thread matching stack keeps a
+// MinGW build of the program from ending once a worker thread has used it.
+bool startsWithAnyScheme(const QString& text) {
+  const qsizetype end = text.indexOf(QLatin1String("://"));
+  if (end < 2 || !isAsciiLetter(text[0])) return false;
+  for (qsizetype i = 1; i < end; ++i)
+    if (!isAsciiLetter(text[i]) && !isAsciiDigit(text[i]) && text[i] != u'+' && text[i] != u'.' && text[i] != u'-')
+      return false;
+  return true;
 }
 
 // The driver joins the settings into one libpq connection text unquoted, so a
@@ -81,19 +111,15 @@ QString refusedFileName(const QString& alias) {
   if (alias.trimmed().isEmpty()) return QStringLiteral("nie podano pliku bazy danych");
   // ":memory:" is SQLite's database in memory; a name beginning with ":" is
   // one of the program's built-in resources to Qt's file classes.
-  static const QRegularExpression otherScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+://"));
-  if (alias.startsWith(QLatin1Char(':')) || startsWithScheme(alias, "file:") || otherScheme.match(alias).hasMatch())
+  if (alias.startsWith(QLatin1Char(':')) || startsWithScheme(alias, "file:") || startsWithAnyScheme(alias))
     return QStringLiteral(
         "to nie jest ścieżka pliku ani adres serwera; bazę danych podaje się jako ścieżkę pliku "
         "albo adres postgresql://");
 #ifdef Q_OS_WIN
   // CON, NUL, AUX, COM1 ... name a device on Windows, with any extension
   // ("aux.sqlite") and in any folder: opening one blocks or writes nowhere.
-  static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|CONIN\\$|CONOUT\\$|COM[0-9¹²³]|LPT[0-9¹²³])"
-                                                        "(\\..*)?$"),
-                                         QRegularExpression::CaseInsensitiveOption);
   const QString base = QFileInfo(alias).fileName().trimmed();
-  if (device.match(base).hasMatch())
+  if (isDeviceName(base.section(QLatin1Char('.'), 0, 0)))
     return QStringLiteral("\"%1\" to nazwa urządzenia systemu Windows, a nie pliku").arg(base);
 #endif
   return {};

@@ -234,6 +234,21 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedName,
                                            "file::memory:?cache=shared", "FILE:///tmp/orbanta.sqlite?mode=memory",
                                            "sqlite://orbanta.sqlite", "   ", ""));
 
+// Names that only begin like a device, a scheme or a resource are files.
+class AcceptedName : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AcceptedName, IsADatabaseFile) {
+  TestEnvironment env;
+  const QString root = env.makeDir(QStringLiteral("case"));
+  const QString path = root + QLatin1Char('/') + QString::fromUtf8(GetParam());
+  { TDM dm(path); }
+  EXPECT_TRUE(QFileInfo(path).isFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AcceptedName,
+                         ::testing::Values("console.sqlite", "com10.db", "lpt.db", "nul1.sqlite", "auxiliary",
+                                           "conout.sqlite", "orbanta-1.sqlite", "1http.sqlite"));
+
 #ifdef Q_OS_WIN
 // Windows' device names, which opening would block on or write nowhere.
 INSTANTIATE_TEST_SUITE_P(WindowsDevices, RefusedName,
