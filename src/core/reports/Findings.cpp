@@ -1,7 +1,9 @@
 #include "reports/Findings.h"
 
 #include <optional>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "findings/HearingCodes.h"
 #include "findings/Judge.h"
@@ -55,6 +57,17 @@ FindingReader::FindingReader()
       fonimo_(std::make_unique<TFonimoRaport>()) {}
 
 FindingReader::~FindingReader() = default;
+
+Finding FindingReader::of(const TPerson& person, const screening::AnyResult& result) {
+  return std::visit(
+      [&](const auto& r) {
+        using Record = std::decay_t<decltype(r)>;
+        if constexpr (std::is_same_v<Record, TAudimo>) return hearing(person, r);
+        if constexpr (std::is_same_v<Record, TVisimo>) return vision(person, r);
+        if constexpr (std::is_same_v<Record, TFonimo>) return speech(person, r);
+      },
+      result);
+}
 
 Finding FindingReader::hearing(const TPerson& person, const TAudimo& result) {
   if (const QString reason = fill(*audimo_, person, result); !reason.isEmpty()) return unreadable(reason);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "results/Records.h"
+#include "results/ScreeningSystem.h"
 
 class TAudimoRaport;
 class TVisimoRaport;
@@ -44,6 +45,8 @@ class FindingReader {
   Finding hearing(const TPerson& person, const TAudimo& result);
   Finding vision(const TPerson& person, const TVisimo& result);
   Finding speech(const TPerson& person, const TFonimo& result);
+  // The finding of a result of any system.
+  Finding of(const TPerson& person, const screening::AnyResult& result);
 
  private:
   std::unique_ptr<TAudimoRaport> audimo_;

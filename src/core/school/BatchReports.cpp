@@ -19,17 +19,11 @@ PageFiller::~PageFiller() = default;
 
 std::optional<reports::ReportPage> PageFiller::fill(const Examination& e, QString* error) {
   try {
-    switch (e.system) {
-      case System::Hearing:
-        audimo_->FillReport(&e.person, &e.hearing);
-        return audimo_->page();
-      case System::Vision:
-        visimo_->FillReport(&e.person, &e.vision);
-        return visimo_->page();
-      case System::Speech:
-        fonimo_->FillReport(&e.person, &e.speech);
-        return fonimo_->page();
-    }
+    return withResult(e, [&](const auto& result) {
+      auto& form = formOf(result);
+      form.FillReport(&e.person, &result);
+      return std::optional<reports::ReportPage>(form.page());
+    });
   } catch (const ReportFillError& err) {
     *error = err.message();
   }

@@ -28,6 +28,10 @@ class PageFiller {
   std::optional<reports::ReportPage> fill(const Examination& e, QString* error);
 
  private:
+  TAudimoRaport& formOf(const TAudimo&) { return *audimo_; }
+  TVisimoRaport& formOf(const TVisimo&) { return *visimo_; }
+  TFonimoRaport& formOf(const TFonimo&) { return *fonimo_; }
+
   std::unique_ptr<TAudimoRaport> audimo_;
   std::unique_ptr<TVisimoRaport> visimo_;
   std::unique_ptr<TFonimoRaport> fonimo_;

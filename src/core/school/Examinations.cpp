@@ -33,7 +33,7 @@ void readPart(DbConnection& db, const Choice& choice, System system, bool latest
   const qsizetype personCount = person.fields.size();
   db.forEachRow(sql, where.values, [&](const QVariantList& row) {
     Examination e;
-    e.system = system;
+    e.result = screening::emptyResult(system);
     for (qsizetype i = 0; i < personCount; ++i) stored::setPersonField(e.person, person.fields[i], row.value(i));
     withResult(e, [&](auto& result) {
       for (qsizetype i = 0; i < results.fields.size(); ++i)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <utility>
+#include <variant>
 
 #include "results/Records.h"
 #include "results/ScreeningSystem.h"
@@ -22,14 +24,12 @@ QString systemWord(System system);
 // The system of a name orbanta-cli takes; nullopt for any other text.
 std::optional<System> systemOfKey(const QString& key);
 
-// One stored result with its person; only the slot of `system` is filled.
+// One stored result with its person.
 struct Examination {
-  System system = System::Hearing;
   TPerson person;
-  TAudimo hearing;
-  TVisimo vision;
-  TFonimo speech;
+  screening::AnyResult result;  // the record of the result's system
 
+  System system() const { return screening::systemOf(result); }
   std::int32_t nr() const;
   const QString& dataBad() const;
 };
@@ -37,15 +37,7 @@ struct Examination {
 // Calls `f` with the record of the examination's system.
 template <class E, class F>
 decltype(auto) withResult(E& e, F&& f) {
-  switch (e.system) {
-    case System::Hearing:
-      return f(e.hearing);
-    case System::Vision:
-      return f(e.vision);
-    case System::Speech:
-      break;
-  }
-  return f(e.speech);
+  return std::visit(std::forward<F>(f), e.result);
 }
 
 // Writes one stored value of the "person" table, or of the examination's

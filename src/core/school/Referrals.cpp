@@ -11,18 +11,6 @@ namespace school {
 
 namespace {
 
-reports::Finding findingOf(reports::FindingReader& reader, const Examination& e) {
-  switch (e.system) {
-    case System::Hearing:
-      return reader.hearing(e.person, e.hearing);
-    case System::Vision:
-      return reader.vision(e.person, e.vision);
-    case System::Speech:
-      break;
-  }
-  return reader.speech(e.person, e.speech);
-}
-
 // The page's layout, in millimetres.
 constexpr qreal kLeft = 12.0;
 constexpr qreal kTableTop = 42.0;
@@ -65,7 +53,7 @@ QList<Referral> findReferrals(DbConnection& db, const Choice& choice, const QLis
   const Choice chosen = chosenOnce(db, choice);
   for (const System s : systems) {
     forEachResult(db, chosen, s, true, [&](const Examination& e) {
-      const reports::Finding f = findingOf(reader, e);
+      const reports::Finding f = reader.of(e.person, e.result);
       if (f.state == reports::Finding::State::None) return;
       Referral r{e.person, s, e.nr(), e.dataBad(), f.unreadable(), f.unreadable() ? QStringList{f.reason} : f.words};
       QList<Referral>& list = byChild[e.person.Id];
