@@ -240,11 +240,7 @@ QStringList beginWrite(Engine e) {
 }
 
 QString othersWritesMarkSql(Engine e) {
-  if (e == Engine::PostgreSQL)
-    return QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM person) || ':' || (SELECT COUNT(*) FROM audimo) || ':' || "
-        "(SELECT COUNT(*) FROM visimo) || ':' || (SELECT COUNT(*) FROM fonimo) || ':' || "
-        "(SELECT COALESCE(MAX(Lp), 0) FROM journal)");
+  if (e == Engine::PostgreSQL) return QStringLiteral("SELECT n FROM changes WHERE id = 1");
   return QStringLiteral("PRAGMA data_version");
 }
 

@@ -60,8 +60,8 @@ QStringList afterOpen(Engine e);
 QStringList beginWrite(Engine e);
 
 // A value that changes when another connection has written into the
-// database (and, for the server, almost always does: counts of the tables
-// and the journal's last number).
+// database: SQLite's data version of the file, the server's count of
+// writing transactions (table "changes"), read in one lookup.
 QString othersWritesMarkSql(Engine e);
 
 // A statement that fails when the transaction can no longer be committed;

@@ -148,6 +148,8 @@ State inspect(DbConnection& db, int* version) {
   QList<const TableDef*> expected{&person(), &audimo(), &visimo(), &fonimo()};
   if (found >= 2) expected << &journal();
   if (found >= 3 && !tables.contains(QLatin1String(groupcounts::kTable))) return State::Foreign;
+  if (found >= 6 && db.engine() == dialect::Engine::PostgreSQL && !tables.contains(QStringLiteral("changes")))
+    return State::Foreign;
   for (const TableDef* d : expected) {
     if (!tables.contains(d->name)) return State::Foreign;
     QSet<QString> columns;

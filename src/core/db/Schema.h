@@ -30,7 +30,7 @@ struct TableDef {
 
 namespace schema {
 
-inline constexpr int kVersion = 5;
+inline constexpr int kVersion = 6;
 
 const TableDef& person();
 const TableDef& audimo();

@@ -22,12 +22,37 @@ QStringList version4(dialect::Engine) { return {QStringLiteral("DROP INDEX IF EX
 // per group.
 QStringList version5(dialect::Engine) { return {}; }
 
+// Version 6: a mark of every write on the server. Each transaction that
+// writes a person, a result or the journal adds one to `changes.n`, once,
+// in that transaction, so another station reads in one lookup whether
+// anything changed since it last looked, and sees the new value exactly
+// when it can see the writes. A database file needs none: SQLite keeps
+// such a mark itself (PRAGMA data_version).
+QStringList version6(dialect::Engine engine) {
+  if (engine != dialect::Engine::PostgreSQL) return {};
+  QStringList out{
+      QStringLiteral("CREATE TABLE changes (id INTEGER PRIMARY KEY, n BIGINT NOT NULL)"),
+      QStringLiteral("INSERT INTO changes (id, n) VALUES (1, 0)"),
+      QStringLiteral("CREATE FUNCTION changes_marked() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                     "IF current_setting('orbanta.marked', true) IS DISTINCT FROM txid_current()::text THEN "
+                     "UPDATE changes SET n = n + 1 WHERE id = 1; "
+                     "PERFORM set_config('orbanta.marked', txid_current()::text, true); "
+                     "END IF; RETURN NULL; END $body$")};
+  for (const char* table : {"person", "audimo", "visimo", "fonimo", "journal"})
+    out << QStringLiteral(
+               "CREATE TRIGGER %1_marked AFTER INSERT OR UPDATE OR DELETE ON %1 FOR EACH STATEMENT "
+               "EXECUTE FUNCTION changes_marked()")
+               .arg(QLatin1String(table));
+  return out;
+}
+
 const Step kSteps[] = {
     {1, frozen::version1, DataPass::None},
     {2, frozen::version2, DataPass::None},
     {3, frozen::version3, DataPass::JudgeEveryResult},
     {4, version4, DataPass::None},
     {5, version5, DataPass::JudgeEveryResult},
+    {6, version6, DataPass::None},
 };
 
 static_assert(std::size(kSteps) == kVersion, "every version has its step");

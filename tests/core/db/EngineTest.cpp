@@ -398,6 +398,41 @@ TEST_P(OnEngine, OthersWritesAreNoticedWhenAskedAndOnlyThen) {
   EXPECT_EQ(searchSurname(window, "ża"), QStringList{QStringLiteral("EŻ95050512345")});
 }
 
+// Writes that leave every table as many rows as before are noticed too:
+// a row added and another deleted, a row changed, and a write made and
+// noticed again between two looks.
+TEST_P(OnEngine, OthersWritesThatKeepTheCountsAreNoticed) {
+  TDM window(database.alias());
+  ASSERT_TRUE(RawDb(database.alias()).tryExec(QStringLiteral("INSERT INTO person (Id, Imie) VALUES ('X0', 'Ewa')")));
+  int told = 0;
+  window.connection().addListener([&] { ++told; });
+  window.connection().noticeOthersWrites();
+  const struct {
+    const char* what;
+    QStringList statements;
+  } writes[] = {
+      {"a person added and another deleted",
+       {QStringLiteral("INSERT INTO person (Id, Imie) VALUES ('X1', 'Ola')"),
+        QStringLiteral("DELETE FROM person WHERE Id = 'X0'")}},
+      {"a person's name changed", {QStringLiteral("UPDATE person SET Imie = 'Ala' WHERE Id = 'X1'")}},
+      {"a person added, deleted and added again",
+       {QStringLiteral("INSERT INTO person (Id, Imie) VALUES ('X2', 'Iga')"),
+        QStringLiteral("DELETE FROM person WHERE Id = 'X2'"),
+        QStringLiteral("INSERT INTO person (Id, Imie) VALUES ('X2', 'Iga')")}},
+  };
+  for (const auto& w : writes) {
+    const int before = told;
+    {
+      RawDb station(database.alias());
+      for (const QString& sql : w.statements) ASSERT_TRUE(station.tryExec(sql)) << sql.toStdString();
+    }
+    window.connection().noticeOthersWrites();
+    EXPECT_EQ(told, before + 1) << w.what;
+    window.connection().noticeOthersWrites();
+    EXPECT_EQ(told, before + 1) << w.what << ": told again with nothing written";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OnEngine, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
                          [](const auto& info) { return engineName(info.param); });
 

@@ -250,9 +250,7 @@ TEST_P(PageReader, ATableGrowingAndShrinkingBetweenPages) {
     EXPECT_EQ(got, (QStringList{personId('G', 9), personId('G', 10), personId('G', 12)}));
     EXPECT_EQ(r.count(), 21);
 
-    // Another station adds and deletes; once noticed, the pages show it. (A
-    // server notices others' writes by the tables' row counts: two rows come
-    // and one goes.)
+    // Another station adds and deletes; once noticed, the pages show it.
     {
       TDM other(database.alias());
       for (const int i : {11, 13})
@@ -270,8 +268,7 @@ TEST_P(PageReader, ATableGrowingAndShrinkingBetweenPages) {
     EXPECT_EQ(r.count(), 22);
 
     // Back as it was for the other pass, with one more row that the filter
-    // hides and that lies beyond the pages read, so that the server's count
-    // of rows (its mark of others' writes) will not be the same as here.
+    // hides and that lies beyond the pages read.
     addPerson(personId('H', filtered ? 1 : 0), QStringLiteral("Beata"));
     for (const int i : {1, 9, 11, 13})
       dm->Query.exec(QStringLiteral("DELETE FROM person WHERE Id = ?"), personId('G', i));

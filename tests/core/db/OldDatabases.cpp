@@ -165,7 +165,8 @@ void fill(const QString& alias, int version, Findings findings) {
     QVariantList values = r.values;
     if (judged) {
       columns << QStringLiteral("Wniosek");
-      values << (findings == Findings::JudgedToday ? judgedToday(r) : r.foundThen);
+      // Version 5 judged as today's rules do.
+      values << (findings == Findings::JudgedToday || version >= 5 ? judgedToday(r) : r.foundThen);
     }
     raw.run(insert(QLatin1String(r.table), columns), values);
     if (journal)

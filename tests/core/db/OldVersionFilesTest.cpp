@@ -63,8 +63,8 @@ TEST_P(OldVersionFile, UpgradesIntoADatabaseMadeNew) {
 INSTANTIATE_TEST_SUITE_P(Versions, OldVersionFile, ::testing::Range(1, schema::kVersion),
                          [](const auto& info) { return "Version" + std::to_string(info.param); });
 
-// Writes the kept files into the folder ORBANTA_WRITE_FIXTURES names; run once
-// when a version is added:
+// Writes the kept files that are not there yet into the folder
+// ORBANTA_WRITE_FIXTURES names; run once when a version is added:
 //   ORBANTA_WRITE_FIXTURES=tests/core/db/fixtures test_db --gtest_also_run_disabled_tests
 //   --gtest_filter='*WritesTheKeptFiles*'
 TEST(OldVersionFiles, DISABLED_WritesTheKeptFiles) {
@@ -72,7 +72,7 @@ TEST(OldVersionFiles, DISABLED_WritesTheKeptFiles) {
   ASSERT_FALSE(folder.isEmpty());
   for (int version = 1; version < schema::kVersion; ++version) {
     const QString path = folder + QStringLiteral("/version%1-filled.sqlite").arg(version);
-    QFile::remove(path);
+    if (QFile::exists(path)) continue;  // kept as it was written
     olddb::create(path, version);
     olddb::fill(path, version, olddb::Findings::AsStoredThen);
     // Small pages keep the kept files small.
