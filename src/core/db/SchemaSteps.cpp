@@ -27,20 +27,21 @@ QStringList version5(dialect::Engine) { return {}; }
 // in that transaction, so another station reads in one lookup whether
 // anything changed since it last looked, and sees the new value exactly
 // when it can see the writes. A database file needs none: SQLite keeps
-// such a mark itself (PRAGMA data_version).
+// such a mark itself (PRAGMA data_version). Its statements may run again
+// over their own work (a database set back to an earlier version).
 QStringList version6(dialect::Engine engine) {
   if (engine != dialect::Engine::PostgreSQL) return {};
   QStringList out{
-      QStringLiteral("CREATE TABLE changes (id INTEGER PRIMARY KEY, n BIGINT NOT NULL)"),
-      QStringLiteral("INSERT INTO changes (id, n) VALUES (1, 0)"),
-      QStringLiteral("CREATE FUNCTION changes_marked() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+      QStringLiteral("CREATE TABLE IF NOT EXISTS changes (id INTEGER PRIMARY KEY, n BIGINT NOT NULL)"),
+      QStringLiteral("INSERT INTO changes (id, n) VALUES (1, 0) ON CONFLICT (id) DO NOTHING"),
+      QStringLiteral("CREATE OR REPLACE FUNCTION changes_marked() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
                      "IF current_setting('orbanta.marked', true) IS DISTINCT FROM txid_current()::text THEN "
                      "UPDATE changes SET n = n + 1 WHERE id = 1; "
                      "PERFORM set_config('orbanta.marked', txid_current()::text, true); "
                      "END IF; RETURN NULL; END $body$")};
   for (const char* table : {"person", "audimo", "visimo", "fonimo", "journal"})
     out << QStringLiteral(
-               "CREATE TRIGGER %1_marked AFTER INSERT OR UPDATE OR DELETE ON %1 FOR EACH STATEMENT "
+               "CREATE OR REPLACE TRIGGER %1_marked AFTER INSERT OR UPDATE OR DELETE ON %1 FOR EACH STATEMENT "
                "EXECUTE FUNCTION changes_marked()")
                .arg(QLatin1String(table));
   return out;

@@ -85,7 +85,10 @@ QStringList rowsOf(const QString& alias) {
   RawDb raw(alias);
   QStringList out;
   for (const QString& t : tables(raw, alias)) {
-    QStringList rows = lines(t, raw.rows(QStringLiteral("SELECT * FROM %1").arg(t)));
+    // The server's mark of writes counts the transactions that wrote, which
+    // differ with how the rows came; its row is there all the same.
+    const QString columns = t == QLatin1String("changes") ? QStringLiteral("id") : QStringLiteral("*");
+    QStringList rows = lines(t, raw.rows(QStringLiteral("SELECT %1 FROM %2").arg(columns, t)));
     std::sort(rows.begin(), rows.end());
     out += rows;
   }

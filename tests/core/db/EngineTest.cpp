@@ -99,6 +99,9 @@ TEST_P(OnEngine, UpgradesAnEarlierVersionStepByStep) {
     ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP TABLE journal")));
     if (server) {
       ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP FUNCTION journal_mark_deleted()")));
+      // The mark of writes and the triggers that raise it.
+      ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP FUNCTION changes_marked() CASCADE")));
+      ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP TABLE changes")));
     }
     ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE schema_info SET version = 1")));
     // A result stored by the first version, to be judged by the upgrade.

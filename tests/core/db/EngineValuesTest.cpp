@@ -106,6 +106,7 @@ QMap<QString, TableRead> readEverything(DbConnection& db) {
   QMap<QString, TableRead> out;
   for (const QVariantList& t : db.select(dialect::tableNamesSql(db.engine()))) {
     const QString table = t.value(0).toString().toLower();
+    if (table == QLatin1String("changes")) continue;  // the server's mark of writes; SQLite keeps its own
     TableRead read;
     for (const QVariantList& c : db.select(dialect::columnNamesSql(db.engine()), {table}))
       read.columns << c.value(0).toString().toLower();
