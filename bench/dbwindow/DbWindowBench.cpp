@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QThread>
 #include <cstdio>
 #include <memory>
 
@@ -40,6 +41,10 @@ void paint(QWidget* window) {
   benchmark::DoNotOptimize(window->grab());
 }
 
+// Statements the window's own connection ran so far: on a server, each is a
+// round trip (a statement met the first time is prepared in one more).
+quint64 statementsOf(TDM& dm) { return dm.connection().statementsRun(); }
+
 struct OpenWindow {
   std::unique_ptr<TDM> dm;
   std::unique_ptr<TFDataBase> window;
@@ -57,6 +62,21 @@ struct OpenWindow {
     return n;
   }
 };
+
+// Lets the count of the person grid arrive (on a server it is made on
+// another connection) before the next step.
+void waitForCountOf(TFDataBase& window) {
+  QAbstractItemModel* m = window.PersonGrid->model();
+  QElapsedTimer waited;
+  waited.start();
+  while (m->canFetchMore(QModelIndex()) && waited.elapsed() < 60000) {
+    QCoreApplication::processEvents();
+    QThread::usleep(100);
+  }
+  QCoreApplication::processEvents();
+}
+
+void waitForCount(OpenWindow& w) { waitForCountOf(*w.window); }
 
 std::unique_ptr<OpenWindow> sharedWindow;  // ended before the application
 
@@ -87,23 +107,55 @@ const SearchCase kSearches[] = {
     {"nazwisko ł (broad)", "", "", "ł"}, {"all three", "9", "ł", "w"},
 };
 
+// Opening the window on the program's connection (made when the program
+// starts), up to its first screenful painted and its rows counted.
 void BM_OpenWindow(benchmark::State& state) {
   qint64 rows = 0;
+  quint64 statements = 0;
   for (auto _ : state) {
-    OpenWindow w;
-    rows = w.rowsRead();
+    state.PauseTiming();
+    auto dm = std::make_unique<TDM>(databasePath());
+    const quint64 before = statementsOf(*dm);
+    state.ResumeTiming();
+    {
+      TFDataBase window(*dm);
+      window.show();
+      paint(&window);
+      waitForCountOf(window);
+      state.PauseTiming();
+      rows = 0;
+      for (DataGrid* g : {window.PersonGrid, window.AudimoGrid, window.VisimoGrid, window.FonimoGrid})
+        rows += g->gridModel()->rowsRead();
+      statements = statementsOf(*dm) - before;
+    }
+    dm.reset();
+    state.ResumeTiming();
   }
   state.counters["rows_read"] = static_cast<double>(rows);
+  state.counters["statements"] = static_cast<double>(statements);
   state.counters["peak_MB"] = peakMegabytes();
 }
 
-void BM_OpenWindow_HandWritten(benchmark::State& state) {
+// Connecting to the database as the program does when it starts.
+void BM_Connect(benchmark::State& state) {
+  quint64 statements = 0;
   for (auto _ : state) {
-    HandWritten hw(databasePath());
-    int count = 0;
-    const QString first = hw.personList({}, {}, {}, kScreenful, &count);
-    benchmark::DoNotOptimize(hw.resultsOf(first));
+    TDM dm(databasePath());
+    statements = statementsOf(dm);
   }
+  state.counters["statements"] = static_cast<double>(statements);
+}
+
+void BM_OpenWindow_HandWritten(benchmark::State& state) {
+  long trips = 0;
+  for (auto _ : state) {
+    auto hw = HandWritten::open(databasePath());
+    int count = 0;
+    const QString first = hw->personList({}, {}, {}, kScreenful, &count);
+    benchmark::DoNotOptimize(hw->resultsOf(first));
+    trips = hw->roundTrips();
+  }
+  state.counters["round_trips"] = static_cast<double>(trips);
 }
 
 void setSearch(OpenWindow& w, const SearchCase& c) {
@@ -131,8 +183,10 @@ void BM_Search(benchmark::State& state) {
   OpenWindow& w = searchSet(state);
   double dbMs = 0;
   double paintMs = 0;
+  quint64 statements = 0;
   QElapsedTimer clock;
   for (auto _ : state) {
+    const quint64 before = statementsOf(*w.dm);
     clock.start();
     w.window->SearchBtnClick();
     readVisibleRows(w);
@@ -141,12 +195,14 @@ void BM_Search(benchmark::State& state) {
     paintMs += static_cast<double>(clock.nsecsElapsed() - db) / 1e6;
     dbMs += static_cast<double>(db) / 1e6;
     state.PauseTiming();
-    QCoreApplication::processEvents();  // the count arrives
+    statements += statementsOf(*w.dm) - before;
+    waitForCount(w);  // the count arrives
     state.ResumeTiming();
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["db_ms"] = dbMs / n;
   state.counters["paint_ms"] = paintMs / n;
+  state.counters["statements"] = static_cast<double>(statements) / n;
   state.counters["found"] = w.dm->PersonTable.recordCount();
 }
 
@@ -160,6 +216,9 @@ void BM_SearchAnswer(benchmark::State& state) {
   for (auto _ : state) {
     w.window->SearchBtnClick();
     readVisibleRows(w);
+    state.PauseTiming();
+    waitForCount(w);  // a server's count is not left running into the next search
+    state.ResumeTiming();
   }
   state.counters["found"] = w.dm->PersonTable.recordCount();
   paint(w.window.get());
@@ -171,6 +230,7 @@ void BM_SearchCounted(benchmark::State& state) {
   for (auto _ : state) {
     w.window->SearchBtnClick();
     benchmark::DoNotOptimize(w.window->grab());
+    waitForCount(w);
     paint(w.window.get());
   }
   state.counters["found"] = w.dm->PersonTable.recordCount();
@@ -178,22 +238,24 @@ void BM_SearchCounted(benchmark::State& state) {
 
 // The first screenful and the first person's results by hand, in one read
 // transaction; `count` (may be null) also counts the matches.
-void answerByHand(HandWritten& hw, const SearchCase& c, int* count) {
-  hw.begin();
-  const QString first = hw.personList(schema::fold(QString::fromUtf8(c.pesel)), schema::fold(QString::fromUtf8(c.imie)),
-                                      schema::fold(QString::fromUtf8(c.nazwisko)), kScreenful, count);
-  benchmark::DoNotOptimize(hw.resultsOf(first));
-  hw.end();
+void answerByHand(HandWritten* hw, const SearchCase& c, int* count) {
+  hw->begin();
+  const QString first =
+      hw->personList(schema::fold(QString::fromUtf8(c.pesel)), schema::fold(QString::fromUtf8(c.imie)),
+                     schema::fold(QString::fromUtf8(c.nazwisko)), kScreenful, count);
+  benchmark::DoNotOptimize(hw->resultsOf(first));
+  hw->end();
 }
 
 // The same first screenful (and the first person's results) by hand.
 void BM_Search_HandWritten(benchmark::State& state) {
   const SearchCase& c = kSearches[state.range(0)];
   state.SetLabel(QString::fromUtf8(c.name).toStdString());
-  HandWritten hw(databasePath());
+  auto hw = HandWritten::open(databasePath());
   for (auto _ : state) {
-    answerByHand(hw, c, nullptr);
+    answerByHand(hw.get(), c, nullptr);
   }
+  state.counters["round_trips"] = static_cast<double>(hw->roundTrips()) / static_cast<double>(state.iterations());
 }
 
 // The same, the window painted between the answers (untimed) as in BM_Search:
@@ -202,9 +264,9 @@ void BM_SearchAfterPaint_HandWritten(benchmark::State& state) {
   const SearchCase& c = kSearches[state.range(0)];
   state.SetLabel(QString::fromUtf8(c.name).toStdString());
   OpenWindow& w = shared();
-  HandWritten hw(databasePath());
+  auto hw = HandWritten::open(databasePath());
   for (auto _ : state) {
-    answerByHand(hw, c, nullptr);
+    answerByHand(hw.get(), c, nullptr);
     state.PauseTiming();
     benchmark::DoNotOptimize(w.window->grab());
     state.ResumeTiming();
@@ -215,10 +277,10 @@ void BM_SearchAfterPaint_HandWritten(benchmark::State& state) {
 void BM_SearchCounted_HandWritten(benchmark::State& state) {
   const SearchCase& c = kSearches[state.range(0)];
   state.SetLabel(QString::fromUtf8(c.name).toStdString());
-  HandWritten hw(databasePath());
+  auto hw = HandWritten::open(databasePath());
   int count = 0;
   for (auto _ : state) {
-    answerByHand(hw, c, &count);
+    answerByHand(hw.get(), c, &count);
   }
   state.counters["found"] = count;
 }
@@ -238,22 +300,24 @@ void BM_MoveToAnotherPerson(benchmark::State& state) {
   DataGrid* grid = w.window->PersonGrid;
   int row = 0;
   const qint64 before = w.rowsRead();
+  const quint64 statementsBefore = statementsOf(*w.dm);
   for (auto _ : state) {
     row = row == 5 ? 6 : 5;
     grid->setCurrentIndex(grid->model()->index(row, 0));
     paint(w.window.get());
   }
-  state.counters["rows_read_per_move"] =
-      static_cast<double>(w.rowsRead() - before) / static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["rows_read_per_move"] = static_cast<double>(w.rowsRead() - before) / n;
+  state.counters["statements"] = static_cast<double>(statementsOf(*w.dm) - statementsBefore) / n;
 }
 
 void BM_MoveToAnotherPerson_HandWritten(benchmark::State& state) {
-  HandWritten hw(databasePath());
+  auto hw = HandWritten::open(databasePath());
   int count = 0;
-  hw.personList({}, {}, {}, kScreenful, &count);
-  const QString ids[2] = {hw.personList({}, {}, {}, 1, &count), hw.lastPersons(1)};
+  hw->personList({}, {}, {}, kScreenful, &count);
+  const QString ids[2] = {hw->personList({}, {}, {}, 1, &count), hw->lastPersons(1)};
   int i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(hw.resultsOf(ids[i++ % 2]));
+  for (auto _ : state) benchmark::DoNotOptimize(hw->resultsOf(ids[i++ % 2]));
 }
 
 void BM_JumpToLastRow(benchmark::State& state) {
@@ -261,6 +325,7 @@ void BM_JumpToLastRow(benchmark::State& state) {
   w.window->ClearBtnClick();
   DataGrid* grid = w.window->PersonGrid;
   qint64 read = 0;
+  quint64 statements = 0;
   for (auto _ : state) {
     state.PauseTiming();
     w.dm->connection().changed();  // every grid forgets what it read
@@ -268,6 +333,7 @@ void BM_JumpToLastRow(benchmark::State& state) {
     grid->setCurrentIndex(grid->model()->index(0, 0));
     paint(w.window.get());
     const qint64 before = w.rowsRead();
+    const quint64 statementsBefore = statementsOf(*w.dm);
     state.ResumeTiming();
     const int last = grid->model()->rowCount() - 1;
     grid->setCurrentIndex(grid->model()->index(last, 0));
@@ -275,14 +341,16 @@ void BM_JumpToLastRow(benchmark::State& state) {
     paint(w.window.get());
     state.PauseTiming();
     read = w.rowsRead() - before;
+    statements = statementsOf(*w.dm) - statementsBefore;
     state.ResumeTiming();
   }
   state.counters["rows_read"] = static_cast<double>(read);
+  state.counters["statements"] = static_cast<double>(statements);
 }
 
 void BM_JumpToLastRow_HandWritten(benchmark::State& state) {
-  HandWritten hw(databasePath());
-  for (auto _ : state) benchmark::DoNotOptimize(hw.resultsOf(hw.lastPersons(kScreenful)));
+  auto hw = HandWritten::open(databasePath());
+  for (auto _ : state) benchmark::DoNotOptimize(hw->resultsOf(hw->lastPersons(kScreenful)));
 }
 
 void searchCases(benchmark::internal::Benchmark* b) {
@@ -291,6 +359,7 @@ void searchCases(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
+BENCHMARK(BM_Connect)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenWindow_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Search)->Apply(searchCases)->Unit(benchmark::kMillisecond);
@@ -308,7 +377,8 @@ BENCHMARK(BM_JumpToLastRow_HandWritten)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (databasePath().isEmpty() || !QFile::exists(databasePath())) {
+  const bool server = databasePath().startsWith(QLatin1String("postgresql://"));
+  if (databasePath().isEmpty() || (!server && !QFile::exists(databasePath()))) {
     std::fputs("bench_dbwindow: set ORBANTA_BENCH_DB to a database made by orbanta-bench-db\n", stderr);
     return 2;
   }

@@ -78,8 +78,19 @@ int main(int argc, char** argv) {
   QTextStream err(stderr);
   const QStringList args = QCoreApplication::arguments();
   if (args.size() != 3) {
-    err << "usage: orbanta-bench-db PERSONS OUT.sqlite\n";
+    err << "usage: orbanta-bench-db PERSONS OUT.sqlite | orbanta-bench-db --schema DATABASE\n";
     return 2;
+  }
+  if (args[1] == QLatin1String("--schema")) {
+    // Only the program's tables, indexes and triggers: a server database to
+    // copy a generated file into (copy-to-server.sh).
+    try {
+      TDM schemaOnly(args[2]);
+    } catch (const std::exception& e) {
+      err << "orbanta-bench-db: " << e.what() << '\n';
+      return 1;
+    }
+    return 0;
   }
   bool ok = false;
   const int count = args[1].toInt(&ok);

@@ -325,6 +325,7 @@ DbConnection::~DbConnection() {
 
 void DbConnection::run(const QString& sql, const QVariantList& values, const EngineConnection::RowSink* row,
                        int* changes) {
+  ++statementsRun_;
   if (const std::optional<EngineConnection::Failure> f = link_->run(sql, values, row, changes))
     throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(f->code, f->text)), f->code);
 }

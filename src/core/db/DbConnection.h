@@ -112,6 +112,9 @@ class DbConnection {
   // or searching, so it lists what other stations stored.
   void noticeOthersWrites();
 
+  // Statements run so far (on a server, each is one round trip once prepared).
+  quint64 statementsRun() const { return statementsRun_; }
+
   // Answers an id for removeListener().
   int addListener(std::function<void()> listener);
   void removeListener(int id);
@@ -142,6 +145,7 @@ class DbConnection {
   bool readOpen_ = false;  // the engine's read transaction of those scopes is open
   bool notifyPending_ = false;
   quint64 version_ = 0;
+  quint64 statementsRun_ = 0;
   std::vector<std::pair<int, std::function<void()>>> listeners_;
   int schemaVersion_ = 0;
   int nextListenerId_ = 0;

@@ -51,23 +51,31 @@ void KeysetPageReader::planFilter() const {
   // database chooses.
   constexpr int kProbeCap = 5000;
   drivingCondition_ = kAnyCondition;
-  int fewest = kProbeCap;
+  if (conditions_.isEmpty()) return;
+  // All the probes in one statement: on a server, one round trip.
+  QStringList probes;
+  QVariantList values;
   for (qsizetype i = 0; i < conditions_.size(); ++i) {
     const FilterCondition& c = conditions_[i];
     const QString column = def_.foldColumns.value(c.field);
     const QString value = schema::fold(c.value);
     QString where = column + (c.prefix ? QStringLiteral(" >= ?") : QStringLiteral(" = ?"));
-    QVariantList values{value};
+    values << value;
     const QString bound = c.prefix ? prefixSuccessor(value) : QString();
     if (!bound.isEmpty()) {
       where += QStringLiteral(" AND ") + column + QStringLiteral(" < ?");
       values << bound;
     }
     values << kProbeCap;
-    const int n = db_.selectValue(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT ?) AS probe")
-                                      .arg(def_.name, where),
-                                  values)
-                      .toInt();
+    probes << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT ?) AS probe%3)")
+                  .arg(def_.name, where)
+                  .arg(i);
+  }
+  const QList<QVariantList> rows = db_.select(QStringLiteral("SELECT ") + probes.join(QStringLiteral(", ")), values);
+  const QVariantList counts = rows.value(0);
+  int fewest = kProbeCap;
+  for (qsizetype i = 0; i < conditions_.size(); ++i) {
+    const int n = counts.value(i).toInt();
     if (n < fewest) {
       fewest = n;
       drivingCondition_ = static_cast<int>(i);
@@ -164,6 +172,7 @@ std::optional<KeysetPageReader::Key> KeysetPageReader::firstWhere(const QString&
 
 int KeysetPageReader::count() {
   if (!hasRange()) return 0;
+  if (const std::optional<int> n = keptCount()) return *n;
   if (const std::optional<int> n = countInStretch()) return *n;
   const Where w = visible({}, {}, Walk::Count);
   return db_.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(def_.name, w.sql), w.values).toInt();
@@ -171,8 +180,24 @@ int KeysetPageReader::count() {
 
 int KeysetPageReader::rowsBefore(const Key& key) {
   if (!hasRange()) return 0;
+  if (const std::optional<int> total = keptCount()) {
+    // Near the end of a large table (the last row, after Ctrl+End) the rows
+    // from the key on are few: counting them costs little, all those before
+    // it a scan of the table.
+    const int after = db_.selectValue(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT ?) AS tail")
+                                          .arg(def_.name, keyCompare(">=")),
+                                      key + QVariantList{kStretchRows})
+                          .toInt();
+    if (after < kStretchRows) return std::max(0, *total - after);
+  }
   const Where w = visible(keyCompare("<"), key, Walk::Count);
   return db_.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(def_.name, w.sql), w.values).toInt();
+}
+
+std::optional<int> KeysetPageReader::keptCount() {
+  if (detail_ || readsKeysFirst() || def_.keptCountSql.isEmpty() || db_.schemaVersion() < def_.keptCountSince)
+    return std::nullopt;
+  return db_.selectValue(def_.keptCountSql).toInt();
 }
 
 std::optional<int> KeysetPageReader::countInStretch() {
@@ -326,34 +351,56 @@ QList<KeysetPageReader::Key> KeysetPageReader::broadKeys(const std::optional<Key
 
 std::optional<QStringList> KeysetPageReader::conditionValues(qsizetype index) const {
   const FilterCondition& c = conditions_[index];
-  const QString value = schema::fold(c.value);
-  if (!c.prefix) return QStringList{value};
-  const auto known = valuesMemo_.constFind(index);
-  if (known != valuesMemo_.cend() && known->version == db_.version() && known->filterGeneration == filterGeneration_)
-    return known->values;
-  const QString column = def_.foldColumns.value(c.field);
-  const QString bound = prefixSuccessor(value);
-  const QString upper = bound.isEmpty() ? QString() : QStringLiteral(" AND %1 < ?").arg(column);
-  // One step through the index per distinct value, never a read of their rows.
-  std::optional<QStringList> values = QStringList();
-  QVariantList args{value};
-  if (!bound.isEmpty()) args << bound;
-  QString op = QStringLiteral(">=");
-  for (;;) {
-    const QVariant next = db_.selectValue(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %1 %3 ?%4 ORDER BY %1 LIMIT 1").arg(column, def_.name, op, upper),
-        args);
-    if (!next.isValid() || next.isNull()) break;
-    if (values->size() == kMaxValues) {
-      values.reset();
-      break;
-    }
-    *values << next.toString();
-    args[0] = next;
-    op = QStringLiteral(">");
+  if (!c.prefix) return QStringList{schema::fold(c.value)};
+  auto known = [this](qsizetype i) {
+    const auto it = valuesMemo_.constFind(i);
+    return it != valuesMemo_.cend() && it->version == db_.version() && it->filterGeneration == filterGeneration_;
+  };
+  if (!known(index)) {
+    // Every prefix condition's values at once: the steps of the others are
+    // wanted next, and one statement is one round trip to a server.
+    QList<qsizetype> wanted;
+    for (qsizetype i = 0; i < conditions_.size(); ++i)
+      if (conditions_[i].prefix && !known(i)) wanted << i;
+    readConditionValues(wanted);
   }
-  valuesMemo_.insert(index, ValuesMemo{db_.version(), filterGeneration_, values});
-  return values;
+  return valuesMemo_.value(index).values;
+}
+
+void KeysetPageReader::readConditionValues(const QList<qsizetype>& wanted) const {
+  // One step through the index per distinct value, never a read of their
+  // rows: the first value, then each next one after the last, one more than
+  // may be kept.
+  QStringList steps;
+  QStringList answers;
+  QVariantList args;
+  for (qsizetype i : wanted) {
+    const QString value = schema::fold(conditions_[i].value);
+    const QString column = def_.foldColumns.value(conditions_[i].field);
+    const QString bound = prefixSuccessor(value);
+    const QString upper = bound.isEmpty() ? QString() : QStringLiteral(" AND %1 < ?").arg(column);
+    steps << QStringLiteral(
+                 "steps%4(value, n) AS ("
+                 "SELECT (SELECT %1 FROM %2 WHERE %1 >= ?%3 ORDER BY %1 LIMIT 1), 1 "
+                 "UNION ALL SELECT (SELECT %1 FROM %2 WHERE %1 > steps%4.value%3 ORDER BY %1 LIMIT 1), n + 1 "
+                 "FROM steps%4 WHERE steps%4.value IS NOT NULL AND n < ?)")
+                 .arg(column, def_.name, upper)
+                 .arg(i);
+    args << value;
+    if (!bound.isEmpty()) args << bound << bound;  // the upper bound of each step
+    args << kMaxValues + 1;
+    answers << QStringLiteral("SELECT %1 AS condition, value FROM steps%1 WHERE value IS NOT NULL").arg(i);
+  }
+  QHash<qsizetype, QStringList> found;
+  for (const QVariantList& row : db_.select(QStringLiteral("WITH RECURSIVE ") + steps.join(QStringLiteral(", ")) +
+                                                QLatin1Char(' ') + answers.join(QStringLiteral(" UNION ALL ")),
+                                            args))
+    found[row.value(0).toLongLong()] << row.value(1).toString();
+  for (qsizetype i : wanted) {
+    std::optional<QStringList> values = found.value(i);
+    if (values->size() > kMaxValues) values.reset();
+    valuesMemo_.insert(i, ValuesMemo{db_.version(), filterGeneration_, values});
+  }
 }
 
 std::optional<QList<KeysetPageReader::Key>> KeysetPageReader::keysByValue(const std::optional<Key>& anchor,

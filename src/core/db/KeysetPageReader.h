@@ -49,6 +49,7 @@ class KeysetPageReader {
 
   // The filter's conditions (their fields canonical and folded) and whether they apply.
   void setConditions(QList<FilterCondition> conditions);
+  const QList<FilterCondition>& conditions() const { return conditions_; }
   void setFiltered(bool on);
   bool filtered() const { return filtered_; }
 
@@ -97,6 +98,8 @@ class KeysetPageReader {
   // `exact`: the window reached the last row let through.
   QList<Key> keysInWindow(const std::optional<Key>& anchor, bool inclusive, bool descending, int limit, int windowRows,
                           bool* exact) const;
+  // The number of rows of the whole table from the count its triggers keep; none when it has none.
+  std::optional<int> keptCount();
   // The count of a broad filter whose matches lie in a short stretch of the key order; none otherwise.
   std::optional<int> countInStretch();
   // The earliest key (latest, descending) after the anchor that the
@@ -108,6 +111,8 @@ class KeysetPageReader {
                            bool strict, bool descending) const;
   // The distinct values a condition lets through (a few at most), or none when there are more.
   std::optional<QStringList> conditionValues(qsizetype index) const;
+  // Reads the distinct values of the given prefix conditions into valuesMemo_, in one statement.
+  void readConditionValues(const QList<qsizetype>& wanted) const;
   std::optional<QList<Key>> keysByValue(const std::optional<Key>& anchor, bool descending, int limit) const;
   QList<Key> keysThroughIndex(const std::optional<Key>& anchor, bool descending, int offset, int limit) const;
   // The rows of `keys` with the key fields and `columns`, in the order of the keys.

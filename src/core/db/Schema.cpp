@@ -59,6 +59,9 @@ TableDef makePerson() {
   // The fields the browsing window searches by, each with a case-folded copy.
   for (const char* f : {"Imie", "Nazwisko", "PESEL"})
     d.foldColumns.insert(QLatin1String(f), QLatin1String(f) + QStringLiteral("Fold"));
+  // Every person is counted in the group counts of its province, sex and school.
+  d.keptCountSql = QStringLiteral("SELECT COALESCE(SUM(Dzieci), 0) FROM group_counts");
+  d.keptCountSince = 3;
   return d;
 }
 

@@ -22,6 +22,11 @@ struct TableDef {
   QHash<QString, FieldType> types;
   QStringList keyFields;                // unique, and the order of the rows
   QHash<QString, QString> foldColumns;  // field -> hidden column holding its case-folded text
+  // A query answering the number of rows from a count the triggers keep (the
+  // schema version it needs first), so that no statement counts every row of
+  // a large table; empty: the rows are counted.
+  QString keptCountSql;
+  int keptCountSince = 0;
 
   FieldType typeOf(const QString& field) const { return types.value(field, FieldType::Text); }
   // The field's name as defined, found without regard to letter case; empty when unknown.
@@ -30,7 +35,7 @@ struct TableDef {
 
 namespace schema {
 
-inline constexpr int kVersion = 6;
+inline constexpr int kVersion = 7;
 
 const TableDef& person();
 const TableDef& audimo();

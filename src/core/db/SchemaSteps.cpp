@@ -47,6 +47,20 @@ QStringList version6(dialect::Engine engine) {
   return out;
 }
 
+// Version 7: the server's search indexes hold the key after the folded
+// text, as a file's do by itself (its person table is keyed by Id without a
+// row number), so that the matches of one name are read in key order from
+// the index alone: a screenful of "Zofia" is a short range, not a sort of
+// twenty thousand rows.
+QStringList version7(dialect::Engine engine) {
+  if (engine != dialect::Engine::PostgreSQL) return {};
+  QStringList out;
+  for (const char* field : {"ImieFold", "NazwiskoFold", "PESELFold"})
+    out << QStringLiteral("CREATE INDEX IF NOT EXISTS person_%1_Id ON person (%1, Id)").arg(QLatin1String(field))
+        << QStringLiteral("DROP INDEX IF EXISTS person_%1").arg(QLatin1String(field));
+  return out;
+}
+
 const Step kSteps[] = {
     {1, frozen::version1, DataPass::None},
     {2, frozen::version2, DataPass::None},
@@ -54,6 +68,7 @@ const Step kSteps[] = {
     {4, version4, DataPass::None},
     {5, version5, DataPass::JudgeEveryResult},
     {6, version6, DataPass::None},
+    {7, version7, DataPass::None},
 };
 
 static_assert(std::size(kSteps) == kVersion, "every version has its step");

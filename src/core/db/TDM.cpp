@@ -1,5 +1,6 @@
 #include "db/TDM.h"
 
+#include "db/BackgroundCounter.h"
 #include "db/Schema.h"
 
 TDM::TDM(const QString& databasePath) : TDM(databasePath, kDefaultBusyTimeoutMs) {}
@@ -10,7 +11,15 @@ TDM::TDM(const QString& databasePath, int busyTimeoutMs, DbConnection::Access ac
       AudimoTable(db_, schema::audimo(), &PersonTable),
       VisimoTable(db_, schema::visimo(), &PersonTable),
       FonimoTable(db_, schema::fonimo(), &PersonTable),
-      Query(db_) {}
+      Query(db_) {
+  // A file counts a search in a few milliseconds on the window's own
+  // connection; a server's count is a round trip and its work, made
+  // elsewhere while the window shows the first rows.
+  if (db_.engine() == dialect::Engine::PostgreSQL) {
+    counter_ = std::make_unique<BackgroundCounter>(db_.path(), busyTimeoutMs);
+    PersonTable.setBackgroundCounter(counter_.get());
+  }
+}
 
 // The slots release whatever records they still hold.
 TDM::~TDM() = default;

@@ -12,6 +12,8 @@
 // The data module: the only owner of everything that reaches the results
 // database (reached through the alias "ORBANTA"), the login flag and the
 // record slots of the import or report in progress.
+class BackgroundCounter;
+
 class TDM {
  public:
   // How long a write waits for another program to release the database.
@@ -28,6 +30,8 @@ class TDM {
 
  private:
   DbConnection db_;  // first: the tables below use it
+  // Counts a server's searches on a connection of its own; outlives the tables.
+  std::unique_ptr<BackgroundCounter> counter_;
 
  public:
   bool loginFlag = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "db/BackgroundCounter.h"
 #include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "results/FloatText.h"
@@ -46,6 +47,7 @@ void TTable::resetPosition() {
   moveUnannounced_ = true;
   recNo_ = -1;
   count_ = -1;
+  ++resets_;
   rowLoaded_ = false;
 }
 
@@ -74,6 +76,7 @@ void TTable::sync() {
   if (seenVersion_ != db_.version()) {
     seenVersion_ = db_.version();
     count_ = -1;
+    ++resets_;
     recNo_ = -1;
     rowLoaded_ = false;
     if (positioned_ && cur_ && !reader_.contains(*cur_)) {
@@ -125,6 +128,20 @@ int TTable::recordCount() {
   return count_;
 }
 
+bool TTable::countsElsewhere() const {
+  return counter_ != nullptr && master_ == nullptr && reader_.filtered() && !reader_.conditions().isEmpty();
+}
+
+void TTable::countElsewhere(QObject* context, std::function<void(int)> done) {
+  sync();
+  CountRequest request{&def_, master_ != nullptr, reader_.range(), reader_.conditions(), reader_.filtered()};
+  counter_->count(std::move(request), context,
+                  [this, resets = resets_, version = db_.version(), done = std::move(done)](int n) {
+                    if (n >= 0 && resets == resets_ && version == db_.version()) count_ = n;
+                    done(n);
+                  });
+}
+
 int TTable::recNo() {
   sync();
   if (!cur_) return 0;
@@ -166,6 +183,7 @@ void TTable::deleteRecord() {
   db_.bump();
   seenVersion_ = db_.version();
   count_ = -1;
+  ++resets_;
   rowLoaded_ = false;
   moveToKey(k, rec);
   db_.notify();
@@ -282,6 +300,7 @@ void TTable::placeOn(const QVariantList& key, bool knownToExist) {
     endEditing();
     seenVersion_ = db_.version();
     count_ = -1;
+    ++resets_;
     rowLoaded_ = false;
     positioned_ = true;
     moveToKey(key, -1);

@@ -3,12 +3,14 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 #include "db/Filter.h"
 #include "db/KeysetPageReader.h"
 #include "db/Schema.h"
 
+class BackgroundCounter;
 class DbConnection;
 
 // A table object: the current row of one table among the rows that the
@@ -38,6 +40,15 @@ class TTable : public QObject {
 
   // Rows visible within the filter and the master range.
   int recordCount();
+  // Counts the rows of a search elsewhere (a server's database): set by the data module.
+  void setBackgroundCounter(BackgroundCounter* counter) { counter_ = counter; }
+  // True when recordCount() would count the matches of a search and the
+  // count can be made on another connection instead.
+  bool countsElsewhere() const;
+  // Counts the visible rows on the background counter and hands the count
+  // (-1 when it failed) to `done` on `context`'s thread, later; the table
+  // keeps it when nothing changed meanwhile.
+  void countElsewhere(QObject* context, std::function<void(int)> done);
   // 1 for the first visible row in key order; 0 when no row is current.
   int recNo();
   // Makes current the first visible row whose `field` equals `value` exactly
@@ -110,6 +121,8 @@ class TTable : public QObject {
   bool moveUnannounced_ = false;  // the position was reset and currentChanged not yet emitted
   int recNo_ = -1;                // -1: not known yet
   int count_ = -1;                // -1: not known yet
+  quint64 resets_ = 0;            // raised whenever the count is forgotten
+  BackgroundCounter* counter_ = nullptr;
   quint64 seenVersion_ = 0;
   bool rangeKnown_ = false;  // the master Id the reader's range was taken for is known
 

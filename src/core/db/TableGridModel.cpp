@@ -129,6 +129,24 @@ int TableGridModel::rowCount(const QModelIndex& parent) const {
     }
     shown_ = n;
     auto* self = const_cast<TableGridModel*>(this);
+    if (table_.countsElsewhere()) {
+      // A search on a server: counted on another connection while the window
+      // stays free; a view that needs the count sooner counts for itself.
+      Busy busy(busy_);
+      try {
+        table_.countElsewhere(self, [self, generation = generation_](int counted) {
+          if (generation != self->generation_) return;
+          if (counted < 0) {
+            self->learnCount();
+          } else {
+            self->takeCount(counted);
+          }
+        });
+        return shown_;
+      } catch (const DbError& e) {
+        noteFailure(e.message());
+      }
+    }
     QTimer::singleShot(0, self, [self, generation = generation_] {
       if (generation == self->generation_) self->learnCount();
     });
@@ -159,16 +177,21 @@ void TableGridModel::learnCount() const {
       noteFailure(e.message());
     }
   }
+  self->takeCount(n);
+}
+
+void TableGridModel::takeCount(int n) {
+  if (count_ >= 0 || shown_ < 0) return;
   if (n > shown_) {
-    self->beginInsertRows(QModelIndex(), shown_, n - 1);
+    beginInsertRows(QModelIndex(), shown_, n - 1);
     count_ = n;
-    self->endInsertRows();
+    endInsertRows();
   } else if (n < shown_) {
     // Rows went away since the first page was read (another station).
-    self->beginRemoveRows(QModelIndex(), n, shown_ - 1);
+    beginRemoveRows(QModelIndex(), n, shown_ - 1);
     count_ = n;
     pages_.clear();
-    self->endRemoveRows();
+    endRemoveRows();
   } else {
     count_ = n;
   }

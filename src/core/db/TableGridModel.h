@@ -23,7 +23,8 @@ struct GridColumn {
 // itself (a delete, a new filter, the master row moved).
 //
 // The first screenful is shown before the rows are counted: until the count
-// arrives (on the next turn of the event loop, or at once when a view asks
+// arrives (on the next turn of the event loop; a search on a server is
+// counted on another connection meanwhile; or at once when a view asks
 // for more rows, moves to the end or a row beyond the first screenful
 // becomes current) the model holds the rows of its first page; then the rest
 // are inserted after them.
@@ -98,6 +99,8 @@ class TableGridModel : public QAbstractTableModel {
   Page readPage(int index) const;
   void evictPages() const;
   void learnCount() const;
+  // The rows are `n` now (the count arrived): inserts or removes those beyond the first page.
+  void takeCount(int n);
   void markCurrent(int row);
   void noteFailure(const QString& reason) const;
 

@@ -430,9 +430,10 @@ TEST_F(GridModel, AFailedReadIsNoAnswerThatTheTableIsEmpty) {
     int persons;
     bool firstPageRead;  // the table goes after the first page, before the count
     int rowsLeft;
+    const char* table;  // what goes: the person rows, or the counts kept of them (which the count reads)
   } cases[] = {
-      {"first page", 5, false, 0},
-      {"count", 100, true, 20},
+      {"first page", 5, false, 0, "person"},
+      {"count", 100, true, 20, "group_counts"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -445,20 +446,21 @@ TEST_F(GridModel, AFailedReadIsNoAnswerThatTheTableIsEmpty) {
     if (c.firstPageRead) {
       ASSERT_EQ(m.rowCount(), 20);
     }
-    elsewhere(QStringLiteral("ALTER TABLE person RENAME TO person_gone"));
+    const QString table = QString::fromLatin1(c.table);
+    elsewhere(QStringLiteral("ALTER TABLE %1 RENAME TO %1_gone").arg(table));
     if (c.firstPageRead)
       m.fetchMore({});  // the count
     else
       dm.connection().changed();  // nothing the table remembers answers for it
     EXPECT_EQ(m.rowCount(), c.rowsLeft);
     EXPECT_TRUE(m.readFailed());
-    EXPECT_TRUE(m.lastError().contains(QStringLiteral("person"))) << m.lastError().toStdString();
+    EXPECT_TRUE(m.lastError().contains(table)) << m.lastError().toStdString();
     ASSERT_EQ(told.size(), 1);
     // Asking again neither reads again nor tells again.
     EXPECT_EQ(m.rowCount(), c.rowsLeft);
     EXPECT_EQ(told.size(), 1);
 
-    elsewhere(QStringLiteral("ALTER TABLE person_gone RENAME TO person"));
+    elsewhere(QStringLiteral("ALTER TABLE %1_gone RENAME TO %1").arg(table));
     m.retry();
     EXPECT_EQ(countedRows(m), c.persons);
     EXPECT_FALSE(m.readFailed());

@@ -1,8 +1,34 @@
-#include "HandWritten.h"
+#include <sqlite3.h>
 
 #include <stdexcept>
+#include <vector>
 
+#include "HandWritten.h"
 #include "db/Filter.h"
+
+// The hand-written queries on a file, through the sqlite3 C API. Each
+// statement is reset once read, so that it holds no read transaction open
+// between the answers (one kept open would spare it the file locks and hide
+// other writers' rows).
+class FileHandWritten : public HandWritten {
+ public:
+  explicit FileHandWritten(const QString& path);
+  ~FileHandWritten() override;
+  FileHandWritten(const FileHandWritten&) = delete;
+  FileHandWritten& operator=(const FileHandWritten&) = delete;
+
+  QString personList(const QString& pesel, const QString& imie, const QString& nazwisko, int rows, int* count) override;
+  QString lastPersons(int rows) override;
+  int resultsOf(const QString& id) override;
+  void begin() override;
+  void end() override;
+
+ private:
+  sqlite3_stmt* statement(const QString& sql);
+  void exec(const char* sql);
+  sqlite3* db_ = nullptr;
+  std::vector<std::pair<QString, sqlite3_stmt*>> statements_;
+};
 
 namespace {
 
@@ -23,25 +49,25 @@ QString column(sqlite3_stmt* s, int i) {
 
 }  // namespace
 
-HandWritten::HandWritten(const QString& path) {
+FileHandWritten::FileHandWritten(const QString& path) {
   if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
     throw std::runtime_error("cannot open the database");
 }
 
-HandWritten::~HandWritten() {
+FileHandWritten::~FileHandWritten() {
   for (auto& s : statements_) sqlite3_finalize(s.second);
   sqlite3_close(db_);
 }
 
-void HandWritten::exec(const char* sql) {
+void FileHandWritten::exec(const char* sql) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db_));
 }
 
-void HandWritten::begin() { exec("BEGIN"); }
+void FileHandWritten::begin() { exec("BEGIN"); }
 
-void HandWritten::end() { exec("COMMIT"); }
+void FileHandWritten::end() { exec("COMMIT"); }
 
-sqlite3_stmt* HandWritten::statement(const QString& sql) {
+sqlite3_stmt* FileHandWritten::statement(const QString& sql) {
   for (auto& s : statements_)
     if (s.first == sql) {
       sqlite3_clear_bindings(s.second);
@@ -54,18 +80,9 @@ sqlite3_stmt* HandWritten::statement(const QString& sql) {
   return s;
 }
 
-QString HandWritten::personList(const QString& pesel, const QString& imie, const QString& nazwisko, int rows,
-                                int* count) {
-  QString where;
-  QStringList values;
-  const std::pair<const char*, QString> conditions[] = {
-      {"PESELFold", pesel}, {"ImieFold", imie}, {"NazwiskoFold", nazwisko}};
-  for (const auto& [column, prefix] : conditions) {
-    if (prefix.isEmpty()) continue;
-    where += where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
-    where += QStringLiteral("%1 >= ? AND %1 < ?").arg(QLatin1String(column));
-    values << prefix << prefixSuccessor(prefix);
-  }
+QString FileHandWritten::personList(const QString& pesel, const QString& imie, const QString& nazwisko, int rows,
+                                    int* count) {
+  const auto [where, values] = personConditions(pesel, imie, nazwisko, [](int) { return QStringLiteral("?"); });
   if (count != nullptr) {
     sqlite3_stmt* c = statement(QStringLiteral("SELECT COUNT(*) FROM person") + where);
     const Done done{c};
@@ -88,7 +105,7 @@ QString HandWritten::personList(const QString& pesel, const QString& imie, const
   return first;
 }
 
-QString HandWritten::lastPersons(int rows) {
+QString FileHandWritten::lastPersons(int rows) {
   sqlite3_stmt* s = statement(QStringLiteral("SELECT Id, PESEL, Imie, Nazwisko FROM person ORDER BY Id DESC LIMIT ?"));
   const Done done{s};
   sqlite3_bind_int(s, 1, rows);
@@ -98,7 +115,7 @@ QString HandWritten::lastPersons(int rows) {
   return last;
 }
 
-int HandWritten::resultsOf(const QString& id) {
+int FileHandWritten::resultsOf(const QString& id) {
   int total = 0;
   for (const char* table : {"audimo", "visimo", "fonimo"}) {
     sqlite3_stmt* c = statement(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(QLatin1String(table)));
@@ -113,4 +130,26 @@ int HandWritten::resultsOf(const QString& id) {
     while (sqlite3_step(s) == SQLITE_ROW) column(s, 1);
   }
   return total;
+}
+
+PersonConditions personConditions(const QString& pesel, const QString& imie, const QString& nazwisko,
+                                  QString (*mark)(int)) {
+  PersonConditions out;
+  const std::pair<const char*, QString> conditions[] = {
+      {"PESELFold", pesel}, {"ImieFold", imie}, {"NazwiskoFold", nazwisko}};
+  for (const auto& [column, prefix] : conditions) {
+    if (prefix.isEmpty()) continue;
+    out.where += out.where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    const int n = static_cast<int>(out.values.size());
+    out.where += QStringLiteral("%1 >= %2 AND %1 < %3").arg(QLatin1String(column), mark(n + 1), mark(n + 2));
+    out.values << prefix << prefixSuccessor(prefix);
+  }
+  return out;
+}
+
+std::unique_ptr<HandWritten> openServerHandWritten(const QString& address);
+
+std::unique_ptr<HandWritten> HandWritten::open(const QString& database) {
+  if (database.startsWith(QLatin1String("postgresql://"))) return openServerHandWritten(database);
+  return std::make_unique<FileHandWritten>(database);
 }
