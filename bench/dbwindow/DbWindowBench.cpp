@@ -136,6 +136,28 @@ void BM_OpenWindow(benchmark::State& state) {
   state.counters["peak_MB"] = peakMegabytes();
 }
 
+// Opening the window again on the same connection, as the program does every
+// time after the first: the statements are prepared already.
+void BM_OpenWindowAgain(benchmark::State& state) {
+  TDM dm(databasePath());
+  {
+    TFDataBase first(dm);
+    first.show();
+    paint(&first);
+    waitForCountOf(first);
+  }
+  quint64 statements = 0;
+  for (auto _ : state) {
+    const quint64 before = statementsOf(dm);
+    TFDataBase window(dm);
+    window.show();
+    paint(&window);
+    waitForCountOf(window);
+    statements = statementsOf(dm) - before;
+  }
+  state.counters["statements"] = static_cast<double>(statements);
+}
+
 // Connecting to the database as the program does when it starts.
 void BM_Connect(benchmark::State& state) {
   quint64 statements = 0;
@@ -361,6 +383,7 @@ void searchCases(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Connect)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenWindowAgain)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenWindow_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Search)->Apply(searchCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAnswer)->Apply(searchCases)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,9 @@
 # beside one station importing the same 10,000 files into SQLite, in the same
 # run. Prints both times and checks that both databases hold the same results.
 #
+# With PER_STATION=1, COUNT is the files of each station (COUNT x STATIONS in
+# all; SQLite imports them all as one station).
+#
 # Environment: COUNT (files, default 10000), STATIONS (default 4), SEED,
 # BUILD_DIR (default build-bench, Release), WORK_DIR (default $TMPDIR or /tmp).
 # The server is a private one (scripts/pg-test-server) that syncs to disk like
@@ -15,6 +18,8 @@ root=$(cd "$here/../.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
 count=${COUNT:-10000}
 stations=${STATIONS:-4}
+total=$count
+[[ ${PER_STATION:-0} == 1 ]] && total=$((count * stations))
 seed=${SEED:-2005}
 work=$(mktemp -d "${WORK_DIR:-${TMPDIR:-/tmp}}/orbanta-stations.XXXXXX")
 chmod 0755 "$work"
@@ -47,18 +52,20 @@ port=$(cat "$server_state/port") socket=$(cat "$server_state/socket")
 psql -q -h "$socket" -p "$port" -U orbanta -d postgres -c "CREATE DATABASE bench" >/dev/null
 server="postgresql://orbanta@localhost:$port/bench?host=$socket"
 
-echo "== $count files (seed $seed): one folder for SQLite, $stations station folders for the server"
-"$gen" --count "$count" --seed "$seed" "$work/all" >/dev/null
-"$gen" --count "$count" --seed "$seed" "$work/single" >/dev/null
+echo "== $total files (seed $seed): one folder for SQLite, $stations station folders for the server"
+"$gen" --count "$total" --seed "$seed" "$work/all" >/dev/null
+"$gen" --count "$total" --seed "$seed" "$work/single" >/dev/null
 # Dealt out round-robin in name order: a child's results end up at several
 # stations, so the stations meet on the same persons.
-i=0
-for f in "$work/all"/*.txt; do
-  s=$((i % stations))
-  mkdir -p "$work/station$s"
-  mv "$f" "$work/station$s/"
-  i=$((i + 1))
-done
+python3 - "$work" "$stations" <<'PY'
+import os, sys
+work, stations = sys.argv[1], int(sys.argv[2])
+for s in range(stations):
+    os.makedirs(f"{work}/station{s}", exist_ok=True)
+names = sorted(n for n in os.listdir(f"{work}/all") if n.endswith(".txt"))
+for i, name in enumerate(names):
+    os.rename(f"{work}/all/{name}", f"{work}/station{i % stations}/{name}")
+PY
 
 timed() { # name, command...: prints "name seconds"
   local name=$1 start end
@@ -83,9 +90,9 @@ server_time=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
 
 left=$(find "$work/single" "$work"/station* -name '*.txt' | wc -l)
 [[ $left -eq 0 ]] || fail "$left files were left behind"
-echo "   SQLite, 1 station, $count files: ${sqlite_time#* } s ($(awk -v t="${sqlite_time#* }" -v n="$count" 'BEGIN { printf "%.0f", n / t }') files/s)"
+echo "   SQLite, 1 station, $total files: ${sqlite_time#* } s ($(awk -v t="${sqlite_time#* }" -v n="$total" 'BEGIN { printf "%.0f", n / t }') files/s)"
 for ((s = 0; s < stations; s++)); do echo "   server, $(cat "$work/station$s.time") s"; done
-echo "   server, $stations stations together, $count files: $server_time s ($(awk -v t="$server_time" -v n="$count" 'BEGIN { printf "%.0f", n / t }') files/s)"
+echo "   server, $stations stations together, $total files: $server_time s ($(awk -v t="$server_time" -v n="$total" 'BEGIN { printf "%.0f", n / t }') files/s)"
 
 echo "== comparing the two databases"
 # The same results, persons and counters; the numbers Nr of one child's

@@ -51,11 +51,49 @@ void StatisticsOneSchool(benchmark::State& state) {
 }
 BENCHMARK(StatisticsOneSchool)->Unit(benchmark::kMillisecond);
 
+// The yardsticks below are hand-written queries for the same answers, run on
+// the program's own connection (prepared once, values bound).
+
+// One school's sums by sex, from the group counts.
+void StatisticsOneSchool_HandWritten(benchmark::State& state) {
+  const school::Choice c = oneSchool();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(database().connection().select(
+        QStringLiteral("SELECT Plec, SUM(Dzieci), SUM(AudimoZbadane), SUM(AudimoProblem), SUM(AudimoNieczytelne), "
+                       "SUM(VisimoZbadane), SUM(VisimoProblem), SUM(VisimoNieczytelne), SUM(FonimoZbadane), "
+                       "SUM(FonimoProblem), SUM(FonimoNieczytelne) FROM group_counts "
+                       "WHERE Szkola = ? AND SzkolaNr = ? AND Kod = ? GROUP BY Plec"),
+        {c.szkola, c.szkolaNr.value_or(0), c.kod}));
+  }
+}
+BENCHMARK(StatisticsOneSchool_HandWritten)->Unit(benchmark::kMillisecond);
+
 void ReferralsOneSchool(benchmark::State& state) {
   const school::Choice c = oneSchool();
   for (auto _ : state) benchmark::DoNotOptimize(school::findReferrals(database().connection(), c).size());
 }
 BENCHMARK(ReferralsOneSchool)->Unit(benchmark::kMillisecond);
+
+// The school's children with a finding or an unreadable latest result, each
+// with that result's row: one statement per system.
+void ReferralsOneSchool_HandWritten(benchmark::State& state) {
+  const school::Choice c = oneSchool();
+  for (auto _ : state) {
+    qsizetype rows = 0;
+    for (const char* system : {"Audimo", "Visimo", "Fonimo"}) {
+      rows += database()
+                  .connection()
+                  .select(QStringLiteral("SELECT p.*, r.* FROM person p JOIN %1 r ON r.Id = p.Id "
+                                         "AND r.Nr = (SELECT MAX(Nr) FROM %1 WHERE Id = p.Id) "
+                                         "WHERE p.Szkola = ? AND p.SzkolaNr = ? AND p.Kod = ? AND p.%2Wniosek IN (1, 2)")
+                              .arg(QString::fromLatin1(system).toLower(), QLatin1String(system)),
+                          {c.szkola, c.szkolaNr.value_or(0), c.kod})
+                  .size();
+    }
+    benchmark::DoNotOptimize(rows);
+  }
+}
+BENCHMARK(ReferralsOneSchool_HandWritten)->Unit(benchmark::kMillisecond);
 
 // 500 report pages: the first children's results, filled and written as one PDF.
 void FiveHundredPagesToPdf(benchmark::State& state) {
@@ -73,6 +111,38 @@ void FiveHundredPagesToPdf(benchmark::State& state) {
   }
 }
 BENCHMARK(FiveHundredPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same pages read and filled, not written: the part of the above that
+// reads the database, beside its yardstick below.
+void FiveHundredPagesFilled(benchmark::State& state) {
+  school::Choice c;
+  c.bySelection = true;
+  const QList<QVariantList> rows =
+      database().connection().select(QStringLiteral("SELECT Id FROM person ORDER BY Id LIMIT 600"));
+  for (const QVariantList& r : rows) c.ids << r.value(0).toString();
+  for (auto _ : state) benchmark::DoNotOptimize(school::buildBatch(database().connection(), c, {}).pages.size());
+}
+BENCHMARK(FiveHundredPagesFilled)->Unit(benchmark::kMillisecond);
+
+// Reading what those pages show by hand: the 600 children and all their
+// results, one statement per table.
+void FiveHundredPagesRead_HandWritten(benchmark::State& state) {
+  const QList<QVariantList> rows =
+      database().connection().select(QStringLiteral("SELECT Id FROM person ORDER BY Id LIMIT 600"));
+  const QVariant first = rows.value(0).value(0);
+  const QVariant last = rows.value(rows.size() - 1).value(0);
+  for (auto _ : state) {
+    qsizetype n = 0;
+    for (const char* table : {"person", "audimo", "visimo", "fonimo"})
+      n += database()
+               .connection()
+               .select(QStringLiteral("SELECT * FROM %1 WHERE Id >= ? AND Id <= ?").arg(QLatin1String(table)),
+                       {first, last})
+               .size();
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(FiveHundredPagesRead_HandWritten)->Unit(benchmark::kMillisecond);
 
 // A whole hearing result: its codes read, a test showing a problem.
 void sampleHearing(TPerson& p, TAudimo& a) {
