@@ -95,13 +95,19 @@ void ReferralsOneSchool_HandWritten(benchmark::State& state) {
 }
 BENCHMARK(ReferralsOneSchool_HandWritten)->Unit(benchmark::kMillisecond);
 
-// 500 report pages: the first children's results, filled and written as one PDF.
-void FiveHundredPagesToPdf(benchmark::State& state) {
+// The first 600 children by Id, chosen one by one: about 500 of them have results.
+school::Choice firstChildren() {
   school::Choice c;
   c.bySelection = true;
   const QList<QVariantList> rows =
       database().connection().select(QStringLiteral("SELECT Id FROM person ORDER BY Id LIMIT 600"));
   for (const QVariantList& r : rows) c.ids << r.value(0).toString();
+  return c;
+}
+
+// 500 report pages: the first children's results, filled and written as one PDF.
+void FiveHundredPagesToPdf(benchmark::State& state) {
+  const school::Choice c = firstChildren();
   for (auto _ : state) {
     school::Batch batch = school::buildBatch(database().connection(), c, {});
     batch.pages.resize(std::min<qsizetype>(batch.pages.size(), 500));
@@ -115,11 +121,7 @@ BENCHMARK(FiveHundredPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The same pages read and filled, not written: the part of the above that
 // reads the database, beside its yardstick below.
 void FiveHundredPagesFilled(benchmark::State& state) {
-  school::Choice c;
-  c.bySelection = true;
-  const QList<QVariantList> rows =
-      database().connection().select(QStringLiteral("SELECT Id FROM person ORDER BY Id LIMIT 600"));
-  for (const QVariantList& r : rows) c.ids << r.value(0).toString();
+  const school::Choice c = firstChildren();
   for (auto _ : state) benchmark::DoNotOptimize(school::buildBatch(database().connection(), c, {}).pages.size());
 }
 BENCHMARK(FiveHundredPagesFilled)->Unit(benchmark::kMillisecond);
