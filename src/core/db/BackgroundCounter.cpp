@@ -26,6 +26,10 @@ class BackgroundCounter::Worker : public QThread {
 
   void post(Job job) {
     QMutexLocker lock(&mutex_);
+    // A request still waiting is not counted: its caller hears -1 and, when
+    // it still wants the count (another grid of the same table), counts it
+    // itself; a caller whose search changed meanwhile drops it.
+    if (waiting_) answer(std::move(*waiting_), -1);
     waiting_ = std::move(job);
     wake_.wakeOne();
   }
@@ -60,16 +64,21 @@ class BackgroundCounter::Worker : public QThread {
       } catch (const DbError&) {
         db.reset();  // opened afresh for the next count; this one the caller makes itself
       }
-      QMetaObject::invokeMethod(
-          relay_,
-          [context = job.context, done = std::move(job.done), n] {
-            if (context) done(n);
-          },
-          Qt::QueuedConnection);
+      answer(std::move(job), n);
     }
   }
 
  private:
+  // Hands the count to the caller's thread, through the relay that lives there.
+  void answer(Job job, int n) {
+    QMetaObject::invokeMethod(
+        relay_,
+        [context = job.context, done = std::move(job.done), n] {
+          if (context) done(n);
+        },
+        Qt::QueuedConnection);
+  }
+
   const QString path_;
   const int busyTimeoutMs_;
   QObject* const relay_;

@@ -9,11 +9,11 @@
 #include "results/Records.h"
 #include "results/ScreeningSystem.h"
 
+class BackgroundCounter;
+
 // The data module: the only owner of everything that reaches the results
 // database (reached through the alias "ORBANTA"), the login flag and the
 // record slots of the import or report in progress.
-class BackgroundCounter;
-
 class TDM {
  public:
   // How long a write waits for another program to release the database.

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 #include "db/SearchFilter.h"
 #include "db/TDM.h"
@@ -90,6 +91,26 @@ TEST_P(SearchCount, ACountOfAnEarlierSearchIsNeverShownForALaterOne) {
     // Whatever of the first count arrives late changes nothing.
     QTest::qWait(20);
     EXPECT_EQ(m.rowCount(), 50);
+  }
+}
+
+TEST_P(SearchCount, EveryGridOfOneSearchIsCounted) {
+  // While the first grid's count runs, the third one's takes the place of
+  // the second one's, which then counts for itself.
+  search("Nowak");
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    dm->connection().changed();  // every grid reads afresh
+    std::vector<std::unique_ptr<TableGridModel>> grids;
+    for (int i = 0; i < 3; ++i) {
+      grids.push_back(std::make_unique<TableGridModel>(dm->PersonTable, kColumns));
+      grids.back()->setPageSize(20);
+      ASSERT_EQ(grids.back()->rowCount(), 20);
+    }
+    for (auto& grid : grids) {
+      ASSERT_TRUE(counted(*grid));
+      EXPECT_EQ(grid->rowCount(), 300);
+    }
   }
 }
 
