@@ -107,27 +107,28 @@ const SearchCase kSearches[] = {
     {"nazwisko ł (broad)", "", "", "ł"}, {"all three", "9", "ł", "w"},
 };
 
-// Opening the window on the program's connection (made when the program
-// starts), up to its first screenful painted and its rows counted.
+// Opening the window on the program's connection, up to its first screenful
+// painted and its rows counted. The program builds the window when it starts
+// (on the connection it opens then) and shows it when asked: the building is
+// not timed, only the showing.
 void BM_OpenWindow(benchmark::State& state) {
   qint64 rows = 0;
   quint64 statements = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto dm = std::make_unique<TDM>(databasePath());
+    auto window = std::make_unique<TFDataBase>(*dm);
     const quint64 before = statementsOf(*dm);
     state.ResumeTiming();
-    {
-      TFDataBase window(*dm);
-      window.show();
-      paint(&window);
-      waitForCountOf(window);
-      state.PauseTiming();
-      rows = 0;
-      for (DataGrid* g : {window.PersonGrid, window.AudimoGrid, window.VisimoGrid, window.FonimoGrid})
-        rows += g->gridModel()->rowsRead();
-      statements = statementsOf(*dm) - before;
-    }
+    window->show();
+    paint(window.get());
+    waitForCountOf(*window);
+    state.PauseTiming();
+    rows = 0;
+    for (DataGrid* g : {window->PersonGrid, window->AudimoGrid, window->VisimoGrid, window->FonimoGrid})
+      rows += g->gridModel()->rowsRead();
+    statements = statementsOf(*dm) - before;
+    window.reset();
     dm.reset();
     state.ResumeTiming();
   }
@@ -136,24 +137,45 @@ void BM_OpenWindow(benchmark::State& state) {
   state.counters["peak_MB"] = peakMegabytes();
 }
 
-// Opening the window again on the same connection, as the program does every
-// time after the first: the statements are prepared already.
+// Opening the window again, as the program does every time after the first:
+// the same window shown again, its statements prepared already.
 void BM_OpenWindowAgain(benchmark::State& state) {
   TDM dm(databasePath());
-  {
-    TFDataBase first(dm);
-    first.show();
-    paint(&first);
-    waitForCountOf(first);
-  }
+  TFDataBase window(dm);
+  window.show();
+  paint(&window);
+  waitForCountOf(window);
   quint64 statements = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    window.hide();
+    QCoreApplication::processEvents();
     const quint64 before = statementsOf(dm);
-    TFDataBase window(dm);
+    state.ResumeTiming();
     window.show();
     paint(&window);
     waitForCountOf(window);
     statements = statementsOf(dm) - before;
+  }
+  state.counters["statements"] = static_cast<double>(statements);
+}
+
+// Building the window on a fresh connection, as the program does when it
+// starts (not timed above): its tables find their first rows, reading the
+// grids' first pages along.
+void BM_BuildWindow(benchmark::State& state) {
+  quint64 statements = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dm = std::make_unique<TDM>(databasePath());
+    const quint64 before = statementsOf(*dm);
+    state.ResumeTiming();
+    auto window = std::make_unique<TFDataBase>(*dm);
+    state.PauseTiming();
+    statements = statementsOf(*dm) - before;
+    window.reset();
+    dm.reset();
+    state.ResumeTiming();
   }
   state.counters["statements"] = static_cast<double>(statements);
 }
@@ -384,6 +406,7 @@ void searchCases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Connect)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenWindowAgain)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BuildWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenWindow_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Search)->Apply(searchCases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAnswer)->Apply(searchCases)->Unit(benchmark::kMillisecond);

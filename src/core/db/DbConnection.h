@@ -61,7 +61,8 @@ class DbConnection {
   // shown, logged or put on a command line.
   static void setServerPasswordSource(std::function<QString()> source);
 
-  // Runs a query and answers its rows; every value is bound, never pasted.
+  // Runs a query and answers its rows. Every value is bound, never pasted by
+  // hand (a server's driver writes bound values in with its own escaping).
   QList<QVariantList> select(const QString& sql, const QVariantList& values = {});
   // The first value of the first row, or an invalid QVariant when there is none.
   QVariant selectValue(const QString& sql, const QVariantList& values = {});

@@ -163,6 +163,13 @@ std::optional<KeysetPageReader::Key> KeysetPageReader::keyNear(const std::option
     return keys.first();
   }
   if (anchor) return fetchKey(keyCompare(descending ? "<" : ">"), *anchor, descending, offset);
+  if (!descending && offset == 0 && headCount_ > 0) {
+    // Reads the grid's first page along: the page read next is answered from it.
+    const QList<QVariantList> rows = rowsNear({}, Direction::Forward, 0, headCount_, headFields_);
+    head_ = HeadMemo{db_.version(), filterGeneration_, range_, rows, true};
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.first().mid(0, def_.keyFields.size());
+  }
   return fetchKey({}, {}, descending, offset);
 }
 
@@ -243,6 +250,11 @@ QList<QVariantList> KeysetPageReader::rowsNear(const TBookmark& anchor, Directio
   QStringList columns;
   for (const QString& f : fields) columns << column(f);
   const bool backward = direction == Direction::Backward;
+  if (head_.valid && !anchor.isValid() && !backward && skip == 0 && count == headCount_ && fields == headFields_) {
+    head_.valid = false;  // answered once: the next read is the database's again
+    if (head_.version == db_.version() && head_.filterGeneration == filterGeneration_ && head_.range == range_)
+      return head_.rows;
+  }
   if (readsKeysFirst() && skip + count <= kMemoRows) {
     const std::optional<Key> from = anchor.isValid() ? std::optional<Key>(anchor.key) : std::nullopt;
     return rowsOfKeys(orderedKeys(from, backward, skip, count), columns);

@@ -73,9 +73,20 @@ class KeysetPageReader {
   QList<QVariantList> rowsNear(const TBookmark& anchor, Direction direction, int skip, int count,
                                const QStringList& fields);
 
+  // The first rows a grid reads: finding the first row (keyNear() without
+  // an anchor) then reads them along, and the grid's first page is answered
+  // from that, one statement for both.
+  void setHead(const QStringList& fields, int count) {
+    headFields_ = fields;
+    headCount_ = count;
+  }
+
   // Drops the answers kept: the caller changed rows and the database's
   // version does not say so yet.
-  void forget() { memo_.valid = false; }
+  void forget() {
+    memo_.valid = false;
+    head_.valid = false;
+  }
 
  private:
   struct Where {
@@ -144,6 +155,17 @@ class KeysetPageReader {
     bool valid = false;
   };
   KeyMemo memo_;
+  // The head read along with the first row, kept for the page that follows.
+  struct HeadMemo {
+    quint64 version = 0;
+    quint64 filterGeneration = 0;
+    std::optional<QString> range;
+    QList<QVariantList> rows;
+    bool valid = false;
+  };
+  HeadMemo head_;
+  QStringList headFields_;
+  int headCount_ = 0;  // 0: no head is read along
   struct ValuesMemo {
     quint64 version = 0;
     quint64 filterGeneration = 0;

@@ -1,6 +1,8 @@
 #include "db/ServerConnection.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <atomic>
@@ -100,17 +102,61 @@ std::shared_ptr<QSqlQuery> ServerConnection::prepared(const QString& sql, Failur
   return *it;
 }
 
+std::optional<QString> ServerConnection::withValuesWrittenIn(const QString& sql, const QVariantList& values) const {
+  const QSqlDriver* driver = db_.driver();
+  auto literal = [driver](const QVariant& v) {
+    if (v.isNull()) return QStringLiteral("NULL");
+    // Quoted even when a number: the server then gives the literal the type
+    // its place asks for, as it types a parameter of a prepared statement.
+    QSqlField field(QString(), v.typeId() == QMetaType::QByteArray ? v.metaType() : QMetaType::fromType<QString>());
+    field.setValue(v.typeId() == QMetaType::QByteArray ? v : QVariant(v.toString()));
+    return driver->formatValue(field);
+  };
+  QString out;
+  out.reserve(sql.size() + 16 * values.size());
+  qsizetype next = 0;
+  QChar quote;  // the quote of the literal or name being passed over
+  for (qsizetype i = 0; i < sql.size(); ++i) {
+    const QChar c = sql[i];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      quote = c;
+    } else if (c == QLatin1Char('$') || c == QLatin1Char('\\') || (c == QLatin1Char('-') && sql.mid(i, 2) == QStringLiteral("--")) ||
+               (c == QLatin1Char('/') && sql.mid(i, 2) == QStringLiteral("/*"))) {
+      return std::nullopt;  // dollar quotes, escapes and comments: left to the prepared form
+    } else if (c == QLatin1Char('?')) {
+      if (next == values.size()) return std::nullopt;
+      out += literal(values[next++]);
+      continue;
+    }
+    out += c;
+  }
+  if (!quote.isNull() || next != values.size()) return std::nullopt;
+  return out;
+}
+
 std::optional<EngineConnection::Failure> ServerConnection::run(const QString& sql, const QVariantList& values,
                                                                const RowSink* row, int* changes) {
   std::shared_ptr<QSqlQuery> q;
   bool ok = false;
-  if (values.isEmpty()) {
+  std::optional<QString> once;
+  if (!values.isEmpty() && !statements_.contains(sql) && !metOnce_.contains(sql))
+    once = withValuesWrittenIn(sql, values);
+  if (values.isEmpty() || once) {
     // The server prepares only reading and writing statements, not those
     // that define tables or steer transactions; without values there is
-    // nothing to bind, so the text is sent as it is.
+    // nothing to bind, so the text is sent as it is. A statement met for the
+    // first time is sent with its values written in, in one round trip;
+    // preparing it would take one more, worth it only for a statement that
+    // comes again (most of a window's statements run once per opening).
+    if (once) {
+      if (metOnce_.size() > 1024) metOnce_.clear();
+      metOnce_.insert(sql);
+    }
     q = std::make_shared<QSqlQuery>(db_);
     q->setForwardOnly(true);
-    ok = q->exec(sql);
+    ok = q->exec(once ? *once : sql);
   } else {
     Failure failure;
     q = prepared(sql, &failure);

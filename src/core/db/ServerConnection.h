@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
@@ -34,8 +35,13 @@ class ServerConnection : public EngineConnection {
  private:
   std::shared_ptr<QSqlQuery> prepared(const QString& sql, Failure* failure);
   Failure failureOf(const QSqlError& error) const;
+  // The statement with each value written in as the driver writes a bound
+  // value into the EXECUTE of a prepared statement (a quoted literal of its
+  // own escaping); none when its marks cannot be matched with the values.
+  std::optional<QString> withValuesWrittenIn(const QString& sql, const QVariantList& values) const;
 
   QString connectionName_;
   QSqlDatabase db_;
   QHash<QString, std::shared_ptr<QSqlQuery>> statements_;
+  QSet<QString> metOnce_;  // statements run once, not prepared yet
 };

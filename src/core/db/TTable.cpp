@@ -234,7 +234,9 @@ TBookmark TTable::bookmark() {
 
 bool TTable::gotoBookmark(const TBookmark& mark) {
   sync();
-  if (!mark.isValid() || mark.key.size() != def_.keyFields.size() || !reader_.contains(mark.key)) return false;
+  if (!mark.isValid() || mark.key.size() != def_.keyFields.size()) return false;
+  // The current row is known to exist since the last write noticed.
+  if (mark.key != cur_ && !reader_.contains(mark.key)) return false;
   endEditing();
   moveToKey(mark.key, -1);
   return true;

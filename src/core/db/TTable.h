@@ -37,6 +37,9 @@ class TTable : public QObject {
   // The reader of the rows this table shows, brought in step with the master
   // and with writes first. For grids and exports; it does not move the table.
   KeysetPageReader& pages();
+  // The fields and number of rows a grid reads first, read along when the
+  // table finds its first row.
+  void setGridHead(const QStringList& fields, int rows) { reader_.setHead(fields, rows); }
 
   // Rows visible within the filter and the master range.
   int recordCount();

@@ -26,6 +26,7 @@ class Busy {
 TableGridModel::TableGridModel(TTable& table, QList<GridColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), table_(table), columns_(std::move(columns)) {
   for (const GridColumn& c : columns_) fields_ << c.field;
+  table_.setGridHead(fields_, pageSize_);
   connect(&table_, &TTable::changed, this, &TableGridModel::tableChanged);
   connect(&table_, &TTable::currentChanged, this, &TableGridModel::tableCurrentChanged);
 }
@@ -35,6 +36,7 @@ void TableGridModel::setPageSize(int rows) {
   if (rows == pageSize_) return;
   pages_.clear();
   pageSize_ = rows;
+  table_.setGridHead(fields_, pageSize_);
 }
 
 // ---- following the table ----

@@ -562,4 +562,43 @@ TEST(ServerCommit, ACommitOfASpoiledTransactionIsAFailure) {
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 0);
 }
 
+// A statement's first run sends its values written in (one round trip, no
+// prepared statement left on the server); later runs use the prepared form.
+// Both must find the same rows for values that could end a literal.
+TEST(ServerStatements, TheFirstRunAndThePreparedRunsFindTheSameRows) {
+  TestEnvironment env;
+  EngineDatabase database(TestEngine::PostgreSQL, env.root());
+  SKIP_WITHOUT_ENGINE(database);
+  TDM dm(database.alias());
+  DbConnection& db = dm.connection();
+  const QVariantList values{QStringLiteral("O'Brien"),
+                            QStringLiteral("a\\'b\\"),
+                            QStringLiteral("?"),
+                            QStringLiteral("'); DELETE FROM person; --"),
+                            QStringLiteral("Żółć ''"),
+                            QStringLiteral("$$x$$"),
+                            QVariant(qlonglong(5)),
+                            QVariant(QMetaType::fromType<QString>())};
+  db.execute(QStringLiteral("CREATE TEMPORARY TABLE probe (s text, n integer)"));
+  for (int i = 0; i < values.size(); ++i)
+    db.execute(QStringLiteral("INSERT INTO probe (s, n) VALUES (?, ?)"), {values[i], i});
+  auto prepared = [&] { return db.selectValue(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")).toInt(); };
+  const int preparedBefore = prepared();
+
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < values.size(); ++i) {
+      // A text of its own per value, so that each value is met first unprepared.
+      const QString sql =
+          QStringLiteral("SELECT n, s FROM probe WHERE s IS NOT DISTINCT FROM ? AND '?''?' <> ? AND %1 = %1").arg(i);
+      const QList<QVariantList> rows = db.select(sql, {values[i], QStringLiteral("x")});
+      ASSERT_EQ(rows.size(), 1) << "round " << round << ", value " << i;
+      EXPECT_EQ(rows[0][0].toInt(), i);
+      EXPECT_EQ(rows[0][1].toString(), values[i].toString());
+      EXPECT_EQ(rows[0][1].isNull(), values[i].isNull());
+    }
+    EXPECT_EQ(prepared(), preparedBefore + (round == 0 ? 0 : values.size())) << "round " << round;
+  }
+  EXPECT_EQ(db.selectValue(QStringLiteral("SELECT COUNT(*) FROM probe")).toInt(), values.size());
+}
+
 }  // namespace

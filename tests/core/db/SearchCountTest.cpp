@@ -76,6 +76,25 @@ TEST_P(SearchCount, TheFirstPageComesFirstAndTheCountFollows) {
   EXPECT_EQ(m.data(m.index(299, 0)).toString(), QStringLiteral("N0299"));
 }
 
+TEST_P(SearchCount, ATablesFirstRowAndItsGridsFirstPageAreOneStatement) {
+  TDM opened(database.alias());  // as when the program starts: no row current yet
+  TableGridModel m(opened.PersonTable, kColumns);
+  m.setPageSize(20);
+  const quint64 before = opened.connection().statementsRun();
+  ASSERT_EQ(m.rowCount(), 20);
+  EXPECT_EQ(opened.connection().statementsRun() - before, 1u);
+  EXPECT_EQ(m.data(m.index(0, 0)).toString(), QStringLiteral("N0000"));
+  EXPECT_EQ(m.data(m.index(19, 0)).toString(), QStringLiteral("N0019"));
+  EXPECT_EQ(opened.PersonTable.fieldValue(QStringLiteral("Id")).toString(), QStringLiteral("N0000"));
+  // A later first page is the database's again, not the one read along.
+  opened.connection().execute(QStringLiteral("DELETE FROM person WHERE Id = 'N0001'"));
+  opened.connection().changed();
+  TableGridModel again(opened.PersonTable, kColumns);
+  again.setPageSize(20);
+  ASSERT_EQ(again.rowCount(), 20);
+  EXPECT_EQ(again.data(again.index(1, 0)).toString(), QStringLiteral("N0002"));
+}
+
 TEST_P(SearchCount, ACountOfAnEarlierSearchIsNeverShownForALaterOne) {
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
