@@ -122,7 +122,8 @@ std::optional<QString> ServerConnection::withValuesWrittenIn(const QString& sql,
       if (c == quote) quote = QChar();
     } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
       quote = c;
-    } else if (c == QLatin1Char('$') || c == QLatin1Char('\\') || (c == QLatin1Char('-') && sql.mid(i, 2) == QStringLiteral("--")) ||
+    } else if (c == QLatin1Char('$') || c == QLatin1Char('\\') ||
+               (c == QLatin1Char('-') && sql.mid(i, 2) == QStringLiteral("--")) ||
                (c == QLatin1Char('/') && sql.mid(i, 2) == QStringLiteral("/*"))) {
       return std::nullopt;  // dollar quotes, escapes and comments: left to the prepared form
     } else if (c == QLatin1Char('?')) {

@@ -571,14 +571,10 @@ TEST(ServerStatements, TheFirstRunAndThePreparedRunsFindTheSameRows) {
   SKIP_WITHOUT_ENGINE(database);
   TDM dm(database.alias());
   DbConnection& db = dm.connection();
-  const QVariantList values{QStringLiteral("O'Brien"),
-                            QStringLiteral("a\\'b\\"),
-                            QStringLiteral("?"),
-                            QStringLiteral("'); DELETE FROM person; --"),
-                            QStringLiteral("Żółć ''"),
-                            QStringLiteral("$$x$$"),
-                            QVariant(qlonglong(5)),
-                            QVariant(QMetaType::fromType<QString>())};
+  const QVariantList values{QStringLiteral("O'Brien"), QStringLiteral("a\\'b\\"),
+                            QStringLiteral("?"),       QStringLiteral("'); DELETE FROM person; --"),
+                            QStringLiteral("Żółć ''"), QStringLiteral("$$x$$"),
+                            QVariant(qlonglong(5)),    QVariant(QMetaType::fromType<QString>())};
   db.execute(QStringLiteral("CREATE TEMPORARY TABLE probe (s text, n integer)"));
   for (int i = 0; i < values.size(); ++i)
     db.execute(QStringLiteral("INSERT INTO probe (s, n) VALUES (?, ?)"), {values[i], i});
