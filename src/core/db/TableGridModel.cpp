@@ -50,7 +50,21 @@ void TableGridModel::tableChanged() {
 }
 
 void TableGridModel::tableCurrentChanged() {
-  if (busy_) return;
+  if (busy_) {
+    // Moved by this model's own read (the table finding its first row as the
+    // grid reads its first page): marked once that read is over.
+    if (!markPending_) {
+      markPending_ = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            markPending_ = false;
+            tableCurrentChanged();
+          },
+          Qt::QueuedConnection);
+    }
+    return;
+  }
   if (holds_ > 0) {
     movedWhileHeld_ = true;
     return;

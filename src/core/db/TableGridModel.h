@@ -124,6 +124,7 @@ class TableGridModel : public QAbstractTableModel {
   bool changedWhileHeld_ = false;
   bool movedWhileHeld_ = false;
   mutable bool busy_ = false;
-  bool resetting_ = false;  // from the start of a reset until everyone has been told of its end
-  int marked_ = -1;         // the row the indicator shows
+  bool markPending_ = false;  // a move during a read waits to be marked
+  bool resetting_ = false;    // from the start of a reset until everyone has been told of its end
+  int marked_ = -1;           // the row the indicator shows
 };

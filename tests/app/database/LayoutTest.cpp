@@ -81,6 +81,22 @@ TEST_F(DataBaseLayout, GridsShowTheirColumnsColoursAndRowsWhole) {
   }
 }
 
+// Built on a fresh connection, as when the program starts, the window marks
+// the current row of every grid that has rows once it is shown.
+TEST_F(DataBaseLayout, EveryGridMarksItsCurrentRowWhenFirstShown) {
+  w.reset();
+  dm = std::make_unique<TDM>(env.root() + QStringLiteral("/orbanta.sqlite"));
+  w = std::make_unique<TFDataBase>(*dm);
+  w->show();
+  QCoreApplication::processEvents();
+  for (DataGrid* grid : {w->PersonGrid, w->AudimoGrid, w->VisimoGrid, w->FonimoGrid}) {
+    QAbstractItemModel* m = grid->model();
+    ASSERT_GT(m->rowCount(), 0) << grid->objectName().toStdString();
+    EXPECT_EQ(m->headerData(0, Qt::Vertical).toString(), QStringLiteral("\u25B6")) << grid->objectName().toStdString();
+    EXPECT_EQ(grid->currentIndex().row(), 0) << grid->objectName().toStdString();
+  }
+}
+
 // The title row measures its texts once, and again when its font changes.
 TEST_F(DataBaseLayout, TitleRowFitsItsFontAfterAChange) {
   for (DataGrid* grid : {w->PersonGrid, w->AudimoGrid}) {
