@@ -30,6 +30,8 @@ QString KeysetPageReader::column(const QString& name) const {
 
 void KeysetPageReader::setRange(std::optional<QString> masterId) { range_ = std::move(masterId); }
 
+KeysetPageReader::ReadState KeysetPageReader::readState() const { return {db_.version(), filterGeneration_, range_}; }
+
 void KeysetPageReader::setConditions(QList<FilterCondition> conditions) {
   conditions_ = std::move(conditions);
   drivingCondition_ = kUnplanned;
@@ -166,7 +168,7 @@ std::optional<KeysetPageReader::Key> KeysetPageReader::keyNear(const std::option
   if (!descending && offset == 0 && headCount_ > 0) {
     // Reads the grid's first page along: the page read next is answered from it.
     const QList<QVariantList> rows = rowsNear({}, Direction::Forward, 0, headCount_, headFields_);
-    head_ = HeadMemo{db_.version(), filterGeneration_, range_, rows, true};
+    head_ = HeadMemo{readState(), rows, true};
     if (rows.isEmpty()) return std::nullopt;
     return rows.first().mid(0, def_.keyFields.size());
   }
@@ -252,8 +254,7 @@ QList<QVariantList> KeysetPageReader::rowsNear(const TBookmark& anchor, Directio
   const bool backward = direction == Direction::Backward;
   if (head_.valid && !anchor.isValid() && !backward && skip == 0 && count == headCount_ && fields == headFields_) {
     head_.valid = false;  // answered once: the next read is the database's again
-    if (head_.version == db_.version() && head_.filterGeneration == filterGeneration_ && head_.range == range_)
-      return head_.rows;
+    if (head_.state == readState()) return head_.rows;
   }
   if (readsKeysFirst() && skip + count <= kMemoRows) {
     const std::optional<Key> from = anchor.isValid() ? std::optional<Key>(anchor.key) : std::nullopt;
@@ -313,8 +314,7 @@ QList<KeysetPageReader::Key> KeysetPageReader::orderedKeys(const std::optional<K
                                                            int offset, int limit) {
   if (!hasRange() || limit <= 0 || offset < 0) return {};
   const bool memoFits = memo_.valid && memo_.anchor == anchor && memo_.descending == descending &&
-                        memo_.version == db_.version() && memo_.filterGeneration == filterGeneration_ &&
-                        memo_.range == range_ && (memo_.complete || offset + limit <= memo_.keys.size());
+                        memo_.state == readState() && (memo_.complete || offset + limit <= memo_.keys.size());
   if (memoFits) return memo_.keys.mid(offset, limit);
   const int wanted = offset + limit;
   if (wanted > kMemoRows) return keysThroughIndex(anchor, descending, offset, limit);
@@ -331,7 +331,7 @@ QList<KeysetPageReader::Key> KeysetPageReader::orderedKeys(const std::optional<K
     keys = keysThroughIndex(anchor, descending, 0, kMemoRows);
     exact = true;
   }
-  memo_ = KeyMemo{anchor, descending, db_.version(), filterGeneration_, range_, keys, false, true};
+  memo_ = KeyMemo{anchor, descending, readState(), keys, false, true};
   memo_.complete = exact && keys.size() < kMemoRows;
   return keys.mid(offset, limit);
 }

@@ -144,12 +144,19 @@ class KeysetPageReader {
   quint64 filterGeneration_ = 0;  // raised whenever the filter changes
 
   // The last answer of orderedKeys(), valid while nothing changed.
-  struct KeyMemo {
-    std::optional<Key> anchor;
-    bool descending = false;
+  // What a kept answer answers: the rows as of one version of the database,
+  // through one filter, within one master Id.
+  struct ReadState {
     quint64 version = 0;
     quint64 filterGeneration = 0;
     std::optional<QString> range;
+    bool operator==(const ReadState&) const = default;
+  };
+  ReadState readState() const;
+  struct KeyMemo {
+    std::optional<Key> anchor;
+    bool descending = false;
+    ReadState state;
     QList<Key> keys;
     bool complete = false;  // no row let through follows the last key
     bool valid = false;
@@ -157,9 +164,7 @@ class KeysetPageReader {
   KeyMemo memo_;
   // The head read along with the first row, kept for the page that follows.
   struct HeadMemo {
-    quint64 version = 0;
-    quint64 filterGeneration = 0;
-    std::optional<QString> range;
+    ReadState state;
     QList<QVariantList> rows;
     bool valid = false;
   };
