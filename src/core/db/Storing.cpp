@@ -110,14 +110,16 @@ constexpr qint64 kCopyTimeSlackMs = 2000;
 struct JournalMatch {
   QString id;
   int nr = 0;
-  qint64 row = 0;  // the journal row's Lp
+  qint64 row = 0;         // the journal row's Lp
+  bool samePath = false;  // the row names this very file: its name in its folder
 };
 
 // The stored result of the same examination, when the journal knows one
 // whose result and person still exist: the same size and content, and the
 // same examination day (`day`, the date the result gets) or a modification
 // time within the slack of a copy (which may cross midnight), wherever the
-// file lay and whatever its name. Looked up by the person's Id, through the
+// file lay and whatever its name; a row naming this very file comes first.
+// Looked up by the person's Id, through the
 // journal's index of results: a person has few rows there, and the insert
 // that follows touches the same index pages.
 std::optional<JournalMatch> storedBefore(DbConnection& db, const QString& table, const QString& id, const FileOrigin& o,
@@ -129,16 +131,19 @@ std::optional<JournalMatch> storedBefore(DbConnection& db, const QString& table,
     earliest = utcIsoText(ms - kCopyTimeSlackMs);
     latest = utcIsoText(ms + kCopyTimeSlackMs);
   }
-  const QList<QVariantList> rows =
-      db.select(QStringLiteral("SELECT j.Id, j.Nr, j.Lp FROM journal j JOIN %1 r ON r.Id = j.Id AND r.Nr = j.Nr "
-                               "WHERE j.Id = ? AND j.SHA256 = ? AND j.Rozmiar = ? AND j.System = ? AND j.Usuniety = 0 "
-                               "AND (r.DataBad = ? OR (j.Zmieniony >= ? AND j.Zmieniony <= ?)) "
-                               "AND EXISTS (SELECT 1 FROM person p WHERE p.Id = j.Id) LIMIT 1")
-                    .arg(table),
-                {id, o.sha256, o.size, table, textValue(day), textValue(earliest), textValue(latest)});
+  const QList<QVariantList> rows = db.select(
+      QStringLiteral(
+          "SELECT j.Id, j.Nr, j.Lp, j.Plik, j.Folder FROM journal j JOIN %1 r ON r.Id = j.Id AND r.Nr = j.Nr "
+          "WHERE j.Id = ? AND j.SHA256 = ? AND j.Rozmiar = ? AND j.System = ? AND j.Usuniety = 0 "
+          "AND (r.DataBad = ? OR (j.Zmieniony >= ? AND j.Zmieniony <= ?)) "
+          "AND EXISTS (SELECT 1 FROM person p WHERE p.Id = j.Id) "
+          "ORDER BY CASE WHEN j.Plik = ? AND j.Folder = ? THEN 0 ELSE 1 END LIMIT 1")
+          .arg(table),
+      {id, o.sha256, o.size, table, textValue(day), textValue(earliest), textValue(latest), o.name, o.folder});
   if (rows.isEmpty()) return std::nullopt;
   const QVariantList& r = rows.first();
-  return JournalMatch{r.value(0).toString(), r.value(1).toInt(), r.value(2).toLongLong()};
+  return JournalMatch{r.value(0).toString(), r.value(1).toInt(), r.value(2).toLongLong(),
+                      r.value(3).toString() == o.name && r.value(4).toString() == o.folder};
 }
 
 // Names the difference when a file's person was stored under other names
@@ -260,6 +265,7 @@ bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter
           done.id = before->id;
           done.nr = before->nr;
           done.journalRow = before->row;
+          done.samePath = before->samePath;
           done.alreadyStored = true;
           if (receipt != nullptr) *receipt = done;
           return true;

@@ -25,6 +25,7 @@ struct StoreReceipt {
   // and person are still there: nothing was written.
   bool alreadyStored = false;
   qint64 journalRow = 0;  // when alreadyStored: the Lp of the journal row found
+  bool samePath = false;  // when alreadyStored: that row names this very file (name and folder)
   QString mixup;          // set when the stored person's names differ from the file's
   // When the store failed: the database engine's code of the failure, 0 for
   // one of the program's own (no PESEL, a counter that is no number).

@@ -42,6 +42,10 @@ bool isGone(const QString& path) {
   return !info.exists() && !info.isSymLink();
 }
 
+// A file whose result is in the database, waiting for its group's commit.
+// Which of two imports meeting on one file counts it as imported is settled
+// when the file is deleted: the one that deletes it. The other finds it gone
+// and counts it as taken, so the two summaries together count each file once.
 struct PendingFile {
   QString path;
   FileStamp stamp;
@@ -49,9 +53,11 @@ struct PendingFile {
   QString own;  // the result this batch stored from it (ownKey), or empty
   bool taken;   // counted as taken by another import rather than imported
   // Found stored before: the notice that says so, told once the file is
-  // deleted. Gone by then, it was taken by the import that stored it, which
-  // deletes what it stored.
+  // deleted. Gone by then, another import took it.
   QString storedBefore;
+  // Found stored by another import under this very name: that import deletes
+  // the file too, so the one that deletes it counts it.
+  bool storedHereByOther = false;
 };
 
 // Names a result stored by this batch: its system's format code, Id and Nr.
@@ -162,7 +168,10 @@ class CommitGroup {
       // another import stored stays counted as its.
       const std::vector<PendingFile> lost = std::exchange(pending_, {});
       for (const PendingFile& file : lost) {
-        if (file.taken) continue;
+        if (file.taken) {
+          if (hooks_.notice) hooks_.notice(file.path, notices::takenByOther());
+          continue;
+        }
         forget(file);
         ++counts_.bad;
         if (hooks_.storeFailed) hooks_.storeFailed(file.path, e.message());
@@ -186,26 +195,32 @@ class CommitGroup {
 
   void remove(const PendingFile& file) {
     const Disposal disposal = removeIfUnchanged(file.path, file.stamp);
-    // Gone: the other import that stored it, or found it stored, took it away.
-    const bool gone = disposal == Disposal::Changed && isGone(file.path);
-    if (!file.storedBefore.isEmpty() && hooks_.notice)
-      hooks_.notice(file.path, gone ? notices::takenByOther() : file.storedBefore);
-    if (!file.storedBefore.isEmpty() && gone) {
-      --counts_.imported;
-      ++counts_.takenByOther;
+    // Gone: another import, which stored it or found it stored, deleted it
+    // first (between the look and the delete, too) and counts it as its own.
+    const bool gone = disposal != Disposal::Done && isGone(file.path);
+    bool taken = file.taken;
+    if (gone)
+      taken = true;
+    else if (disposal == Disposal::Done && file.storedHereByOther)
+      taken = false;  // the import that stored it finds it gone and counts it as taken
+    if (taken != file.taken) {
+      counts_.imported += taken ? -1 : 1;
+      counts_.takenByOther += taken ? 1 : -1;
     }
-    switch (disposal) {
-      case Disposal::Done:
-        break;
-      case Disposal::Changed:
-        // Replaced or written to since it was read: the new content waits for the next import.
-        if (!gone && hooks_.notice) hooks_.notice(file.path, notices::changedSinceRead());
-        break;
-      case Disposal::Failed:
-        counts_.notDeleted << file.path;
-        if (hooks_.notice) hooks_.notice(file.path, notices::notDeleted());
-        break;
+    if (hooks_.notice) {
+      if (taken)
+        hooks_.notice(file.path, notices::takenByOther());
+      else if (!file.storedBefore.isEmpty())
+        hooks_.notice(file.path, file.storedBefore);
     }
+    if (gone || disposal == Disposal::Done) return;
+    if (disposal == Disposal::Changed) {
+      // Replaced or written to since it was read: the new content waits for the next import.
+      if (hooks_.notice) hooks_.notice(file.path, notices::changedSinceRead());
+      return;
+    }
+    counts_.notDeleted << file.path;
+    if (hooks_.notice) hooks_.notice(file.path, notices::notDeleted());
   }
 
   TDM& dm_;
@@ -392,17 +407,20 @@ class BatchRun {
     const QString key = ownKey(start.firstLine, receipt.id, receipt.nr);
     // Found stored under a journal row written since the batch began, and
     // not by this batch: another import of the same files stored it.
-    const bool taken = before && receipt.journalRow > journalAtStart_ && !group_.isOwn(key);
-    if (taken) {
+    const bool own = group_.isOwn(key);
+    const bool taken = before && receipt.journalRow > journalAtStart_ && !own;
+    if (taken)
       ++counts_.takenByOther;
-      if (hooks_.notice) hooks_.notice(path, notices::takenByOther());
-    } else {
+    else
       ++counts_.imported;
-    }
     if (hooks_.notice && !receipt.mixup.isEmpty()) hooks_.notice(path, notices::mixup(receipt));
-    stored_ = PendingFile{path,  start.stamp,
-                          i,     before ? QString() : key,
-                          taken, before && !taken ? notices::alreadyStored(receipt) : QString()};
+    stored_ = PendingFile{path,
+                          start.stamp,
+                          i,
+                          before ? QString() : key,
+                          taken,
+                          before ? notices::alreadyStored(receipt) : QString(),
+                          before && receipt.samePath && !own};
   }
 
   TDM& dm_;

@@ -16,8 +16,9 @@ struct BatchCounts {
   // again, they are found in the journal and not stored twice.
   QStringList notDeleted;
   // Files another import (of the same folder, elsewhere or on another
-  // station) took meanwhile: gone before they could be read, or found stored
-  // by it since this batch began. Neither imported nor bad.
+  // station) took meanwhile: gone before they could be read or deleted by it
+  // first, or a copy found stored by it since this batch began. Neither
+  // imported nor bad; the import that deletes a file counts it as imported.
   int takenByOther = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -161,11 +162,19 @@ TEST_P(Stations, TwoImportsOfOneFolderStoreEachFileOnce) {
   const QString folder = env.makeDir(QStringLiteral("wyniki"));
   const int files = writeStation(folder, 0, 4, 200);
   const QStringList args{QStringLiteral("import"), QStringLiteral("--database"), database.alias(), folder};
+  static const QRegularExpression importedLine(QStringLiteral("^Liczba poprawnie wprowadzonych danych: (\\d+),"));
+  int imported = 0;
   for (const Finished& f : runTogether({args, args})) {
     // A file the other import took meanwhile is neither bad nor changed.
     EXPECT_EQ(f.status, 0) << f.err.toStdString();
     EXPECT_FALSE(f.err.contains(QStringLiteral("zmieniono po odczytaniu"))) << f.err.toStdString();
+    EXPECT_FALSE(f.err.contains(QStringLiteral("nie można usunąć"))) << f.err.toStdString();
+    const QRegularExpressionMatch m = importedLine.match(QString::fromUtf8(f.out));
+    EXPECT_TRUE(m.hasMatch()) << f.out.toStdString();
+    imported += m.captured(1).toInt();
   }
+  // The two summaries together count each file imported once.
+  EXPECT_EQ(imported, files);
   EXPECT_EQ(txtFiles(folder), 0);
   const Figures f = check(database.alias());
   EXPECT_EQ(f.results, files);

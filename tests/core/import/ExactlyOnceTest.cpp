@@ -351,7 +351,9 @@ TEST_F(ExactlyOnce, OnlyTheFileThatWasReadIsDeletedOrMoved) {
 }
 
 // Two imports of one folder at the same moment: a file the other import took
-// meanwhile is neither bad nor changed, and counts as taken by it.
+// meanwhile is neither bad nor changed, and counts as taken by it; the import
+// that deletes a file counts it as imported, so the two summaries together
+// count each file once.
 TEST_F(ExactlyOnce, AFileAnotherImportTookIsCountedAsTakenNeitherBadNorChanged) {
   const QString gone = write(QStringLiteral("a.txt"), jan());
   const QString storedThere = write(QStringLiteral("b.txt"), ewa());
@@ -378,25 +380,69 @@ TEST_F(ExactlyOnce, AFileAnotherImportTookIsCountedAsTakenNeitherBadNorChanged) 
       EXPECT_TRUE(importShowingBoxes(otherDm, elsewhere));
     }
   };
-  // ... and deleted c.txt, found stored by this one, and d.txt, stored by
-  // itself, once this one had read them.
+  // ... and deleted c.txt, found stored by this one (so it counts c.txt as
+  // imported), and d.txt, stored by itself, once this one had read them.
   hooks.progress = [&](int) {
     if (current == deletedThere || current == storedJustBefore) QFile::remove(current);
   };
   const BatchCounts counts = importBatch(dm, {gone, storedThere, deletedThere, storedJustBefore}, showingBoxes(hooks),
                                          BatchGrouping{1000, 3600 * 1000});
-  EXPECT_EQ(counts.imported, 1);
+  EXPECT_EQ(counts.imported, 0);
   EXPECT_EQ(counts.bad, 0);
-  EXPECT_EQ(counts.takenByOther, 3);
+  EXPECT_EQ(counts.takenByOther, 4);
   EXPECT_EQ(notices, (QStringList{QStringLiteral("a.txt: ") + notices::takenByOther(),
                                   QStringLiteral("b.txt: ") + notices::takenByOther(),
+                                  QStringLiteral("c.txt: ") + notices::takenByOther(),
                                   QStringLiteral("d.txt: ") + notices::takenByOther()}));
-  EXPECT_TRUE(importSummaryText(counts).endsWith(QStringLiteral("przez inny import: 3")))
+  EXPECT_TRUE(importSummaryText(counts).endsWith(QStringLiteral("przez inny import: 4")))
       << importSummaryText(counts).toStdString();
   EXPECT_EQ(rows("visimo") + rows("fonimo"), 3);
   EXPECT_EQ(journalRows(), 3);
   EXPECT_FALSE(QFileInfo::exists(storedThere));
   EXPECT_TRUE(dialogs.boxes().isEmpty());
+}
+
+// The other side of the meeting: another import stored this very file (same
+// name in the same folder) while this one ran, and this one deletes it first.
+// This one counts it as imported ("already stored"); the other finds it gone
+// and counts it as taken. A copy of it in another folder, which the other
+// import never touches, stays taken by the other import.
+TEST_F(ExactlyOnce, TheImportThatDeletesAFileTheOtherStoredCountsIt) {
+  const QString here = write(QStringLiteral("a.txt"), jan());
+  const QString inne = env.makeDir(QStringLiteral("inne"));
+  const QString copied = write(QStringLiteral("b.txt"), ewa());
+  const QString elsewhere = copyTo(copied, inne + QStringLiteral("/b.txt"));
+  const QString keep = env.makeDir(QStringLiteral("zachowane"));
+  TDM otherDm(dbPath, 1000);
+  BatchHooks hooks;
+  hooks.notice = [this](const QString& path, const QString& text) {
+    notices << QFileInfo(path).fileName() + QStringLiteral(": ") + text;
+  };
+  hooks.starting = [&](const QString& path) {
+    if (path == here) {
+      // The other import stores a.txt from the results folder; its delete
+      // comes later than this one's (the file is put back as it was).
+      const QString saved = copyTo(here, keep + QStringLiteral("/a.txt"));
+      EXPECT_TRUE(importShowingBoxes(otherDm, here));
+      copyTo(saved, here);
+    }
+    if (path == copied) {
+      EXPECT_TRUE(importShowingBoxes(otherDm, elsewhere));
+    }
+  };
+  // A group per file, so the other import can write between them.
+  const BatchCounts counts = importBatch(dm, {here, copied}, showingBoxes(hooks), BatchGrouping{1, 3600 * 1000});
+  EXPECT_EQ(counts.imported, 1);
+  EXPECT_EQ(counts.takenByOther, 1);
+  EXPECT_EQ(counts.bad, 0);
+  ASSERT_EQ(notices.size(), 2);
+  EXPECT_TRUE(notices[0].startsWith(QStringLiteral("a.txt: wyniki z tego pliku są już zapisane")))
+      << notices[0].toStdString();
+  EXPECT_EQ(notices[1], QStringLiteral("b.txt: ") + notices::takenByOther());
+  EXPECT_FALSE(QFileInfo::exists(here));
+  EXPECT_FALSE(QFileInfo::exists(copied));
+  EXPECT_EQ(journalRows(), 2);
+  EXPECT_EQ(rows("audimo") + rows("visimo"), 2);
 }
 
 TEST_F(ExactlyOnce, TheDatabaseAndItsCompanionsAreNeverResultFiles) {
