@@ -4,10 +4,11 @@
 #   install-deps.sh --windows  also for cross-building for Windows and testing under Wine
 set -euo pipefail
 
+# zlib1g-dev: libxlsxwriter's pkg-config file names -lz, which its own package does not bring.
 packages=(
   cmake ninja-build g++ pkg-config dpkg-dev help2man desktop-file-utils
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev qt6-translations-l10n libgl-dev
-  libsodium-dev libsqlite3-dev libxlsxwriter-dev fonts-liberation
+  libsodium-dev libsqlite3-dev libxlsxwriter-dev zlib1g-dev fonts-liberation
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev sqlite3 xvfb xauth
   poppler-utils file python3-openpyxl
