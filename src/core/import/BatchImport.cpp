@@ -263,6 +263,48 @@ qint64 journalEnd(TDM& dm) {
   }
 }
 
+// A file read before its turn: what readResultFileStart() answered.
+struct ReadFile {
+  std::optional<ResultFileStart> start;
+  QString error;
+};
+
+// Reads the batch's next files before a group opens. Reading and hashing
+// takes no lock, so a batch reads ahead while no transaction of its own is
+// open: on a shared database, the write lock is then held only for the
+// statements, and several stations read while one of them writes.
+class ReadAhead {
+ public:
+  ReadAhead(const QStringList& paths, const DatabaseFiles& database, const BatchGrouping& grouping)
+      : paths_(paths), database_(database), grouping_(grouping) {}
+
+  bool has(int i) const { return i >= first_ && i < first_ + qsizetype(files_.size()); }
+
+  // Reads the files from `i` on, as many as one group takes or as its time
+  // allows. The database's own files are left unread.
+  void fill(int i) {
+    files_.clear();
+    first_ = i;
+    QElapsedTimer since;
+    since.start();
+    for (int k = i; k < paths_.size() && k - i < grouping_.files; ++k) {
+      ReadFile read;
+      if (!database_.contains(paths_[k])) read.start = readResultFileStart(paths_[k], &read.error);
+      files_.push_back(std::move(read));
+      if (since.elapsed() >= grouping_.milliseconds / 2) break;
+    }
+  }
+
+  ReadFile take(int i) { return std::move(files_[std::size_t(i - first_)]); }
+
+ private:
+  const QStringList& paths_;
+  const DatabaseFiles& database_;
+  const BatchGrouping& grouping_;
+  int first_ = 0;
+  std::vector<ReadFile> files_;
+};
+
 // A file whose first line was refused leaves the results folder for the
 // refused folder, where the operator can look at it and import it again.
 void setAside(const QString& path, const FileStamp& stamp, const BatchHooks& hooks) {
@@ -293,7 +335,8 @@ class BatchRun {
         group_(dm, counts_, hooks),
         tell_(group_, hooks),
         database_(dm.databasePath()),
-        journalAtStart_(journalEnd(dm)) {}
+        journalAtStart_(journalEnd(dm)),
+        ahead_(paths, database_, grouping) {}
 
   BatchCounts run() {
     int next = 0;
@@ -308,7 +351,7 @@ class BatchRun {
       } else {
         i = next++;
       }
-      const Step step = importFile(i);
+      const Step step = importFile(i, repeated);
       if (step == Step::Retry) continue;
       if (step == Step::Stop) break;
       if (hooks_.progress && !repeated) hooks_.progress(i);
@@ -324,16 +367,37 @@ class BatchRun {
  private:
   enum class Step { Next, Retry, Stop };
 
-  Step importFile(int i) {
+  // The file's content, read ahead of its turn; a file done again after
+  // its group was undone is read anew.
+  ReadFile read(int i, bool repeated) {
+    if (repeated) {
+      ReadFile file;
+      file.start = readResultFileStart(paths_[i], &file.error);
+      return file;
+    }
+    if (!ahead_.has(i)) {
+      // What is stored so far is committed first, so no lock is held while reading.
+      if (group_.commit()) retries_ = 0;
+      ahead_.fill(i);
+    }
+    return ahead_.take(i);
+  }
+
+  Step importFile(int i, bool repeated) {
     const QString& path = paths_[i];
-    if (hooks_.starting) hooks_.starting(path);
-    QString readError;
     if (database_.contains(path)) {
+      if (hooks_.starting) hooks_.starting(path);
       ++counts_.bad;
       tell_.error(databaseFileMessage());
       return Step::Next;
     }
-    const std::optional<ResultFileStart> start = readResultFileStart(path, &readError);
+    ReadFile file = read(i, repeated);
+    if (group_.lost()) return Step::Stop;  // the commit before reading failed, and its box said so
+    if (hooks_.starting) hooks_.starting(path);
+    // Read ahead, then gone before its turn: another import took it.
+    if (file.start && !repeated && isGone(path)) file = ReadFile{std::nullopt, {}};
+    const std::optional<ResultFileStart>& start = file.start;
+    const QString& readError = file.error;
     if (!start || start->firstLine.isEmpty()) {
       if (!start && isGone(path)) {
         // Listed, then stored and deleted by another import before this one came to it.
@@ -432,6 +496,7 @@ class BatchRun {
   CommitBeforeTelling tell_;
   const DatabaseFiles database_;
   const qint64 journalAtStart_;
+  ReadAhead ahead_;
   // Files to import again, before going on with the next one, after the
   // server undid their group; and how often the current group was undone.
   std::deque<int> again_;
