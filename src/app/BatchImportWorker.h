@@ -39,7 +39,7 @@ class BatchImportWorker final : public QThread {
   const QString& failure() const { return failure_; }
 
   // How stores are grouped; set before start().
-  BatchGrouping grouping;
+  std::optional<BatchGrouping> grouping;  // none: the database's own
 
  Q_SIGNALS:
   void progressed(int index);

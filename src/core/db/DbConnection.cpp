@@ -382,10 +382,10 @@ void DbConnection::endRead() {
   }
 }
 
-void DbConnection::begin() {
+void DbConnection::begin(dialect::WriteLock lock) {
   if (inTransaction_) throw DbError(QStringLiteral("Transakcja jest już rozpoczęta."));
   endRead();
-  const QStringList steps = dialect::beginWrite(engine_);
+  const QStringList steps = dialect::beginWrite(engine_, lock);
   execute(steps.first());
   try {
     for (qsizetype i = 1; i < steps.size(); ++i) selectValue(steps[i]);
@@ -395,6 +395,7 @@ void DbConnection::begin() {
   }
   inTransaction_ = true;
   transactionLost_ = false;
+  shared_ = lock == dialect::WriteLock::Shared && engine_ == dialect::Engine::PostgreSQL;
 }
 
 void DbConnection::commit() {

@@ -73,7 +73,9 @@ class DbConnection {
   int execute(const QString& sql, const QVariantList& values = {});
 
   // One transaction at a time; writes inside it nest as savepoints.
-  void begin();
+  void begin(dialect::WriteLock lock = dialect::WriteLock::Exclusive);
+  // A shared writing transaction is open: each store locks its person.
+  bool inSharedWrite() const { return inTransaction_ && shared_; }
   void commit();  // throws when the engine already ended the transaction itself
   void rollback();
   bool inTransaction() const { return inTransaction_; }
@@ -141,6 +143,7 @@ class DbConnection {
   QVariant othersMark_;
   std::unique_ptr<EngineConnection> link_;  // the engine's connection and its prepared statements
   bool inTransaction_ = false;
+  bool shared_ = false;  // the open transaction holds the write lock shared
   bool transactionLost_ = false;
   int readScopes_ = 0;     // ReadTogether scopes open
   bool readOpen_ = false;  // the engine's read transaction of those scopes is open

@@ -22,6 +22,9 @@ class DbError : public std::runtime_error {
   static constexpr int kAborted = 1001;
   // The connection to the server is gone.
   static constexpr int kConnectionLost = 1002;
+  // Another station is storing a result of the same person: the store waits
+  // for it holding nothing (see waitForPerson).
+  static constexpr int kPersonBusy = 1003;
 
   QString message() const { return QString::fromUtf8(what()); }
   int engineCode() const { return code_; }

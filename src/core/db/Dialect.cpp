@@ -12,6 +12,8 @@ namespace {
 
 // An arbitrary number that names the write lock among the server's advisory locks.
 constexpr qint64 kWriteLockKey = 0x4F524241;
+// The class of the persons' locks, the first of their two keys.
+constexpr qint32 kPersonLockClass = 0x4F524250;
 
 bool isAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -232,15 +234,27 @@ QStringList afterOpen(Engine e) {
   return {};
 }
 
-QStringList beginWrite(Engine e) {
-  if (e == Engine::PostgreSQL)
-    return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey)};
+QStringList beginWrite(Engine e, WriteLock lock) {
+  if (e == Engine::PostgreSQL) {
+    const QString take = lock == WriteLock::Shared ? QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1)")
+                                                   : QStringLiteral("SELECT pg_advisory_xact_lock(%1)");
+    return {QStringLiteral("BEGIN"), take.arg(kWriteLockKey)};
+  }
   // Take the write lock at once, so a locked database is found before any work.
   return {QStringLiteral("BEGIN IMMEDIATE")};
 }
 
+QString personLockSql(Engine e, bool wait) {
+  if (e != Engine::PostgreSQL) return {};
+  // Two 32-bit keys: a space of their own among the server's advisory locks,
+  // apart from the write lock's one 64-bit key.
+  const QString take = wait ? QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(?))")
+                            : QStringLiteral("SELECT pg_try_advisory_xact_lock(%1, hashtext(?))");
+  return take.arg(kPersonLockClass);
+}
+
 QString othersWritesMarkSql(Engine e) {
-  if (e == Engine::PostgreSQL) return QStringLiteral("SELECT n FROM changes WHERE id = 1");
+  if (e == Engine::PostgreSQL) return QStringLiteral("SELECT SUM(n)::bigint FROM changes");
   return QStringLiteral("PRAGMA data_version");
 }
 

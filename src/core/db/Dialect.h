@@ -55,13 +55,28 @@ QString columnNamesSql(Engine e);
 QStringList sessionSetup(Engine e, int lockWaitMs, bool readOnly);
 // Statements run after the schema is known, for the connection's lifetime.
 QStringList afterOpen(Engine e);
+// How a writing transaction holds the database's write lock.
+enum class WriteLock {
+  Exclusive,  // alone: every other writer waits
+  // Beside other batch imports on a server, each of which locks the person
+  // of every result it stores (personLockSql); every other writer waits. A
+  // file has one writer at a time, so there it is Exclusive.
+  Shared,
+};
+
 // Starts a writing transaction holding the database's write lock, so
 // writers of several programs take turns and never deadlock each other.
-QStringList beginWrite(Engine e);
+QStringList beginWrite(Engine e, WriteLock lock = WriteLock::Exclusive);
+
+// The lock of one person (one value bound: the Id) for the rest of a shared
+// writing transaction: its numbers, counters and journal rows are written by
+// one station at a time. Answers true when taken; with `wait` it waits for
+// the station holding it and answers nothing. Empty on a file.
+QString personLockSql(Engine e, bool wait);
 
 // A value that changes when another connection has written into the
 // database: SQLite's data version of the file, the server's count of
-// writing transactions (table "changes"), read in one lookup.
+// writing transactions (the sum of the table "changes"'s sixteen rows).
 QString othersWritesMarkSql(Engine e);
 
 // A statement that fails when the transaction can no longer be committed;

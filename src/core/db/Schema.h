@@ -35,7 +35,7 @@ struct TableDef {
 
 namespace schema {
 
-inline constexpr int kVersion = 7;
+inline constexpr int kVersion = 8;
 
 const TableDef& person();
 const TableDef& audimo();

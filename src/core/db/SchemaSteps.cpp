@@ -61,6 +61,23 @@ QStringList version7(dialect::Engine engine) {
   return out;
 }
 
+// Version 8: the server's mark of writes spread over sixteen rows. Batch
+// imports of several stations write at the same time (each holding the
+// write lock shared and locking the persons it stores); a row raised by one
+// stays locked until its transaction ends, so each connection raises the
+// row its server process picks, and the mark read is their sum: still one
+// more with every writing transaction. Its statements may run again.
+QStringList version8(dialect::Engine engine) {
+  if (engine != dialect::Engine::PostgreSQL) return {};
+  return {QStringLiteral("INSERT INTO changes (id, n) SELECT g, 0 FROM generate_series(2, 16) AS g "
+                         "ON CONFLICT (id) DO NOTHING"),
+          QStringLiteral("CREATE OR REPLACE FUNCTION changes_marked() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                         "IF current_setting('orbanta.marked', true) IS DISTINCT FROM txid_current()::text THEN "
+                         "UPDATE changes SET n = n + 1 WHERE id = 1 + pg_backend_pid() % 16; "
+                         "PERFORM set_config('orbanta.marked', txid_current()::text, true); "
+                         "END IF; RETURN NULL; END $body$")};
+}
+
 const Step kSteps[] = {
     {1, frozen::version1, DataPass::None},
     {2, frozen::version2, DataPass::None},
@@ -69,6 +86,7 @@ const Step kSteps[] = {
     {5, version5, DataPass::JudgeEveryResult},
     {6, version6, DataPass::None},
     {7, version7, DataPass::None},
+    {8, version8, DataPass::None},
 };
 
 static_assert(std::size(kSteps) == kVersion, "every version has its step");

@@ -257,8 +257,17 @@ bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter
   for (int attempt = 1;; ++attempt) {
     try {
       WriteUnit scope(db, "orbanta_store");
-      // Looked up under the write lock: two imports of one file at the same
-      // moment store it once.
+      // Beside other stations' batches, the person is this store's alone
+      // from here to the commit: its numbers, counters and journal rows.
+      // Only tried, so that a station never waits while it holds persons.
+      if (db.inSharedWrite() && !db.selectValue(dialect::personLockSql(db.engine(), false), {id}).toBool()) {
+        done.id = id;
+        done.failureCode = DbError::kPersonBusy;
+        if (receipt != nullptr) *receipt = done;
+        return fail(QStringLiteral("Wyniki tej osoby zapisuje w tej chwili inne stanowisko."), error);
+      }
+      // Looked up under the write lock (and the person's): two imports of
+      // one file at the same moment store it once.
       if (origin != nullptr) {
         if (const std::optional<JournalMatch> before = storedBefore(db, table, id, *origin, day)) {
           scope.commit();
@@ -298,6 +307,11 @@ bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter
 }
 
 }  // namespace
+
+void waitForPerson(TDM& dm, const QString& id) {
+  DbConnection& db = dm.connection();
+  if (db.inSharedWrite()) db.selectValue(dialect::personLockSql(db.engine(), true), {id});
+}
 
 QString personId(const TPerson& person) {
   if (person.PESEL.isEmpty()) return {};

@@ -47,6 +47,13 @@ QString personId(const TPerson& person);
 // record and makes the row current in PersonTable when the filter shows it.
 bool findOrAddPerson(TDM& dm, TPerson& person, QString* error = nullptr);
 
+// Inside a shared writing transaction (a batch beside other stations' on a
+// server), waits until no other station holds the person `id`, and then
+// holds it to the transaction's end. A store finding the person held fails
+// with DbError::kPersonBusy; its batch commits what it holds, begins anew,
+// waits here and stores again. Does nothing otherwise. Throws DbError.
+void waitForPerson(TDM& dm, const QString& id);
+
 // Raise the person's counter (S, W or M; a negative one counts from 0) and
 // append the result numbered with it; a number some result of the Id holds
 // already is passed over. The new rows become current where the tables show

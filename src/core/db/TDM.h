@@ -52,7 +52,7 @@ class TDM {
 
   // Groups many stores into one durable commit (a batch import). A store made
   // outside such a group is committed on its own before it answers.
-  void beginTransaction() { db_.begin(); }
+  void beginTransaction(dialect::WriteLock lock = dialect::WriteLock::Exclusive) { db_.begin(lock); }
   void commitTransaction() { db_.commit(); }
   void rollbackTransaction() { db_.rollback(); }
   bool inTransaction() const { return db_.inTransaction(); }

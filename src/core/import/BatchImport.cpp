@@ -90,7 +90,8 @@ class CommitGroup {
   std::optional<DbError> open() {
     if (open_) return std::nullopt;
     try {
-      dm_.beginTransaction();
+      // Beside other stations' batches on a server, each store locking its person.
+      dm_.beginTransaction(dialect::WriteLock::Shared);
       open_ = true;
       since_.start();
     } catch (const DbError& e) {
@@ -430,6 +431,8 @@ class BatchRun {
     StoreReceipt receipt;
     const ImportResult result = importOneFile(dm_, start, path, hooks_.records, &reason, &receipt, &message);
     if (!message.isEmpty()) tell_.error(message);
+    if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kPersonBusy)
+      return waitForPersonAndStore(i, start, receipt.id);
     const bool aborted = result == ImportResult::StoreFailed && receipt.failureCode == DbError::kAborted;
     if (aborted && retries_ < kGroupRetries) {
       // Not a failure of the file: the whole group is done again, this file last.
@@ -462,6 +465,37 @@ class BatchRun {
     }
     // Kept as well when its records could not be created: the file is sound.
     return Step::Next;
+  }
+
+  // Another station holds the file's person. Waiting for it while this
+  // batch holds persons of its own could close a circle of stations waiting
+  // for each other, so what is stored is committed first; the new group then
+  // waits for the person, holding nothing else, and the file is stored again.
+  Step waitForPersonAndStore(int i, const ResultFileStart& start, const QString& id) {
+    if (!group_.commit()) return Step::Stop;
+    if (const std::optional<DbError> refused = group_.open()) {
+      ++counts_.bad;
+      tell_.error(stoppedText(refused->message(), int(paths_.size() - i)));
+      if (hooks_.progress) hooks_.progress(i);
+      return Step::Stop;
+    }
+    try {
+      waitForPerson(dm_, id);
+    } catch (const DbError& e) {
+      if (e.isAborted() && retries_ < kGroupRetries) {
+        // Undone by the server while waiting (the new group holds nothing
+        // yet): it waits again.
+        ++retries_;
+        group_.undone();
+        return waitForPersonAndStore(i, start, id);
+      }
+      ++counts_.bad;
+      if (hooks_.storeFailed) hooks_.storeFailed(paths_[i], e.message());
+      if (hooks_.progress) hooks_.progress(i);
+      if (group_.commit() && !group_.lost()) tell_.error(stoppedText(e.message(), int(paths_.size() - i - 1)));
+      return Step::Stop;
+    }
+    return storeFile(i, start);
   }
 
   // The file's result is in the database: its file goes once the group is
@@ -506,9 +540,11 @@ class BatchRun {
 
 }  // namespace
 
-BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks, const BatchGrouping& grouping) {
+BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks,
+                        const std::optional<BatchGrouping>& grouping) {
   if (dm.inTransaction()) throw DbError(QStringLiteral("Trwa już inny import; poczekaj na jego koniec."));
-  return BatchRun(dm, paths, hooks, grouping).run();
+  const BatchGrouping chosen = grouping.value_or(BatchGrouping::forEngine(dm.connection().engine()));
+  return BatchRun(dm, paths, hooks, chosen).run();
 }
 
 QString importSummaryText(const BatchCounts& counts) {

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+#include "db/Dialect.h"
 
 #include "shell/Dialogs.h"
 
@@ -51,6 +54,12 @@ struct BatchHooks {
 struct BatchGrouping {
   int files = 2000;
   int milliseconds = 500;
+  // A file's: large groups, for few disk syncs. A server's: short ones, as
+  // a group keeps the counts of its children's schools locked until its
+  // commit, and other stations storing children of those schools wait.
+  static BatchGrouping forEngine(dialect::Engine engine) {
+    return engine == dialect::Engine::PostgreSQL ? BatchGrouping{2000, 20} : BatchGrouping{};
+  }
 };
 
 // Imports the given result files in order (the list is fixed by the caller
@@ -74,8 +83,9 @@ struct BatchGrouping {
 // file's index. Shows nothing and handles no events itself: it may run on a
 // thread of its own, with a data module opened there.
 // Throws DbError when a transaction is already open (another import runs).
+// Without a grouping, the database's own (BatchGrouping::forEngine).
 BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks = {},
-                        const BatchGrouping& grouping = {});
+                        const std::optional<BatchGrouping>& grouping = std::nullopt);
 
 // "Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 1",
 // and when another import took some files, a second line with their number.

@@ -61,8 +61,11 @@ ImportResult importAs(TDM& dm, std::unique_ptr<Result>& slot, RecordMaker& maker
     slot->DataBad = context.dateText != nullptr ? *context.dateText : fileDateText(fileName);
     StoreReceipt receipt;
     if (!store(dm, *dm.currentPerson, *slot, detail, context.origin, &receipt)) {
-      // A group the server undid is done again by the batch: no failure of this file.
-      if (!(receipt.failureCode == DbError::kAborted && dm.inTransaction())) tell(context, Message::DataInsertError);
+      // A group the server undid is done again by the batch, and a person
+      // another station holds is waited for and stored again: no failure of
+      // this file.
+      const bool again = receipt.failureCode == DbError::kAborted || receipt.failureCode == DbError::kPersonBusy;
+      if (!(again && dm.inTransaction())) tell(context, Message::DataInsertError);
       outcome = ImportResult::StoreFailed;
     } else if (receipt.alreadyStored) {
       outcome = ImportResult::AlreadyStored;

@@ -16,8 +16,11 @@
 #include "BoxesShown.h"
 #include "ResultLines.h"
 #include "core/db/RawDb.h"
+#include "db/DbError.h"
 #include "db/TDM.h"
 #include "import/BatchImport.h"
+#include "import/ImportOneFile.h"
+#include "results/ResultFile.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 #include "support/TestServer.h"
@@ -181,6 +184,89 @@ TEST_F(ServerBatch, AGroupTheServerUndoesIsDoneAgainUnnoticed) {
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 11);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT S FROM person WHERE Id = ?"), {idOf(5)}).toInt(), 2);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal")).toInt(), 11);
+}
+
+// Batches of several stations hold the write lock together; every other
+// writer (a delete, an upgrade, one file imported from the window) holds it
+// alone, so it never meets a batch.
+TEST_F(ServerBatch, BatchesHoldTheWriteLockTogetherAndEveryOtherWriterAlone) {
+  const QString lock = QString::number(0x4F524241);
+  RawDb other(database.alias());
+  const auto free = [&](const char* take) {
+    EXPECT_TRUE(other.tryExec(QStringLiteral("BEGIN")));
+    const bool taken = other.value(QStringLiteral("SELECT %1(%2)").arg(QLatin1String(take), lock)).toBool();
+    EXPECT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
+    return taken;
+  };
+  TDM first(database.alias()), second(database.alias()), alone(database.alias());
+  first.beginTransaction(dialect::WriteLock::Shared);
+  second.beginTransaction(dialect::WriteLock::Shared);  // does not wait for the first
+  EXPECT_TRUE(free("pg_try_advisory_xact_lock_shared"));
+  EXPECT_FALSE(free("pg_try_advisory_xact_lock"));
+  first.commitTransaction();
+  second.commitTransaction();
+  alone.beginTransaction();
+  EXPECT_FALSE(free("pg_try_advisory_xact_lock_shared"));
+  alone.commitTransaction();
+}
+
+// Another station is storing a result of the same child: this station's
+// batch does not wait for it holding what it stored (it commits first),
+// waits for that station's commit, and then stores the child's results
+// numbered after it.
+TEST_F(ServerBatch, AStationWaitsForAChildAnotherStationIsStoringAndNumbersItsResultsAfter) {
+  const QString child = env.makeDir(QStringLiteral("inne")) + QStringLiteral("/0001.txt");
+  lines::writeResultFile(child, lines::hearing(QStringLiteral("Łucja"), QStringLiteral("Żak"), pesel(1), 9),
+                         QDate(2005, 3, 1));
+  QStringList paths;
+  for (int day : {7, 8}) {
+    paths << results + QStringLiteral("/0001-%1.txt").arg(day);
+    lines::writeResultFile(paths.last(), lines::hearing(QStringLiteral("Łucja"), QStringLiteral("Żak"), pesel(1), day),
+                           QDate(2005, 3, day));
+  }
+  std::atomic<bool> holding{false};
+  std::atomic<bool> waitSeen{false};
+  QString failure;
+  std::thread other([&] {
+    try {
+      TDM station(database.alias());
+      station.beginTransaction(dialect::WriteLock::Shared);
+      const std::optional<ResultFileStart> start = readResultFileStart(child);
+      if (!start || importOneFile(station, *start, child) != ImportResult::Imported)
+        failure = QStringLiteral("not stored");
+      holding = true;
+      // Until the batch waits for the child's lock, holding nothing else.
+      RawDb look(database.alias());
+      for (int i = 0; i < 1000 && !waitSeen; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        waitSeen = look.value(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")).toInt() == 1 &&
+                   look.value(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND locktype = "
+                                             "'advisory' AND objsubid = 2"))
+                           .toInt() == 1;
+      }
+      station.commitTransaction();
+    } catch (const DbError& e) {
+      failure = e.message();
+      holding = true;
+    }
+  });
+  while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const BatchCounts counts = importBatch(*dm, paths, showingBoxes());
+  other.join();
+  EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+  EXPECT_TRUE(waitSeen);
+  EXPECT_EQ(counts.imported, 2);
+  EXPECT_EQ(counts.bad, 0);
+  EXPECT_TRUE(dialogs.boxes().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(left(), 0);
+  RawDb raw(database.alias());
+  EXPECT_EQ(
+      raw.value(QStringLiteral("SELECT STRING_AGG(DataBad || ':' || Nr, ' ' ORDER BY Nr) FROM audimo WHERE Id = ?"),
+                {idOf(1)})
+          .toString(),
+      QStringLiteral("2005-03-01:1 2005-03-07:2 2005-03-08:3"));
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT S FROM person WHERE Id = ?"), {idOf(1)}).toInt(), 3);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal")).toInt(), 3);
 }
 
 }  // namespace
