@@ -35,13 +35,6 @@ QString stoppedText(const QString& reason, int filesLeft) {
       .arg(filesLeft);
 }
 
-// Nothing is there under the name any more (a link that lost its file is
-// still there): another import took the file away.
-bool isGone(const QString& path) {
-  const QFileInfo info(path);
-  return !info.exists() && !info.isSymLink();
-}
-
 // A file whose result is in the database, waiting for its group's commit.
 // Which of two imports meeting on one file counts it as imported is settled
 // when the file is deleted: the one that deletes it. The other finds it gone

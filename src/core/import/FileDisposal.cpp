@@ -1,5 +1,6 @@
 #include "import/FileDisposal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,14 +24,32 @@ bool DatabaseFiles::contains(const QString& path) const {
   return false;
 }
 
+bool isGone(const QString& path) {
+  const QFileInfo info(path);
+  return !info.exists() && !info.isSymLink();
+}
+
 Disposal removeIfUnchanged(const QString& path, const FileStamp& stamp) {
   if (!stillSame(path, stamp)) {
     // A link whose file has gone (deleted through another name of the same
     // batch) holds nothing: it goes as well.
     const QFileInfo info(path);
     if (!info.isSymLink() || info.exists()) return Disposal::Changed;
+    return QFile::remove(path) ? Disposal::Done : Disposal::Failed;
   }
-  return QFile::remove(path) ? Disposal::Done : Disposal::Failed;
+  // The name is claimed first by moving the file to a name of this process
+  // alone: of two imports deleting one file at the same moment, only one can
+  // move it, where Windows lets both delete a file both have opened, and
+  // each would then count it as its own. The claimed name still ends in
+  // ".txt": left by a crash, the next import finds its result stored and
+  // deletes it.
+  const QString claimed = QStringLiteral("%1.%2.usuwany.txt").arg(path).arg(QCoreApplication::applicationPid());
+  if (!QFile::rename(path, claimed)) return isGone(path) ? Disposal::Changed : Disposal::Failed;
+  // Replaced between the look and the move: the new content goes back.
+  if (!stillSame(claimed, stamp)) return QFile::rename(claimed, path) ? Disposal::Changed : Disposal::Failed;
+  if (QFile::remove(claimed)) return Disposal::Done;
+  QFile::rename(claimed, path);
+  return Disposal::Failed;
 }
 
 Disposal moveToRefused(const QString& path, const FileStamp& stamp, QString* movedTo) {

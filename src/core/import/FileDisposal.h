@@ -31,7 +31,13 @@ enum class Disposal {
   Failed,   // the file could not be deleted or moved
 };
 
+// Nothing is there under the name any more (a link that lost its file is
+// still there): another import took the file away.
+bool isGone(const QString& path);
+
 // Deletes `path` while it still holds the file stamped when it was read.
+// Of several processes deleting one file at the same moment, exactly one
+// answers Done.
 Disposal removeIfUnchanged(const QString& path, const FileStamp& stamp);
 
 // Moves `path`, while it still holds the file that was read, into the refused

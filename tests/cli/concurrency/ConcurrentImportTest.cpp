@@ -123,7 +123,10 @@ TEST(ConcurrentImport, TwoImportsOfOneFolderStoreEachFileOnceAndTellItHonestly) 
     writeResults(folder, 0, kFiles);
     const QStringList args{QStringLiteral("import"), QStringLiteral("--database"), database, folder};
     int imported = 0;
+    QStringList told;  // what the two said of files besides taking them, for a failure
     for (const CliRun& f : runTogether({args, args})) {
+      for (const QString& line : f.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.contains(QStringLiteral("przejął w tym czasie inny import"))) told << line;
       EXPECT_EQ(f.status, 0) << f.err.toStdString();
       const Summary s = summaryOf(f.out);
       EXPECT_EQ(s.bad, 0) << f.out.toStdString();
@@ -136,7 +139,7 @@ TEST(ConcurrentImport, TwoImportsOfOneFolderStoreEachFileOnceAndTellItHonestly) 
       imported += s.imported;
       takenInAll += s.taken;
     }
-    EXPECT_EQ(imported, kFiles);
+    EXPECT_EQ(imported, kFiles) << told.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(txtFiles(folder), 0);
     expectEachStoredOnce(database, kFiles);
     if (::testing::Test::HasFailure()) break;

@@ -107,10 +107,22 @@ StoredResultsCheck::Outcome StoredResultsCheck::checkAfterCrashes(const Database
   for (auto it = numbers.cbegin(); it != numbers.cend(); ++it)
     ADD_FAILURE() << "result rows without their person row: " << str(it.key());
 
+  // A file an import had claimed for deleting when it was killed lies under
+  // "<name>.<process>.usuwany.txt"; it is claimed only once its result is
+  // committed, and the next import deletes it as stored.
+  QSet<QString> claimed;
+  for (const QString& name : filesOnDisk) {
+    const QStringList parts = name.split(QLatin1Char('.'));
+    if (parts.size() == 5 && parts[3] == QLatin1String("usuwany") && parts[4] == QLatin1String("txt"))
+      claimed << parts[0] + QStringLiteral(".txt");
+  }
+
   // Every file: still there, stored, or both; never neither.
   for (auto it = files_.cbegin(); it != files_.cend(); ++it) {
     const bool stored = outcome.rowsPerPid.value(it.key()) > 0;
-    const bool onDisk = filesOnDisk.contains(it->fileName);
+    const bool isClaimed = claimed.contains(it->fileName);
+    EXPECT_TRUE(!isClaimed || stored) << "claimed for deleting before its result was stored: " << str(it->fileName);
+    const bool onDisk = filesOnDisk.contains(it->fileName) || isClaimed;
     if (onDisk && stored)
       ++outcome.storedAndOnDisk;
     else if (onDisk)
@@ -121,7 +133,10 @@ StoredResultsCheck::Outcome StoredResultsCheck::checkAfterCrashes(const Database
       ++outcome.lost;
     EXPECT_TRUE(onDisk || stored) << "lost: " << str(it->fileName) << " was deleted but its result is not stored";
   }
-  for (const QString& name : filesOnDisk) EXPECT_TRUE(pidByName_.contains(name)) << "unexpected file " << str(name);
+  for (const QString& name : filesOnDisk)
+    EXPECT_TRUE(pidByName_.contains(name) ||
+                claimed.contains(name.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".txt")))
+        << "unexpected file " << str(name);
   return outcome;
 }
 

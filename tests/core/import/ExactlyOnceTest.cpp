@@ -412,7 +412,6 @@ TEST_F(ExactlyOnce, TheImportThatDeletesAFileTheOtherStoredCountsIt) {
   const QString inne = env.makeDir(QStringLiteral("inne"));
   const QString copied = write(QStringLiteral("b.txt"), ewa());
   const QString elsewhere = copyTo(copied, inne + QStringLiteral("/b.txt"));
-  const QString keep = env.makeDir(QStringLiteral("zachowane"));
   TDM otherDm(dbPath, 1000);
   BatchHooks hooks;
   hooks.notice = [this](const QString& path, const QString& text) {
@@ -421,10 +420,10 @@ TEST_F(ExactlyOnce, TheImportThatDeletesAFileTheOtherStoredCountsIt) {
   hooks.starting = [&](const QString& path) {
     if (path == here) {
       // The other import stores a.txt from the results folder; its delete
-      // comes later than this one's (the file is put back as it was).
-      const QString saved = copyTo(here, keep + QStringLiteral("/a.txt"));
-      EXPECT_TRUE(importShowingBoxes(otherDm, here));
-      copyTo(saved, here);
+      // comes later than this one's.
+      const std::optional<ResultFileStart> start = readResultFileStart(here);
+      ASSERT_TRUE(start.has_value());
+      EXPECT_EQ(importOneFile(otherDm, *start, here), ImportResult::Imported);
     }
     if (path == copied) {
       EXPECT_TRUE(importShowingBoxes(otherDm, elsewhere));
