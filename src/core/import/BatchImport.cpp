@@ -348,7 +348,7 @@ class BatchRun {
       const Step step = importFile(i, repeated);
       if (step == Step::Retry) continue;
       if (step == Step::Stop) break;
-      if (hooks_.progress && !repeated) hooks_.progress(i);
+      tellProgress(i);
       if (stored_) group_.stored(*std::exchange(stored_, std::nullopt));
       if (group_.due(grouping_) && group_.commit()) retries_ = 0;
       // A commit failed, here or before a box: its box said the batch stops.
@@ -360,6 +360,14 @@ class BatchRun {
 
  private:
   enum class Step { Next, Retry, Stop };
+
+  // Each file's progress is told once: a file done again after the server
+  // undid its group was told already, unless it was the one the undoing met.
+  void tellProgress(int i) {
+    if (!hooks_.progress || told_[std::size_t(i)]) return;
+    told_[std::size_t(i)] = true;
+    hooks_.progress(i);
+  }
 
   // The file's content, read ahead of its turn; a file done again after
   // its group was undone is read anew.
@@ -411,7 +419,7 @@ class BatchRun {
       // after its own wait, so the batch stops and leaves them all in place.
       ++counts_.bad;
       tell_.error(stoppedText(refused->message(), int(paths_.size() - i)));
-      if (hooks_.progress) hooks_.progress(i);
+      tellProgress(i);
       return Step::Stop;
     }
     return storeFile(i, *start);
@@ -449,7 +457,7 @@ class BatchRun {
         // The database itself fails (full, read-only, failing disk): what
         // the group stored so far is kept if it can be, the rest of the
         // batch waits where it is.
-        if (hooks_.progress) hooks_.progress(i);
+        tellProgress(i);
         if (group_.commit() && !group_.lost()) tell_.error(stoppedText(reason, int(paths_.size() - i - 1)));
         return Step::Stop;
       }
@@ -469,7 +477,7 @@ class BatchRun {
     if (const std::optional<DbError> refused = group_.open()) {
       ++counts_.bad;
       tell_.error(stoppedText(refused->message(), int(paths_.size() - i)));
-      if (hooks_.progress) hooks_.progress(i);
+      tellProgress(i);
       return Step::Stop;
     }
     try {
@@ -484,7 +492,7 @@ class BatchRun {
       }
       ++counts_.bad;
       if (hooks_.storeFailed) hooks_.storeFailed(paths_[i], e.message());
-      if (hooks_.progress) hooks_.progress(i);
+      tellProgress(i);
       if (group_.commit() && !group_.lost()) tell_.error(stoppedText(e.message(), int(paths_.size() - i - 1)));
       return Step::Stop;
     }
@@ -528,6 +536,7 @@ class BatchRun {
   // server undid their group; and how often the current group was undone.
   std::deque<int> again_;
   int retries_ = 0;
+  std::vector<bool> told_ = std::vector<bool>(std::size_t(paths_.size()), false);
   std::optional<PendingFile> stored_;
 };
 

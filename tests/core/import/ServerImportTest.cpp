@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -170,8 +171,13 @@ TEST_F(ServerBatch, AGroupTheServerUndoesIsDoneAgainUnnoticed) {
   while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   BatchGrouping grouping;
   grouping.milliseconds = 3600 * 1000;
-  const BatchCounts counts = importBatch(*dm, paths, showingBoxes(), grouping);
+  QList<int> told;  // each file's progress, once, the file the undoing met included
+  BatchHooks hooks;
+  hooks.progress = [&told](int index) { told << index; };
+  const BatchCounts counts = importBatch(*dm, paths, showingBoxes(hooks), grouping);
   batchDone = true;
+  std::sort(told.begin(), told.end());
+  EXPECT_EQ(told, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
   other.join();
   EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
   EXPECT_TRUE(lockTaken);
