@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMutex>
 #include <QSysInfo>
 #include <algorithm>
 #include <limits>
@@ -207,11 +208,16 @@ class ResultInsert {
   ResultInsert(const QString& table, const Result& r) : table_(table), record_(r) {}
 
   void operator()(DbConnection& db, const TPerson& stored, const QString& id, int nr) const {
-    // Made once per table, not per row.
+    // Made once per table, not per row; batches on other threads store too.
+    static QMutex mutex;
     static QHash<QString, QString> statements;
-    auto it = statements.find(table_);
-    if (it == statements.end()) it = statements.insert(table_, statement(table_));
-    const QString& sql = *it;
+    QString sql;
+    {
+      const QMutexLocker locker(&mutex);
+      auto it = statements.constFind(table_);
+      if (it == statements.cend()) it = statements.insert(table_, statement(table_));
+      sql = *it;
+    }
     QVariantList values{id, nr};
     forEachField(record_, [&](const char* name, const auto& value) {
       if (qstrcmp(name, "Nr") != 0) values << columnValue(value);

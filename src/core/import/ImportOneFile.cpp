@@ -123,17 +123,13 @@ ImportResult importOneFile(TDM& dm, const ResultFileStart& start, const QString&
 }
 
 FileOrigin originOf(const ResultFileStart& start, const QString& fileName) {
-  // A batch takes its files from one folder: its absolute form is worked out once.
-  thread_local QString lastDir, lastFolder;
+  // No cache across calls: a thread_local QString is destroyed at a thread's
+  // end after MinGW's emulated TLS has freed its storage, which corrupts the
+  // heap of the Windows build when a batch's thread ends.
   const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
-  const QString dir = slash < 0 ? QString() : fileName.left(slash);
-  if (dir != lastDir || lastFolder.isEmpty() || dir.isEmpty() || QDir::isRelativePath(dir)) {
-    lastDir = dir;
-    lastFolder = QDir::toNativeSeparators(QFileInfo(fileName).absolutePath());
-  }
   FileOrigin o;
   o.name = slash < 0 ? fileName : fileName.mid(slash + 1);
-  o.folder = lastFolder;
+  o.folder = QDir::toNativeSeparators(QFileInfo(fileName).absolutePath());
   o.size = start.stamp.size;
   o.modified = utcIsoText(start.stamp.modifiedMs);
   o.sha256 = start.sha256;
