@@ -21,3 +21,4 @@ int runReport(const Command& command, const QStringList& args);
 int runReports(const Command& command, const QStringList& args);
 int runReferrals(const Command& command, const QStringList& args);
 int runStats(const Command& command, const QStringList& args);
+int runSync(const Command& command, const QStringList& args);

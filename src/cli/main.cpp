@@ -47,6 +47,10 @@ const Command kCommands[] = {
      "stats [--database FILE] --by wojewodztwo|szkola|plec [CHOICE] [OUTPUT]\n"
      "                                      print children examined and with findings per group, as CSV",
      runStats},
+    {"sync",
+     "sync [--database FILE] --to ADDRESS | --status\n"
+     "                                      send the station's results the server lacks; --status: how many wait",
+     runSync},
 };
 
 void printHelp(FILE* out) {

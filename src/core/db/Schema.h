@@ -35,7 +35,7 @@ struct TableDef {
 
 namespace schema {
 
-inline constexpr int kVersion = 8;
+inline constexpr int kVersion = 9;
 
 const TableDef& person();
 const TableDef& audimo();

@@ -78,6 +78,37 @@ QStringList version8(dialect::Engine engine) {
                          "END IF; RETURN NULL; END $body$")};
 }
 
+// Version 9: what a station that works on its own file has sent to a
+// server, and under which Id and Nr the server keeps each result. A result
+// deleted at the station forgets its row, so a result that later takes its
+// Id and Nr (a person deleted and imported anew counts from 1 again) is
+// sent too. Its statements may run again.
+QStringList version9(dialect::Engine engine) {
+  if (engine == dialect::Engine::PostgreSQL) {
+    QStringList out{
+        QStringLiteral("CREATE TABLE IF NOT EXISTS sent (System TEXT COLLATE \"C\" NOT NULL, Id TEXT COLLATE \"C\" "
+                       "NOT NULL, Nr INTEGER NOT NULL, ServerId TEXT COLLATE \"C\" NOT NULL, ServerNr INTEGER NOT "
+                       "NULL, Wyslano TEXT COLLATE \"C\" NOT NULL, PRIMARY KEY (System, Id, Nr))"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION sent_forget() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                       "DELETE FROM sent WHERE System = TG_TABLE_NAME AND Id = OLD.Id AND Nr = OLD.Nr; "
+                       "RETURN OLD; END $body$")};
+    for (const char* table : {"audimo", "visimo", "fonimo"})
+      out << QStringLiteral(
+                 "CREATE OR REPLACE TRIGGER %1_unsent AFTER DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION sent_forget()")
+                 .arg(QLatin1String(table));
+    return out;
+  }
+  QStringList out{QStringLiteral(
+      "CREATE TABLE IF NOT EXISTS sent (System TEXT NOT NULL, Id TEXT NOT NULL, Nr INTEGER NOT NULL, ServerId TEXT "
+      "NOT NULL, ServerNr INTEGER NOT NULL, Wyslano TEXT NOT NULL, PRIMARY KEY (System, Id, Nr))")};
+  for (const char* table : {"audimo", "visimo", "fonimo"})
+    out << QStringLiteral(
+               "CREATE TRIGGER IF NOT EXISTS %1_unsent AFTER DELETE ON %1 BEGIN DELETE FROM sent WHERE System = '%1' "
+               "AND Id = OLD.Id AND Nr = OLD.Nr; END")
+               .arg(QLatin1String(table));
+  return out;
+}
+
 const Step kSteps[] = {
     {1, frozen::version1, DataPass::None},
     {2, frozen::version2, DataPass::None},
@@ -87,6 +118,7 @@ const Step kSteps[] = {
     {6, version6, DataPass::None},
     {7, version7, DataPass::None},
     {8, version8, DataPass::None},
+    {9, version9, DataPass::None},
 };
 
 static_assert(std::size(kSteps) == kVersion, "every version has its step");

@@ -166,8 +166,8 @@ void addJournalRow(DbConnection& db, const QString& table, const FileOrigin& o, 
                             "Zaimportowano, Komputer, Linia, Pomylka, Usuniety) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
              {textValue(o.name), textValue(o.folder), o.size, textValue(o.modified), textValue(o.sha256), table, id, nr,
-              utcIsoText(QDateTime::currentMSecsSinceEpoch()), textValue(computerName()), textValue(o.firstLine),
-              textValue(mixup)});
+              o.importedAt.isEmpty() ? utcIsoText(QDateTime::currentMSecsSinceEpoch()) : o.importedAt,
+              textValue(o.computer.isEmpty() ? computerName() : o.computer), textValue(o.firstLine), textValue(mixup)});
 }
 
 // The next number of a counter as stored: an empty or unreadable counter is

@@ -14,6 +14,10 @@ struct FileOrigin {
   QString modified;   // modification time, UTC, ISO 8601 with milliseconds
   QString sha256;     // hex SHA-256 of its content
   QString firstLine;  // the decoded first line
+  // Where and when it was imported, when it was elsewhere (a station's
+  // result sent to the server); empty: now, on this computer.
+  QString importedAt;
+  QString computer;
 };
 
 // What a store with a file origin did.

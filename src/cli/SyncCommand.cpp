@@ -1,0 +1,71 @@
+#include <QTextStream>
+
+#include "CliTexts.h"
+#include "CommandLine.h"
+#include "Commands.h"
+#include "DatabaseOption.h"
+#include "Output.h"
+#include "db/DbError.h"
+#include "db/TDM.h"
+#include "sync/StationSync.h"
+
+// orbanta-cli sync [--database FILE] --to ADDRESS: sends the results of a
+// station's database file that the server does not hold yet, with their
+// persons and journal rows; the summary goes to standard output, each result
+// the server refused to standard error. --status instead says how many
+// results wait to be sent. Exit status 0 when everything was sent, 1 when
+// some result was refused or the sending broke off (what was sent stays
+// sent; the next sync goes on from there), 2 for a wrong call or a database
+// that cannot be opened.
+
+namespace {
+
+int fail(const QString& message) {
+  printError(QStringLiteral("orbanta-cli sync: ") + printable(message));
+  return 1;
+}
+
+}  // namespace
+
+int runSync(const Command& command, const QStringList& args) {
+  CommandLine line(command, {QStringLiteral("sync [--database FILE] --to ADDRESS | --status")});
+  const DatabaseOption databaseOption(line);
+  const QCommandLineOption toOption(QStringLiteral("to"), QStringLiteral("the server to send to, postgresql://..."),
+                                    QStringLiteral("ADDRESS"));
+  const QCommandLineOption statusOption(QStringLiteral("status"), QStringLiteral("how many results wait to be sent"));
+  line.addOption(toOption);
+  line.addOption(statusOption);
+  if (const std::optional<int> end = line.parse(args)) return *end;
+  QString database, error;
+  if (!databaseOption.read(&database, &error)) return line.wrongCall(error);
+  if (const QStringList rest = line.positionalArguments(); !rest.isEmpty())
+    return line.wrongCall(clitext::unexpectedArgument(rest.first()));
+  const bool status = line.parser().isSet(statusOption);
+  if (status == line.parser().isSet(toOption))
+    return line.wrongCall(QStringLiteral("podaj serwer (--to ADRES) albo --status"));
+
+  if (status) {
+    const std::unique_ptr<TDM> station = openCurrentDatabaseForReading(database, "sync");
+    if (!station) return 2;
+    try {
+      QTextStream(stdout) << "Wyników do wysłania: " << resultsWaitingToSend(*station) << '\n';
+    } catch (const std::exception& e) {
+      return fail(QString::fromUtf8(e.what()));
+    }
+    return 0;
+  }
+
+  const std::unique_ptr<TDM> station = openDatabase(database, "sync");
+  if (!station) return 2;
+  const std::unique_ptr<TDM> server = openDatabase(line.parser().value(toOption), "sync");
+  if (!server) return 2;
+  try {
+    const SyncCounts counts = sendStationResults(*station, *server);
+    for (const QString& refused : counts.refused) printError(printable(refused));
+    QTextStream(stdout) << "Wysłano wyników: " << counts.sent << ", już były na serwerze: " << counts.alreadyThere
+                        << ", odrzucone: " << counts.refused.size() << '\n';
+    return counts.refused.isEmpty() ? 0 : 1;
+  } catch (const std::exception& e) {
+    return fail(QString::fromUtf8(e.what()));
+  }
+}

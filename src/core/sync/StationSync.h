@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDM;
+
+// Sending the results of a station that works on its own database file to
+// the shared server. Each result goes with its person and its journal row,
+// stored on the server the way an import stores it: the person found by
+// the same Id (the names compared for a mix-up), the result numbered by the
+// server's counter, and nothing stored when the server already holds the
+// same examination (same size, content and day, wherever it came from).
+// The server commits a group first; the station then records which of its
+// results the server holds and under which Id and Nr (the table "sent").
+// A sync cut between the two finds those results on the server next time
+// and records them then: nothing is sent twice.
+
+struct SyncCounts {
+  int sent = 0;          // stored on the server by this sync
+  int alreadyThere = 0;  // the server held them already (another station, an earlier sync, its own import)
+  // Results the server refused, each "<system> <Id>/<Nr>: <reason>"; they
+  // stay waiting.
+  QStringList refused;
+};
+
+struct SyncHooks {
+  std::function<void(int done, int total)> progress;  // after each group
+  std::function<bool()> stopRequested;                // asked between groups
+};
+
+// How many results of the station wait to be sent.
+int resultsWaitingToSend(TDM& station);
+
+// Sends every waiting result of `station` to `server` in groups of
+// `groupSize`. Throws DbError when a database fails; what was committed on
+// the server before is recorded at the station by the next sync.
+SyncCounts sendStationResults(TDM& station, TDM& server, const SyncHooks& hooks = {}, int groupSize = 500);
