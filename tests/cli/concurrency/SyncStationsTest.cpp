@@ -1,0 +1,161 @@
+// Four stations that imported into files of their own send their results
+// to the server at the same moment, each killed at random moments over many
+// rounds and the server's connections ended once in the middle: in the end
+// the server holds exactly the union of their results by content.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "../../core/db/RawDb.h"
+#include "../../core/import/ResultLines.h"
+#include "support/TestEnvironment.h"
+#include "support/TestServer.h"
+
+namespace {
+
+constexpr int kStations = 4;
+constexpr int kFilesPerStation = 2000;
+constexpr int kChildren = 3000;
+
+QString pesel(int c) { return QStringLiteral("9%1").arg(c, 10, 10, QLatin1Char('0')); }
+
+// Station s examines children in a window of its own that overlaps its
+// neighbours'; every tenth child was examined from one file that each
+// station meeting the child has (the same content and day).
+QSet<QString> writeStation(const QString& folder, int s) {
+  QSet<QString> contents;  // "Id pid"
+  const auto write = [&](const QString& name, int c, int pid) {
+    lines::writeResultFile(folder + QLatin1Char('/') + name,
+                           lines::hearing(QStringLiteral("Łucja"), QStringLiteral("Żak"), pesel(c), pid));
+    contents << QStringLiteral("ŁŻ%1 %2").arg(pesel(c)).arg(pid);
+  };
+  for (int k = 0; k < kFilesPerStation; ++k) {
+    const int c = (s * 700 + k) % kChildren;
+    if (c % 10 == 0)
+      write(QStringLiteral("shared_%1.txt").arg(c), c, 9);
+    else
+      write(QStringLiteral("s%1_%2.txt").arg(s).arg(c), c, 100 + s);
+  }
+  return contents;
+}
+
+std::unique_ptr<QProcess> start(const QStringList& args) {
+  auto p = std::make_unique<QProcess>();
+  p->start(QStringLiteral(ORBANTA_CLI_PATH), args);
+  EXPECT_TRUE(p->waitForStarted());
+  return p;
+}
+
+QString finish(QProcess& p) {
+  if (p.state() != QProcess::NotRunning && !p.waitForFinished(300000)) {
+    p.kill();
+    p.waitForFinished();
+    ADD_FAILURE() << "orbanta-cli did not finish";
+  }
+  return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+int waiting(const QString& station) {
+  QProcess p;
+  p.start(QStringLiteral(ORBANTA_CLI_PATH),
+          {QStringLiteral("sync"), QStringLiteral("--database"), station, QStringLiteral("--status")});
+  const QString out = finish(p);
+  const QString prefix = QStringLiteral("Wyników do wysłania: ");
+  EXPECT_TRUE(out.startsWith(prefix)) << out.toStdString();
+  return out.mid(prefix.size()).trimmed().toInt();
+}
+
+TEST(SyncStations, FourStationsKilledAtRandomSendTheUnionOfTheirResultsOnce) {
+  TestEnvironment env;
+  EngineDatabase server(TestEngine::PostgreSQL, env.root());
+  SKIP_WITHOUT_ENGINE(server);
+
+  QStringList stations;
+  QSet<QString> expected;
+  std::vector<std::unique_ptr<QProcess>> imports;
+  for (int s = 0; s < kStations; ++s) {
+    const QString folder = env.makeDir(QStringLiteral("wyniki%1").arg(s));
+    expected.unite(writeStation(folder, s));
+    stations << env.root() + QStringLiteral("/stanowisko%1.sqlite").arg(s);
+    imports.push_back(start({QStringLiteral("import"), QStringLiteral("--database"), stations.last(), folder}));
+  }
+  for (auto& p : imports) {
+    finish(*p);
+    EXPECT_EQ(p->exitCode(), 0);
+  }
+
+  // Rounds of four syncs at once, each killed at a random moment, until
+  // every station has sent everything.
+  QRandomGenerator random(20261218);
+  int rounds = 0, kills = 0;
+  bool connectionsEnded = false;
+  while (rounds < 40) {
+    ++rounds;
+    std::vector<std::unique_ptr<QProcess>> syncs;
+    for (const QString& station : stations)
+      syncs.push_back(start(
+          {QStringLiteral("sync"), QStringLiteral("--database"), station, QStringLiteral("--to"), server.alias()}));
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> killAt;
+    for (int s = 0; s < kStations; ++s) killAt.push_back(rounds > 20 ? -1 : qint64(random.bounded(50, 1500)));
+    while (true) {
+      bool running = false;
+      for (int s = 0; s < kStations; ++s) {
+        QProcess& p = *syncs[size_t(s)];
+        // Without an event loop a process is seen to end only while waited for.
+        if (p.state() == QProcess::NotRunning || p.waitForFinished(1)) continue;
+        running = true;
+        if (killAt[size_t(s)] >= 0 && clock.elapsed() >= killAt[size_t(s)]) {
+          p.kill();  // SIGKILL
+          ++kills;
+          killAt[size_t(s)] = -1;
+        }
+      }
+      if (!connectionsEnded && rounds == 4 && clock.elapsed() > 300) {
+        // The server drops every connection of the stations in the middle of their syncs.
+        connectionsEnded = true;
+        EXPECT_TRUE(testserver::exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                                    "datname = '%1' AND pid <> pg_backend_pid()")
+                                         .arg(server.serverName())));
+      }
+      if (!running) break;
+    }
+    for (auto& p : syncs) finish(*p);
+    int left = 0;
+    for (const QString& station : stations) left += waiting(station);
+    std::cout << "[ sync     ] round " << rounds << ": " << left << " results waiting\n";
+    if (left == 0) break;
+  }
+  EXPECT_GE(kills, 8) << "too few syncs were interrupted to tell anything";
+  EXPECT_TRUE(connectionsEnded);
+  for (const QString& station : stations) EXPECT_EQ(waiting(station), 0) << station.toStdString();
+
+  RawDb raw(server.alias());
+  QSet<QString> stored;
+  int rows = 0;
+  for (const QVariantList& r : raw.rows(QStringLiteral("SELECT Id, PID FROM audimo"))) {
+    stored << QStringLiteral("%1 %2").arg(r[0].toString()).arg(r[1].toInt());
+    ++rows;
+  }
+  EXPECT_EQ(rows, stored.size()) << "a result stored twice";
+  EXPECT_EQ(stored, expected);
+  // Counters without gaps: each person's counter is its number of results and its highest Nr.
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM person p WHERE p.S <> (SELECT COUNT(*) FROM audimo a "
+                                     "WHERE a.Id = p.Id) OR p.S <> (SELECT MAX(Nr) FROM audimo a WHERE a.Id = p.Id)"))
+                .toInt(),
+            0);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal")).toInt(), rows);
+  std::cout << "[ sync     ] " << rounds << " rounds, " << kills << " syncs killed, " << rows
+            << " results on the server\n";
+}
+
+}  // namespace
