@@ -104,6 +104,10 @@ void TFMain::buildControls() {
   DeleteProgress = makeProgress("DeleteProgress", FileGrp, {18, 165, 226, 16});
 
   ExitBtn = makeButton("ExitBtn", client, {696, 8, 105, 41}, kDarkRed);
+  // Below the exit button, where nothing else lies.
+  SendBtn = makeButton("SendBtn", client, {696, 120, 105, 41}, kGrey);
+  SendBtn->hide();
+  SendProgress = makeProgress("SendProgress", client, {697, 168, 103, 16});
 
   connectButtons();
   buildStatusBar();
@@ -127,6 +131,8 @@ void TFMain::connectButtons() {
   connect(DirOptionBtn, &PanelButton::clicked, this, &TFMain::DirOptionBtnClick);
   connect(DeleteBtn, &PanelButton::clicked, this, &TFMain::DeleteBtnClick);
   connect(ExitBtn, &PanelButton::clicked, this, &TFMain::ExitBtnClick);
+  SendBtn->setToolTip(QStringLiteral("Wysłanie wyników badań z tego stanowiska na serwer bazy danych"));
+  connect(SendBtn, &PanelButton::clicked, this, &TFMain::SendBtnClick);
   // The exit button is mouse-driven: pressed while the mouse button is down.
   connect(ExitBtn, &PanelButton::mouseDown, ExitBtn, &PanelButton::setPressedLook);
   connect(ExitBtn, &PanelButton::mouseUp, ExitBtn, &PanelButton::setReleasedLook);
@@ -161,6 +167,13 @@ void TFMain::buildStatusBar() {
     StatusBar->addWidget(panel, widths[i] > 0 ? 0 : 1);
     panels_[i] = panel;
   }
+  SendPanel = new QLabel(StatusBar);
+  SendPanel->setObjectName(QStringLiteral("SendPanel"));
+  SendPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  SendPanel->setIndent(3);
+  SendPanel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  SendPanel->hide();
+  StatusBar->addPermanentWidget(SendPanel);
   setStatusBar(StatusBar);
 }
 
@@ -174,6 +187,7 @@ void TFMain::FormCreate() {
   DirOptionBtn->setCaption(catalogue::caption(Caption::DirOptionButton));
   DeleteBtn->setCaption(catalogue::caption(Caption::DeleteButton));
   ExitBtn->setCaption(catalogue::caption(Caption::Exit));
+  SendBtn->setCaption(QStringLiteral("Wyślij"));
   panels_[1]->setText(catalogue::caption(Caption::FilesToImport));
   CakeFile.clear();
 }
@@ -197,6 +211,7 @@ void TFMain::showFolderAndCount() {
   panels_[0]->setText(QDir::toNativeSeparators(FDir->resultsFolder()));
   panels_[2]->setText(QString::number(FDir->fileCount()));
   openDialogFolder_ = FDir->resultsFolder();
+  waitingToSendRefresh();
 }
 
 void TFMain::changeEvent(QEvent* event) {
@@ -218,13 +233,16 @@ void TFMain::StatusBarMouseMove() { fileCountRefresh(); }
 
 void TFMain::setActionsEnabled(bool enabled) {
   busy_ = !enabled;
-  for (PanelButton* b : {DatabaseBtn, InsertDataBtn, LoadBtn, DirOptionBtn, DeleteBtn, ExitBtn}) b->setEnabled(enabled);
+  for (PanelButton* b : {DatabaseBtn, InsertDataBtn, LoadBtn, DirOptionBtn, DeleteBtn, ExitBtn, SendBtn})
+    b->setEnabled(enabled);
 }
 
 void TFMain::DatabaseBtnClick() {
   PressedDuring look(DatabaseBtn);
   if (!loginGate()) return;
   if (FDataBase != nullptr) FDataBase->exec();
+  // Results deleted there wait no longer.
+  waitingToSendRefresh();
 }
 
 void TFMain::DirOptionBtnClick() {

@@ -31,6 +31,8 @@ class TFMain : public QMainWindow {
   void DatabaseBtnClick();
   void DirOptionBtnClick();
   void ExitBtnClick();
+  // Sends this station's waiting results to its server, with a progress bar.
+  void SendBtnClick();
 
   // Shows the login window while nobody is logged in; true when logged in.
   bool loginGate();
@@ -38,6 +40,9 @@ class TFMain : public QMainWindow {
   void fileCountRefresh();
   // Panel 0 and panel 2, as start-up and the folder options window leave them.
   void showFolderAndCount();
+  // Shows the send button when this station sends to a server, and in the
+  // status bar how many of its results wait to be sent, when any do.
+  void waitingToSendRefresh();
 
   QString statusText(int panel) const;
   QString openDialogFolder() const { return openDialogFolder_; }
@@ -52,6 +57,9 @@ class TFMain : public QMainWindow {
   PanelButton* DeleteBtn = nullptr;
   QProgressBar* DeleteProgress = nullptr;
   PanelButton* ExitBtn = nullptr;
+  PanelButton* SendBtn = nullptr;  // only for a station that sends to a server
+  QProgressBar* SendProgress = nullptr;
+  QLabel* SendPanel = nullptr;  // "Do wysłania: N" while any wait
   QStatusBar* StatusBar = nullptr;
   // The lines of the result file being imported.
   QStringList CakeFile;

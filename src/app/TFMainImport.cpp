@@ -64,6 +64,7 @@ void TFMain::LoadBtnClick() {
     }
   }
   fileCountRefresh();
+  waitingToSendRefresh();
   LoadBtn->setReleasedLook();
 }
 
@@ -112,6 +113,7 @@ void TFMain::endBatch() {
     InsertProgress->hide();
     setActionsEnabled(true);
     fileCountRefresh();
+    waitingToSendRefresh();
     InsertDataBtn->setReleasedLook();
     Q_EMIT batchFinished();
     if (std::exchange(closeAfterBatch_, false)) close();

@@ -108,6 +108,11 @@ QString databasePassword() {
   return s.value(kServerPasswordKey).toString();
 }
 
+QString sendToServer() {
+  QSettings s(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kProgramApp);
+  return s.value(QStringLiteral("Database/SEND_TO")).toString().trimmed();
+}
+
 QString installationFileFor(const QString& programDir) {
   const QString name = QStringLiteral("/orbanta-install.ini");
   const QString beside = programDir + name;

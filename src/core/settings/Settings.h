@@ -48,6 +48,10 @@ QString defaultDatabasePath();
 // read by others than its owner.
 QString databasePassword();
 
+// The server this station sends its results to ("Database/SEND_TO", a
+// postgresql:// address); empty when the station sends nowhere.
+QString sendToServer();
+
 // The installation's initial password, from the settings file shipped with
 // the program; nothing when the file or the value is missing.
 std::optional<QString> initialPassword();
