@@ -171,6 +171,7 @@ void TFMain::buildStatusBar() {
   SendPanel->setObjectName(QStringLiteral("SendPanel"));
   SendPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   SendPanel->setIndent(3);
+  SendPanel->setMinimumWidth(SendPanel->fontMetrics().horizontalAdvance(QStringLiteral("Do wysłania: 000000")) + 12);
   SendPanel->setAttribute(Qt::WA_TransparentForMouseEvents);
   SendPanel->hide();
   StatusBar->addPermanentWidget(SendPanel);
