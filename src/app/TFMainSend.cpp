@@ -11,6 +11,7 @@
 #include "PanelButton.h"
 #include "TFMain.h"
 #include "db/DbConnection.h"
+#include "db/Dialect.h"
 #include "db/TDM.h"
 #include "settings/Settings.h"
 #include "sync/StationSync.h"
@@ -21,7 +22,8 @@
 namespace {
 
 bool sendsToServer() {
-  return DM != nullptr && DM->connection().engine() == dialect::Engine::SQLite && !settings::sendToServer().isEmpty();
+  return DM != nullptr && DM->connection().engine() == dialect::Engine::SQLite &&
+         dialect::isServerAddress(settings::sendToServer());
 }
 
 }  // namespace

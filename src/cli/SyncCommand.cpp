@@ -6,6 +6,7 @@
 #include "DatabaseOption.h"
 #include "Output.h"
 #include "db/DbError.h"
+#include "db/Dialect.h"
 #include "db/TDM.h"
 #include "sync/StationSync.h"
 
@@ -55,9 +56,13 @@ int runSync(const Command& command, const QStringList& args) {
     return 0;
   }
 
+  // Checked before anything is opened: a file named here would be created.
+  const QString to = line.parser().value(toOption);
+  if (!dialect::isServerAddress(to))
+    return line.wrongCall(QStringLiteral("--to wymaga adresu serwera bazy danych postgresql://"));
   const std::unique_ptr<TDM> station = openDatabase(database, "sync");
   if (!station) return 2;
-  const std::unique_ptr<TDM> server = openDatabase(line.parser().value(toOption), "sync");
+  const std::unique_ptr<TDM> server = openDatabase(to, "sync");
   if (!server) return 2;
   try {
     const SyncCounts counts = sendStationResults(*station, *server);

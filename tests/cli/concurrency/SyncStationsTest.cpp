@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -16,6 +17,7 @@
 
 #include "../../core/db/RawDb.h"
 #include "../../core/import/ResultLines.h"
+#include "support/CliRun.h"
 #include "support/TestEnvironment.h"
 #include "support/TestServer.h"
 
@@ -156,6 +158,26 @@ TEST(SyncStations, FourStationsKilledAtRandomSendTheUnionOfTheirResultsOnce) {
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal")).toInt(), rows);
   std::cout << "[ sync     ] " << rounds << " rounds, " << kills << " syncs killed, " << rows
             << " results on the server\n";
+}
+
+// A wrong call is refused before any database is opened or made.
+TEST(SyncCommand, AWrongCallIsRefusedAndCreatesNoFile) {
+  TestEnvironment env;
+  const QString station = env.root() + QStringLiteral("/stanowisko.sqlite");
+  const QString file = env.root() + QStringLiteral("/inny.sqlite");
+  const QList<QStringList> calls{
+      {QStringLiteral("sync"), QStringLiteral("--database"), station},
+      {QStringLiteral("sync"), QStringLiteral("--database"), station, QStringLiteral("--to"), file},
+      {QStringLiteral("sync"), QStringLiteral("--database"), station, QStringLiteral("--status"),
+       QStringLiteral("--to"), QStringLiteral("postgresql://orbanta@localhost/orbanta")},
+  };
+  for (const QStringList& call : calls) {
+    const CliRun run = runCli(call);
+    EXPECT_EQ(run.status, 2) << call.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("orbanta-cli sync: "))) << run.err.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(station));
+  EXPECT_FALSE(QFile::exists(file));
 }
 
 }  // namespace
