@@ -152,7 +152,10 @@ TEST_F(ServerBatch, AGroupTheServerUndoesIsDoneAgainUnnoticed) {
         holding = true;
         // Until the station waits for the row, holding its write lock.
         for (int i = 0; i < 6000; ++i) {
-          run(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND locktype = 'transactionid'"));
+          // Waits of this database's connections only: other suites share the server.
+          run(QStringLiteral(
+              "SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND locktype = 'transactionid' AND pid IN "
+              "(SELECT pid FROM pg_stat_activity WHERE datname = current_database())"));
           if (q.next() && q.value(0).toInt() > 0) break;
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -245,10 +248,12 @@ TEST_F(ServerBatch, AStationWaitsForAChildAnotherStationIsStoringAndNumbersItsRe
       RawDb look(database.alias());
       for (int i = 0; i < 1000 && !waitSeen; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        waitSeen = look.value(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")).toInt() == 1 &&
-                   look.value(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND locktype = "
-                                             "'advisory' AND objsubid = 2"))
-                           .toInt() == 1;
+        // Only this database's locks: other suites share the test server.
+        const QString ours = QStringLiteral(
+            "SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND database = "
+            "(SELECT oid FROM pg_database WHERE datname = current_database())");
+        waitSeen = look.value(ours).toInt() == 1 &&
+                   look.value(ours + QStringLiteral(" AND locktype = 'advisory' AND objsubid = 2")).toInt() == 1;
       }
       station.commitTransaction();
     } catch (const DbError& e) {
