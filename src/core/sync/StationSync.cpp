@@ -32,20 +32,20 @@ struct SentResult {
   int serverNr = 0;
 };
 
-QString selectList(const QStringList& fields, const QString& prefix) {
-  QStringList parts;
-  for (const QString& f : fields) parts << prefix + f;
-  return parts.join(QStringLiteral(", "));
+// The results of a system's table the station has not recorded as sent.
+QString unsentRows(const QString& table) {
+  return QStringLiteral(
+             "FROM %1 r WHERE NOT EXISTS (SELECT 1 FROM sent s WHERE s.System = '%1' AND s.Id = r.Id "
+             "AND s.Nr = r.Nr)")
+      .arg(table);
 }
 
 std::vector<StationResult> waitingResults(DbConnection& db) {
   std::vector<StationResult> out;
   for (screening::System system : screening::kSystems) {
     const QString table = QLatin1String(screening::describe(system).table);
-    db.forEachRow(QStringLiteral("SELECT r.Id, r.Nr FROM %1 r WHERE NOT EXISTS (SELECT 1 FROM sent s WHERE "
-                                 "s.System = '%1' AND s.Id = r.Id AND s.Nr = r.Nr) ORDER BY r.Id, r.Nr")
-                      .arg(table),
-                  {}, [&](const QVariantList& row) {
+    db.forEachRow(QStringLiteral("SELECT r.Id, r.Nr %1 ORDER BY r.Id, r.Nr").arg(unsentRows(table)), {},
+                  [&](const QVariantList& row) {
                     out.push_back({system, row.value(0).toString(), row.value(1).toInt()});
                   });
   }
@@ -55,7 +55,7 @@ std::vector<StationResult> waitingResults(DbConnection& db) {
 std::optional<TPerson> stationPerson(DbConnection& db, const QString& id) {
   const QStringList& fields = schema::person().fields;
   const QList<QVariantList> rows =
-      db.select(QStringLiteral("SELECT %1 FROM person WHERE Id = ?").arg(selectList(fields, {})), {id});
+      db.select(QStringLiteral("SELECT %1 FROM person WHERE Id = ?").arg(fields.join(QStringLiteral(", "))), {id});
   if (rows.isEmpty()) return std::nullopt;
   TPerson p;
   for (qsizetype i = 0; i < fields.size(); ++i) stored::setPersonField(p, fields[i], rows.first().value(i));
@@ -67,7 +67,8 @@ std::optional<Record> stationRecord(DbConnection& db, const QString& table, cons
                                     QStringList* values) {
   const QStringList& fields = schema::results(screening::systemOfRecord<Record>).fields;
   const QList<QVariantList> rows = db.select(
-      QStringLiteral("SELECT %1 FROM %2 WHERE Id = ? AND Nr = ?").arg(selectList(fields, {}), table), {id, nr});
+      QStringLiteral("SELECT %1 FROM %2 WHERE Id = ? AND Nr = ?").arg(fields.join(QStringLiteral(", ")), table),
+      {id, nr});
   if (rows.isEmpty()) return std::nullopt;
   Record r;
   for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -160,7 +161,16 @@ void recordSent(DbConnection& station, const std::vector<SentResult>& sent) {
 
 }  // namespace
 
-int resultsWaitingToSend(TDM& station) { return static_cast<int>(waitingResults(station.connection()).size()); }
+int resultsWaitingToSend(TDM& station) {
+  qint64 waiting = 0;
+  for (screening::System system : screening::kSystems)
+    waiting +=
+        station.connection()
+            .selectValue(
+                QStringLiteral("SELECT COUNT(*) %1").arg(unsentRows(QLatin1String(screening::describe(system).table))))
+            .toLongLong();
+  return static_cast<int>(waiting);
+}
 
 SyncCounts sendStationResults(TDM& station, TDM& server, const SyncHooks& hooks, int groupSize) {
   DbConnection& from = station.connection();
