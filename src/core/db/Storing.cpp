@@ -3,21 +3,18 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMutex>
-#include <QSysInfo>
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <utility>
 
 #include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
-#include "db/StoredFindings.h"
+#include "db/StoreRows.h"
 #include "db/StoredRecords.h"
 #include "db/TDM.h"
 #include "db/WriteUnit.h"
 #include "results/FileStamp.h"
-#include "results/RecordFields.h"
 #include "results/ScreeningSystem.h"
 
 namespace {
@@ -34,78 +31,19 @@ struct PersonRow {
   TPerson stored;         // the person as stored: names, and the fields the report pages decode
 };
 
-bool isCounter(const char* field) {
-  for (const screening::System s : screening::kSystems)
-    if (qstrcmp(screening::describe(s).counter, field) == 0) return true;
-  return false;
-}
-
-// A text field of the person by its name; empty for any other name.
-QString textField(const TPerson& p, const QString& name) {
-  for (const RecordField<TPerson>& f : recordFields<TPerson>()) {
-    const auto* text = std::get_if<QString TPerson::*>(&f.member);
-    if (text != nullptr && name == QLatin1String(f.name)) return p.**text;
-  }
-  return {};
-}
-
-// The statements of the person row, made once from its fields: the lookup
-// reads the counters, then the fields the report pages decode; the insert
-// writes every field with the counters at 0, then the case-folded copies.
-struct PersonStatements {
-  QStringList read;  // the decoded fields, after the counters
-  QString select;
-  QString insert;
-
-  PersonStatements() {
-    QStringList counters, columns;
-    for (const screening::System s : screening::kSystems) counters << QLatin1String(screening::describe(s).counter);
-    for (const RecordField<TPerson>& f : recordFields<TPerson>()) {
-      columns << QLatin1String(f.name);
-      if (qstrcmp(f.name, "Id") != 0 && !isCounter(f.name)) read << QLatin1String(f.name);
-    }
-    const TableDef& person = schema::person();
-    for (const QString& f : person.fields)
-      if (person.foldColumns.contains(f)) columns << person.foldColumns.value(f);
-    select = QStringLiteral("SELECT %1, %2 FROM person WHERE Id = ?")
-                 .arg(counters.join(QStringLiteral(", ")), read.join(QStringLiteral(", ")));
-    insert = QStringLiteral("INSERT INTO person (%1) VALUES (%2)")
-                 .arg(columns.join(QStringLiteral(", ")),
-                      QStringLiteral("?, ").repeated(columns.size() - 1) + QStringLiteral("?"));
-  }
-};
-
 PersonRow findOrInsertPerson(DbConnection& db, const TPerson& p) {
-  static const PersonStatements statements;
-  constexpr qsizetype kCounters = std::size(screening::kSystems);
-  const QList<QVariantList> rows = db.select(statements.select, {p.Id});
+  static const QString select = QStringLiteral("SELECT %1 FROM person WHERE Id = ?")
+                                    .arg(storerows::personReadColumns().join(QStringLiteral(", ")));
+  static const QString insert = storerows::insertStatement(QStringLiteral("person"), storerows::personColumns());
+  const QList<QVariantList> rows = db.select(select, {p.Id});
   if (!rows.isEmpty()) {
-    const QVariantList& r = rows.first();
-    PersonRow found{false, r.mid(0, kCounters), {}};
-    found.stored.Id = p.Id;
-    for (qsizetype i = 0; i < statements.read.size(); ++i)
-      stored::setPersonField(found.stored, statements.read[i], r.value(kCounters + i));
+    PersonRow found;
+    found.stored = storerows::personFromRead(p.Id, rows.first(), &found.counters);
     return found;
   }
-  QVariantList values;
-  forEachField(p, [&](const char* name, const auto& value) {
-    if (isCounter(name))
-      values << 0;
-    else if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QString>)
-      values << textValue(value);
-    else
-      values << value;
-  });
-  const TableDef& person = schema::person();
-  for (const QString& f : person.fields)
-    if (person.foldColumns.contains(f)) values << textValue(schema::fold(textField(p, f)));
-  db.execute(statements.insert, values);
-  return {true, QVariantList(kCounters, 0), p};
+  db.execute(insert, storerows::personValues(p));
+  return {true, QVariantList(std::size(screening::kSystems), 0), p};
 }
-
-// How far a copy's modification time may lie from the original's: copying
-// through FAT, a zip or a network share rounds it to 2 s.
-constexpr qint64 kCopyTimeSlackMs = 2000;
 
 // A match in the journal: the stored result of the same file.
 struct JournalMatch {
@@ -129,8 +67,8 @@ std::optional<JournalMatch> storedBefore(DbConnection& db, const QString& table,
   const QDateTime modified = QDateTime::fromString(o.modified, Qt::ISODateWithMs);
   if (modified.isValid()) {
     const qint64 ms = modified.toMSecsSinceEpoch();
-    earliest = utcIsoText(ms - kCopyTimeSlackMs);
-    latest = utcIsoText(ms + kCopyTimeSlackMs);
+    earliest = utcIsoText(ms - storerows::kCopyTimeSlackMs);
+    latest = utcIsoText(ms + storerows::kCopyTimeSlackMs);
   }
   const QList<QVariantList> rows = db.select(
       QStringLiteral(
@@ -147,48 +85,18 @@ std::optional<JournalMatch> storedBefore(DbConnection& db, const QString& table,
                       r.value(3).toString() == o.name && r.value(4).toString() == o.folder};
 }
 
-// Names the difference when a file's person was stored under other names
-// (the Id takes only the initials and the PESEL).
-QString mixupText(const TPerson& file, const PersonRow& stored) {
-  const TPerson& s = stored.stored;
-  if (stored.added || (file.Imie == s.Imie && file.Nazwisko == s.Nazwisko)) return {};
-  return QStringLiteral("w pliku: %1 %2; w bazie: %3 %4").arg(file.Imie, file.Nazwisko, s.Imie, s.Nazwisko);
-}
-
-const QString& computerName() {
-  static const QString name = QSysInfo::machineHostName();
-  return name;
-}
-
 void addJournalRow(DbConnection& db, const QString& table, const FileOrigin& o, const QString& id, int nr,
                    const QString& mixup) {
-  db.execute(QStringLiteral("INSERT INTO journal (Plik, Folder, Rozmiar, Zmieniony, SHA256, System, Id, Nr, "
-                            "Zaimportowano, Komputer, Linia, Pomylka, Usuniety) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-             {textValue(o.name), textValue(o.folder), o.size, textValue(o.modified), textValue(o.sha256), table, id, nr,
-              o.importedAt.isEmpty() ? utcIsoText(QDateTime::currentMSecsSinceEpoch()) : o.importedAt,
-              textValue(o.computer.isEmpty() ? computerName() : o.computer), textValue(o.firstLine), textValue(mixup)});
-}
-
-// The next number of a counter as stored: an empty or unreadable counter is
-// an error, a negative one counts from 0.
-int nextNumber(const QVariant& stored, const char* counter) {
-  const std::optional<qlonglong> n = wholeNumber(stored);
-  if (!n || *n > std::numeric_limits<qint32>::max() || *n < std::numeric_limits<qint32>::min())
-    throw DbError(QStringLiteral("Licznik wyników %1 osoby nie jest liczbą.").arg(QLatin1String(counter)));
-  if (*n == std::numeric_limits<qint32>::max())
-    throw DbError(QStringLiteral("Licznik wyników %1 osoby osiągnął największą wartość.").arg(QLatin1String(counter)));
-  return static_cast<int>(std::max<qlonglong>(*n, 0) + 1);
+  static const QString insert = storerows::insertStatement(QStringLiteral("journal"), storerows::journalColumns());
+  db.execute(insert, storerows::journalValues(table, o, id, nr, mixup));
 }
 
 // The number of the person's new result: past the counter, and past every
 // result stored under the Id (one left by a person whose row was deleted
 // without it), so no stray row refuses the store.
 int newNumber(DbConnection& db, const QString& table, const QString& id, const QVariant& stored, const char* counter) {
-  const int number = nextNumber(stored, counter);
   const QVariant highest = db.selectValue(QStringLiteral("SELECT MAX(Nr) FROM %1 WHERE Id = ?").arg(table), {id});
-  if (highest.isNull() || highest.toLongLong() < number) return number;
-  return nextNumber(highest, counter);
+  return storerows::newNumber(stored, highest, counter);
 }
 
 // How often a store of its own is tried when the server keeps undoing it.
@@ -199,9 +107,7 @@ bool fail(const QString& reason, QString* error) {
   return false;
 }
 
-// Appends a result row: the person's Id, the new number as Nr, every other
-// field of the record under its own name, and its finding as the report page
-// of the stored person shows it.
+// Appends a result row of the record (StoreRows.h).
 template <typename Result>
 class ResultInsert {
  public:
@@ -215,31 +121,14 @@ class ResultInsert {
     {
       const QMutexLocker locker(&mutex);
       auto it = statements.constFind(table_);
-      if (it == statements.cend()) it = statements.insert(table_, statement(table_));
+      if (it == statements.cend())
+        it = statements.insert(table_, storerows::insertStatement(table_, storerows::resultColumns<Result>()));
       sql = *it;
     }
-    QVariantList values{id, nr};
-    forEachField(record_, [&](const char* name, const auto& value) {
-      if (qstrcmp(name, "Nr") != 0) values << columnValue(value);
-    });
-    values << static_cast<int>(findings::judge(stored, record_));
-    db.execute(sql, values);
+    db.execute(sql, storerows::resultValues(record_, id, nr, stored));
   }
 
  private:
-  static QString statement(const QString& table) {
-    QStringList columns{QStringLiteral("Id"), QStringLiteral("Nr")};
-    forEachField(Result{}, [&](const char* name, const auto&) {
-      if (qstrcmp(name, "Nr") != 0) columns << QLatin1String(name);
-    });
-    columns << QStringLiteral("Wniosek");
-    const QString marks = QStringLiteral("?, ").repeated(columns.size() - 1) + QStringLiteral("?");
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QStringLiteral(", ")), marks);
-  }
-  static QVariant columnValue(const QString& text) { return textValue(text); }
-  static QVariant columnValue(std::int32_t number) { return number; }
-  static QVariant columnValue(float number) { return static_cast<double>(number); }
-
   QString table_;
   const Result& record_;
 };
@@ -291,7 +180,7 @@ bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter
       db.execute(QStringLiteral("UPDATE person SET %1 = ? WHERE Id = ?").arg(QLatin1String(counter)), {number, id});
       insert(db, row.stored, id, number);
       if (origin != nullptr) {
-        done.mixup = mixupText(person, row);
+        done.mixup = row.added ? QString() : storerows::mixupText(person, row.stored);
         addJournalRow(db, table, *origin, id, number, done.mixup);
       }
       scope.commit();
