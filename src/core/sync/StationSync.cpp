@@ -5,6 +5,7 @@
 #include <QHash>
 #include <algorithm>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "db/DbConnection.h"
@@ -15,15 +16,10 @@
 #include "db/TDM.h"
 #include "results/FileStamp.h"
 #include "results/ScreeningSystem.h"
+#include "sync/GroupMerge.h"
+#include "sync/OutgoingResult.h"
 
 namespace {
-
-// One result of the station: its system and key.
-struct StationResult {
-  screening::System system;
-  QString id;
-  int nr = 0;
-};
 
 // Where the server keeps a result the station sent.
 struct SentResult {
@@ -63,12 +59,12 @@ std::optional<TPerson> stationPerson(DbConnection& db, const QString& id) {
 }
 
 template <class Record>
-std::optional<Record> stationRecord(DbConnection& db, const QString& table, const QString& id, int nr,
-                                    QStringList* values) {
-  const QStringList& fields = schema::results(screening::systemOfRecord<Record>).fields;
+std::optional<Record> stationRecord(DbConnection& db, const StationResult& key, QStringList* values) {
+  const QString table = QLatin1String(screening::describe(key.system).table);
+  const QStringList& fields = schema::results(key.system).fields;
   const QList<QVariantList> rows = db.select(
       QStringLiteral("SELECT %1 FROM %2 WHERE Id = ? AND Nr = ?").arg(fields.join(QStringLiteral(", ")), table),
-      {id, nr});
+      {key.id, key.nr});
   if (rows.isEmpty()) return std::nullopt;
   Record r;
   for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -84,11 +80,12 @@ std::optional<Record> stationRecord(DbConnection& db, const QString& table, cons
 // The journal row of the file the result came from; for a result stored
 // before the journal was kept, an origin made of the result's own content,
 // so that it too reaches the server once.
-FileOrigin originOf(DbConnection& db, const QString& table, const QString& id, int nr, const QStringList& values) {
+FileOrigin originOf(DbConnection& db, const StationResult& key, const QStringList& values) {
+  const QString table = QLatin1String(screening::describe(key.system).table);
   const QList<QVariantList> rows = db.select(
       QStringLiteral("SELECT Plik, Folder, Rozmiar, Zmieniony, SHA256, Linia, Zaimportowano, Komputer FROM journal "
                      "WHERE System = ? AND Id = ? AND Nr = ? AND Usuniety = 0 ORDER BY Lp LIMIT 1"),
-      {table, id, nr});
+      {table, key.id, key.nr});
   FileOrigin o;
   if (!rows.isEmpty()) {
     const QVariantList& r = rows.first();
@@ -103,41 +100,104 @@ FileOrigin originOf(DbConnection& db, const QString& table, const QString& id, i
     return o;
   }
   const QByteArray content =
-      (table + QLatin1Char('\n') + id + QLatin1Char('\n') + values.join(QLatin1Char('\n'))).toUtf8();
+      (table + QLatin1Char('\n') + key.id + QLatin1Char('\n') + values.join(QLatin1Char('\n'))).toUtf8();
   o.sha256 = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex());
   return o;
 }
 
 template <class Record>
-bool sendOne(DbConnection& station, TDM& server, const StationResult& r, TPerson person, StoreReceipt* receipt,
-             QString* error) {
-  const QString table = QLatin1String(screening::describe(r.system).table);
+bool readRecord(DbConnection& db, OutgoingResult& out) {
   QStringList values;
-  const std::optional<Record> record = stationRecord<Record>(station, table, r.id, r.nr, &values);
-  if (!record) {
-    *error = QStringLiteral("wynik usunięto w trakcie wysyłania");
-    return false;
-  }
-  const FileOrigin origin = originOf(station, table, r.id, r.nr, values);
-  if constexpr (std::is_same_v<Record, TAudimo>)
-    return storeAudimo(server, person, *record, error, &origin, receipt);
-  else if constexpr (std::is_same_v<Record, TVisimo>)
-    return storeVisimo(server, person, *record, error, &origin, receipt);
-  else
-    return storeFonimo(server, person, *record, error, &origin, receipt);
+  std::optional<Record> record = stationRecord<Record>(db, out.station, &values);
+  if (!record) return false;
+  out.origin = originOf(db, out.station, values);
+  out.record = std::move(*record);
+  return true;
 }
 
-bool sendResult(DbConnection& station, TDM& server, const StationResult& r, const TPerson& person,
-                StoreReceipt* receipt, QString* error) {
-  switch (r.system) {
-    case screening::System::Hearing:
-      return sendOne<TAudimo>(station, server, r, person, receipt, error);
-    case screening::System::Vision:
-      return sendOne<TVisimo>(station, server, r, person, receipt, error);
-    case screening::System::Speech:
-      return sendOne<TFonimo>(station, server, r, person, receipt, error);
+// The result with its person and origin, as the station keeps them; the
+// reason it cannot be sent otherwise.
+std::optional<OutgoingResult> readOutgoing(DbConnection& db, const StationResult& key,
+                                           QHash<QString, std::optional<TPerson>>& persons, QString* refusal) {
+  auto person = persons.find(key.id);
+  if (person == persons.end()) person = persons.insert(key.id, stationPerson(db, key.id));
+  if (!person->has_value()) {
+    *refusal = QStringLiteral("brak osoby tego wyniku");
+    return std::nullopt;
   }
-  return false;
+  OutgoingResult out{key, **person, {}, {}};
+  bool found = false;
+  switch (key.system) {
+    case screening::System::Hearing:
+      found = readRecord<TAudimo>(db, out);
+      break;
+    case screening::System::Vision:
+      found = readRecord<TVisimo>(db, out);
+      break;
+    case screening::System::Speech:
+      found = readRecord<TFonimo>(db, out);
+      break;
+  }
+  if (!found) {
+    *refusal = QStringLiteral("wynik usunięto w trakcie wysyłania");
+    return std::nullopt;
+  }
+  return out;
+}
+
+// A result stored on the server the way an import stores it: a savepoint of
+// its own, so that one the server refuses leaves the others of its group.
+ResultOutcome storeOne(TDM& server, const OutgoingResult& r) {
+  TPerson person = r.person;
+  StoreReceipt receipt;
+  QString error;
+  const bool stored = std::visit(
+      [&](const auto& record) {
+        using Record = std::decay_t<decltype(record)>;
+        if constexpr (std::is_same_v<Record, TAudimo>)
+          return storeAudimo(server, person, record, &error, &r.origin, &receipt);
+        else if constexpr (std::is_same_v<Record, TVisimo>)
+          return storeVisimo(server, person, record, &error, &r.origin, &receipt);
+        else
+          return storeFonimo(server, person, record, &error, &r.origin, &receipt);
+      },
+      r.record);
+  if (!stored) return {ResultOutcome::Kind::Refused, {}, 0, error};
+  return {receipt.alreadyStored ? ResultOutcome::Kind::AlreadyThere : ResultOutcome::Kind::Sent,
+          receipt.id,
+          receipt.nr,
+          {}};
+}
+
+// The group on the server under its write lock, held alone: its look-ups
+// of what the server keeps and its writes see every other station's whole
+// groups. Merged in a few set statements; when one of them fails (a value
+// the server refuses), the group is stored again one result at a time, so
+// that only the refused results stay behind.
+std::vector<ResultOutcome> storeGroup(TDM& server, const std::vector<OutgoingResult>& group) {
+  std::vector<ResultOutcome> outcomes;
+  server.beginTransaction(dialect::WriteLock::Exclusive);
+  try {
+    outcomes = mergeGroup(server.connection(), group);
+    server.commitTransaction();
+    return outcomes;
+  } catch (const DbError&) {
+    if (server.inTransaction()) server.rollbackTransaction();
+  }
+  outcomes.clear();
+  server.beginTransaction(dialect::WriteLock::Exclusive);
+  try {
+    for (const OutgoingResult& r : group) outcomes.push_back(storeOne(server, r));
+    server.commitTransaction();
+  } catch (...) {
+    if (server.inTransaction()) server.rollbackTransaction();
+    throw;
+  }
+  return outcomes;
+}
+
+QString nameOf(const StationResult& r) {
+  return QStringLiteral("%1 %2/%3").arg(QLatin1String(screening::describe(r.system).key), r.id).arg(r.nr);
 }
 
 // Recorded in one transaction of the station's; again for a result already
@@ -147,11 +207,15 @@ void recordSent(DbConnection& station, const std::vector<SentResult>& sent) {
   const QString now = utcIsoText(QDateTime::currentMSecsSinceEpoch());
   station.begin();
   try {
-    for (const SentResult& s : sent)
+    for (const SentResult& s : sent) {
+      // Only while the result is still there: a row left for a result
+      // deleted meanwhile would pass over the next result under its Id and Nr.
+      const QString table = QLatin1String(screening::describe(s.station.system).table);
       station.execute(QStringLiteral("INSERT OR REPLACE INTO sent (System, Id, Nr, ServerId, ServerNr, Wyslano) "
-                                     "VALUES (?, ?, ?, ?, ?, ?)"),
-                      {QLatin1String(screening::describe(s.station.system).table), s.station.id, s.station.nr,
-                       s.serverId, s.serverNr, now});
+                                     "SELECT ?, ?, ?, ?, ?, ? WHERE EXISTS (SELECT 1 FROM %1 WHERE Id = ? AND Nr = ?)")
+                          .arg(table),
+                      {table, s.station.id, s.station.nr, s.serverId, s.serverNr, now, s.station.id, s.station.nr});
+    }
     station.commit();
   } catch (...) {
     if (station.inTransaction()) station.rollback();
@@ -189,33 +253,26 @@ SyncCounts sendStationResults(TDM& station, TDM& server, const SyncHooks& hooks,
     int stored = 0, found = 0;
     QStringList refused;
     QHash<QString, std::optional<TPerson>> persons;
-    // One writer at a time on the server for a group: its look-ups of what
-    // the server holds and its stores see every other station's whole groups.
-    server.beginTransaction(dialect::WriteLock::Exclusive);
-    try {
-      for (int i = start; i < end; ++i) {
-        const StationResult& r = waiting[static_cast<size_t>(i)];
-        auto person = persons.find(r.id);
-        if (person == persons.end()) person = persons.insert(r.id, stationPerson(from, r.id));
-        const QString name =
-            QStringLiteral("%1 %2/%3").arg(QLatin1String(screening::describe(r.system).key), r.id).arg(r.nr);
-        if (!person->has_value()) {
-          refused << name + QStringLiteral(": brak osoby tego wyniku");
-          continue;
-        }
-        StoreReceipt receipt;
-        QString error;
-        if (!sendResult(from, server, r, **person, &receipt, &error)) {
-          refused << name + QStringLiteral(": ") + error;
-          continue;
-        }
-        (receipt.alreadyStored ? found : stored) += 1;
-        sent.push_back({r, receipt.id, receipt.nr});
+    std::vector<OutgoingResult> group;
+    group.reserve(static_cast<size_t>(end - start));
+    for (int i = start; i < end; ++i) {
+      const StationResult& key = waiting[static_cast<size_t>(i)];
+      QString refusal;
+      if (std::optional<OutgoingResult> r = readOutgoing(from, key, persons, &refusal))
+        group.push_back(std::move(*r));
+      else
+        refused << nameOf(key) + QStringLiteral(": ") + refusal;
+    }
+    const std::vector<ResultOutcome> outcomes =
+        group.empty() ? std::vector<ResultOutcome>{} : storeGroup(server, group);
+    for (size_t k = 0; k < group.size(); ++k) {
+      const ResultOutcome& o = outcomes[k];
+      if (o.kind == ResultOutcome::Kind::Refused) {
+        refused << nameOf(group[k].station) + QStringLiteral(": ") + o.reason;
+        continue;
       }
-      server.commitTransaction();
-    } catch (...) {
-      if (server.inTransaction()) server.rollbackTransaction();
-      throw;
+      (o.kind == ResultOutcome::Kind::AlreadyThere ? found : stored) += 1;
+      sent.push_back({group[k].station, o.serverId, o.serverNr});
     }
     recordSent(from, sent);
     counts.sent += stored;

@@ -50,6 +50,31 @@ class StationSync : public ::testing::Test {
     ASSERT_EQ(counts.imported, children.size());
   }
 
+  // Imports result files of `fileLines` into `dm`, from a folder of their own.
+  void importLines(TDM& dm, const char* name, const QStringList& fileLines) {
+    const QString folder = env.makeDir(QLatin1String(name) + QStringLiteral("-%1").arg(++folders_));
+    QStringList paths;
+    for (qsizetype i = 0; i < fileLines.size(); ++i) {
+      paths << folder + QStringLiteral("/%1.txt").arg(i);
+      lines::writeResultFile(paths.last(), fileLines[i]);
+    }
+    const BatchCounts counts = importBatch(dm, paths);
+    ASSERT_EQ(counts.imported, fileLines.size());
+  }
+
+  // Every row of the tables a store writes, but for where and when a file
+  // was imported.
+  static QList<QVariantList> storedRows(const QString& alias) {
+    RawDb db(alias);
+    QList<QVariantList> out;
+    for (const char* sql : {"SELECT * FROM person ORDER BY Id", "SELECT * FROM audimo ORDER BY Id, Nr",
+                            "SELECT * FROM visimo ORDER BY Id, Nr", "SELECT * FROM fonimo ORDER BY Id, Nr",
+                            "SELECT System, Id, Nr, SHA256, Rozmiar, Zmieniony, Linia, Pomylka, Usuniety FROM journal "
+                            "ORDER BY System, Id, Nr"})
+      out << db.rows(QString::fromLatin1(sql));
+    return out;
+  }
+
   // The server's results by what they hold: Id, day and the line's pid.
   QStringList serverResults() {
     QStringList out;
@@ -172,6 +197,107 @@ TEST_F(StationSync, AResultTakingTheIdAndNrOfADeletedOneIsSent) {
   EXPECT_EQ(sendStationResults(*a, *server).sent, 1);
   EXPECT_EQ(serverResults(),
             (QStringList{id + QStringLiteral("/1 pid 101 2005-03-07"), id + QStringLiteral("/2 pid 105 2005-04-01")}));
+}
+
+// A group is merged on the server in a few statements, and what they store
+// is what an import of the same files there stores: the same persons
+// (found, added, or named otherwise on the server), numbers past the
+// counters and past stray results, findings, counters and journal rows.
+TEST_F(StationSync, AGroupIsMergedInAFewStatementsAsAnImportWouldStoreIt) {
+  EngineDatabase reference{TestEngine::PostgreSQL, env.root()};
+  ASSERT_TRUE(reference.available());
+  auto referenceDm = std::make_unique<TDM>(reference.alias(), 2000);
+  const QString mk = QStringLiteral("Mikołaj"), kr = QStringLiteral("Kręcki");
+  // The same state on both servers: child 1 with its counter at 5, a stray
+  // result of child 2 numbered 9 whose person was deleted, child 3 stored
+  // under other names with the same initials.
+  for (const QString& alias : {database.alias(), reference.alias()}) {
+    TDM dm(alias, 2000);
+    importLines(dm, "before",
+                {lines::hearing(mk, kr, pesel(1), 60), lines::hearing(mk, kr, pesel(2), 61),
+                 lines::vision(QStringLiteral("Maja"), QStringLiteral("Kos"), pesel(3), 62)});
+    RawDb db(alias);
+    db.run(QStringLiteral("UPDATE person SET S = 5 WHERE Id = ?"), {QStringLiteral("MK") + pesel(1)});
+    db.run(QStringLiteral("UPDATE audimo SET Nr = 9 WHERE Id = ?"), {QStringLiteral("MK") + pesel(2)});
+    db.run(QStringLiteral("UPDATE journal SET Nr = 9 WHERE Id = ?"), {QStringLiteral("MK") + pesel(2)});
+    db.run(QStringLiteral("DELETE FROM person WHERE Id = ?"), {QStringLiteral("MK") + pesel(2)});
+  }
+  QStringList files;
+  for (int child = 1; child <= 12; ++child) {
+    files << lines::hearing(mk, kr, pesel(child), 100 + child) << lines::vision(mk, kr, pesel(child), 100 + child)
+          << lines::speech(mk, kr, pesel(child), 100 + child);
+    if (child <= 4) files << lines::hearing(mk, kr, pesel(child), 130 + child);
+  }
+  files << lines::hearing(mk, kr, pesel(1), 60);  // the server's own file: there already
+  const auto a = std::make_unique<TDM>(env.root() + QStringLiteral("/a.sqlite"));
+  importLines(*a, "a", files);
+  importLines(*referenceDm, "reference", files);
+
+  const quint64 before = server->connection().statementsRun();
+  const SyncCounts counts = sendStationResults(*a, *server);
+  EXPECT_EQ(counts.sent, 40);
+  EXPECT_EQ(counts.alreadyThere, 1);
+  EXPECT_TRUE(counts.refused.isEmpty()) << counts.refused.join(QLatin1Char('\n')).toStdString();
+  // Stored one by one, 40 results would take some 400 statements.
+  EXPECT_LT(server->connection().statementsRun() - before, 25u);
+
+  EXPECT_EQ(storedRows(database.alias()), storedRows(reference.alias()));
+  EXPECT_EQ(RawDb(database.alias()).value(QStringLiteral("SELECT COUNT(*) FROM journal WHERE Pomylka <> ''")).toInt(),
+            4);  // child 3's four results
+  EXPECT_EQ(resultsWaitingToSend(*a), 0);
+}
+
+// Results of one group that are the same examination are stored once, as
+// the journal would find the second after the first.
+TEST_F(StationSync, TheSameExaminationTwiceInOneGroupIsStoredOnce) {
+  const auto a = station("a", {1, 2});
+  const QString one = QStringLiteral("ŁŻ") + pesel(1);
+  {
+    // Kept before the journal was: known by content alone, and child 1's twice.
+    RawDb db(a->databasePath());
+    db.run(QStringLiteral("DELETE FROM journal"));
+    db.run(QStringLiteral("CREATE TEMP TABLE copy AS SELECT * FROM audimo WHERE Id = ?"), {one});
+    db.run(QStringLiteral("UPDATE copy SET Nr = 2"));
+    db.run(QStringLiteral("INSERT INTO audimo SELECT * FROM copy"));
+  }
+  ASSERT_EQ(resultsWaitingToSend(*a), 3);
+  const SyncCounts counts = sendStationResults(*a, *server);
+  EXPECT_EQ(counts.sent, 2);
+  EXPECT_EQ(counts.alreadyThere, 1);
+  EXPECT_EQ(serverCount("audimo"), 2);
+  EXPECT_EQ(resultsWaitingToSend(*a), 0);
+  EXPECT_EQ(RawDb(a->databasePath())
+                .rows(QStringLiteral("SELECT Nr, ServerId, ServerNr FROM sent WHERE Id = ? ORDER BY Nr"), {one}),
+            (QList<QVariantList>{{1, one, 1}, {2, one, 1}}));
+}
+
+// A value the server refuses fails the group's merge; the group is then
+// stored one result at a time, and only the refused result stays waiting.
+TEST_F(StationSync, AResultTheServerRefusesStaysWaitingAndTheOthersGo) {
+  const auto a = station("a", {1, 2, 3});
+  const QString refusedId = QStringLiteral("ŁŻ") + pesel(2);
+  RawDb db(database.alias());
+  db.run(QStringLiteral("CREATE FUNCTION refuse_one() RETURNS trigger LANGUAGE plpgsql AS "
+                        "'BEGIN IF NEW.Id = ''%1'' THEN RAISE EXCEPTION ''refused here''; END IF; RETURN NEW; END'")
+             .arg(refusedId));
+  db.run(
+      QStringLiteral("CREATE TRIGGER refuse_one BEFORE INSERT ON audimo FOR EACH ROW EXECUTE FUNCTION refuse_one()"));
+  const SyncCounts counts = sendStationResults(*a, *server);
+  EXPECT_EQ(counts.sent, 2);
+  ASSERT_EQ(counts.refused.size(), 1);
+  EXPECT_TRUE(counts.refused.first().startsWith(QStringLiteral("hearing ") + refusedId + QStringLiteral("/1: ")))
+      << counts.refused.first().toStdString();
+  EXPECT_TRUE(counts.refused.first().contains(QStringLiteral("refused here")));
+  EXPECT_EQ(resultsWaitingToSend(*a), 1);
+  // Nothing of the refused result is left on the server: no person, no journal row.
+  EXPECT_EQ(serverCount("person"), 2);
+  EXPECT_EQ(serverCount("journal"), 2);
+
+  db.run(QStringLiteral("DROP TRIGGER refuse_one ON audimo"));
+  const SyncCounts again = sendStationResults(*a, *server);
+  EXPECT_EQ(again.sent, 1);
+  EXPECT_EQ(resultsWaitingToSend(*a), 0);
+  EXPECT_EQ(serverCount("audimo"), 3);
 }
 
 TEST_F(StationSync, OnlyAFileSendsAndOnlyToAServer) {

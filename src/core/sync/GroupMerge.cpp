@@ -1,0 +1,294 @@
+#include "sync/GroupMerge.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <optional>
+
+#include "db/DbConnection.h"
+#include "db/DbError.h"
+#include "db/StoreRows.h"
+#include "results/FileStamp.h"
+
+namespace {
+
+// A statement's bound values are kept well below what the server takes
+// (65,535 parameters) and what its driver writes into one text comfortably.
+constexpr int kMostValuesPerStatement = 20000;
+
+int rowsPerStatement(qsizetype columns) {
+  return std::max(1, kMostValuesPerStatement / static_cast<int>(std::max<qsizetype>(1, columns)));
+}
+
+QString tableOf(screening::System s) { return QLatin1String(screening::describe(s).table); }
+
+QString dayOf(const OutgoingResult& r) {
+  return std::visit([](const auto& record) { return record.DataBad; }, r.record);
+}
+
+// "(?, ?), (?, ?)": `rows` rows of `row`.
+QString rowsOf(const QString& row, int rows) {
+  QStringList all;
+  all.reserve(rows);
+  for (int i = 0; i < rows; ++i) all << row;
+  return all.join(QStringLiteral(", "));
+}
+
+QString marks(int count) { return QStringLiteral("?, ").repeated(count - 1) + QStringLiteral("?"); }
+
+// The modification times a copy of the file may have: within the slack a
+// copy rounds to. Empty when the time cannot be read (the day alone decides).
+struct CopyWindow {
+  QString earliest, latest;
+};
+
+CopyWindow copyWindow(const QString& modified) {
+  const QDateTime time = QDateTime::fromString(modified, Qt::ISODateWithMs);
+  if (!time.isValid()) return {};
+  const qint64 ms = time.toMSecsSinceEpoch();
+  return {utcIsoText(ms - storerows::kCopyTimeSlackMs), utcIsoText(ms + storerows::kCopyTimeSlackMs)};
+}
+
+struct Place {
+  QString id;
+  int nr = 0;
+};
+
+// For each result with an Id, the result the server already keeps of the
+// same examination (as a store's look-up finds it, a row naming the same
+// file first).
+std::vector<std::optional<Place>> journalMatches(DbConnection& db, const std::vector<OutgoingResult>& group,
+                                                 const std::vector<QString>& ids,
+                                                 const std::vector<CopyWindow>& windows) {
+  std::vector<std::optional<Place>> found(group.size());
+  std::vector<int> asked;
+  QStringList tables;
+  for (size_t k = 0; k < group.size(); ++k) {
+    if (ids[k].isEmpty()) continue;
+    asked.push_back(static_cast<int>(k));
+    const QString table = tableOf(group[k].station.system);
+    if (!tables.contains(table)) tables << table;
+  }
+  if (asked.empty()) return found;
+  QStringList kept;
+  for (const QString& t : tables)
+    kept << QStringLiteral(
+                "(s.sys = '%1' AND EXISTS (SELECT 1 FROM %1 r WHERE r.Id = j.Id AND r.Nr = j.Nr "
+                "AND (r.DataBad = s.day OR (j.Zmieniony >= s.lo AND j.Zmieniony <= s.hi))))")
+                .arg(t);
+  const QString row = QStringLiteral(
+      "(CAST(? AS integer), CAST(? AS text), CAST(? AS text), CAST(? AS text), CAST(? AS bigint), "
+      "CAST(? AS text), CAST(? AS text), CAST(? AS text), CAST(? AS text), CAST(? AS text))");
+  const int perStatement = rowsPerStatement(10);
+  for (size_t from = 0; from < asked.size(); from += static_cast<size_t>(perStatement)) {
+    const int rows = static_cast<int>(std::min(asked.size() - from, static_cast<size_t>(perStatement)));
+    QVariantList values;
+    values.reserve(rows * 10);
+    for (int i = 0; i < rows; ++i) {
+      const int k = asked[from + static_cast<size_t>(i)];
+      const OutgoingResult& r = group[static_cast<size_t>(k)];
+      const CopyWindow& w = windows[static_cast<size_t>(k)];
+      values << k << tableOf(r.station.system) << ids[static_cast<size_t>(k)] << textValue(r.origin.sha256)
+             << r.origin.size << textValue(dayOf(r)) << textValue(w.earliest) << textValue(w.latest)
+             << textValue(r.origin.name) << textValue(r.origin.folder);
+    }
+    const QString sql =
+        QStringLiteral(
+            "WITH s (k, sys, id, sha, size, day, lo, hi, plik, folder) AS (VALUES %1) "
+            "SELECT DISTINCT ON (s.k) s.k, j.Id, j.Nr FROM s JOIN journal j ON j.Id = s.id AND j.SHA256 = s.sha "
+            "AND j.Rozmiar = s.size AND j.System = s.sys AND j.Usuniety = 0 "
+            "WHERE EXISTS (SELECT 1 FROM person p WHERE p.Id = j.Id) AND (%2) "
+            "ORDER BY s.k, CASE WHEN j.Plik = s.plik AND j.Folder = s.folder THEN 0 ELSE 1 END, j.Lp")
+            .arg(rowsOf(row, rows), kept.join(QStringLiteral(" OR ")));
+    db.forEachRow(sql, values, [&](const QVariantList& m) {
+      found[static_cast<size_t>(m.value(0).toInt())] = Place{m.value(1).toString(), m.value(2).toInt()};
+    });
+  }
+  return found;
+}
+
+// A person as the server keeps it, while the group is worked out.
+struct ServerPerson {
+  bool added = false;     // not on the server before this group
+  bool written = false;   // added: its row is among the group's new persons
+  QVariantList counters;  // each system's counter, as stored or as raised by the group
+  bool raised[std::size(screening::kSystems)] = {};
+  TPerson stored;
+};
+
+std::map<QString, ServerPerson> serverPersons(DbConnection& db, const QStringList& ids) {
+  std::map<QString, ServerPerson> persons;
+  const QString columns = storerows::personReadColumns().join(QStringLiteral(", "));
+  const int perStatement = 1000;
+  for (qsizetype from = 0; from < ids.size(); from += perStatement) {
+    const QStringList part = ids.mid(from, perStatement);
+    db.forEachRow(
+        QStringLiteral("SELECT Id, %1 FROM person WHERE Id IN (%2)").arg(columns, marks(static_cast<int>(part.size()))),
+        QVariantList(part.cbegin(), part.cend()), [&](const QVariantList& row) {
+          const QString id = row.value(0).toString();
+          ServerPerson& p = persons[id];
+          p.stored = storerows::personFromRead(id, row.mid(1), &p.counters);
+        });
+  }
+  return persons;
+}
+
+// The highest Nr stored under each Id in each result table of the group.
+QHash<QString, QVariant> highestNumbers(DbConnection& db, const QStringList& tables, const QStringList& ids) {
+  QHash<QString, QVariant> highest;  // "table\nId" -> MAX(Nr)
+  const int perStatement = std::max(1, 1000 / static_cast<int>(tables.size()));
+  for (qsizetype from = 0; from < ids.size(); from += perStatement) {
+    const QStringList part = ids.mid(from, perStatement);
+    QStringList selects;
+    QVariantList values;
+    for (const QString& t : tables) {
+      selects << QStringLiteral("SELECT '%1', Id, MAX(Nr) FROM %1 WHERE Id IN (%2) GROUP BY Id")
+                     .arg(t, marks(static_cast<int>(part.size())));
+      for (const QString& id : part) values << id;
+    }
+    db.forEachRow(selects.join(QStringLiteral(" UNION ALL ")), values, [&](const QVariantList& row) {
+      highest.insert(row.value(0).toString() + QLatin1Char('\n') + row.value(1).toString(), row.value(2));
+    });
+  }
+  return highest;
+}
+
+void insertRows(DbConnection& db, const QString& table, const QStringList& columns,
+                const std::vector<QVariantList>& rows) {
+  const int perStatement = rowsPerStatement(columns.size());
+  for (size_t from = 0; from < rows.size(); from += static_cast<size_t>(perStatement)) {
+    const int count = static_cast<int>(std::min(rows.size() - from, static_cast<size_t>(perStatement)));
+    QVariantList values;
+    values.reserve(count * columns.size());
+    for (int i = 0; i < count; ++i) values << rows[from + static_cast<size_t>(i)];
+    db.execute(storerows::insertStatement(table, columns, count), values);
+  }
+}
+
+void raiseCounters(DbConnection& db, const std::map<QString, ServerPerson>& persons) {
+  for (const screening::System s : screening::kSystems) {
+    const auto place = static_cast<size_t>(s);
+    QVariantList values;
+    for (const auto& [id, p] : persons)
+      if (p.raised[place]) values << id << p.counters.value(static_cast<qsizetype>(place));
+    if (values.isEmpty()) continue;
+    const int perStatement = rowsPerStatement(2);
+    for (qsizetype from = 0; from < values.size(); from += 2 * perStatement) {
+      const QVariantList part = values.mid(from, 2 * perStatement);
+      db.execute(
+          QStringLiteral("UPDATE person SET %1 = v.n FROM (VALUES %2) AS v (id, n) WHERE person.Id = v.id")
+              .arg(QLatin1String(screening::describe(s).counter),
+                   rowsOf(QStringLiteral("(CAST(? AS text), CAST(? AS integer))"), static_cast<int>(part.size() / 2))),
+          part);
+    }
+  }
+}
+
+QString duplicateKey(const OutgoingResult& r, const QString& id) {
+  return tableOf(r.station.system) + QLatin1Char('\n') + id + QLatin1Char('\n') + r.origin.sha256 + QLatin1Char('\n') +
+         QString::number(r.origin.size);
+}
+
+}  // namespace
+
+std::vector<ResultOutcome> mergeGroup(DbConnection& db, const std::vector<OutgoingResult>& group) {
+  std::vector<ResultOutcome> outcomes(group.size());
+  std::vector<QString> ids(group.size());
+  std::vector<CopyWindow> windows(group.size());
+  QStringList distinctIds, tables;
+  for (size_t k = 0; k < group.size(); ++k) {
+    ids[k] = personId(group[k].person);
+    windows[k] = copyWindow(group[k].origin.modified);
+    if (ids[k].isEmpty()) continue;
+    if (!distinctIds.contains(ids[k])) distinctIds << ids[k];
+    const QString table = tableOf(group[k].station.system);
+    if (!tables.contains(table)) tables << table;
+  }
+  if (distinctIds.isEmpty()) {
+    for (ResultOutcome& o : outcomes)
+      o.reason = QStringLiteral("Brak numeru PESEL: nie można utworzyć identyfikatora osoby.");
+    return outcomes;
+  }
+
+  const std::vector<std::optional<Place>> matches = journalMatches(db, group, ids, windows);
+  std::map<QString, ServerPerson> persons = serverPersons(db, distinctIds);
+  QHash<QString, QVariant> highest = highestNumbers(db, tables, distinctIds);
+
+  std::vector<QVariantList> newPersons, journalRows;
+  std::vector<QVariantList> resultRows[std::size(screening::kSystems)];
+  QHash<QString, std::vector<size_t>> storedHere;  // results this group stores, by examination
+  for (size_t k = 0; k < group.size(); ++k) {
+    const OutgoingResult& r = group[k];
+    ResultOutcome& out = outcomes[k];
+    const QString& id = ids[k];
+    if (id.isEmpty()) {
+      out.reason = QStringLiteral("Brak numeru PESEL: nie można utworzyć identyfikatora osoby.");
+      continue;
+    }
+    if (matches[k]) {
+      out = {ResultOutcome::Kind::AlreadyThere, matches[k]->id, matches[k]->nr, {}};
+      continue;
+    }
+    // The same examination earlier in this group, as the journal would find it.
+    const QString key = duplicateKey(r, id);
+    bool duplicate = false;
+    for (const size_t earlier : storedHere.value(key)) {
+      const OutgoingResult& e = group[earlier];
+      const bool copyTime = e.origin.modified >= windows[k].earliest && e.origin.modified <= windows[k].latest;
+      if (dayOf(e) == dayOf(r) || copyTime) {
+        out = {ResultOutcome::Kind::AlreadyThere, outcomes[earlier].serverId, outcomes[earlier].serverNr, {}};
+        duplicate = true;
+        break;
+      }
+    }
+    if (duplicate) continue;
+
+    auto person = persons.find(id);
+    if (person == persons.end()) {
+      ServerPerson added;
+      added.added = true;
+      added.counters = QVariantList(std::size(screening::kSystems), 0);
+      added.stored = r.person;
+      added.stored.Id = id;
+      person = persons.emplace(id, added).first;
+    }
+    ServerPerson& p = person->second;
+    const screening::SystemDescription& d = screening::describe(r.station.system);
+    const auto place = static_cast<size_t>(r.station.system);
+    const QString highestKey = QLatin1String(d.table) + QLatin1Char('\n') + id;
+    int number = 0;
+    try {
+      number =
+          storerows::newNumber(p.counters.value(static_cast<qsizetype>(place)), highest.value(highestKey), d.counter);
+    } catch (const DbError& e) {
+      out.reason = e.message();
+      continue;
+    }
+    if (p.added && !p.written) {
+      newPersons.push_back(storerows::personValues(p.stored));
+      p.written = true;
+    }
+    p.counters[static_cast<qsizetype>(place)] = number;
+    p.raised[place] = true;
+    highest.insert(highestKey, number);
+    resultRows[place].push_back(std::visit(
+        [&](const auto& record) { return storerows::resultValues(record, id, number, p.stored); }, r.record));
+    // Empty for the result that added the person: it was stored from these names.
+    const QString mixup = storerows::mixupText(r.person, p.stored);
+    journalRows.push_back(storerows::journalValues(QLatin1String(d.table), r.origin, id, number, mixup));
+    out = {ResultOutcome::Kind::Sent, id, number, {}};
+    storedHere[key].push_back(k);
+  }
+
+  if (journalRows.empty()) return outcomes;
+  insertRows(db, QStringLiteral("person"), storerows::personColumns(), newPersons);
+  insertRows(db, tableOf(screening::System::Hearing), storerows::resultColumns<TAudimo>(), resultRows[0]);
+  insertRows(db, tableOf(screening::System::Vision), storerows::resultColumns<TVisimo>(), resultRows[1]);
+  insertRows(db, tableOf(screening::System::Speech), storerows::resultColumns<TFonimo>(), resultRows[2]);
+  insertRows(db, QStringLiteral("journal"), storerows::journalColumns(), journalRows);
+  raiseCounters(db, persons);
+  db.changed();
+  return outcomes;
+}

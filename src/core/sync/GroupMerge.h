@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "sync/OutgoingResult.h"
+
+class DbConnection;
+
+// Stores a group of a station's results on the server in a few set
+// statements instead of a store's round trips per result, with the store's
+// own rules: a result whose examination the server's journal knows (size,
+// content and day, or a copy's modification time) is not stored again; the
+// person is found by its Id or added; the result is numbered past the
+// person's counter and past every Nr stored under the Id; its finding is
+// judged against the person as the server keeps it; its journal row keeps
+// the station's file, computer and time. Results of one group that are the
+// same examination are stored once.
+//
+// Runs inside the caller's transaction, which must hold the server's write
+// lock alone (nobody else writes meanwhile). Answers an outcome per result,
+// in their order; a result is refused here only for what a store refuses
+// before writing (no PESEL, an unreadable counter). Throws DbError when a
+// statement fails; the caller then rolls the transaction back.
+std::vector<ResultOutcome> mergeGroup(DbConnection& server, const std::vector<OutgoingResult>& group);
