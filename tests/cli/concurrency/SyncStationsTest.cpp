@@ -1,7 +1,7 @@
 // Four stations that imported into files of their own send their results
 // to the server at the same moment, each killed at random moments over many
-// rounds and the server's connections ended once in the middle: in the end
-// the server holds exactly the union of their results by content.
+// rounds and the server restarted once in the middle: in the end the server
+// holds exactly the union of their results by content.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +65,40 @@ QString finish(QProcess& p) {
   return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
+// A PostgreSQL server of the test's own (scripts/pg-test-server), so that
+// restarting it touches no other suite's database.
+class PrivateServer {
+ public:
+  explicit PrivateServer(const QString& state) : state_(state) {
+    QProcess p;
+    p.start(QStringLiteral(PG_TEST_SERVER_SCRIPT), {QStringLiteral("start"), state_});
+    if (p.waitForStarted() && p.waitForFinished(120000) && p.exitCode() == 0) {
+      QFile f(state_ + QStringLiteral("/address"));
+      if (f.open(QIODevice::ReadOnly)) address_ = QString::fromUtf8(f.readAll()).trimmed();
+    }
+  }
+  ~PrivateServer() {
+    QProcess p;
+    p.start(QStringLiteral(PG_TEST_SERVER_SCRIPT), {QStringLiteral("stop"), state_});
+    p.waitForFinished(60000);
+  }
+  PrivateServer(const PrivateServer&) = delete;
+  PrivateServer& operator=(const PrivateServer&) = delete;
+
+  const QString& address() const { return address_; }
+  // Stops it at once, as a crash would, and starts it again; runs meanwhile.
+  std::unique_ptr<QProcess> restart() const {
+    auto p = std::make_unique<QProcess>();
+    p->start(QStringLiteral(PG_TEST_SERVER_SCRIPT), {QStringLiteral("restart"), state_});
+    EXPECT_TRUE(p->waitForStarted());
+    return p;
+  }
+
+ private:
+  QString state_;
+  QString address_;
+};
+
 int waiting(const QString& station) {
   QProcess p;
   p.start(QStringLiteral(ORBANTA_CLI_PATH),
@@ -77,8 +111,10 @@ int waiting(const QString& station) {
 
 TEST(SyncStations, FourStationsKilledAtRandomSendTheUnionOfTheirResultsOnce) {
   TestEnvironment env;
-  EngineDatabase server(TestEngine::PostgreSQL, env.root());
-  SKIP_WITHOUT_ENGINE(server);
+  if (testserver::maintenanceAddress().isEmpty())
+    GTEST_SKIP() << "no PostgreSQL test server: " << testserver::missingReason().toStdString();
+  const PrivateServer server(env.makeDir(QStringLiteral("server")));
+  ASSERT_FALSE(server.address().isEmpty()) << "the test's own server did not start";
 
   QStringList stations;
   QSet<QString> expected;
@@ -98,17 +134,17 @@ TEST(SyncStations, FourStationsKilledAtRandomSendTheUnionOfTheirResultsOnce) {
   // every station has sent everything.
   QRandomGenerator random(20261218);
   int rounds = 0, kills = 0;
-  bool connectionsEnded = false;
+  std::unique_ptr<QProcess> restart;
   while (rounds < 40) {
     ++rounds;
     std::vector<std::unique_ptr<QProcess>> syncs;
     for (const QString& station : stations)
       syncs.push_back(start(
-          {QStringLiteral("sync"), QStringLiteral("--database"), station, QStringLiteral("--to"), server.alias()}));
+          {QStringLiteral("sync"), QStringLiteral("--database"), station, QStringLiteral("--to"), server.address()}));
     QElapsedTimer clock;
     clock.start();
     std::vector<qint64> killAt;
-    for (int s = 0; s < kStations; ++s) killAt.push_back(rounds > 20 ? -1 : qint64(random.bounded(50, 1500)));
+    for (int s = 0; s < kStations; ++s) killAt.push_back(rounds > 20 ? -1 : qint64(random.bounded(20, 700)));
     while (true) {
       bool running = false;
       for (int s = 0; s < kStations; ++s) {
@@ -122,26 +158,23 @@ TEST(SyncStations, FourStationsKilledAtRandomSendTheUnionOfTheirResultsOnce) {
           killAt[size_t(s)] = -1;
         }
       }
-      if (!connectionsEnded && rounds == 4 && clock.elapsed() > 300) {
-        // The server drops every connection of the stations in the middle of their syncs.
-        connectionsEnded = true;
-        EXPECT_TRUE(testserver::exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
-                                                    "datname = '%1' AND pid <> pg_backend_pid()")
-                                         .arg(server.serverName())));
-      }
+      // The server goes down in the middle of the stations' syncs and comes back.
+      if (!restart && rounds == 2 && clock.elapsed() > 100) restart = server.restart();
       if (!running) break;
     }
     for (auto& p : syncs) finish(*p);
     int left = 0;
     for (const QString& station : stations) left += waiting(station);
-    std::cout << "[ sync     ] round " << rounds << ": " << left << " results waiting\n";
+    std::cout << "[ sync     ] round " << rounds << " (" << clock.elapsed() << " ms): " << left << " results waiting\n";
     if (left == 0) break;
   }
   EXPECT_GE(kills, 8) << "too few syncs were interrupted to tell anything";
-  EXPECT_TRUE(connectionsEnded);
+  ASSERT_TRUE(restart);
+  finish(*restart);
+  EXPECT_EQ(restart->exitCode(), 0);
   for (const QString& station : stations) EXPECT_EQ(waiting(station), 0) << station.toStdString();
 
-  RawDb raw(server.alias());
+  RawDb raw(server.address());
   QSet<QString> stored;
   int rows = 0;
   for (const QVariantList& r : raw.rows(QStringLiteral("SELECT Id, PID FROM audimo"))) {
