@@ -35,7 +35,7 @@ struct TableDef {
 
 namespace schema {
 
-inline constexpr int kVersion = 9;
+inline constexpr int kVersion = 10;
 
 const TableDef& person();
 const TableDef& audimo();

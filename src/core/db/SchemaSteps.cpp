@@ -119,6 +119,7 @@ const Step kSteps[] = {
     {7, version7, DataPass::None},
     {8, version8, DataPass::None},
     {9, version9, DataPass::None},
+    {10, frozen::version10, DataPass::None},
 };
 
 static_assert(std::size(kSteps) == kVersion, "every version has its step");

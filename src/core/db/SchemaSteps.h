@@ -38,6 +38,7 @@ namespace frozen {
 QStringList version1(dialect::Engine engine);
 QStringList version2(dialect::Engine engine);
 QStringList version3(dialect::Engine engine);
+QStringList version10(dialect::Engine engine);
 
 template <std::size_t N>
 QStringList listOf(const char* const (&statements)[N]) {

@@ -255,13 +255,17 @@ SyncCounts sendStationResults(TDM& station, TDM& server, const SyncHooks& hooks,
     QHash<QString, std::optional<TPerson>> persons;
     std::vector<OutgoingResult> group;
     group.reserve(static_cast<size_t>(end - start));
-    for (int i = start; i < end; ++i) {
-      const StationResult& key = waiting[static_cast<size_t>(i)];
-      QString refusal;
-      if (std::optional<OutgoingResult> r = readOutgoing(from, key, persons, &refusal))
-        group.push_back(std::move(*r));
-      else
-        refused << nameOf(key) + QStringLiteral(": ") + refusal;
+    {
+      // One read transaction of the station's file for the group, not one per statement.
+      const DbConnection::ReadTogether reading(from);
+      for (int i = start; i < end; ++i) {
+        const StationResult& key = waiting[static_cast<size_t>(i)];
+        QString refusal;
+        if (std::optional<OutgoingResult> r = readOutgoing(from, key, persons, &refusal))
+          group.push_back(std::move(*r));
+        else
+          refused << nameOf(key) + QStringLiteral(": ") + refusal;
+      }
     }
     const std::vector<ResultOutcome> outcomes =
         group.empty() ? std::vector<ResultOutcome>{} : storeGroup(server, group);

@@ -77,21 +77,17 @@ TEST_P(OnEngine, UpgradesAnEarlierVersionStepByStep) {
     for (const char* t : {"audimo", "visimo", "fonimo"}) {
       const QString table = QLatin1String(t);
       ASSERT_TRUE(dropTrigger(table + QStringLiteral("_deleted"), t));
+      for (const char* op : {"insert", "delete", "update"})
+        ASSERT_TRUE(dropTrigger(table + QStringLiteral("_counted_") + QLatin1String(op), t));
       if (server) {
-        ASSERT_TRUE(dropTrigger(table + QStringLiteral("_counted"), t));
-        ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP FUNCTION %1_counted()").arg(table)));
-      } else {
-        for (const char* op : {"insert", "delete", "update"})
-          ASSERT_TRUE(dropTrigger(table + QStringLiteral("_counted_") + QLatin1String(op), t));
+        ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP FUNCTION %1_recounted()").arg(table)));
       }
       ASSERT_TRUE(raw.tryExec(QStringLiteral("ALTER TABLE %1 DROP COLUMN Wniosek").arg(table)));
     }
+    for (const char* op : {"insert", "delete", "update"})
+      ASSERT_TRUE(dropTrigger(QStringLiteral("person_grouped_") + QLatin1String(op), "person"));
     if (server) {
-      ASSERT_TRUE(dropTrigger(QStringLiteral("person_grouped"), "person"));
-      ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP FUNCTION person_grouped()")));
-    } else {
-      for (const char* op : {"insert", "delete", "update"})
-        ASSERT_TRUE(dropTrigger(QStringLiteral("person_grouped_") + QLatin1String(op), "person"));
+      ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP FUNCTION person_regrouped()")));
     }
     ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP TABLE group_counts")));
     for (const QString& c : findings::columnsAdded(QStringLiteral("person")))
@@ -223,6 +219,46 @@ TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
   deletePersons(dm, {dm.PersonTable.bookmark()}, [](DeleteFailure) { ADD_FAILURE(); });
   expectGroupCountsOfThePersons(raw);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT SUM(Dzieci) FROM group_counts")).toInt(), 1);
+}
+
+// Statements that write many rows at once (a station's group sent to the
+// server, a deletion of many) keep the same counts as rows written one by
+// one: each person's count and latest finding, and the counts per group.
+TEST_P(OnEngine, CountsFollowStatementsThatWriteManyRowsAtOnce) {
+  { TDM dm(database.alias()); }
+  RawDb raw(database.alias());
+  const auto expectPersonCounts = [&] {
+    EXPECT_EQ(raw.value(QStringLiteral(
+                            "SELECT COUNT(*) FROM person p WHERE p.AudimoWyniki <> (SELECT COUNT(*) FROM audimo r "
+                            "WHERE r.Id = p.Id) OR COALESCE(p.AudimoWniosek, -1) <> COALESCE((SELECT r.Wniosek FROM "
+                            "audimo r WHERE r.Id = p.Id ORDER BY r.Nr DESC LIMIT 1), -1)"))
+                  .toInt(),
+              0);
+    expectGroupCountsOfThePersons(raw);
+  };
+  ASSERT_TRUE(raw.tryExec(
+      QStringLiteral("INSERT INTO person (Id, Wojewodztwo, Szkola, SzkolaNr, S, M, W) VALUES "
+                     "('A1', 'K', 'P', 1, 0, 0, 0), ('A2', 'K', 'P', 1, 0, 0, 0), ('A3', 'K', 'G', 2, 0, 0, 0), "
+                     "('A4', 'M', 'G', 2, 0, 0, 0), ('A5', '', '', 0, 0, 0, 0), ('A6', 'K', 'P', 1, 0, 0, 0)")));
+  expectPersonCounts();
+  ASSERT_TRUE(raw.tryExec(QStringLiteral(
+      "INSERT INTO audimo (Id, Nr, Wniosek) VALUES ('A1', 1, 1), ('A1', 2, 0), ('A1', 3, 2), ('A2', 1, 1), "
+      "('A3', 1, 0), ('A3', 2, 1), ('A4', 1, 2), ('A5', 1, 1), ('A5', 2, 1), ('B9', 1, 0)")));
+  expectPersonCounts();
+  ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE audimo SET Wniosek = 1 WHERE Nr >= 2")));
+  expectPersonCounts();
+  // Moved to another school, and counters only raised: the groups follow the first alone.
+  ASSERT_TRUE(
+      raw.tryExec(QStringLiteral("UPDATE person SET Szkola = 'X', SzkolaNr = 9 WHERE Id IN ('A1', 'A3', 'A5')")));
+  ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE person SET S = S + 1")));
+  expectPersonCounts();
+  ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE audimo SET Id = 'A6' WHERE Id = 'A1' AND Nr = 3")));
+  expectPersonCounts();
+  ASSERT_TRUE(raw.tryExec(QStringLiteral("DELETE FROM audimo WHERE Nr >= 2")));
+  expectPersonCounts();
+  ASSERT_TRUE(raw.tryExec(QStringLiteral("DELETE FROM person WHERE Szkola = 'X'")));
+  expectPersonCounts();
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT SUM(Dzieci) FROM group_counts")).toInt(), 3);
 }
 
 TEST_P(OnEngine, StoresNumbersCountersAndTheJournalAlike) {

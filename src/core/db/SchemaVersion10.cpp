@@ -1,0 +1,124 @@
+// Version 10: the server keeps its counts per statement, not per row. Each
+// result row written made its person row be counted again and the person's
+// group be taken out of the counts and put back, three statements run by
+// the server per row; a station sending a group of 500 results in one
+// statement paid them 500 times. The triggers now read the rows a
+// statement wrote (its transition tables) and count each person, and each
+// group, once. A person whose counted values did not change is not written,
+// and a group whose values did not change is not counted again. The file
+// keeps its row triggers: they run in the program itself. Its statements
+// may run again.
+
+#include "db/SchemaSteps.h"
+
+namespace schema::frozen {
+namespace {
+
+const char* const kGroupKey = "Wojewodztwo, Plec, Szkola, SzkolaNr, Kod";
+const char* const kCounted =
+    "Dzieci, AudimoZbadane, AudimoWyniki, AudimoProblem, AudimoNieczytelne, VisimoZbadane, VisimoWyniki, "
+    "VisimoProblem, VisimoNieczytelne, FonimoZbadane, FonimoWyniki, FonimoProblem, FonimoNieczytelne";
+
+// The counts of the person rows `rows` per group, with the group's key.
+QString groupSums(const QString& rows) {
+  QString sums = QStringLiteral(
+      "SELECT COALESCE(x.Wojewodztwo, '') AS Wojewodztwo, COALESCE(x.Plec, '') AS Plec, "
+      "COALESCE(x.Szkola, '') AS Szkola, COALESCE(x.SzkolaNr, 0) AS SzkolaNr, COALESCE(x.Kod, '') AS Kod, "
+      "COUNT(*) AS Dzieci");
+  for (const char* system : {"Audimo", "Visimo", "Fonimo"})
+    sums += QStringLiteral(
+                ", SUM(CASE WHEN x.%1Wyniki > 0 THEN 1 ELSE 0 END) AS %1Zbadane, "
+                "SUM(COALESCE(x.%1Wyniki, 0)) AS %1Wyniki, "
+                "SUM(CASE WHEN x.%1Wniosek = 1 THEN 1 ELSE 0 END) AS %1Problem, "
+                "SUM(CASE WHEN x.%1Wniosek = 2 THEN 1 ELSE 0 END) AS %1Nieczytelne")
+                .arg(QLatin1String(system));
+  return sums + QStringLiteral(" FROM (%1) x GROUP BY 1, 2, 3, 4, 5").arg(rows);
+}
+
+QString taken(const QString& rows) {
+  QStringList set;
+  for (const QString& c : QString::fromLatin1(kCounted).split(QStringLiteral(", ")))
+    set << QStringLiteral("%1 = g.%1 - o.%1").arg(c);
+  return QStringLiteral(
+             "UPDATE group_counts g SET %1 FROM (%2) o WHERE g.Wojewodztwo = o.Wojewodztwo AND g.Plec = o.Plec "
+             "AND g.Szkola = o.Szkola AND g.SzkolaNr = o.SzkolaNr AND g.Kod = o.Kod;")
+      .arg(set.join(QStringLiteral(", ")), groupSums(rows));
+}
+
+QString added(const QString& rows) {
+  QStringList set;
+  for (const QString& c : QString::fromLatin1(kCounted).split(QStringLiteral(", ")))
+    set << QStringLiteral("%1 = group_counts.%1 + excluded.%1").arg(c);
+  return QStringLiteral("INSERT INTO group_counts (%1, %2) %3 ON CONFLICT (%1) DO UPDATE SET %4;")
+      .arg(QLatin1String(kGroupKey), QLatin1String(kCounted), groupSums(rows), set.join(QStringLiteral(", ")));
+}
+
+// The rows of `from` whose person, with the same counted values, is not
+// among `other`: an update that left a person's group and counts as they
+// were neither takes it out nor puts it back.
+QString changedRows(const char* from, const char* other) {
+  return QStringLiteral(
+             "SELECT * FROM %1 a WHERE NOT EXISTS (SELECT 1 FROM %2 b WHERE b.Id = a.Id AND "
+             "(b.Wojewodztwo, b.Plec, b.Szkola, b.SzkolaNr, b.Kod, b.AudimoWyniki, b.AudimoWniosek, b.VisimoWyniki, "
+             "b.VisimoWniosek, b.FonimoWyniki, b.FonimoWniosek) IS NOT DISTINCT FROM "
+             "(a.Wojewodztwo, a.Plec, a.Szkola, a.SzkolaNr, a.Kod, a.AudimoWyniki, a.AudimoWniosek, a.VisimoWyniki, "
+             "a.VisimoWniosek, a.FonimoWyniki, a.FonimoWniosek))")
+      .arg(QLatin1String(from), QLatin1String(other));
+}
+
+// Counts each person whose results `ids` names again, from its rows.
+QString recounted(const QString& table, const QString& prefix, const QString& ids) {
+  return QStringLiteral(
+             "UPDATE person p SET %2Wyniki = c.n, %2Wniosek = c.last FROM (SELECT i.Id, "
+             "(SELECT COUNT(*) FROM %1 r WHERE r.Id = i.Id) AS n, "
+             "(SELECT r.Wniosek FROM %1 r WHERE r.Id = i.Id ORDER BY r.Nr DESC LIMIT 1) AS last "
+             "FROM (%3) i) c WHERE p.Id = c.Id AND (p.%2Wyniki IS DISTINCT FROM c.n OR p.%2Wniosek IS DISTINCT FROM "
+             "c.last);")
+      .arg(table, prefix, ids);
+}
+
+// The three triggers `name`_insert, _delete and _update of `table`, each
+// calling `function` with the transition tables of its event.
+QStringList statementTriggers(const QString& table, const QString& name, const QString& function) {
+  return {QStringLiteral("CREATE OR REPLACE TRIGGER %1_insert AFTER INSERT ON %2 REFERENCING NEW TABLE AS added "
+                         "FOR EACH STATEMENT EXECUTE FUNCTION %3()")
+              .arg(name, table, function),
+          QStringLiteral("CREATE OR REPLACE TRIGGER %1_delete AFTER DELETE ON %2 REFERENCING OLD TABLE AS removed "
+                         "FOR EACH STATEMENT EXECUTE FUNCTION %3()")
+              .arg(name, table, function),
+          QStringLiteral("CREATE OR REPLACE TRIGGER %1_update AFTER UPDATE ON %2 REFERENCING OLD TABLE AS removed "
+                         "NEW TABLE AS added FOR EACH STATEMENT EXECUTE FUNCTION %3()")
+              .arg(name, table, function)};
+}
+
+}  // namespace
+
+QStringList version10(dialect::Engine engine) {
+  if (engine != dialect::Engine::PostgreSQL) return {};
+  QStringList out;
+  for (const char* name : {"audimo", "visimo", "fonimo"}) {
+    const QString table = QLatin1String(name);
+    const QString prefix = table.left(1).toUpper() + table.mid(1);
+    out << QStringLiteral("DROP TRIGGER IF EXISTS %1_counted ON %1").arg(table)
+        << QStringLiteral("DROP FUNCTION IF EXISTS %1_counted()").arg(table)
+        << QStringLiteral(
+               "CREATE OR REPLACE FUNCTION %1_recounted() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+               "IF TG_OP = 'INSERT' THEN %2 ELSIF TG_OP = 'DELETE' THEN %3 ELSE %4 END IF; RETURN NULL; END $body$")
+               .arg(table, recounted(table, prefix, QStringLiteral("SELECT DISTINCT Id FROM added")),
+                    recounted(table, prefix, QStringLiteral("SELECT DISTINCT Id FROM removed")),
+                    recounted(table, prefix, QStringLiteral("SELECT Id FROM added UNION SELECT Id FROM removed")));
+    out << statementTriggers(table, table + QStringLiteral("_counted"), table + QStringLiteral("_recounted"));
+  }
+  out << QStringLiteral("DROP TRIGGER IF EXISTS person_grouped ON person")
+      << QStringLiteral("DROP FUNCTION IF EXISTS person_grouped()")
+      << QStringLiteral(
+             "CREATE OR REPLACE FUNCTION person_regrouped() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+             "IF TG_OP = 'INSERT' THEN %1 ELSIF TG_OP = 'DELETE' THEN %2 ELSE %3 %4 END IF; RETURN NULL; END $body$")
+             .arg(added(QStringLiteral("SELECT * FROM added")), taken(QStringLiteral("SELECT * FROM removed")),
+                  taken(changedRows("removed", "added")), added(changedRows("added", "removed")));
+  out << statementTriggers(QStringLiteral("person"), QStringLiteral("person_grouped"),
+                           QStringLiteral("person_regrouped"));
+  return out;
+}
+
+}  // namespace schema::frozen
