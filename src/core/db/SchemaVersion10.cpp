@@ -55,15 +55,14 @@ QString added(const QString& rows) {
 
 // The rows of `from` whose person, with the same counted values, is not
 // among `other`: an update that left a person's group and counts as they
-// were neither takes it out nor puts it back.
+// were neither takes it out nor puts it back. A set difference, which the
+// server hashes: the transition tables have no index to look rows up by.
 QString changedRows(const char* from, const char* other) {
-  return QStringLiteral(
-             "SELECT * FROM %1 a WHERE NOT EXISTS (SELECT 1 FROM %2 b WHERE b.Id = a.Id AND "
-             "(b.Wojewodztwo, b.Plec, b.Szkola, b.SzkolaNr, b.Kod, b.AudimoWyniki, b.AudimoWniosek, b.VisimoWyniki, "
-             "b.VisimoWniosek, b.FonimoWyniki, b.FonimoWniosek) IS NOT DISTINCT FROM "
-             "(a.Wojewodztwo, a.Plec, a.Szkola, a.SzkolaNr, a.Kod, a.AudimoWyniki, a.AudimoWniosek, a.VisimoWyniki, "
-             "a.VisimoWniosek, a.FonimoWyniki, a.FonimoWniosek))")
-      .arg(QLatin1String(from), QLatin1String(other));
+  const QString columns = QStringLiteral(
+      "Id, Wojewodztwo, Plec, Szkola, SzkolaNr, Kod, AudimoWyniki, AudimoWniosek, VisimoWyniki, VisimoWniosek, "
+      "FonimoWyniki, FonimoWniosek");
+  return QStringLiteral("SELECT %1 FROM %2 EXCEPT ALL SELECT %1 FROM %3")
+      .arg(columns, QLatin1String(from), QLatin1String(other));
 }
 
 // Counts each person whose results `ids` names again, from its rows.

@@ -142,7 +142,12 @@ std::optional<EngineConnection::Failure> ServerConnection::run(const QString& sq
   std::shared_ptr<QSqlQuery> q;
   bool ok = false;
   std::optional<QString> once;
-  if (!values.isEmpty() && !statements_.contains(sql) && !metOnce_.contains(sql))
+  // A statement of many rows (a group of results sent at once) is sent with
+  // its values written in too: the driver binds a prepared statement's
+  // values one by one at a cost that grows with their number, more than the
+  // server's parse of the text that a prepared form would save.
+  constexpr qsizetype kManyValues = 1000;
+  if (!values.isEmpty() && ((!statements_.contains(sql) && !metOnce_.contains(sql)) || values.size() >= kManyValues))
     once = withValuesWrittenIn(sql, values);
   if (values.isEmpty() || once) {
     // The server prepares only reading and writing statements, not those
@@ -151,7 +156,7 @@ std::optional<EngineConnection::Failure> ServerConnection::run(const QString& sq
     // first time is sent with its values written in, in one round trip;
     // preparing it would take one more, worth it only for a statement that
     // comes again (most of a window's statements run once per opening).
-    if (once) {
+    if (once && values.size() < kManyValues) {
       if (metOnce_.size() > 1024) metOnce_.clear();
       metOnce_.insert(sql);
     }

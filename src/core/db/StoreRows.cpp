@@ -24,6 +24,13 @@ bool isCounter(const char* field) {
   return false;
 }
 
+// The place of a counter among the systems' counters.
+qsizetype counterPlace(const char* field) {
+  for (const screening::System s : screening::kSystems)
+    if (qstrcmp(screening::describe(s).counter, field) == 0) return static_cast<qsizetype>(s);
+  return -1;
+}
+
 // A text field of the person by its name; empty for any other name.
 QString textField(const TPerson& p, const QString& name) {
   for (const RecordField<TPerson>& f : recordFields<TPerson>()) {
@@ -77,11 +84,11 @@ const QStringList& personColumns() {
   return columns;
 }
 
-QVariantList personValues(const TPerson& p) {
+QVariantList personValues(const TPerson& p, const QVariantList& counters) {
   QVariantList values;
   forEachField(p, [&](const char* name, const auto& value) {
     if (isCounter(name))
-      values << 0;
+      values << counters.value(counterPlace(name), 0);
     else if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QString>)
       values << textValue(value);
     else

@@ -17,10 +17,11 @@ namespace storerows {
 // through FAT, a zip or a network share rounds it to 2 s.
 inline constexpr qint64 kCopyTimeSlackMs = 2000;
 
-// A new person row: every field with the counters at 0, then the
-// case-folded copies the searches use.
+// A new person row: every field with the counters at 0 (or at `counters`,
+// each system's in the order of the systems), then the case-folded copies
+// the searches use.
 const QStringList& personColumns();
-QVariantList personValues(const TPerson& person);
+QVariantList personValues(const TPerson& person, const QVariantList& counters = {});
 
 // What a store reads of a stored person: each system's counter (in the order
 // of the systems), then the fields its findings and mix-up check need.

@@ -112,7 +112,7 @@ std::vector<std::optional<Place>> journalMatches(DbConnection& db, const std::ve
 // A person as the server keeps it, while the group is worked out.
 struct ServerPerson {
   bool added = false;     // not on the server before this group
-  bool written = false;   // added: its row is among the group's new persons
+  bool written = false;   // added: a result of the group is stored under it
   QVariantList counters;  // each system's counter, as stored or as raised by the group
   bool raised[std::size(screening::kSystems)] = {};
   TPerson stored;
@@ -172,7 +172,7 @@ void raiseCounters(DbConnection& db, const std::map<QString, ServerPerson>& pers
     const auto place = static_cast<size_t>(s);
     QVariantList values;
     for (const auto& [id, p] : persons)
-      if (p.raised[place]) values << id << p.counters.value(static_cast<qsizetype>(place));
+      if (p.raised[place] && !p.added) values << id << p.counters.value(static_cast<qsizetype>(place));
     if (values.isEmpty()) continue;
     const int perStatement = rowsPerStatement(2);
     for (qsizetype from = 0; from < values.size(); from += 2 * perStatement) {
@@ -266,10 +266,7 @@ std::vector<ResultOutcome> mergeGroup(DbConnection& db, const std::vector<Outgoi
       out.reason = e.message();
       continue;
     }
-    if (p.added && !p.written) {
-      newPersons.push_back(storerows::personValues(p.stored));
-      p.written = true;
-    }
+    p.written = true;
     p.counters[static_cast<qsizetype>(place)] = number;
     p.raised[place] = true;
     highest.insert(highestKey, number);
@@ -283,6 +280,9 @@ std::vector<ResultOutcome> mergeGroup(DbConnection& db, const std::vector<Outgoi
   }
 
   if (journalRows.empty()) return outcomes;
+  // A new person is written with its counters as the group leaves them.
+  for (const auto& [id, p] : persons)
+    if (p.added && p.written) newPersons.push_back(storerows::personValues(p.stored, p.counters));
   insertRows(db, QStringLiteral("person"), storerows::personColumns(), newPersons);
   insertRows(db, tableOf(screening::System::Hearing), storerows::resultColumns<TAudimo>(), resultRows[0]);
   insertRows(db, tableOf(screening::System::Vision), storerows::resultColumns<TVisimo>(), resultRows[1]);
