@@ -69,6 +69,10 @@ echo "   $("$cli" sync --database "$station" --status)"
 for rtt in $rtts; do
   psql -q -h "$socket" -p "$port" -U orbanta -d postgres -c "DROP DATABASE IF EXISTS bench" -c "CREATE DATABASE bench"
   cp "$work/imported.sqlite" "$station"
+  # The server's tables exist before a station sends: the first station or
+  # the administrator made them (an import of nothing does it here).
+  mkdir -p "$work/nothing"
+  "$cli" import --database "postgresql://orbanta@localhost:$port/bench?host=$socket" "$work/nothing" >/dev/null
   if [[ $rtt == 0 ]]; then
     server="postgresql://orbanta@localhost:$port/bench?host=$socket"
     how="Unix socket"
