@@ -78,9 +78,11 @@ std::vector<std::optional<Place>> journalMatches(DbConnection& db, const std::ve
                 "(s.sys = '%1' AND EXISTS (SELECT 1 FROM %1 r WHERE r.Id = j.Id AND r.Nr = j.Nr "
                 "AND (r.DataBad = s.day OR (j.Zmieniony >= s.lo AND j.Zmieniony <= s.hi))))")
                 .arg(t);
-  const QString row = QStringLiteral(
+  // The first row names the columns' types; the server gives the others' the same.
+  const QString typedRow = QStringLiteral(
       "(CAST(? AS integer), CAST(? AS text), CAST(? AS text), CAST(? AS text), CAST(? AS bigint), "
       "CAST(? AS text), CAST(? AS text), CAST(? AS text), CAST(? AS text), CAST(? AS text))");
+  const QString row = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   const int perStatement = rowsPerStatement(10);
   for (size_t from = 0; from < asked.size(); from += static_cast<size_t>(perStatement)) {
     const int rows = static_cast<int>(std::min(asked.size() - from, static_cast<size_t>(perStatement)));
@@ -101,7 +103,8 @@ std::vector<std::optional<Place>> journalMatches(DbConnection& db, const std::ve
             "AND j.Rozmiar = s.size AND j.System = s.sys AND j.Usuniety = 0 "
             "WHERE EXISTS (SELECT 1 FROM person p WHERE p.Id = j.Id) AND (%2) "
             "ORDER BY s.k, CASE WHEN j.Plik = s.plik AND j.Folder = s.folder THEN 0 ELSE 1 END, j.Lp")
-            .arg(rowsOf(row, rows), kept.join(QStringLiteral(" OR ")));
+            .arg(rows == 1 ? typedRow : typedRow + QStringLiteral(", ") + rowsOf(row, rows - 1),
+                 kept.join(QStringLiteral(" OR ")));
     db.forEachRow(sql, values, [&](const QVariantList& m) {
       found[static_cast<size_t>(m.value(0).toInt())] = Place{m.value(1).toString(), m.value(2).toInt()};
     });
@@ -177,11 +180,12 @@ void raiseCounters(DbConnection& db, const std::map<QString, ServerPerson>& pers
     const int perStatement = rowsPerStatement(2);
     for (qsizetype from = 0; from < values.size(); from += 2 * perStatement) {
       const QVariantList part = values.mid(from, 2 * perStatement);
-      db.execute(
-          QStringLiteral("UPDATE person SET %1 = v.n FROM (VALUES %2) AS v (id, n) WHERE person.Id = v.id")
-              .arg(QLatin1String(screening::describe(s).counter),
-                   rowsOf(QStringLiteral("(CAST(? AS text), CAST(? AS integer))"), static_cast<int>(part.size() / 2))),
-          part);
+      const int rows = static_cast<int>(part.size() / 2);
+      QString typed = QStringLiteral("(CAST(? AS text), CAST(? AS integer))");
+      if (rows > 1) typed += QStringLiteral(", ") + rowsOf(QStringLiteral("(?, ?)"), rows - 1);
+      db.execute(QStringLiteral("UPDATE person SET %1 = v.n FROM (VALUES %2) AS v (id, n) WHERE person.Id = v.id")
+                     .arg(QLatin1String(screening::describe(s).counter), typed),
+                 part);
     }
   }
 }

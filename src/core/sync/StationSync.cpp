@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -223,6 +224,30 @@ void recordSent(DbConnection& station, const std::vector<SentResult>& sent) {
   }
 }
 
+// A group of the station's results as read, with the reasons of those that
+// cannot be sent.
+struct StationGroup {
+  std::vector<OutgoingResult> group;
+  QStringList refused;
+};
+
+StationGroup readGroup(DbConnection& db, const std::vector<StationResult>& waiting, int start, int end) {
+  StationGroup out;
+  out.group.reserve(static_cast<size_t>(end - start));
+  QHash<QString, std::optional<TPerson>> persons;
+  // One read transaction of the station's file for the group, not one per statement.
+  const DbConnection::ReadTogether reading(db);
+  for (int i = start; i < end; ++i) {
+    const StationResult& key = waiting[static_cast<size_t>(i)];
+    QString refusal;
+    if (std::optional<OutgoingResult> r = readOutgoing(db, key, persons, &refusal))
+      out.group.push_back(std::move(*r));
+    else
+      out.refused << nameOf(key) + QStringLiteral(": ") + refusal;
+  }
+  return out;
+}
+
 }  // namespace
 
 int resultsWaitingToSend(TDM& station) {
@@ -246,37 +271,35 @@ SyncCounts sendStationResults(TDM& station, TDM& server, const SyncHooks& hooks,
   const int total = static_cast<int>(waiting.size());
   SyncCounts counts;
   groupSize = std::max(1, groupSize);
+  const auto groupEnd = [&](int start) { return std::min(total, start + groupSize); };
+  // The station's next group is read while the server stores the current
+  // one; the station's connection is used by one thread at a time (the
+  // reading ends before the station records what the server took).
+  const auto readAhead = [&](int start) {
+    return std::async(std::launch::async,
+                      [&from, &waiting, start, end = groupEnd(start)] { return readGroup(from, waiting, start, end); });
+  };
+  std::future<StationGroup> next;
+  if (total > 0) next = readAhead(0);
   for (int start = 0; start < total; start += groupSize) {
     if (hooks.stopRequested && hooks.stopRequested()) break;
-    const int end = std::min(total, start + groupSize);
+    const int end = groupEnd(start);
+    StationGroup current = next.get();
+    if (end < total) next = readAhead(end);
+    const std::vector<ResultOutcome> outcomes =
+        current.group.empty() ? std::vector<ResultOutcome>{} : storeGroup(server, current.group);
+    if (next.valid()) next.wait();
     std::vector<SentResult> sent;
     int stored = 0, found = 0;
-    QStringList refused;
-    QHash<QString, std::optional<TPerson>> persons;
-    std::vector<OutgoingResult> group;
-    group.reserve(static_cast<size_t>(end - start));
-    {
-      // One read transaction of the station's file for the group, not one per statement.
-      const DbConnection::ReadTogether reading(from);
-      for (int i = start; i < end; ++i) {
-        const StationResult& key = waiting[static_cast<size_t>(i)];
-        QString refusal;
-        if (std::optional<OutgoingResult> r = readOutgoing(from, key, persons, &refusal))
-          group.push_back(std::move(*r));
-        else
-          refused << nameOf(key) + QStringLiteral(": ") + refusal;
-      }
-    }
-    const std::vector<ResultOutcome> outcomes =
-        group.empty() ? std::vector<ResultOutcome>{} : storeGroup(server, group);
-    for (size_t k = 0; k < group.size(); ++k) {
+    QStringList refused = current.refused;
+    for (size_t k = 0; k < current.group.size(); ++k) {
       const ResultOutcome& o = outcomes[k];
       if (o.kind == ResultOutcome::Kind::Refused) {
-        refused << nameOf(group[k].station) + QStringLiteral(": ") + o.reason;
+        refused << nameOf(current.group[k].station) + QStringLiteral(": ") + o.reason;
         continue;
       }
       (o.kind == ResultOutcome::Kind::AlreadyThere ? found : stored) += 1;
-      sent.push_back({group[k].station, o.serverId, o.serverNr});
+      sent.push_back({current.group[k].station, o.serverId, o.serverNr});
     }
     recordSent(from, sent);
     counts.sent += stored;
