@@ -6,8 +6,11 @@
 // statement wrote (its transition tables) and count each person, and each
 // group, once. A person whose counted values did not change is not written,
 // and a group whose values did not change is not counted again. The file
-// keeps its row triggers: they run in the program itself. Its statements
-// may run again.
+// keeps its row triggers: they run in the program itself. A writer that
+// stores many results of its persons at once may count them itself, once,
+// after the last: with the setting orbanta.counting at 'later' for its
+// transaction, the result triggers leave the person rows alone. Its
+// statements may run again.
 
 #include "db/SchemaSteps.h"
 
@@ -102,6 +105,7 @@ QStringList version10(dialect::Engine engine) {
         << QStringLiteral("DROP FUNCTION IF EXISTS %1_counted()").arg(table)
         << QStringLiteral(
                "CREATE OR REPLACE FUNCTION %1_recounted() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+               "IF current_setting('orbanta.counting', true) = 'later' THEN RETURN NULL; END IF; "
                "IF TG_OP = 'INSERT' THEN %2 ELSIF TG_OP = 'DELETE' THEN %3 ELSE %4 END IF; RETURN NULL; END $body$")
                .arg(table, recounted(table, prefix, QStringLiteral("SELECT DISTINCT Id FROM added")),
                     recounted(table, prefix, QStringLiteral("SELECT DISTINCT Id FROM removed")),

@@ -9,7 +9,9 @@
 
 #include "db/DbConnection.h"
 #include "db/DbError.h"
+#include "db/Schema.h"
 #include "db/StoreRows.h"
+#include "db/StoredFindings.h"
 #include "results/FileStamp.h"
 
 namespace {
@@ -117,7 +119,6 @@ struct ServerPerson {
   bool added = false;     // not on the server before this group
   bool written = false;   // added: a result of the group is stored under it
   QVariantList counters;  // each system's counter, as stored or as raised by the group
-  bool raised[std::size(screening::kSystems)] = {};
   TPerson stored;
 };
 
@@ -170,23 +171,82 @@ void insertRows(DbConnection& db, const QString& table, const QStringList& colum
   }
 }
 
-void raiseCounters(DbConnection& db, const std::map<QString, ServerPerson>& persons) {
+// Each system's count of a person's results and its latest finding, for
+// the person v.Id: what the result triggers keep in the person row.
+QStringList countedColumns(QStringList* expressions) {
+  QStringList columns;
   for (const screening::System s : screening::kSystems) {
-    const auto place = static_cast<size_t>(s);
+    const QString table = tableOf(s);
+    columns << findings::countColumn(table) << findings::latestColumn(table);
+    *expressions
+        << QStringLiteral("(SELECT COUNT(*) FROM %1 r WHERE r.Id = v.Id)").arg(table)
+        << QStringLiteral("(SELECT r.Wniosek FROM %1 r WHERE r.Id = v.Id ORDER BY r.Nr DESC LIMIT 1)").arg(table);
+  }
+  return columns;
+}
+
+// The group's new persons, written after their results and counted from
+// them in the same statement: each row is written once.
+void insertPersons(DbConnection& db, const std::vector<QVariantList>& rows) {
+  if (rows.empty()) return;
+  const QStringList& columns = storerows::personColumns();
+  QStringList typed, plain;
+  for (const QString& c : columns) {
+    const FieldKind kind = schema::person().typeOf(c);
+    typed << QStringLiteral("CAST(? AS %1)")
+                 .arg(kind == FieldKind::Integer ? QStringLiteral("integer")
+                      : kind == FieldKind::Float ? QStringLiteral("double precision")
+                                                 : QStringLiteral("text"));
+    plain << QStringLiteral("?");
+  }
+  QStringList expressions;
+  const QStringList counted = countedColumns(&expressions);
+  QStringList selected;
+  for (const QString& c : columns) selected << QStringLiteral("v.") + c;
+  const int perStatement = rowsPerStatement(columns.size());
+  for (size_t from = 0; from < rows.size(); from += static_cast<size_t>(perStatement)) {
+    const int count = static_cast<int>(std::min(rows.size() - from, static_cast<size_t>(perStatement)));
     QVariantList values;
-    for (const auto& [id, p] : persons)
-      if (p.raised[place] && !p.added) values << id << p.counters.value(static_cast<qsizetype>(place));
-    if (values.isEmpty()) continue;
-    const int perStatement = rowsPerStatement(2);
-    for (qsizetype from = 0; from < values.size(); from += 2 * perStatement) {
-      const QVariantList part = values.mid(from, 2 * perStatement);
-      const int rows = static_cast<int>(part.size() / 2);
-      QString typed = QStringLiteral("(CAST(? AS text), CAST(? AS integer))");
-      if (rows > 1) typed += QStringLiteral(", ") + rowsOf(QStringLiteral("(?, ?)"), rows - 1);
-      db.execute(QStringLiteral("UPDATE person SET %1 = v.n FROM (VALUES %2) AS v (id, n) WHERE person.Id = v.id")
-                     .arg(QLatin1String(screening::describe(s).counter), typed),
-                 part);
-    }
+    values.reserve(count * columns.size());
+    for (int i = 0; i < count; ++i) values << rows[from + static_cast<size_t>(i)];
+    // The first row names the columns' types; the server gives the others' the same.
+    QString list = QStringLiteral("(") + typed.join(QStringLiteral(", ")) + QStringLiteral(")");
+    if (count > 1)
+      list += QStringLiteral(", ") +
+              rowsOf(QStringLiteral("(") + plain.join(QStringLiteral(", ")) + QStringLiteral(")"), count - 1);
+    db.execute(QStringLiteral("INSERT INTO person (%1, %2) SELECT %3, %4 FROM (VALUES %5) AS v (%1)")
+                   .arg(columns.join(QStringLiteral(", ")), counted.join(QStringLiteral(", ")),
+                        selected.join(QStringLiteral(", ")), expressions.join(QStringLiteral(", ")), list),
+               values);
+  }
+}
+
+// Writes the counters of each person the server had as the group leaves
+// them and counts its results and latest finding again, in one statement
+// for the group (the result triggers were told to leave the persons to it).
+void countPersons(DbConnection& db, const std::map<QString, ServerPerson>& persons) {
+  QStringList set;
+  for (const screening::System s : screening::kSystems) {
+    const QString table = tableOf(s);
+    set << QStringLiteral("%1 = v.c%2").arg(QLatin1String(screening::describe(s).counter)).arg(static_cast<int>(s))
+        << QStringLiteral("%1 = (SELECT COUNT(*) FROM %2 r WHERE r.Id = p.Id)").arg(findings::countColumn(table), table)
+        << QStringLiteral("%1 = (SELECT r.Wniosek FROM %2 r WHERE r.Id = p.Id ORDER BY r.Nr DESC LIMIT 1)")
+               .arg(findings::latestColumn(table), table);
+  }
+  QVariantList values;
+  for (const auto& [id, p] : persons)
+    if (p.written && !p.added) values << id << p.counters;
+  constexpr int kColumns = 1 + static_cast<int>(std::size(screening::kSystems));
+  const int perStatement = rowsPerStatement(kColumns);
+  for (qsizetype from = 0; from < values.size(); from += kColumns * perStatement) {
+    const QVariantList part = values.mid(from, kColumns * perStatement);
+    const int rows = static_cast<int>(part.size() / kColumns);
+    // The first row names the columns' types; the server gives the others' the same.
+    QString typed = QStringLiteral("(CAST(? AS text), CAST(? AS integer), CAST(? AS integer), CAST(? AS integer))");
+    if (rows > 1) typed += QStringLiteral(", ") + rowsOf(QStringLiteral("(?, ?, ?, ?)"), rows - 1);
+    db.execute(QStringLiteral("UPDATE person p SET %1 FROM (VALUES %2) AS v (id, c0, c1, c2) WHERE p.Id = v.id")
+                   .arg(set.join(QStringLiteral(", ")), typed),
+               part);
   }
 }
 
@@ -272,7 +332,6 @@ std::vector<ResultOutcome> mergeGroup(DbConnection& db, const std::vector<Outgoi
     }
     p.written = true;
     p.counters[static_cast<qsizetype>(place)] = number;
-    p.raised[place] = true;
     highest.insert(highestKey, number);
     resultRows[place].push_back(std::visit(
         [&](const auto& record) { return storerows::resultValues(record, id, number, p.stored); }, r.record));
@@ -287,12 +346,14 @@ std::vector<ResultOutcome> mergeGroup(DbConnection& db, const std::vector<Outgoi
   // A new person is written with its counters as the group leaves them.
   for (const auto& [id, p] : persons)
     if (p.added && p.written) newPersons.push_back(storerows::personValues(p.stored, p.counters));
-  insertRows(db, QStringLiteral("person"), storerows::personColumns(), newPersons);
+  // The persons are counted once, after their results (insertPersons, countPersons).
+  db.execute(QStringLiteral("SELECT set_config('orbanta.counting', 'later', true)"));
   insertRows(db, tableOf(screening::System::Hearing), storerows::resultColumns<TAudimo>(), resultRows[0]);
   insertRows(db, tableOf(screening::System::Vision), storerows::resultColumns<TVisimo>(), resultRows[1]);
   insertRows(db, tableOf(screening::System::Speech), storerows::resultColumns<TFonimo>(), resultRows[2]);
   insertRows(db, QStringLiteral("journal"), storerows::journalColumns(), journalRows);
-  raiseCounters(db, persons);
+  insertPersons(db, newPersons);
+  countPersons(db, persons);
   db.changed();
   return outcomes;
 }

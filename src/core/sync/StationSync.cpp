@@ -37,6 +37,8 @@ QString unsentRows(const QString& table) {
       .arg(table);
 }
 
+// A child's results of every system next to each other, so that a group
+// holds the child whole: the server writes its person row once.
 std::vector<StationResult> waitingResults(DbConnection& db) {
   std::vector<StationResult> out;
   for (screening::System system : screening::kSystems) {
@@ -46,6 +48,7 @@ std::vector<StationResult> waitingResults(DbConnection& db) {
                     out.push_back({system, row.value(0).toString(), row.value(1).toInt()});
                   });
   }
+  std::stable_sort(out.begin(), out.end(), [](const StationResult& a, const StationResult& b) { return a.id < b.id; });
   return out;
 }
 
