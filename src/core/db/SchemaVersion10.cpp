@@ -5,7 +5,7 @@
 // statement paid them 500 times. The triggers now read the rows a
 // statement wrote (its transition tables) and count each person, and each
 // group, once. A person whose counted values did not change is not written,
-// and a group whose values did not change is not counted again. The file
+// and a group whose counts did not change is not written either. The file
 // keeps its row triggers: they run in the program itself. A writer that
 // stores many results of its persons at once may count them itself, once,
 // after the last: with the setting orbanta.counting at 'later' for its
@@ -22,50 +22,41 @@ const char* const kCounted =
     "Dzieci, AudimoZbadane, AudimoWyniki, AudimoProblem, AudimoNieczytelne, VisimoZbadane, VisimoWyniki, "
     "VisimoProblem, VisimoNieczytelne, FonimoZbadane, FonimoWyniki, FonimoProblem, FonimoNieczytelne";
 
-// The counts of the person rows `rows` per group, with the group's key.
-QString groupSums(const QString& rows) {
-  QString sums = QStringLiteral(
-      "SELECT COALESCE(x.Wojewodztwo, '') AS Wojewodztwo, COALESCE(x.Plec, '') AS Plec, "
-      "COALESCE(x.Szkola, '') AS Szkola, COALESCE(x.SzkolaNr, 0) AS SzkolaNr, COALESCE(x.Kod, '') AS Kod, "
-      "COUNT(*) AS Dzieci");
+// What each of the person rows of `table` adds to its group's counts
+// (`sign` "-": takes away), with the group's key.
+QString groupShares(const char* table, const char* sign) {
+  QString shares = QStringLiteral(
+                       "SELECT COALESCE(x.Wojewodztwo, '') AS Wojewodztwo, COALESCE(x.Plec, '') AS Plec, "
+                       "COALESCE(x.Szkola, '') AS Szkola, COALESCE(x.SzkolaNr, 0) AS SzkolaNr, "
+                       "COALESCE(x.Kod, '') AS Kod, %1 1 AS Dzieci")
+                       .arg(QLatin1String(sign));
   for (const char* system : {"Audimo", "Visimo", "Fonimo"})
-    sums += QStringLiteral(
-                ", SUM(CASE WHEN x.%1Wyniki > 0 THEN 1 ELSE 0 END) AS %1Zbadane, "
-                "SUM(COALESCE(x.%1Wyniki, 0)) AS %1Wyniki, "
-                "SUM(CASE WHEN x.%1Wniosek = 1 THEN 1 ELSE 0 END) AS %1Problem, "
-                "SUM(CASE WHEN x.%1Wniosek = 2 THEN 1 ELSE 0 END) AS %1Nieczytelne")
-                .arg(QLatin1String(system));
-  return sums + QStringLiteral(" FROM (%1) x GROUP BY 1, 2, 3, 4, 5").arg(rows);
+    shares += QStringLiteral(
+                  ", %2 CASE WHEN x.%1Wyniki > 0 THEN 1 ELSE 0 END AS %1Zbadane, "
+                  "%2 COALESCE(x.%1Wyniki, 0) AS %1Wyniki, "
+                  "%2 CASE WHEN x.%1Wniosek = 1 THEN 1 ELSE 0 END AS %1Problem, "
+                  "%2 CASE WHEN x.%1Wniosek = 2 THEN 1 ELSE 0 END AS %1Nieczytelne")
+                  .arg(QLatin1String(system), QLatin1String(sign));
+  return shares + QStringLiteral(" FROM %1 x").arg(QLatin1String(table));
 }
 
-QString taken(const QString& rows) {
-  QStringList set;
-  for (const QString& c : QString::fromLatin1(kCounted).split(QStringLiteral(", ")))
-    set << QStringLiteral("%1 = g.%1 - o.%1").arg(c);
-  return QStringLiteral(
-             "UPDATE group_counts g SET %1 FROM (%2) o WHERE g.Wojewodztwo = o.Wojewodztwo AND g.Plec = o.Plec "
-             "AND g.Szkola = o.Szkola AND g.SzkolaNr = o.SzkolaNr AND g.Kod = o.Kod;")
-      .arg(set.join(QStringLiteral(", ")), groupSums(rows));
-}
-
-QString added(const QString& rows) {
-  QStringList set;
-  for (const QString& c : QString::fromLatin1(kCounted).split(QStringLiteral(", ")))
+// Adds what the statement changed to the counts of each group in one
+// statement: the rows it wrote count in, the rows it replaced or deleted
+// count out, and a group whose counts come out unchanged (a person updated
+// without a change to what is counted) is not written.
+QString regrouped(const QString& shares) {
+  const QStringList counted = QString::fromLatin1(kCounted).split(QStringLiteral(", "));
+  QStringList sums, changed, set;
+  for (const QString& c : counted) {
+    sums << QStringLiteral("SUM(%1)").arg(c);
+    changed << QStringLiteral("SUM(%1) <> 0").arg(c);
     set << QStringLiteral("%1 = group_counts.%1 + excluded.%1").arg(c);
-  return QStringLiteral("INSERT INTO group_counts (%1, %2) %3 ON CONFLICT (%1) DO UPDATE SET %4;")
-      .arg(QLatin1String(kGroupKey), QLatin1String(kCounted), groupSums(rows), set.join(QStringLiteral(", ")));
-}
-
-// The rows of `from` whose person, with the same counted values, is not
-// among `other`: an update that left a person's group and counts as they
-// were neither takes it out nor puts it back. A set difference, which the
-// server hashes: the transition tables have no index to look rows up by.
-QString changedRows(const char* from, const char* other) {
-  const QString columns = QStringLiteral(
-      "Id, Wojewodztwo, Plec, Szkola, SzkolaNr, Kod, AudimoWyniki, AudimoWniosek, VisimoWyniki, VisimoWniosek, "
-      "FonimoWyniki, FonimoWniosek");
-  return QStringLiteral("SELECT %1 FROM %2 EXCEPT ALL SELECT %1 FROM %3")
-      .arg(columns, QLatin1String(from), QLatin1String(other));
+  }
+  return QStringLiteral(
+             "INSERT INTO group_counts (%1, %2) SELECT %1, %3 FROM (%4) d GROUP BY %1 HAVING %5 "
+             "ON CONFLICT (%1) DO UPDATE SET %6;")
+      .arg(QLatin1String(kGroupKey), QLatin1String(kCounted), sums.join(QStringLiteral(", ")), shares,
+           changed.join(QStringLiteral(" OR ")), set.join(QStringLiteral(", ")));
 }
 
 // Counts each person whose results `ids` names again, from its rows.
@@ -116,9 +107,9 @@ QStringList version10(dialect::Engine engine) {
       << QStringLiteral("DROP FUNCTION IF EXISTS person_grouped()")
       << QStringLiteral(
              "CREATE OR REPLACE FUNCTION person_regrouped() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
-             "IF TG_OP = 'INSERT' THEN %1 ELSIF TG_OP = 'DELETE' THEN %2 ELSE %3 %4 END IF; RETURN NULL; END $body$")
-             .arg(added(QStringLiteral("SELECT * FROM added")), taken(QStringLiteral("SELECT * FROM removed")),
-                  taken(changedRows("removed", "added")), added(changedRows("added", "removed")));
+             "IF TG_OP = 'INSERT' THEN %1 ELSIF TG_OP = 'DELETE' THEN %2 ELSE %3 END IF; RETURN NULL; END $body$")
+             .arg(regrouped(groupShares("added", "")), regrouped(groupShares("removed", "-")),
+                  regrouped(groupShares("added", "") + QStringLiteral(" UNION ALL ") + groupShares("removed", "-")));
   out << statementTriggers(QStringLiteral("person"), QStringLiteral("person_grouped"),
                            QStringLiteral("person_regrouped"));
   return out;
