@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <iterator>
 #include <map>
@@ -262,11 +263,15 @@ std::vector<ResultOutcome> mergeGroup(DbConnection& db, const std::vector<Outgoi
   std::vector<QString> ids(group.size());
   std::vector<CopyWindow> windows(group.size());
   QStringList distinctIds, tables;
+  QSet<QString> seen;
   for (size_t k = 0; k < group.size(); ++k) {
     ids[k] = personId(group[k].person);
     windows[k] = copyWindow(group[k].origin.modified);
     if (ids[k].isEmpty()) continue;
-    if (!distinctIds.contains(ids[k])) distinctIds << ids[k];
+    if (!seen.contains(ids[k])) {
+      seen.insert(ids[k]);
+      distinctIds << ids[k];
+    }
     const QString table = tableOf(group[k].station.system);
     if (!tables.contains(table)) tables << table;
   }
