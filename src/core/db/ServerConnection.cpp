@@ -1,5 +1,6 @@
 #include "db/ServerConnection.h"
 
+#include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -53,7 +54,16 @@ QVariant commonValue(const QVariant& v) {
   }
 }
 
+// Qt makes its list of SQL drivers when first asked, owned by the thread
+// that asks. Servers are opened on worker threads (a window's sending, its
+// database preparation), so the list would belong to a thread that ends
+// long before the program; the Windows build then could hang at its exit.
+// Made on the main thread as the application starts.
+void listSqlDriversOnTheMainThread() { QSqlDatabase::drivers(); }
+
 }  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(listSqlDriversOnTheMainThread)
 
 ServerConnection::ServerConnection(const Settings& settings)
     : connectionName_(QStringLiteral("orbanta-%1").arg(++connectionCounter)) {
