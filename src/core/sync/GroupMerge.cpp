@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -160,16 +161,25 @@ QHash<QString, QVariant> highestNumbers(DbConnection& db, const QStringList& tab
   return highest;
 }
 
-void insertRows(DbConnection& db, const QString& table, const QStringList& columns,
-                const std::vector<QVariantList>& rows) {
-  const int perStatement = rowsPerStatement(columns.size());
+// Hands `statement` the values of each run of rows short enough for one
+// statement of `columns` columns, with the run's number of rows.
+void inRuns(const std::vector<QVariantList>& rows, qsizetype columns,
+            const std::function<void(const QVariantList& values, int count)>& statement) {
+  const int perStatement = rowsPerStatement(columns);
   for (size_t from = 0; from < rows.size(); from += static_cast<size_t>(perStatement)) {
     const int count = static_cast<int>(std::min(rows.size() - from, static_cast<size_t>(perStatement)));
     QVariantList values;
-    values.reserve(count * columns.size());
+    values.reserve(count * columns);
     for (int i = 0; i < count; ++i) values << rows[from + static_cast<size_t>(i)];
-    db.execute(storerows::insertStatement(table, columns, count), values);
+    statement(values, count);
   }
+}
+
+void insertRows(DbConnection& db, const QString& table, const QStringList& columns,
+                const std::vector<QVariantList>& rows) {
+  inRuns(rows, columns.size(), [&](const QVariantList& values, int count) {
+    db.execute(storerows::insertStatement(table, columns, count), values);
+  });
 }
 
 // Each system's count of a person's results and its latest finding, for
@@ -204,12 +214,7 @@ void insertPersons(DbConnection& db, const std::vector<QVariantList>& rows) {
   const QStringList counted = countedColumns(&expressions);
   QStringList selected;
   for (const QString& c : columns) selected << QStringLiteral("v.") + c;
-  const int perStatement = rowsPerStatement(columns.size());
-  for (size_t from = 0; from < rows.size(); from += static_cast<size_t>(perStatement)) {
-    const int count = static_cast<int>(std::min(rows.size() - from, static_cast<size_t>(perStatement)));
-    QVariantList values;
-    values.reserve(count * columns.size());
-    for (int i = 0; i < count; ++i) values << rows[from + static_cast<size_t>(i)];
+  inRuns(rows, columns.size(), [&](const QVariantList& values, int count) {
     // The first row names the columns' types; the server gives the others' the same.
     QString list = QStringLiteral("(") + typed.join(QStringLiteral(", ")) + QStringLiteral(")");
     if (count > 1)
@@ -219,7 +224,7 @@ void insertPersons(DbConnection& db, const std::vector<QVariantList>& rows) {
                    .arg(columns.join(QStringLiteral(", ")), counted.join(QStringLiteral(", ")),
                         selected.join(QStringLiteral(", ")), expressions.join(QStringLiteral(", ")), list),
                values);
-  }
+  });
 }
 
 // Writes the counters of each person the server had as the group leaves
