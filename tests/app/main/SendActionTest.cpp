@@ -23,7 +23,13 @@ QByteArray hearingFile(const QString& pesel) {
 
 class SendAction : public AppFixture {
  protected:
-  void importWaiting() {
+  // Opens the window on result files of the children `pesels` and imports
+  // them: their results wait to be sent.
+  void openWithWaiting(const QStringList& pesels) {
+    for (qsizetype i = 0; i < pesels.size(); ++i)
+      putFile(resultsDir, QStringLiteral("%1.txt").arg(i + 1), hearingFile(pesels[i]));
+    createInstances();
+    DM->loginFlag = true;
     FMain->InsertDataBtnClick();
     finishBatch();
     dialogs->clear();
@@ -32,10 +38,7 @@ class SendAction : public AppFixture {
 };
 
 TEST_F(SendAction, WithoutAServerTheWindowHasNoSendButtonNorCount) {
-  putFile(resultsDir, QStringLiteral("1.txt"), hearingFile(QStringLiteral("90010112345")));
-  createInstances();
-  DM->loginFlag = true;
-  importWaiting();
+  openWithWaiting({QStringLiteral("90010112345")});
   EXPECT_TRUE(FMain->SendBtn->isHidden());
   EXPECT_TRUE(FMain->SendPanel->isHidden());
 }
@@ -43,11 +46,7 @@ TEST_F(SendAction, WithoutAServerTheWindowHasNoSendButtonNorCount) {
 TEST_F(SendAction, TheSendButtonSendsTheWaitingResultsAndTheCountGoes) {
   SKIP_WITHOUT_ENGINE(server);
   env->writeProgramSettings("[Database]\nSEND_TO=" + server.alias().toUtf8() + "\n");
-  putFile(resultsDir, QStringLiteral("1.txt"), hearingFile(QStringLiteral("90010112345")));
-  putFile(resultsDir, QStringLiteral("2.txt"), hearingFile(QStringLiteral("90010112346")));
-  createInstances();
-  DM->loginFlag = true;
-  importWaiting();
+  openWithWaiting({QStringLiteral("90010112345"), QStringLiteral("90010112346")});
   EXPECT_FALSE(FMain->SendBtn->isHidden());
   EXPECT_FALSE(FMain->SendPanel->isHidden());
   EXPECT_EQ(FMain->SendPanel->text(), QStringLiteral("Do wysłania: 2"));
@@ -69,10 +68,7 @@ TEST_F(SendAction, TheSendButtonSendsTheWaitingResultsAndTheCountGoes) {
 
 TEST_F(SendAction, AServerThatCannotBeReachedIsSaidAndNothingIsMarkedSent) {
   env->writeProgramSettings("[Database]\nSEND_TO=postgresql://orbanta@127.0.0.1:1/orbanta?connect_timeout=1\n");
-  putFile(resultsDir, QStringLiteral("1.txt"), hearingFile(QStringLiteral("90010112345")));
-  createInstances();
-  DM->loginFlag = true;
-  importWaiting();
+  openWithWaiting({QStringLiteral("90010112345")});
   FMain->SendBtnClick();
   ASSERT_EQ(dialogs->boxes().size(), 1);
   EXPECT_EQ(dialogs->boxes()[0].kind, BoxKind::Error);
