@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QSet>
 
+#include "CommitCutRelay.h"
 #include "ResultLines.h"
 #include "core/db/RawDb.h"
 #include "db/DbError.h"
@@ -166,6 +167,46 @@ TEST_F(StationSync, ASyncCutAfterTheServersCommitIsRepairedNotDoubled) {
   EXPECT_EQ(resultsWaitingToSend(*a), 0);
   EXPECT_EQ(serverCount("audimo"), 5);
   EXPECT_EQ(serverCount("journal"), 5);
+}
+
+// The network fails at the worst moment: the server has carried out a
+// group's COMMIT, and its answer is lost with the connection, so the
+// station cannot know that the group was kept. Groups of 2: the first is
+// recorded, the second committed but not recorded, the third never sent.
+TEST_F(StationSync, AConnectionDroppedBetweenTheServersCommitAndTheStationsRecordIsRepaired) {
+  const auto a = station("a", {1, 2, 3, 4, 5, 6});
+  CommitCutRelay relay(testserver::port());
+  ASSERT_NE(relay.port(), 0);
+  const QString throughRelay = QStringLiteral("postgresql://orbanta@127.0.0.1:%1/%2?sslmode=disable")
+                                   .arg(relay.port())
+                                   .arg(database.serverName());
+  relay.armAfter("INSERT INTO journal", 2);
+  {
+    TDM cut(throughRelay, 2000);
+    try {
+      sendStationResults(*a, cut, {}, 2);
+      ADD_FAILURE() << "the sync went on after its connection was dropped";
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("połączenie")) || e.message().contains(QStringLiteral("server")))
+          << e.message().toStdString();
+    }
+  }
+  ASSERT_EQ(relay.cuts(), 1);
+  EXPECT_EQ(serverCount("audimo"), 4);     // the second group was kept
+  EXPECT_EQ(resultsWaitingToSend(*a), 4);  // but the station recorded only the first
+
+  TDM again(throughRelay, 2000);
+  const SyncCounts repaired = sendStationResults(*a, again, {}, 2);
+  EXPECT_EQ(repaired.sent, 2);
+  EXPECT_EQ(repaired.alreadyThere, 2);
+  EXPECT_TRUE(repaired.refused.isEmpty());
+  EXPECT_EQ(resultsWaitingToSend(*a), 0);
+  EXPECT_EQ(serverCount("audimo"), 6);
+  EXPECT_EQ(serverCount("journal"), 6);
+  EXPECT_EQ(serverCount("person"), 6);
+  // Every child's counter is 1: nothing was numbered twice.
+  EXPECT_EQ(RawDb(database.alias()).value(QStringLiteral("SELECT COUNT(*) FROM person WHERE S <> 1")).toInt(), 0);
+  EXPECT_EQ(RawDb(a->databasePath()).value(QStringLiteral("SELECT COUNT(*) FROM sent")).toInt(), 6);
 }
 
 // Results stored before the journal was kept are known by their content.
