@@ -114,18 +114,37 @@ std::shared_ptr<QSqlQuery> ServerConnection::prepared(const QString& sql, Failur
 
 std::optional<QString> ServerConnection::withValuesWrittenIn(const QString& sql, const QVariantList& values) const {
   const QSqlDriver* driver = db_.driver();
-  auto literal = [driver](const QVariant& v) {
-    if (v.isNull()) return QStringLiteral("NULL");
-    // Quoted even when a number: the server then gives the literal the type
-    // its place asks for, as it types a parameter of a prepared statement.
-    QSqlField field(QString(), v.typeId() == QMetaType::QByteArray ? v.metaType() : QMetaType::fromType<QString>());
-    field.setValue(v.typeId() == QMetaType::QByteArray ? v : QVariant(v.toString()));
-    return driver->formatValue(field);
-  };
   QString out;
   out.reserve(sql.size() + 16 * values.size());
+  auto writeLiteral = [driver, &out](const QVariant& v) {
+    if (v.isNull()) {
+      out += QLatin1String("NULL");
+      return;
+    }
+    // Quoted even when a number: the server then gives the literal the type
+    // its place asks for, as it types a parameter of a prepared statement.
+    if (v.typeId() != QMetaType::QByteArray) {
+      const QString text = v.toString();
+      // With no quote and no backslash in it, the driver's literal is the
+      // text in quotes: nothing in it can end the literal or escape.
+      if (!text.contains(QLatin1Char('\'')) && !text.contains(QLatin1Char('\\'))) {
+        out += QLatin1Char('\'');
+        out += text;
+        out += QLatin1Char('\'');
+        return;
+      }
+      QSqlField field(QString(), QMetaType::fromType<QString>());
+      field.setValue(text);
+      out += driver->formatValue(field);
+      return;
+    }
+    QSqlField field(QString(), v.metaType());
+    field.setValue(v);
+    out += driver->formatValue(field);
+  };
   qsizetype next = 0;
-  QChar quote;  // the quote of the literal or name being passed over
+  qsizetype copied = 0;  // sql before this is in `out`
+  QChar quote;           // the quote of the literal or name being passed over
   for (qsizetype i = 0; i < sql.size(); ++i) {
     const QChar c = sql[i];
     if (!quote.isNull()) {
@@ -138,12 +157,13 @@ std::optional<QString> ServerConnection::withValuesWrittenIn(const QString& sql,
       return std::nullopt;  // dollar quotes, escapes and comments: left to the prepared form
     } else if (c == QLatin1Char('?')) {
       if (next == values.size()) return std::nullopt;
-      out += literal(values[next++]);
-      continue;
+      out += QStringView(sql).mid(copied, i - copied);
+      writeLiteral(values[next++]);
+      copied = i + 1;
     }
-    out += c;
   }
   if (!quote.isNull() || next != values.size()) return std::nullopt;
+  out += QStringView(sql).mid(copied);
   return out;
 }
 

@@ -60,6 +60,40 @@ struct Place {
   int nr = 0;
 };
 
+// The group's files (Id and content) that the server's journal names at
+// all: most of a group's files are new to the server, and this look-up by
+// the journal's index of Ids spares them the full comparison below.
+QSet<QString> knownFiles(DbConnection& db, const std::vector<OutgoingResult>& group, const std::vector<QString>& ids) {
+  QSet<QString> known;
+  // Each run of results asks with at most two values per result.
+  const size_t perStatement = static_cast<size_t>(rowsPerStatement(2));
+  for (size_t from = 0; from < group.size(); from += perStatement) {
+    QStringList distinctIds, contents;
+    QSet<QString> seenIds, seenContents;
+    for (size_t k = from; k < std::min(group.size(), from + perStatement); ++k) {
+      if (ids[k].isEmpty()) continue;
+      if (!seenIds.contains(ids[k])) {
+        seenIds.insert(ids[k]);
+        distinctIds << ids[k];
+      }
+      const QString sha = textValue(group[k].origin.sha256).toString();
+      if (!seenContents.contains(sha)) {
+        seenContents.insert(sha);
+        contents << sha;
+      }
+    }
+    if (distinctIds.isEmpty()) continue;
+    QVariantList values(distinctIds.cbegin(), distinctIds.cend());
+    for (const QString& sha : contents) values << sha;
+    db.forEachRow(QStringLiteral("SELECT DISTINCT Id, SHA256 FROM journal WHERE Id IN (%1) AND SHA256 IN (%2)")
+                      .arg(marks(static_cast<int>(distinctIds.size())), marks(static_cast<int>(contents.size()))),
+                  values, [&](const QVariantList& row) {
+                    known.insert(row.value(0).toString() + QLatin1Char('\n') + row.value(1).toString());
+                  });
+  }
+  return known;
+}
+
 // For each result with an Id, the result the server already keeps of the
 // same examination (as a store's look-up finds it, a row naming the same
 // file first).
@@ -67,10 +101,12 @@ std::vector<std::optional<Place>> journalMatches(DbConnection& db, const std::ve
                                                  const std::vector<QString>& ids,
                                                  const std::vector<CopyWindow>& windows) {
   std::vector<std::optional<Place>> found(group.size());
+  const QSet<QString> known = knownFiles(db, group, ids);
   std::vector<int> asked;
   QStringList tables;
   for (size_t k = 0; k < group.size(); ++k) {
-    if (ids[k].isEmpty()) continue;
+    if (ids[k].isEmpty() || !known.contains(ids[k] + QLatin1Char('\n') + textValue(group[k].origin.sha256).toString()))
+      continue;
     asked.push_back(static_cast<int>(k));
     const QString table = tableOf(group[k].station.system);
     if (!tables.contains(table)) tables << table;

@@ -4,8 +4,14 @@
 #include <QDateTime>
 #include <QHash>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -251,6 +257,57 @@ StationGroup readGroup(DbConnection& db, const std::vector<StationResult>& waiti
   return out;
 }
 
+// Work on the station's file, done on a thread of its own one piece after
+// another in the order it was given, so that the station's connection is
+// used by one thread at a time. Work given before the end is done before.
+class StationWork {
+ public:
+  StationWork() : thread_([this] { run(); }) {}
+  ~StationWork() {
+    {
+      const std::lock_guard lock(mutex_);
+      ending_ = true;
+    }
+    ready_.notify_one();
+    thread_.join();
+  }
+  StationWork(const StationWork&) = delete;
+  StationWork& operator=(const StationWork&) = delete;
+
+  template <class Work>
+  std::future<std::invoke_result_t<Work>> add(Work work) {
+    auto task = std::make_shared<std::packaged_task<std::invoke_result_t<Work>()>>(std::move(work));
+    std::future<std::invoke_result_t<Work>> result = task->get_future();
+    {
+      const std::lock_guard lock(mutex_);
+      queue_.emplace_back([task] { (*task)(); });
+    }
+    ready_.notify_one();
+    return result;
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::function<void()> work;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return ending_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        work = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      work();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> queue_;
+  bool ending_ = false;
+  std::thread thread_;  // last: started once the rest is made
+};
+
 }  // namespace
 
 int resultsWaitingToSend(TDM& station) {
@@ -275,14 +332,14 @@ SyncCounts sendStationResults(TDM& station, TDM& server, const SyncHooks& hooks,
   SyncCounts counts;
   groupSize = std::max(1, groupSize);
   const auto groupEnd = [&](int start) { return std::min(total, start + groupSize); };
-  // The station's next group is read while the server stores the current
-  // one; the station's connection is used by one thread at a time (the
-  // reading ends before the station records what the server took).
+  // While the server stores a group, the station's thread reads the next
+  // one and records what the server took of the one before.
+  StationWork work;
   const auto readAhead = [&](int start) {
-    return std::async(std::launch::async,
-                      [&from, &waiting, start, end = groupEnd(start)] { return readGroup(from, waiting, start, end); });
+    return work.add([&from, &waiting, start, end = groupEnd(start)] { return readGroup(from, waiting, start, end); });
   };
   std::future<StationGroup> next;
+  std::future<void> recorded;  // the last group's record at the station
   if (total > 0) next = readAhead(0);
   for (int start = 0; start < total; start += groupSize) {
     if (hooks.stopRequested && hooks.stopRequested()) break;
@@ -291,7 +348,6 @@ SyncCounts sendStationResults(TDM& station, TDM& server, const SyncHooks& hooks,
     if (end < total) next = readAhead(end);
     const std::vector<ResultOutcome> outcomes =
         current.group.empty() ? std::vector<ResultOutcome>{} : storeGroup(server, current.group);
-    if (next.valid()) next.wait();
     std::vector<SentResult> sent;
     int stored = 0, found = 0;
     QStringList refused = current.refused;
@@ -304,11 +360,15 @@ SyncCounts sendStationResults(TDM& station, TDM& server, const SyncHooks& hooks,
       (o.kind == ResultOutcome::Kind::AlreadyThere ? found : stored) += 1;
       sent.push_back({current.group[k].station, o.serverId, o.serverNr});
     }
-    recordSent(from, sent);
+    // A station that cannot record ends the sync here, a group later than
+    // it failed: what the server took meanwhile is recorded by the next sync.
+    if (recorded.valid()) recorded.get();
+    recorded = work.add([&from, sent = std::move(sent)] { recordSent(from, sent); });
     counts.sent += stored;
     counts.alreadyThere += found;
     counts.refused << refused;
     if (hooks.progress) hooks.progress(end, total);
   }
+  if (recorded.valid()) recorded.get();
   return counts;
 }

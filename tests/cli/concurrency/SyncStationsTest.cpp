@@ -131,20 +131,40 @@ TEST(SyncStations, FourStationsKilledAtRandomSendTheUnionOfTheirResultsOnce) {
   }
 
   // Rounds of four syncs at once, each killed at a random moment, until
-  // every station has sent everything.
+  // every station has sent everything. A sync is killed at a moment set by
+  // its own progress, so that kills fall in the middle of the work on a
+  // machine of any speed: half of them before the station records its first
+  // group, the rest within a group's time after that (in the next group,
+  // between the server's commit and the station's record among others).
   QRandomGenerator random(20261218);
-  int rounds = 0, kills = 0;
+  int rounds = 0, kills = 0, midKills = 0;
+  qint64 firstGroup = 300;  // ms a sync took to record its first group, as last seen
+  qint64 cycle = 100;       // ms between two groups' records of one sync, as last seen
+  std::vector<std::unique_ptr<RawDb>> watch;
+  for (const QString& station : stations) watch.push_back(std::make_unique<RawDb>(station));
+  const auto sentAt = [&](int s) {
+    return watch[size_t(s)]->tryValue(QStringLiteral("SELECT COUNT(*) FROM sent")).value_or(QVariant(-1)).toInt();
+  };
   std::unique_ptr<QProcess> restart;
   while (rounds < 40) {
     ++rounds;
+    std::vector<int> sentBefore;
+    std::vector<qint64> killAt;      // -1: not (yet) set
+    std::vector<bool> afterFirst;    // to be killed within a group's time after its first record
+    std::vector<qint64> recordedAt;  // when its last record was seen
+    for (int s = 0; s < kStations; ++s) {
+      sentBefore.push_back(sentAt(s));
+      const bool early = rounds <= 20 && random.bounded(2) == 0;
+      killAt.push_back(early ? qint64(random.bounded(10, static_cast<int>(std::max<qint64>(firstGroup, 20)))) : -1);
+      afterFirst.push_back(rounds <= 20 && !early);
+      recordedAt.push_back(-1);
+    }
     std::vector<std::unique_ptr<QProcess>> syncs;
     for (const QString& station : stations)
       syncs.push_back(start(
           {QStringLiteral("sync"), QStringLiteral("--database"), station, QStringLiteral("--to"), server.address()}));
     QElapsedTimer clock;
     clock.start();
-    std::vector<qint64> killAt;
-    for (int s = 0; s < kStations; ++s) killAt.push_back(rounds > 20 ? -1 : qint64(random.bounded(20, 700)));
     while (true) {
       bool running = false;
       for (int s = 0; s < kStations; ++s) {
@@ -152,9 +172,23 @@ TEST(SyncStations, FourStationsKilledAtRandomSendTheUnionOfTheirResultsOnce) {
         // Without an event loop a process is seen to end only while waited for.
         if (p.state() == QProcess::NotRunning || p.waitForFinished(1)) continue;
         running = true;
+        if (const int sent = sentAt(s); sent > sentBefore[size_t(s)] && sentBefore[size_t(s)] >= 0) {
+          const qint64 now = clock.elapsed();
+          if (recordedAt[size_t(s)] < 0)
+            firstGroup = now;
+          else
+            cycle = now - recordedAt[size_t(s)];
+          recordedAt[size_t(s)] = now;
+          sentBefore[size_t(s)] = sent;
+          if (afterFirst[size_t(s)]) {
+            killAt[size_t(s)] = now + random.bounded(static_cast<int>(std::max<qint64>(cycle, 1)) + 1);
+            afterFirst[size_t(s)] = false;
+          }
+        }
         if (killAt[size_t(s)] >= 0 && clock.elapsed() >= killAt[size_t(s)]) {
           p.kill();  // SIGKILL
           ++kills;
+          if (recordedAt[size_t(s)] >= 0) ++midKills;
           killAt[size_t(s)] = -1;
         }
       }
@@ -169,6 +203,7 @@ TEST(SyncStations, FourStationsKilledAtRandomSendTheUnionOfTheirResultsOnce) {
     if (left == 0) break;
   }
   EXPECT_GE(kills, 8) << "too few syncs were interrupted to tell anything";
+  EXPECT_GE(midKills, 4) << "too few syncs were interrupted after sending a group";
   ASSERT_TRUE(restart);
   finish(*restart);
   EXPECT_EQ(restart->exitCode(), 0);
@@ -189,8 +224,8 @@ TEST(SyncStations, FourStationsKilledAtRandomSendTheUnionOfTheirResultsOnce) {
                 .toInt(),
             0);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal")).toInt(), rows);
-  std::cout << "[ sync     ] " << rounds << " rounds, " << kills << " syncs killed, " << rows
-            << " results on the server\n";
+  std::cout << "[ sync     ] " << rounds << " rounds, " << kills << " syncs killed (" << midKills
+            << " after sending a group), " << rows << " results on the server\n";
 }
 
 // A wrong call is refused before any database is opened or made.

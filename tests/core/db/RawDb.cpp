@@ -83,6 +83,12 @@ QVariant RawDb::value(const QString& sql, const QVariantList& values) {
   return r.isEmpty() ? QVariant() : r.first().value(0);
 }
 
+std::optional<QVariant> RawDb::tryValue(const QString& sql) {
+  QSqlQuery q(db_);
+  if (!q.exec(sql) || !q.next()) return std::nullopt;
+  return q.value(0);
+}
+
 QString snapshotFolder(const QString& dir) {
   QString out;
   const QFileInfoList entries =

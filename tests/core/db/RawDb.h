@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <ostream>
 
 // A second, independent connection to a database file, for looking at what
@@ -22,6 +23,9 @@ class RawDb {
   void run(const QString& sql, const QVariantList& values = {});
   // Runs a statement and answers whether it succeeded.
   bool tryExec(const QString& sql, const QVariantList& values = {});
+  // The first value of a statement's first row; none when it fails (a
+  // database another program holds at that moment).
+  std::optional<QVariant> tryValue(const QString& sql);
 
  private:
   QString name_;
