@@ -5,6 +5,7 @@
 set -euo pipefail
 
 # zlib1g-dev: libxlsxwriter's pkg-config file names -lz, which its own package does not bring.
+# libpq-dev: the server's client library under Qt's driver, for COPY.
 packages=(
   cmake ninja-build g++ pkg-config dpkg-dev help2man desktop-file-utils
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev qt6-translations-l10n libgl-dev
@@ -12,7 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev sqlite3 xvfb xauth
   poppler-utils file python3-openpyxl
-  libqt6sql6-psql postgresql-15
+  libqt6sql6-psql libpq-dev postgresql-15
 )
 if [[ ${1:-} == --windows ]]; then
   # The cross compiler, Wine to run what it builds, NSIS for the installer;

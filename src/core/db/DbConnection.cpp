@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "db/CopyText.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
 #include "db/ServerConnection.h"
@@ -352,6 +353,15 @@ int DbConnection::execute(const QString& sql, const QVariantList& values) {
   int changes = 0;
   run(sql, values, nullptr, &changes);
   return changes;
+}
+
+bool DbConnection::canCopyRows() const { return link_->canCopy(); }
+
+void DbConnection::copyRows(const QString& table, const QStringList& columns, const std::vector<QVariantList>& rows) {
+  if (rows.empty()) return;
+  ++statementsRun_;
+  if (const std::optional<EngineConnection::Failure> f = link_->copyIn(table, columns, copytext::rows(rows)))
+    throw DbError(QStringLiteral("Błąd bazy danych: %1").arg(reasonFor(f->code, f->text)), f->code);
 }
 
 DbConnection::ReadTogether::ReadTogether(DbConnection& db) : db_(db) {

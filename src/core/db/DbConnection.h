@@ -71,6 +71,12 @@ class DbConnection {
   void forEachRow(const QString& sql, const QVariantList& values, const std::function<void(const QVariantList&)>& row);
   // Runs a statement that answers no rows; answers the number of rows changed.
   int execute(const QString& sql, const QVariantList& values = {});
+  // Whether copyRows() can write: a server reached with its client library.
+  bool canCopyRows() const;
+  // Writes many rows into `columns` of `table` in one statement of the
+  // server's own for it (COPY): no text of values to parse or plan. Throws
+  // DbError as execute() does, or when the connection cannot copy.
+  void copyRows(const QString& table, const QStringList& columns, const std::vector<QVariantList>& rows);
 
   // One transaction at a time; writes inside it nest as savepoints.
   void begin(dialect::WriteLock lock = dialect::WriteLock::Exclusive);

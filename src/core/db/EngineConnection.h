@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -29,4 +31,16 @@ class EngineConnection {
   // failure, or nothing; a row sink's exception passes through.
   virtual std::optional<Failure> run(const QString& sql, const QVariantList& values, const RowSink* row,
                                      int* changes) = 0;
+
+  // Whether copyIn() can take rows: the server's COPY, reached where the
+  // build has the server's client library.
+  virtual bool canCopy() const { return false; }
+  // Sends rows into `columns` of `table` in one COPY, `text` holding them in
+  // its text form (CopyText.h). Answers the failure, or nothing.
+  virtual std::optional<Failure> copyIn(const QString& table, const QStringList& columns, const QByteArray& text) {
+    Q_UNUSED(table);
+    Q_UNUSED(columns);
+    Q_UNUSED(text);
+    return Failure{0, QStringLiteral("COPY is not available")};
+  }
 };

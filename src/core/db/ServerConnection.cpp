@@ -6,9 +6,14 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
 
 #include "db/Dialect.h"
+
+#ifdef ORBANTA_HAVE_LIBPQ
+#include <libpq-fe.h>
+#endif
 
 namespace {
 
@@ -60,6 +65,26 @@ QVariant commonValue(const QVariant& v) {
 // long before the program; the Windows build then could hang at its exit.
 // Made on the main thread as the application starts.
 void listSqlDriversOnTheMainThread() { QSqlDatabase::drivers(); }
+
+#ifdef ORBANTA_HAVE_LIBPQ
+// The driver's own connection, as Qt hands it out for what the driver does
+// not offer itself.
+PGconn* nativeConnection(const QSqlDatabase& db) {
+  const QVariant handle = db.driver() != nullptr ? db.driver()->handle() : QVariant();
+  // Named after the struct behind the typedef by Qt 6, after the typedef by Qt 5.
+  if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+    return nullptr;
+  return *static_cast<PGconn* const*>(handle.constData());
+}
+
+QSqlError errorOf(PGconn* conn, const PGresult* result) {
+  const char* message = result != nullptr ? PQresultErrorMessage(result) : "";
+  if (message == nullptr || *message == '\0') message = PQerrorMessage(conn);
+  const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  return QSqlError(QString(), QString::fromUtf8(message), QSqlError::StatementError,
+                   state != nullptr ? QString::fromLatin1(state) : QString());
+}
+#endif
 
 }  // namespace
 
@@ -217,4 +242,48 @@ std::optional<EngineConnection::Failure> ServerConnection::run(const QString& sq
   }
   if (const QSqlError e = q->lastError(); e.isValid()) return failureOf(e);
   return std::nullopt;
+}
+
+bool ServerConnection::canCopy() const {
+#ifdef ORBANTA_HAVE_LIBPQ
+  return nativeConnection(db_) != nullptr;
+#else
+  return false;
+#endif
+}
+
+std::optional<EngineConnection::Failure> ServerConnection::copyIn(const QString& table, const QStringList& columns,
+                                                                  const QByteArray& text) {
+#ifdef ORBANTA_HAVE_LIBPQ
+  PGconn* conn = nativeConnection(db_);
+  if (conn == nullptr) return EngineConnection::copyIn(table, columns, text);
+  // The names are the program's own; only the rows come from outside, and
+  // they go as data, never as part of the statement.
+  const QByteArray sql =
+      QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))).toUtf8();
+  PGresult* started = PQexec(conn, sql.constData());
+  if (PQresultStatus(started) != PGRES_COPY_IN) {
+    const Failure failure = failureOf(errorOf(conn, started));
+    PQclear(started);
+    while (PGresult* rest = PQgetResult(conn)) PQclear(rest);
+    return failure;
+  }
+  PQclear(started);
+  // In pieces, so that the client library never copies the whole text.
+  constexpr qsizetype kPiece = 1 << 20;
+  bool sent = true;
+  for (qsizetype at = 0; sent && at < text.size(); at += kPiece)
+    sent = PQputCopyData(conn, text.constData() + at, static_cast<int>(std::min(kPiece, text.size() - at))) == 1;
+  std::optional<Failure> failure;
+  if (PQputCopyEnd(conn, sent ? nullptr : "sending stopped") != 1) failure = failureOf(errorOf(conn, nullptr));
+  // Every result is read, so that the connection is free for the next statement.
+  while (PGresult* result = PQgetResult(conn)) {
+    if (PQresultStatus(result) != PGRES_COMMAND_OK && !failure) failure = failureOf(errorOf(conn, result));
+    PQclear(result);
+  }
+  if (!sent && !failure) failure = failureOf(errorOf(conn, nullptr));
+  return failure;
+#else
+  return EngineConnection::copyIn(table, columns, text);
+#endif
 }

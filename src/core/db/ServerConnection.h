@@ -31,6 +31,8 @@ class ServerConnection : public EngineConnection {
 
   std::optional<Failure> connect() override;
   std::optional<Failure> run(const QString& sql, const QVariantList& values, const RowSink* row, int* changes) override;
+  bool canCopy() const override;
+  std::optional<Failure> copyIn(const QString& table, const QStringList& columns, const QByteArray& text) override;
 
  private:
   std::shared_ptr<QSqlQuery> prepared(const QString& sql, Failure* failure);

@@ -155,9 +155,14 @@ std::vector<std::optional<Place>> journalMatches(DbConnection& db, const std::ve
 // A person as the server keeps it, while the group is worked out.
 struct ServerPerson {
   bool added = false;     // not on the server before this group
-  bool written = false;   // added: a result of the group is stored under it
+  bool written = false;   // a result of the group is stored under it
+  bool recount = false;   // added, but results of a deleted person kept its Id: counted from the tables
   QVariantList counters;  // each system's counter, as stored or as raised by the group
-  TPerson stored;
+  // Added: each system's results the group stores under it and the finding
+  // of the latest, in the order of the systems.
+  int stored[std::size(screening::kSystems)] = {};
+  QVariant latest[std::size(screening::kSystems)];
+  TPerson person;
 };
 
 std::map<QString, ServerPerson> serverPersons(DbConnection& db, const QStringList& ids) {
@@ -171,13 +176,13 @@ std::map<QString, ServerPerson> serverPersons(DbConnection& db, const QStringLis
         QVariantList(part.cbegin(), part.cend()), [&](const QVariantList& row) {
           const QString id = row.value(0).toString();
           ServerPerson& p = persons[id];
-          p.stored = storerows::personFromRead(id, row.mid(1), &p.counters);
+          p.person = storerows::personFromRead(id, row.mid(1), &p.counters);
         });
   }
   return persons;
 }
 
-// The highest Nr stored under each Id in each result table of the group.
+// The highest Nr stored under each Id in each of `tables`.
 QHash<QString, QVariant> highestNumbers(DbConnection& db, const QStringList& tables, const QStringList& ids) {
   QHash<QString, QVariant> highest;  // "table\nId" -> MAX(Nr)
   const int perStatement = std::max(1, 1000 / static_cast<int>(tables.size()));
@@ -197,75 +202,27 @@ QHash<QString, QVariant> highestNumbers(DbConnection& db, const QStringList& tab
   return highest;
 }
 
-// Hands `statement` the values of each run of rows short enough for one
-// statement of `columns` columns, with the run's number of rows.
-void inRuns(const std::vector<QVariantList>& rows, qsizetype columns,
-            const std::function<void(const QVariantList& values, int count)>& statement) {
-  const int perStatement = rowsPerStatement(columns);
-  for (size_t from = 0; from < rows.size(); from += static_cast<size_t>(perStatement)) {
-    const int count = static_cast<int>(std::min(rows.size() - from, static_cast<size_t>(perStatement)));
-    QVariantList values;
-    values.reserve(count * columns);
-    for (int i = 0; i < count; ++i) values << rows[from + static_cast<size_t>(i)];
-    statement(values, count);
-  }
-}
-
-void insertRows(DbConnection& db, const QString& table, const QStringList& columns,
-                const std::vector<QVariantList>& rows) {
-  inRuns(rows, columns.size(), [&](const QVariantList& values, int count) {
-    db.execute(storerows::insertStatement(table, columns, count), values);
-  });
-}
-
-// Each system's count of a person's results and its latest finding, for
-// the person v.Id: what the result triggers keep in the person row.
-QStringList countedColumns(QStringList* expressions) {
+// Each system's count of a person's results and its latest finding: what
+// the result triggers keep in the person row.
+QStringList countedColumns() {
   QStringList columns;
-  for (const screening::System s : screening::kSystems) {
-    const QString table = tableOf(s);
-    columns << findings::countColumn(table) << findings::latestColumn(table);
-    *expressions
-        << QStringLiteral("(SELECT COUNT(*) FROM %1 r WHERE r.Id = v.Id)").arg(table)
-        << QStringLiteral("(SELECT r.Wniosek FROM %1 r WHERE r.Id = v.Id ORDER BY r.Nr DESC LIMIT 1)").arg(table);
-  }
+  for (const screening::System s : screening::kSystems)
+    columns << findings::countColumn(tableOf(s)) << findings::latestColumn(tableOf(s));
   return columns;
 }
 
-// The group's new persons, written after their results and counted from
-// them in the same statement: each row is written once.
-void insertPersons(DbConnection& db, const std::vector<QVariantList>& rows) {
-  if (rows.empty()) return;
-  const QStringList& columns = storerows::personColumns();
-  QStringList typed, plain;
-  for (const QString& c : columns) {
-    const FieldKind kind = schema::person().typeOf(c);
-    typed << QStringLiteral("CAST(? AS %1)")
-                 .arg(kind == FieldKind::Integer ? QStringLiteral("integer")
-                      : kind == FieldKind::Float ? QStringLiteral("double precision")
-                                                 : QStringLiteral("text"));
-    plain << QStringLiteral("?");
-  }
-  QStringList expressions;
-  const QStringList counted = countedColumns(&expressions);
-  QStringList selected;
-  for (const QString& c : columns) selected << QStringLiteral("v.") + c;
-  inRuns(rows, columns.size(), [&](const QVariantList& values, int count) {
-    // The first row names the columns' types; the server gives the others' the same.
-    QString list = QStringLiteral("(") + typed.join(QStringLiteral(", ")) + QStringLiteral(")");
-    if (count > 1)
-      list += QStringLiteral(", ") +
-              rowsOf(QStringLiteral("(") + plain.join(QStringLiteral(", ")) + QStringLiteral(")"), count - 1);
-    db.execute(QStringLiteral("INSERT INTO person (%1, %2) SELECT %3, %4 FROM (VALUES %5) AS v (%1)")
-                   .arg(columns.join(QStringLiteral(", ")), counted.join(QStringLiteral(", ")),
-                        selected.join(QStringLiteral(", ")), expressions.join(QStringLiteral(", ")), list),
-               values);
-  });
+// A new person's row with its counters and counts as the group leaves them.
+QVariantList newPersonRow(const ServerPerson& p) {
+  QVariantList row = storerows::personValues(p.person, p.counters);
+  for (size_t s = 0; s < std::size(screening::kSystems); ++s)
+    row << p.stored[s] << (p.stored[s] > 0 ? p.latest[s] : QVariant());
+  return row;
 }
 
 // Writes the counters of each person the server had as the group leaves
 // them and counts its results and latest finding again, in one statement
-// for the group (the result triggers were told to leave the persons to it).
+// for the group (the result triggers were told to leave the persons to it);
+// the same for a new person under whose Id results were kept already.
 void countPersons(DbConnection& db, const std::map<QString, ServerPerson>& persons) {
   QStringList set;
   for (const screening::System s : screening::kSystems) {
@@ -277,7 +234,7 @@ void countPersons(DbConnection& db, const std::map<QString, ServerPerson>& perso
   }
   QVariantList values;
   for (const auto& [id, p] : persons)
-    if (p.written && !p.added) values << id << p.counters;
+    if (p.written && (!p.added || p.recount)) values << id << p.counters;
   constexpr int kColumns = 1 + static_cast<int>(std::size(screening::kSystems));
   const int perStatement = rowsPerStatement(kColumns);
   for (qsizetype from = 0; from < values.size(); from += kColumns * perStatement) {
@@ -300,10 +257,11 @@ QString duplicateKey(const OutgoingResult& r, const QString& id) {
 }  // namespace
 
 std::vector<ResultOutcome> mergeGroup(DbConnection& db, const std::vector<OutgoingResult>& group) {
+  if (!db.canCopyRows()) throw DbError(QStringLiteral("ten program nie zapisuje grup wyników na serwerze"));
   std::vector<ResultOutcome> outcomes(group.size());
   std::vector<QString> ids(group.size());
   std::vector<CopyWindow> windows(group.size());
-  QStringList distinctIds, tables;
+  QStringList distinctIds;
   QSet<QString> seen;
   for (size_t k = 0; k < group.size(); ++k) {
     ids[k] = personId(group[k].person);
@@ -313,8 +271,6 @@ std::vector<ResultOutcome> mergeGroup(DbConnection& db, const std::vector<Outgoi
       seen.insert(ids[k]);
       distinctIds << ids[k];
     }
-    const QString table = tableOf(group[k].station.system);
-    if (!tables.contains(table)) tables << table;
   }
   if (distinctIds.isEmpty()) {
     for (ResultOutcome& o : outcomes)
@@ -324,7 +280,11 @@ std::vector<ResultOutcome> mergeGroup(DbConnection& db, const std::vector<Outgoi
 
   const std::vector<std::optional<Place>> matches = journalMatches(db, group, ids, windows);
   std::map<QString, ServerPerson> persons = serverPersons(db, distinctIds);
-  QHash<QString, QVariant> highest = highestNumbers(db, tables, distinctIds);
+  // Of every table, not just the group's: a new person is counted from what
+  // its Id holds already.
+  QStringList allTables;
+  for (const screening::System s : screening::kSystems) allTables << tableOf(s);
+  QHash<QString, QVariant> highest = highestNumbers(db, allTables, distinctIds);
 
   std::vector<QVariantList> newPersons, journalRows;
   std::vector<QVariantList> resultRows[std::size(screening::kSystems)];
@@ -360,8 +320,11 @@ std::vector<ResultOutcome> mergeGroup(DbConnection& db, const std::vector<Outgoi
       ServerPerson added;
       added.added = true;
       added.counters = QVariantList(std::size(screening::kSystems), 0);
-      added.stored = r.person;
-      added.stored.Id = id;
+      added.person = r.person;
+      added.person.Id = id;
+      // Results of a person deleted on the server may have kept the Id.
+      for (const QString& t : allTables)
+        if (highest.contains(t + QLatin1Char('\n') + id)) added.recount = true;
       person = persons.emplace(id, added).first;
     }
     ServerPerson& p = person->second;
@@ -380,25 +343,27 @@ std::vector<ResultOutcome> mergeGroup(DbConnection& db, const std::vector<Outgoi
     p.counters[static_cast<qsizetype>(place)] = number;
     highest.insert(highestKey, number);
     resultRows[place].push_back(std::visit(
-        [&](const auto& record) { return storerows::resultValues(record, id, number, p.stored); }, r.record));
+        [&](const auto& record) { return storerows::resultValues(record, id, number, p.person); }, r.record));
+    p.stored[place] += 1;
+    p.latest[place] = resultRows[place].back().last();  // its finding: a result row ends with it
     // Empty for the result that added the person: it was stored from these names.
-    const QString mixup = storerows::mixupText(r.person, p.stored);
+    const QString mixup = storerows::mixupText(r.person, p.person);
     journalRows.push_back(storerows::journalValues(QLatin1String(d.table), r.origin, id, number, mixup));
     out = {ResultOutcome::Kind::Sent, id, number, {}};
     storedHere[key].push_back(k);
   }
 
   if (journalRows.empty()) return outcomes;
-  // A new person is written with its counters as the group leaves them.
+  // A new person is written once, with its counters and counts as the group
+  // leaves them; the persons the server had are counted after their results.
   for (const auto& [id, p] : persons)
-    if (p.added && p.written) newPersons.push_back(storerows::personValues(p.stored, p.counters));
-  // The persons are counted once, after their results (insertPersons, countPersons).
+    if (p.added && p.written) newPersons.push_back(newPersonRow(p));
   db.execute(QStringLiteral("SELECT set_config('orbanta.counting', 'later', true)"));
-  insertRows(db, tableOf(screening::System::Hearing), storerows::resultColumns<TAudimo>(), resultRows[0]);
-  insertRows(db, tableOf(screening::System::Vision), storerows::resultColumns<TVisimo>(), resultRows[1]);
-  insertRows(db, tableOf(screening::System::Speech), storerows::resultColumns<TFonimo>(), resultRows[2]);
-  insertRows(db, QStringLiteral("journal"), storerows::journalColumns(), journalRows);
-  insertPersons(db, newPersons);
+  db.copyRows(tableOf(screening::System::Hearing), storerows::resultColumns<TAudimo>(), resultRows[0]);
+  db.copyRows(tableOf(screening::System::Vision), storerows::resultColumns<TVisimo>(), resultRows[1]);
+  db.copyRows(tableOf(screening::System::Speech), storerows::resultColumns<TFonimo>(), resultRows[2]);
+  db.copyRows(QStringLiteral("journal"), storerows::journalColumns(), journalRows);
+  db.copyRows(QStringLiteral("person"), storerows::personColumns() + countedColumns(), newPersons);
   countPersons(db, persons);
   db.changed();
   return outcomes;

@@ -6,8 +6,9 @@
 
 class DbConnection;
 
-// Stores a group of a station's results on the server in a few set
-// statements instead of a store's round trips per result, with the store's
+// Stores a group of a station's results on the server in a few statements
+// (look-ups, then one COPY per table) instead of a store's round trips per
+// result, with the store's
 // own rules: a result whose examination the server's journal knows (size,
 // content and day, or a copy's modification time) is not stored again; the
 // person is found by its Id or added; the result is numbered past the
@@ -20,5 +21,6 @@ class DbConnection;
 // lock alone (nobody else writes meanwhile). Answers an outcome per result,
 // in their order; a result is refused here only for what a store refuses
 // before writing (no PESEL, an unreadable counter). Throws DbError when a
-// statement fails; the caller then rolls the transaction back.
+// statement fails or the connection has no COPY; the caller then rolls the
+// transaction back.
 std::vector<ResultOutcome> mergeGroup(DbConnection& server, const std::vector<OutgoingResult>& group);

@@ -633,4 +633,53 @@ TEST(ServerStatements, TheFirstRunAndThePreparedRunsFindTheSameRows) {
   EXPECT_EQ(db.selectValue(QStringLiteral("SELECT COUNT(*) FROM probe")).toInt(), values.size());
 }
 
+// Rows written with the server's COPY come back exactly as given, whatever
+// could end a field or a row in its text form; a COPY the server refuses
+// fails with the server's reason and leaves the connection fit for the
+// transaction's rollback and the next statement.
+TEST(ServerCopy, RowsComeBackAsGivenAndARefusalLeavesTheConnectionUsable) {
+  TestEnvironment env;
+  EngineDatabase database(TestEngine::PostgreSQL, env.root());
+  SKIP_WITHOUT_ENGINE(database);
+  TDM dm(database.alias());
+  DbConnection& db = dm.connection();
+  ASSERT_TRUE(db.canCopyRows());
+  db.execute(QStringLiteral("CREATE TABLE probe (k integer PRIMARY KEY, s text, x double precision)"));
+  const QStringList texts{QStringLiteral("tab\there"),
+                          QStringLiteral("line\nfeed"),
+                          QStringLiteral("carriage\rreturn"),
+                          QStringLiteral("back\\slash"),
+                          QStringLiteral("\\N"),
+                          QStringLiteral("\\."),
+                          QStringLiteral(""),
+                          QStringLiteral("Żółć 'ą' \"x\""),
+                          QStringLiteral("\\t\t\\")};
+  std::vector<QVariantList> rows;
+  for (int i = 0; i < texts.size(); ++i) rows.push_back({i, texts[i], 0.1 * i});
+  rows.push_back({99, QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<double>())});
+  db.copyRows(QStringLiteral("probe"), {QStringLiteral("k"), QStringLiteral("s"), QStringLiteral("x")}, rows);
+
+  const QList<QVariantList> back = db.select(QStringLiteral("SELECT k, s, x FROM probe ORDER BY k"));
+  ASSERT_EQ(back.size(), texts.size() + 1);
+  for (int i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(back[i][1].toString(), texts[i]) << "row " << i;
+    EXPECT_FALSE(back[i][1].isNull()) << "row " << i;
+    EXPECT_DOUBLE_EQ(back[i][2].toDouble(), 0.1 * i);
+  }
+  EXPECT_TRUE(back.last()[1].isNull());
+  EXPECT_TRUE(back.last()[2].isNull());
+
+  db.begin();
+  db.execute(QStringLiteral("INSERT INTO probe (k, s) VALUES (100, 'kept until the rollback')"));
+  try {
+    db.copyRows(QStringLiteral("probe"), {QStringLiteral("k"), QStringLiteral("s")},
+                {{200, QStringLiteral("a")}, {0, QStringLiteral("b")}});
+    ADD_FAILURE() << "a row with a key taken was written";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("probe_pkey"))) << e.message().toStdString();
+  }
+  db.rollback();
+  EXPECT_EQ(db.selectValue(QStringLiteral("SELECT COUNT(*) FROM probe")).toInt(), texts.size() + 1);
+}
+
 }  // namespace

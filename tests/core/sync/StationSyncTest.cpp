@@ -68,10 +68,13 @@ class StationSync : public ::testing::Test {
   static QList<QVariantList> storedRows(const QString& alias) {
     RawDb db(alias);
     QList<QVariantList> out;
-    for (const char* sql : {"SELECT * FROM person ORDER BY Id", "SELECT * FROM audimo ORDER BY Id, Nr",
-                            "SELECT * FROM visimo ORDER BY Id, Nr", "SELECT * FROM fonimo ORDER BY Id, Nr",
-                            "SELECT System, Id, Nr, SHA256, Rozmiar, Zmieniony, Linia, Pomylka, Usuniety FROM journal "
-                            "ORDER BY System, Id, Nr"})
+    for (const char* sql :
+         {"SELECT * FROM person ORDER BY Id", "SELECT * FROM audimo ORDER BY Id, Nr",
+          "SELECT * FROM visimo ORDER BY Id, Nr", "SELECT * FROM fonimo ORDER BY Id, Nr",
+          "SELECT System, Id, Nr, SHA256, Rozmiar, Zmieniony, Linia, Pomylka, Usuniety FROM journal "
+          "ORDER BY System, Id, Nr",
+          // The statistics' counts per group of children, kept by the person rows' triggers.
+          "SELECT * FROM group_counts WHERE Dzieci <> 0 ORDER BY Wojewodztwo, Plec, Szkola, SzkolaNr, Kod"})
       out << db.rows(QString::fromLatin1(sql));
     return out;
   }
@@ -180,7 +183,8 @@ TEST_F(StationSync, AConnectionDroppedBetweenTheServersCommitAndTheStationsRecor
   const QString throughRelay = QStringLiteral("postgresql://orbanta@127.0.0.1:%1/%2?sslmode=disable")
                                    .arg(relay.port())
                                    .arg(database.serverName());
-  relay.armAfter("INSERT INTO journal", 2);
+  // The group that writes its journal rows second.
+  relay.armAfter("journal (Plik", 2);
   {
     TDM cut(throughRelay, 2000);
     try {
