@@ -276,10 +276,14 @@ std::optional<EngineConnection::Failure> ServerConnection::copyIn(const QString&
     sent = PQputCopyData(conn, text.constData() + at, static_cast<int>(std::min(kPiece, text.size() - at))) == 1;
   std::optional<Failure> failure;
   if (PQputCopyEnd(conn, sent ? nullptr : "sending stopped") != 1) failure = failureOf(errorOf(conn, nullptr));
-  // Every result is read, so that the connection is free for the next statement.
+  // Every result is read, so that the connection is free for the next
+  // statement; a COPY still open (its end never reached the server) would
+  // answer itself again and again.
   while (PGresult* result = PQgetResult(conn)) {
-    if (PQresultStatus(result) != PGRES_COMMAND_OK && !failure) failure = failureOf(errorOf(conn, result));
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && !failure) failure = failureOf(errorOf(conn, result));
     PQclear(result);
+    if (status == PGRES_COPY_IN || PQstatus(conn) == CONNECTION_BAD) break;
   }
   if (!sent && !failure) failure = failureOf(errorOf(conn, nullptr));
   return failure;
