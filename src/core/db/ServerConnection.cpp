@@ -197,11 +197,12 @@ std::optional<EngineConnection::Failure> ServerConnection::run(const QString& sq
   std::shared_ptr<QSqlQuery> q;
   bool ok = false;
   std::optional<QString> once;
-  // A statement of many rows (a group of results sent at once) is sent with
-  // its values written in too: the driver binds a prepared statement's
-  // values one by one at a cost that grows with their number, more than the
-  // server's parse of the text that a prepared form would save.
-  constexpr qsizetype kManyValues = 1000;
+  // A statement of many values (a group's look-ups by hundreds of Ids) is
+  // sent with its values written in too: the driver binds a prepared
+  // statement's values one by one at a cost that grows with their number,
+  // and a long IN list is best planned for its own values each time rather
+  // than once for any.
+  constexpr qsizetype kManyValues = 100;
   if (!values.isEmpty() && ((!statements_.contains(sql) && !metOnce_.contains(sql)) || values.size() >= kManyValues))
     once = withValuesWrittenIn(sql, values);
   if (values.isEmpty() || once) {

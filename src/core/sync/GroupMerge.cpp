@@ -278,6 +278,15 @@ std::vector<ResultOutcome> mergeGroup(DbConnection& db, const std::vector<Outgoi
     return outcomes;
   }
 
+  // For this transaction: the persons are counted once, after their results
+  // (newPersonRow, countPersons); and the look-ups go by key, in this
+  // connection alone: a table the server has not analysed since it grew
+  // (the first sync of a station's years of results) would otherwise be read
+  // whole, or by workers that take longer to start than the look-up takes.
+  db.execute(
+      QStringLiteral("SELECT set_config('orbanta.counting', 'later', true), "
+                     "set_config('enable_seqscan', 'off', true), "
+                     "set_config('max_parallel_workers_per_gather', '0', true)"));
   const std::vector<std::optional<Place>> matches = journalMatches(db, group, ids, windows);
   std::map<QString, ServerPerson> persons = serverPersons(db, distinctIds);
   // Of every table, not just the group's: a new person is counted from what
@@ -358,7 +367,6 @@ std::vector<ResultOutcome> mergeGroup(DbConnection& db, const std::vector<Outgoi
   // leaves them; the persons the server had are counted after their results.
   for (const auto& [id, p] : persons)
     if (p.added && p.written) newPersons.push_back(newPersonRow(p));
-  db.execute(QStringLiteral("SELECT set_config('orbanta.counting', 'later', true)"));
   db.copyRows(tableOf(screening::System::Hearing), storerows::resultColumns<TAudimo>(), resultRows[0]);
   db.copyRows(tableOf(screening::System::Vision), storerows::resultColumns<TVisimo>(), resultRows[1]);
   db.copyRows(tableOf(screening::System::Speech), storerows::resultColumns<TFonimo>(), resultRows[2]);
