@@ -95,6 +95,8 @@ void TFMain::SendBtnClick() {
   } catch (const std::exception&) {
     // A grid that cannot be read says so itself when shown.
   }
+  // The status bar behind the summary already says what is left.
+  waitingToSendRefresh();
   if (!failure.isEmpty()) {
     showStandardError(failure);
     return;

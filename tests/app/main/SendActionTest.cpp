@@ -51,15 +51,17 @@ TEST_F(SendAction, TheSendButtonSendsTheWaitingResultsAndTheCountGoes) {
   EXPECT_FALSE(FMain->SendPanel->isHidden());
   EXPECT_EQ(FMain->SendPanel->text(), QStringLiteral("Do wysłania: 2"));
 
-  bool progressShown = false, buttonsDisabled = false;
+  bool progressShown = false, buttonsDisabled = false, countGoneBehindTheSummary = false;
   dialogs->onBox = [&](const ScriptedDialogs::Box&) {
     progressShown = !FMain->SendProgress->isHidden();
     buttonsDisabled = !FMain->InsertDataBtn->isEnabled();
+    countGoneBehindTheSummary = FMain->SendPanel->isHidden();
   };
   FMain->SendBtnClick();
   EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Wysłano wyników: 2, już były na serwerze: 0, odrzucone: 0")});
   EXPECT_TRUE(progressShown);
   EXPECT_TRUE(buttonsDisabled);
+  EXPECT_TRUE(countGoneBehindTheSummary);
   EXPECT_TRUE(FMain->SendProgress->isHidden());
   EXPECT_TRUE(FMain->InsertDataBtn->isEnabled());
   EXPECT_TRUE(FMain->SendPanel->isHidden());
