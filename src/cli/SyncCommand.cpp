@@ -60,6 +60,9 @@ int runSync(const Command& command, const QStringList& args) {
   const QString to = line.parser().value(toOption);
   if (!dialect::isServerAddress(to))
     return line.wrongCall(QStringLiteral("--to wymaga adresu serwera bazy danych postgresql://"));
+  // The station must be there: a mistyped name would otherwise become a new,
+  // empty station with nothing to send, and the sync would seem to succeed.
+  if (!openCurrentDatabaseForReading(database, "sync")) return 2;
   const std::unique_ptr<TDM> station = openDatabase(database, "sync");
   if (!station) return 2;
   const std::unique_ptr<TDM> server = openDatabase(to, "sync");

@@ -238,6 +238,9 @@ TEST(SyncCommand, AWrongCallIsRefusedAndCreatesNoFile) {
       {QStringLiteral("sync"), QStringLiteral("--database"), station, QStringLiteral("--to"), file},
       {QStringLiteral("sync"), QStringLiteral("--database"), station, QStringLiteral("--status"),
        QStringLiteral("--to"), QStringLiteral("postgresql://orbanta@localhost/orbanta")},
+      // A station that is not there (a mistyped name) has nothing to send; it is not made anew.
+      {QStringLiteral("sync"), QStringLiteral("--database"), station, QStringLiteral("--to"),
+       QStringLiteral("postgresql://orbanta@127.0.0.1:1/orbanta?connect_timeout=1")},
   };
   for (const QStringList& call : calls) {
     const CliRun run = runCli(call);
@@ -246,6 +249,7 @@ TEST(SyncCommand, AWrongCallIsRefusedAndCreatesNoFile) {
   }
   EXPECT_FALSE(QFile::exists(station));
   EXPECT_FALSE(QFile::exists(file));
+  EXPECT_TRUE(runCli(calls.last()).err.contains(QStringLiteral("nie ma takiego pliku")));
 }
 
 }  // namespace
