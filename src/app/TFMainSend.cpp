@@ -45,10 +45,7 @@ void TFMain::waitingToSendRefresh() {
 
 void TFMain::SendBtnClick() {
   SendBtn->setPressedLook();
-  const auto released = qScopeGuard([this] {
-    SendBtn->setReleasedLook();
-    waitingToSendRefresh();
-  });
+  const auto released = qScopeGuard([this] { SendBtn->setReleasedLook(); });
   if (!loginGate() || !sendsToServer()) return;
   const QString station = DM->databasePath(), server = settings::sendToServer();
 

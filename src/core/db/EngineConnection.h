@@ -41,6 +41,6 @@ class EngineConnection {
     Q_UNUSED(table);
     Q_UNUSED(columns);
     Q_UNUSED(text);
-    return Failure{0, QStringLiteral("COPY is not available")};
+    return Failure{0, QStringLiteral("to połączenie nie przyjmuje wierszy poleceniem COPY")};
   }
 };
