@@ -31,18 +31,26 @@ struct PersonRow {
   TPerson stored;         // the person as stored: names, and the fields the report pages decode
 };
 
-PersonRow findOrInsertPerson(DbConnection& db, const TPerson& p) {
+// The person's row as stored, when there is one.
+std::optional<PersonRow> readPerson(DbConnection& db, const QString& id) {
   static const QString select = QStringLiteral("SELECT %1 FROM person WHERE Id = ?")
                                     .arg(storerows::personReadColumns().join(QStringLiteral(", ")));
+  const QList<QVariantList> rows = db.select(select, {id});
+  if (rows.isEmpty()) return std::nullopt;
+  PersonRow found;
+  found.stored = storerows::personFromRead(id, rows.first(), &found.counters);
+  return found;
+}
+
+PersonRow insertPerson(DbConnection& db, const TPerson& p) {
   static const QString insert = storerows::insertStatement(QStringLiteral("person"), storerows::personColumns());
-  const QList<QVariantList> rows = db.select(select, {p.Id});
-  if (!rows.isEmpty()) {
-    PersonRow found;
-    found.stored = storerows::personFromRead(p.Id, rows.first(), &found.counters);
-    return found;
-  }
   db.execute(insert, storerows::personValues(p));
   return {true, QVariantList(std::size(screening::kSystems), 0), p};
+}
+
+PersonRow findOrInsertPerson(DbConnection& db, const TPerson& p) {
+  if (std::optional<PersonRow> found = readPerson(db, p.Id)) return *std::move(found);
+  return insertPerson(db, p);
 }
 
 // A match in the journal: the stored result of the same file.
@@ -54,13 +62,15 @@ struct JournalMatch {
 };
 
 // The stored result of the same examination, when the journal knows one
-// whose result and person still exist: the same size and content, and the
-// same examination day (`day`, the date the result gets) or a modification
-// time within the slack of a copy (which may cross midnight), wherever the
-// file lay and whatever its name; a row naming this very file comes first.
-// Looked up by the person's Id, through the
-// journal's index of results: a person has few rows there, and the insert
-// that follows touches the same index pages.
+// whose result still exists (the caller found its person): the same size
+// and content, and the same examination day (`day`, the date the result
+// gets) or a modification time within the slack of a copy (which may cross
+// midnight), wherever the file lay and whatever its name; a row naming this
+// very file comes first. Looked up by the person's Id, through the journal's
+// index of results: a person has few rows there, and the insert that
+// follows touches the same index pages. The rows are few, so the one naming
+// this file is picked here rather than sorted for by the engine, which
+// would build a temporary tree for every look-up.
 std::optional<JournalMatch> storedBefore(DbConnection& db, const QString& table, const QString& id, const FileOrigin& o,
                                          const QString& day) {
   QString earliest, latest;  // matching no journal row when the time cannot be read: the day alone decides
@@ -70,19 +80,20 @@ std::optional<JournalMatch> storedBefore(DbConnection& db, const QString& table,
     earliest = utcIsoText(ms - storerows::kCopyTimeSlackMs);
     latest = utcIsoText(ms + storerows::kCopyTimeSlackMs);
   }
-  const QList<QVariantList> rows = db.select(
-      QStringLiteral(
-          "SELECT j.Id, j.Nr, j.Lp, j.Plik, j.Folder FROM journal j JOIN %1 r ON r.Id = j.Id AND r.Nr = j.Nr "
-          "WHERE j.Id = ? AND j.SHA256 = ? AND j.Rozmiar = ? AND j.System = ? AND j.Usuniety = 0 "
-          "AND (r.DataBad = ? OR (j.Zmieniony >= ? AND j.Zmieniony <= ?)) "
-          "AND EXISTS (SELECT 1 FROM person p WHERE p.Id = j.Id) "
-          "ORDER BY CASE WHEN j.Plik = ? AND j.Folder = ? THEN 0 ELSE 1 END LIMIT 1")
-          .arg(table),
-      {id, o.sha256, o.size, table, textValue(day), textValue(earliest), textValue(latest), o.name, o.folder});
+  const QList<QVariantList> rows =
+      db.select(QStringLiteral(
+                    "SELECT j.Id, j.Nr, j.Lp, j.Plik, j.Folder FROM journal j JOIN %1 r ON r.Id = j.Id AND r.Nr = j.Nr "
+                    "WHERE j.Id = ? AND j.SHA256 = ? AND j.Rozmiar = ? AND j.System = ? AND j.Usuniety = 0 "
+                    "AND (r.DataBad = ? OR (j.Zmieniony >= ? AND j.Zmieniony <= ?))")
+                    .arg(table),
+                {id, o.sha256, o.size, table, textValue(day), textValue(earliest), textValue(latest)});
   if (rows.isEmpty()) return std::nullopt;
-  const QVariantList& r = rows.first();
-  return JournalMatch{r.value(0).toString(), r.value(1).toInt(), r.value(2).toLongLong(),
-                      r.value(3).toString() == o.name && r.value(4).toString() == o.folder};
+  const auto namesThisFile = [&](const QVariantList& r) {
+    return r.value(3).toString() == o.name && r.value(4).toString() == o.folder;
+  };
+  const auto same = std::find_if(rows.cbegin(), rows.cend(), namesThisFile);
+  const QVariantList& r = same != rows.cend() ? *same : rows.first();
+  return JournalMatch{r.value(0).toString(), r.value(1).toInt(), r.value(2).toLongLong(), same != rows.cend()};
 }
 
 void addJournalRow(DbConnection& db, const QString& table, const FileOrigin& o, const QString& id, int nr,
@@ -162,8 +173,10 @@ bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter
         return fail(QStringLiteral("Wyniki tej osoby zapisuje w tej chwili inne stanowisko."), error);
       }
       // Looked up under the write lock (and the person's): two imports of
-      // one file at the same moment store it once.
-      if (origin != nullptr) {
+      // one file at the same moment store it once. A person not stored has
+      // no result a journal row could name.
+      std::optional<PersonRow> found = readPerson(db, id);
+      if (origin != nullptr && found) {
         if (const std::optional<JournalMatch> before = storedBefore(db, table, id, *origin, day)) {
           scope.commit();
           done.id = before->id;
@@ -175,7 +188,7 @@ bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter
           return true;
         }
       }
-      const PersonRow row = findOrInsertPerson(db, person);
+      const PersonRow row = found ? *std::move(found) : insertPerson(db, person);
       number = newNumber(db, table, id, row.counters.value(counterIndex), counter);
       db.execute(QStringLiteral("UPDATE person SET %1 = ? WHERE Id = ?").arg(QLatin1String(counter)), {number, id});
       insert(db, row.stored, id, number);
