@@ -261,7 +261,17 @@ qint64 journalEnd(TDM& dm) {
 struct ReadFile {
   std::optional<ResultFileStart> start;
   QString error;
+  bool database = false;  // one of the database's own files: left unread
 };
+
+// Reads the file at `path` unless it is one of the database's own files;
+// each is looked at once.
+ReadFile readUnlessDatabase(const QString& path, const DatabaseFiles& database) {
+  ReadFile read;
+  read.database = database.contains(path);
+  if (!read.database) read.start = readResultFileStart(path, &read.error);
+  return read;
+}
 
 // Reads the batch's next files before a group opens. Reading and hashing
 // takes no lock, so a batch reads ahead while no transaction of its own is
@@ -282,9 +292,7 @@ class ReadAhead {
     QElapsedTimer since;
     since.start();
     for (int k = i; k < paths_.size() && k - i < grouping_.files; ++k) {
-      ReadFile read;
-      if (!database_.contains(paths_[k])) read.start = readResultFileStart(paths_[k], &read.error);
-      files_.push_back(std::move(read));
+      files_.push_back(readUnlessDatabase(paths_[k], database_));
       if (since.elapsed() >= grouping_.milliseconds / 2) break;
     }
   }
@@ -372,11 +380,7 @@ class BatchRun {
   // The file's content, read ahead of its turn; a file done again after
   // its group was undone is read anew.
   ReadFile read(int i, bool repeated) {
-    if (repeated) {
-      ReadFile file;
-      file.start = readResultFileStart(paths_[i], &file.error);
-      return file;
-    }
+    if (repeated) return readUnlessDatabase(paths_[i], database_);
     if (!ahead_.has(i)) {
       // What is stored so far is committed first, so no lock is held while reading.
       if (group_.commit()) retries_ = 0;
@@ -387,15 +391,14 @@ class BatchRun {
 
   Step importFile(int i, bool repeated) {
     const QString& path = paths_[i];
-    if (database_.contains(path)) {
-      if (hooks_.starting) hooks_.starting(path);
+    ReadFile file = read(i, repeated);
+    if (group_.lost()) return Step::Stop;  // the commit before reading failed, and its box said so
+    if (hooks_.starting) hooks_.starting(path);
+    if (file.database) {
       ++counts_.bad;
       tell_.error(databaseFileMessage());
       return Step::Next;
     }
-    ReadFile file = read(i, repeated);
-    if (group_.lost()) return Step::Stop;  // the commit before reading failed, and its box said so
-    if (hooks_.starting) hooks_.starting(path);
     // Read ahead, then gone before its turn: another import took it.
     if (file.start && !repeated && isGone(path)) file = ReadFile{std::nullopt, {}};
     const std::optional<ResultFileStart>& start = file.start;

@@ -5,7 +5,36 @@
 #include <QFile>
 #include <QFileInfo>
 
-DatabaseFiles::DatabaseFiles(const QString& databasePath) : databasePath_(databasePath) {
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdio>
+#endif
+
+namespace {
+
+// What follows the last '/', without making a list of the parts.
+QStringView lastPart(const QString& path) { return QStringView(path).sliced(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+// Moves `from` to `to` unless something is there already. Linux does it in
+// one call; QFile::rename first looks for both names, two more look-ups of
+// every imported file.
+bool renameNoReplace(const QString& from, const QString& to) {
+#ifdef Q_OS_LINUX
+  const QByteArray source = QFile::encodeName(from);
+  const QByteArray target = QFile::encodeName(to);
+  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
+  // A file system that cannot refuse to replace: Qt's own way.
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+#endif
+  return QFile::rename(from, to);
+}
+
+}  // namespace
+
+DatabaseFiles::DatabaseFiles(const QString& databasePath)
+    : databasePath_(databasePath), databaseName_(lastPart(databasePath).toString()) {
   if (databasePath.isEmpty()) return;
   for (const char* suffix : {"", "-wal", "-shm", "-journal"})
     if (const std::optional<FileStamp> s = stampOf(databasePath + QLatin1String(suffix))) stamps_.push_back(*s);
@@ -18,9 +47,7 @@ bool DatabaseFiles::contains(const QString& path) const {
   for (const FileStamp& s : stamps_)
     if (s.sameFileAs(*candidate)) return true;
   // A companion that did not exist when the batch began.
-  const QString name = path.section(QLatin1Char('/'), -1);
-  const QString dbName = databasePath_.section(QLatin1Char('/'), -1);
-  if (name.startsWith(dbName) || candidate->size == 0) return isDatabaseFile(path, databasePath_);
+  if (lastPart(path).startsWith(databaseName_) || candidate->size == 0) return isDatabaseFile(path, databasePath_);
   return false;
 }
 
@@ -43,8 +70,9 @@ Disposal removeIfUnchanged(const QString& path, const FileStamp& stamp) {
   // each would then count it as its own. The claimed name still ends in
   // ".txt": left by a crash, the next import finds its result stored and
   // deletes it.
-  const QString claimed = QStringLiteral("%1.%2.usuwany.txt").arg(path).arg(QCoreApplication::applicationPid());
-  if (!QFile::rename(path, claimed)) return isGone(path) ? Disposal::Changed : Disposal::Failed;
+  static const QString mark = QStringLiteral(".%1.usuwany.txt").arg(QCoreApplication::applicationPid());
+  const QString claimed = path + mark;
+  if (!renameNoReplace(path, claimed)) return isGone(path) ? Disposal::Changed : Disposal::Failed;
   // Replaced between the look and the move: the new content goes back.
   if (!stillSame(claimed, stamp)) return QFile::rename(claimed, path) ? Disposal::Changed : Disposal::Failed;
   if (QFile::remove(claimed)) return Disposal::Done;

@@ -22,6 +22,7 @@ class DatabaseFiles {
 
  private:
   QString databasePath_;
+  QString databaseName_;  // its last part, which its companions' names begin with
   std::vector<FileStamp> stamps_;
 };
 
