@@ -258,6 +258,23 @@ TEST_F(ExactlyOnce, AStoredFileThatCannotBeDeletedIsReportedAndNotStoredTwice) {
   EXPECT_EQ(rows("audimo"), 1);
 }
 
+// A percent sign and a digit in a folder's or a file's name are only
+// characters: the stored file is deleted from where it lies, and nothing is
+// left beside it.
+TEST_F(ExactlyOnce, AStoredFileIsDeletedWhateverPercentSignsItsPathHolds) {
+  for (const char* folder : {"wyniki%1", "wyniki%2", "%1%2"}) {
+    const QString dir = results + QLatin1Char('/') + QLatin1String(folder);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString path = write(QLatin1String(folder) + QStringLiteral("/a%1 %2.txt"), jan());
+    const BatchCounts counts = batch({path});
+    EXPECT_EQ(counts.imported + counts.takenByOther, 1) << folder;
+    EXPECT_TRUE(counts.notDeleted.isEmpty()) << folder;
+    EXPECT_FALSE(QFile::exists(path)) << folder;
+    EXPECT_TRUE(QDir(dir).isEmpty()) << folder;
+  }
+  EXPECT_EQ(rows("audimo"), 1);
+}
+
 // A refused file another program holds (on Windows: open without letting
 // others delete it) stays where it is, whole, and the import says so.
 TEST_F(ExactlyOnce, ARefusedFileThatCannotBeMovedStaysWhereItIs) {
