@@ -42,10 +42,11 @@ std::optional<PersonRow> readPerson(DbConnection& db, const QString& id) {
   return found;
 }
 
-PersonRow insertPerson(DbConnection& db, const TPerson& p) {
+PersonRow insertPerson(DbConnection& db, const TPerson& p,
+                       const QVariantList& counters = QVariantList(std::size(screening::kSystems), 0)) {
   static const QString insert = storerows::insertStatement(QStringLiteral("person"), storerows::personColumns());
-  db.execute(insert, storerows::personValues(p));
-  return {true, QVariantList(std::size(screening::kSystems), 0), p};
+  db.execute(insert, storerows::personValues(p, counters));
+  return {true, counters, p};
 }
 
 PersonRow findOrInsertPerson(DbConnection& db, const TPerson& p) {
@@ -188,9 +189,18 @@ bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter
           return true;
         }
       }
-      const PersonRow row = found ? *std::move(found) : insertPerson(db, person);
-      number = newNumber(db, table, id, row.counters.value(counterIndex), counter);
-      db.execute(QStringLiteral("UPDATE person SET %1 = ? WHERE Id = ?").arg(QLatin1String(counter)), {number, id});
+      PersonRow row;
+      if (found) {
+        row = *std::move(found);
+        number = newNumber(db, table, id, row.counters.value(counterIndex), counter);
+        db.execute(QStringLiteral("UPDATE person SET %1 = ? WHERE Id = ?").arg(QLatin1String(counter)), {number, id});
+      } else {
+        // A new person is written with its counter: one statement fewer.
+        number = newNumber(db, table, id, 0, counter);
+        QVariantList counters(std::size(screening::kSystems), 0);
+        counters[counterIndex] = number;
+        row = insertPerson(db, person, counters);
+      }
       insert(db, row.stored, id, number);
       if (origin != nullptr) {
         done.mixup = row.added ? QString() : storerows::mixupText(person, row.stored);
