@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <limits>
+#include <utility>
 
 #include "RawDb.h"
 #include "db/StoredFindings.h"
@@ -252,6 +253,47 @@ TEST_F(Storing, ANewResultIsNumberedPastResultsLeftUnderItsId) {
     EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo WHERE Id = ?"), {id}).toInt(),
               int(c.left.size()) + (c.personKnown ? 2 : 1));
   }
+}
+
+// Of several journal rows naming one stored result (the same file copied
+// and imported elsewhere, each row kept), the one naming this very file is
+// the one found, whatever order the rows lie in.
+TEST_F(Storing, OfTheJournalRowsOfAResultTheOneNamingThisFileIsFound) {
+  TPerson p = person("Jan", "Kowalski", "85010112345");
+  FileOrigin o;
+  o.folder = QStringLiteral("/wyniki");
+  o.size = 120;
+  o.modified = QStringLiteral("2005-03-07T10:00:00.000Z");
+  o.sha256 = QStringLiteral("abc");
+  o.name = QStringLiteral("b.txt");
+  ASSERT_TRUE(storeAudimo(dm, p, audimo, nullptr, &o));
+  // Rows naming a.txt before and c.txt after the one naming b.txt.
+  ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE journal SET Lp = 10")));
+  for (const auto& [other, lp] : {std::pair{"a.txt", 5}, std::pair{"c.txt", 20}})
+    ASSERT_TRUE(
+        raw.tryExec(QStringLiteral("INSERT INTO journal (Lp, Plik, Folder, Rozmiar, Zmieniony, SHA256, System, "
+                                   "Id, Nr, Zaimportowano, Komputer, Linia, Pomylka, Usuniety) SELECT ?, ?, "
+                                   "Folder, Rozmiar, Zmieniony, SHA256, System, Id, Nr, Zaimportowano, Komputer, "
+                                   "Linia, Pomylka, Usuniety FROM journal WHERE Lp = 10"),
+                    {lp, QString::fromLatin1(other)}));
+  ASSERT_EQ(count("journal"), 3);
+  const struct {
+    const char* name;
+    qint64 row;  // the journal row found; 0: a file no row names, any of them
+  } cases[] = {{"a.txt", 5}, {"b.txt", 10}, {"c.txt", 20}, {"d.txt", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    o.name = QString::fromLatin1(c.name);
+    StoreReceipt receipt;
+    ASSERT_TRUE(storeAudimo(dm, p, audimo, nullptr, &o, &receipt));
+    EXPECT_TRUE(receipt.alreadyStored);
+    EXPECT_EQ(receipt.samePath, c.row != 0);
+    EXPECT_EQ(receipt.nr, 1);
+    if (c.row != 0) {
+      EXPECT_EQ(receipt.journalRow, c.row);
+    }
+  }
+  EXPECT_EQ(count("audimo"), 1);
 }
 
 TEST_F(Storing, APersonHiddenByTheFilterIsFoundAndTheFilterStays) {
