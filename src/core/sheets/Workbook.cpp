@@ -120,6 +120,8 @@ bool Sheet::startPart() {
 
 void Sheet::addRow(const QVariantList& values) {
   if (!book_.error_.isEmpty()) return;
+  // Writing a cell writes the row before it.
+  const PointNumbers::Use numbers(book_.numbers_);
   if ((parts_.empty() || partRows_ == book_.rowsPerSheet_) && !startPart()) return;
   ++partRows_;
   ++rows_;
@@ -174,6 +176,7 @@ void Sheet::writeCell(int row, int column, const QVariant& value) {
 
 void Sheet::addColumnChart(const QString& title, const QList<quint32>& colours) {
   if (!book_.error_.isEmpty() || parts_.empty() || partRows_ == 0 || columns_.size() < 2) return;
+  const PointNumbers::Use numbers(book_.numbers_);
   lxw_chart* chart = workbook_add_chart(book_.book_, LXW_CHART_COLUMN);
   if (chart == nullptr) {
     book_.error_ = QStringLiteral("Nie można dodać wykresu do arkusza „%1”.").arg(name_);
@@ -223,6 +226,9 @@ void Sheet::finish() {
 // ---- Workbook ----
 
 Workbook::Workbook(Rows rows, int rowsPerSheet) : rowsPerSheet_(std::clamp(rowsPerSheet, 1, kRowsPerSheet)) {
+  const PointNumbers::Use numbers(numbers_);
+  error_ = pointNumbersRefusal();
+  if (!error_.isEmpty()) return;
   if (!dir_.isValid()) {
     error_ = QStringLiteral("Nie można utworzyć folderu tymczasowego arkusza: %1").arg(dir_.errorString());
     return;
@@ -253,11 +259,13 @@ Workbook::Workbook(Rows rows, int rowsPerSheet) : rowsPerSheet_(std::clamp(rowsP
 
 Workbook::~Workbook() {
   // Closing frees the library's memory; the file goes with the temporary folder.
+  const PointNumbers::Use numbers(numbers_);
   if (book_ != nullptr) workbook_close(book_);
 }
 
 Sheet* Workbook::addSheet(const QString& name, const QList<SheetColumn>& columns) {
   if (!error_.isEmpty() || columns.isEmpty()) return nullptr;
+  const PointNumbers::Use numbers(numbers_);
   sheets_.push_back(std::unique_ptr<Sheet>(new Sheet(*this, name, columns)));
   Sheet* sheet = sheets_.back().get();
   // The title row is there even when no row follows.
@@ -284,6 +292,9 @@ void Workbook::fail(const QString& what, int lxwError) {
 
 bool Workbook::close() {
   if (book_ == nullptr) return false;
+  // Most numbers are written here: column widths, held rows, a chart's figures.
+  const PointNumbers::Use numbers(numbers_);
+  if (error_.isEmpty()) error_ = pointNumbersRefusal();
   if (error_.isEmpty())
     for (const auto& sheet : sheets_) sheet->finish();
   const lxw_error e = workbook_close(book_);

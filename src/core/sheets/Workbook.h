@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reports/OutputTarget.h"
+#include "sheets/PointNumbers.h"
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -78,7 +79,8 @@ class Sheet {
 // A workbook written with libxlsxwriter, by default in constant-memory mode:
 // each row goes to a temporary file as soon as the next one begins, so a
 // million persons take no more memory than ten. It is made in a temporary folder and
-// put at its place only when whole.
+// put at its place only when whole. Its numbers have a decimal point whatever
+// the regional settings, on whichever thread it is written.
 class Workbook {
  public:
   // The most data rows a worksheet holds below its title row.
@@ -114,6 +116,7 @@ class Workbook {
   void fail(const QString& what, int lxwError);
   bool close();
 
+  PointNumbers numbers_;  // every call into the library that may write a number uses it
   int rowsPerSheet_;
   QTemporaryDir dir_;
   QByteArray path_;
