@@ -34,6 +34,7 @@ enum class CellKind {
 struct SheetColumn {
   QString title;
   CellKind kind = CellKind::Text;
+  bool namesRow = false;  // its value tells the row in a message: an identifier, a surname
 };
 
 class Workbook;
@@ -63,8 +64,10 @@ class Sheet {
  private:
   friend class Workbook;
   Sheet(Workbook& book, QString name, QList<SheetColumn> columns);
+  QString partName(std::size_t part) const;  // the worksheet's name: "Osoby", "Osoby (2)", ...
   bool startPart();
-  void writeCell(int row, int column, const QVariant& value);
+  void writeCell(int row, int column, const QVariantList& values);
+  QString tooLongCell(int row, int column, const QVariantList& values) const;
   void finish();
 
   Workbook& book_;

@@ -312,6 +312,35 @@ class Sheets(unittest.TestCase):
                 openpyxl.load_workbook(old)
         self.assertEqual(self.run_cli(["export", "person"]).returncode, 0)  # the database is intact
 
+    def test_a_text_longer_than_a_cell_holds_refuses_the_workbook_by_its_row_and_the_csv_has_it(self):
+        folder = self.path("dlugie")
+        os.makedirs(folder, exist_ok=True)
+        surname = "Ż" * 40000
+        with open(os.path.join(folder, "000.txt"), "wb") as f:
+            f.write(cp1250(hearing("Ola", surname, "05210112349", 104, f"65{SEPARATOR}5")) + b"\r\n")
+        db = self.path("dlugie.sqlite")
+
+        def run(*args):
+            return subprocess.run([CLI, args[0], "--database", db] + list(args[1:]), capture_output=True,
+                                  env=self.env, timeout=300)
+
+        self.assertEqual(run("import", folder).returncode, 0)
+        table = self.path("dlugie.csv")
+        written = run("export", "person", "--output", table)
+        self.assertEqual(written.returncode, 0, written.stderr)
+        with open(table, encoding="utf-8-sig", newline="") as f:
+            rows = list(csv.reader(f))
+        self.assertEqual(rows[1][2], surname)
+        book = self.path("dlugie.xlsx")
+        refused = run("export", "person", "--output", book)
+        self.assertEqual(refused.returncode, 1)
+        self.assertFalse(os.path.exists(book))
+        message = refused.stderr.decode("utf-8")
+        for part in (f"Identyfikator: {rows[1][0]}, Imię: Ola, Nazwisko: {'Ż' * 29}…)", "pole „Nazwisko” ma 40\u00a0000 znaków",
+                     "do pliku o nazwie zakończonej na .csv"):
+            self.assertIn(part, message)
+        self.assertLess(len(message), 1000)
+
     def test_libreoffice_reads_the_typed_cells(self):
         soffice = shutil.which("soffice") or shutil.which("libreoffice")
         if soffice is None:
