@@ -336,3 +336,37 @@ TEST_F(SchoolWindow, StatisticsTableChartAndGrouping) {
   finishWork(*w);
   EXPECT_TRUE(opened);
 }
+
+TEST_F(SchoolWindow, ReferralsWithANameLongerThanACellAreRefusedAsASpreadsheetInABoxNamingTheChild) {
+  const QString surname(40000, QChar(0x017B));  // "Ż"
+  dm->connection().execute(QStringLiteral("UPDATE person SET Nazwisko = ? WHERE Id = ?"),
+                           {surname, QStringLiteral("AA01")});
+  bool opened = false;
+  w->setOpener([&](QDialog& d) {
+    auto* r = qobject_cast<TFReferrals*>(&d);
+    ASSERT_NE(r, nullptr);
+    opened = true;
+    const QString xlsx = env.root() + QStringLiteral("/lista.xlsx");
+    dialogs.saveNext(xlsx);
+    r->SaveCsvBtnClick();
+    EXPECT_FALSE(QFileInfo::exists(xlsx));
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Error);
+    const QString text = dialogs.boxes()[0].text;
+    for (const QString& part :
+         {QStringLiteral("w arkuszu „Skierowania”, w wierszu 2 (Identyfikator: AA01, Imię: Anna, Nazwisko: ") +
+              QString(29, QChar(0x017B)) + QChar(0x2026) + QStringLiteral(") pole „Nazwisko” ma 40\u00a0000 znaków"),
+          QStringLiteral("Całą tabelę można zapisać jako CSV, do pliku o nazwie zakończonej na .csv.")})
+      EXPECT_TRUE(text.contains(part)) << text.toStdString();
+    // As the box says: a CSV holds the whole name.
+    const QString csv = env.root() + QStringLiteral("/lista.csv");
+    dialogs.saveNext(csv);
+    r->SaveCsvBtnClick();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(surname.toUtf8()));
+    EXPECT_EQ(dialogs.boxes().size(), 1);
+  });
+  w->ReferralsBtnClick();
+  EXPECT_TRUE(opened);
+}
