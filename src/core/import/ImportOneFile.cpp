@@ -10,6 +10,7 @@
 #include "db/Storing.h"
 #include "db/TDM.h"
 #include "results/FormatCode.h"
+#include "results/LineFault.h"
 #include "results/Parsers.h"
 #include "results/ResultFile.h"
 
@@ -56,6 +57,9 @@ ImportResult importAs(TDM& dm, std::unique_ptr<Result>& slot, RecordMaker& maker
   ImportResult outcome = ImportResult::Imported;
   if (!parse(*dm.currentPerson, *slot, line)) {
     tell(context, Message::WrongFileFormat);
+    // A line refused for a character no program writes says which and where.
+    if (const QString fault = lineCharacterFault(line); !fault.isEmpty() && context.message != nullptr)
+      *context.message += QLatin1Char('\n') + fault.left(1).toUpper() + fault.mid(1) + QLatin1Char('.');
     outcome = ImportResult::WrongFormat;
   } else {
     slot->DataBad = context.dateText != nullptr ? *context.dateText : fileDateText(fileName);

@@ -197,3 +197,57 @@ TEST_F(ImportCommand, AFolderThatCannotBeReadIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// `line` with a NUL character put in before the first occurrence of `before`.
+QString withNul(const QString& line, const QString& before) {
+  QString text = line;
+  text.insert(text.indexOf(before), QChar(u'\0'));
+  return text;
+}
+
+TEST_F(ImportCommand, ALineWithANulIsRefusedAlikeByParseAndImport) {
+  const QString pesel = QStringLiteral("85010112345");
+  const struct {
+    const char* name;
+    QString line;
+  } cases[] = {
+      {"hearing, in a name", withNul(jan(), QStringLiteral("n_Kowalski"))},
+      {"hearing, after the postal code", jan() + QChar(u'\0') + QStringLiteral("_")},
+      {"vision",
+       withNul(lines::vision(QStringLiteral("Jan"), QStringLiteral("Kowalski"), pesel), QStringLiteral("n_"))},
+      {"speech",
+       withNul(lines::speech(QStringLiteral("Jan"), QStringLiteral("Kowalski"), pesel), QStringLiteral("n_"))},
+  };
+  QStringList names;
+  for (const auto& c : cases) names << write(folder, QString::fromLatin1(c.name) + QStringLiteral(".txt"), c.line);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const int at = int(cases[i].line.indexOf(QChar(u'\0'))) + 1;
+    const QString reason = QStringLiteral(
+                               "pierwszy wiersz zawiera znak NUL (bajt 0) na pozycji %1; żaden z programów badań go "
+                               "nie zapisuje")
+                               .arg(at);
+    const CliRun parsed = runCli({QStringLiteral("parse"), names[qsizetype(i)]});
+    EXPECT_EQ(parsed.status, 1);
+    const QString out = QString::fromUtf8(parsed.out);
+    EXPECT_TRUE(out.contains(QStringLiteral("\"valid\":false,\"reason\":\"") + reason + QStringLiteral("\"}")))
+        << out.toStdString();
+  }
+  const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(QString::fromUtf8(run.out), kSummary.arg(0).arg(std::size(cases)));
+  EXPECT_EQ(run.err.count(QStringLiteral("Pierwszy wiersz zawiera znak NUL (bajt 0) na pozycji ")), std::size(cases))
+      << run.err.toStdString();
+  EXPECT_EQ(rows("person"), 0);
+  EXPECT_EQ(rows("journal"), 0);
+  // Set aside with their bytes as they were, to be looked at.
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    QFile kept(folder + QStringLiteral("/odrzucone/") + QString::fromLatin1(cases[i].name) + QStringLiteral(".txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << cases[i].name;
+    EXPECT_EQ(kept.readAll(), lines::cp1250(cases[i].line) + "\r\n");
+  }
+}
+
+}  // namespace
