@@ -134,9 +134,13 @@ FileOrigin originOf(const ResultFileStart& start, const QString& fileName) {
   FileOrigin o;
   o.name = slash < 0 ? fileName : fileName.mid(slash + 1);
   o.folder = QDir::toNativeSeparators(QFileInfo(fileName).absolutePath());
-  o.size = start.stamp.size;
+  // The bytes read, which the result is stored from: the file may have been
+  // written to since its stamp was taken.
+  o.size = start.size;
   o.modified = utcIsoText(start.stamp.modifiedMs);
   o.sha256 = start.sha256;
+  o.earlierSha256 = start.earlierSha256;
   o.firstLine = start.firstLine;
+  o.prefixSha256 = [fileName](qint64 bytes) { return sha256OfStart(fileName, bytes); };
   return o;
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -210,6 +211,81 @@ TEST_F(ResultFileTest, DateTextOfAFileThatCannotBeOpenedIsERROR) {
   EXPECT_EQ(fileDateText(env_.root() + QStringLiteral("/brak.txt")), QStringLiteral("ERROR"));
   EXPECT_EQ(fileDateText(env_.makeDir(QStringLiteral("folder.txt"))), QStringLiteral("ERROR"));
   EXPECT_EQ(fileDateText(QString()), QStringLiteral("ERROR"));
+}
+
+}  // namespace
+
+namespace {
+
+// A result line, then `bytes` bytes of other lines.
+QByteArray lineAndRest(qint64 lineBytes, qint64 restBytes) {
+  QByteArray bytes(lineBytes, 'k');
+  bytes += "\r\n";
+  for (qint64 i = 0; i < restBytes; ++i) bytes += char('a' + i % 26 + (i % 81 == 80 ? '\n' - 'a' - i % 26 : 0));
+  return bytes;
+}
+
+TEST_F(ResultFileTest, TheDigestAndSizeAreThoseOfTheWholeFileWhateverItsSize) {
+  const struct {
+    const char* name;
+    qint64 line, rest;
+  } cases[] = {
+      {"a result line alone", 200, 0},
+      {"one chunk", 200, 64 * 1024 - 203},
+      {"just over a chunk", 200, 64 * 1024},
+      {"a mebibyte and a chunk", 200, (1 << 20) + 64 * 1024},
+      {"over three mebibytes", 200, 3 * (1 << 20) + 17},
+      {"a long first line, then three mebibytes", 300 * 1024, 3 << 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = lineAndRest(c.line, c.rest);
+    const QString path = write(QStringLiteral("duzy.txt"), bytes);
+    const std::optional<ResultFileStart> start = readResultFileStart(path);
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(start->firstLine.size(), c.line);
+    EXPECT_EQ(start->size, bytes.size());
+    EXPECT_EQ(start->sha256, QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(sha256OfStart(path, bytes.size()), start->sha256);
+  }
+}
+
+TEST_F(ResultFileTest, TheDigestEarlierVersionsKeptOfALargeFileIsGivenBeside) {
+  // They hashed the 64 KiB chunks up to the first line's end, then 1 MiB more.
+  const struct {
+    const char* name;
+    qint64 line, rest, hashed;  // hashed: -1 for the whole file
+  } cases[] = {
+      {"small", 200, 1000, -1},
+      {"just within", 200, (1 << 20) + 64 * 1024 - 202, -1},
+      {"a byte over", 200, (1 << 20) + 64 * 1024 - 201, (1 << 20) + 64 * 1024},
+      {"three mebibytes", 200, 3 << 20, (1 << 20) + 64 * 1024},
+      {"a line over two chunks", 100 * 1024, 3 << 20, (1 << 20) + 2 * 64 * 1024},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = lineAndRest(c.line, c.rest);
+    const std::optional<ResultFileStart> start = readResultFileStart(write(QStringLiteral("duzy.txt"), bytes));
+    ASSERT_TRUE(start.has_value());
+    if (c.hashed < 0) {
+      EXPECT_TRUE(start->earlierSha256.isEmpty());
+      continue;
+    }
+    EXPECT_EQ(start->earlierSha256,
+              QString::fromLatin1(QCryptographicHash::hash(bytes.first(c.hashed), QCryptographicHash::Sha256).toHex()));
+    EXPECT_NE(start->earlierSha256, start->sha256);
+  }
+}
+
+TEST_F(ResultFileTest, TheStartOfAFileIsHashedOnlyWhenItHasThatManyBytes) {
+  const QByteArray bytes = lineAndRest(200, 5000);
+  const QString path = write(QStringLiteral("wynik.txt"), bytes);
+  for (const qint64 n : {qint64(0), qint64(1), qint64(202), bytes.size()})
+    EXPECT_EQ(sha256OfStart(path, n),
+              QString::fromLatin1(QCryptographicHash::hash(bytes.first(n), QCryptographicHash::Sha256).toHex()))
+        << n;
+  EXPECT_TRUE(sha256OfStart(path, bytes.size() + 1).isEmpty());
+  EXPECT_TRUE(sha256OfStart(env_.root() + QStringLiteral("/brak.txt"), 1).isEmpty());
 }
 
 }  // namespace
