@@ -1,10 +1,13 @@
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 
 #include "core/db/RawDb.h"
 #include "core/import/ResultLines.h"
 #include "support/CliRun.h"
+#include "support/Platform.h"
+#include "support/RawNames.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -248,6 +251,30 @@ TEST_F(ImportCommand, ALineWithANulIsRefusedAlikeByParseAndImport) {
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << cases[i].name;
     EXPECT_EQ(kept.readAll(), lines::cp1250(cases[i].line) + "\r\n");
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImportCommand, AResultFileWhoseNameIsNotUtf8IsCountedAndNamedAndStays) {
+  SKIP_ON_WINDOWS("Windows names are UTF-16");
+  const QByteArray name("z\xFF\xFEzly.txt");
+  ASSERT_TRUE(writeRawName(folder, name, lines::cp1250(jan(105)) + "\r\n"));
+  const auto removeRaw = qScopeGuard([&] { removeRawName(folder, name); });
+  write(folder, QStringLiteral("dobry.txt"), jan());
+  const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(QString::fromUtf8(run.out),
+            kSummary.arg(1).arg(0).chopped(1) +
+                QStringLiteral("\nLiczba plików pominiętych, bo ich nazw nie da się odczytać: 1\n"));
+  EXPECT_EQ(run.err,
+            QDir::toNativeSeparators(folder) +
+                QStringLiteral("/z\\xFF\\xFEzly.txt: nazwy tego pliku nie da się odczytać (nie jest zapisana w "
+                               "UTF-8), więc nie można go otworzyć; nie zaimportowano go, pozostaje na "
+                               "miejscu (zmień jego nazwę, aby go zaimportować)\n"));
+  EXPECT_TRUE(rawNameExists(folder, name));
+  EXPECT_EQ(rows("audimo"), 1);
 }
 
 }  // namespace

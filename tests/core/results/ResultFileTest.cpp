@@ -10,9 +10,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "results/ResultFile.h"
+#include "results/UnreadableNames.h"
+#include "support/Platform.h"
+#include "support/RawNames.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -286,6 +290,46 @@ TEST_F(ResultFileTest, TheStartOfAFileIsHashedOnlyWhenItHasThatManyBytes) {
         << n;
   EXPECT_TRUE(sha256OfStart(path, bytes.size() + 1).isEmpty());
   EXPECT_TRUE(sha256OfStart(env_.root() + QStringLiteral("/brak.txt"), 1).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultFileTest, ResultFilesWhoseNamesAreNotUtf8AreListedWithTheirOddBytesShown) {
+  SKIP_ON_WINDOWS("Windows names are UTF-16");
+  const QString folder = env_.makeDir(QStringLiteral("nazwy"));
+  const struct {
+    QByteArray name;
+    const char* shown;  // empty: not listed
+  } cases[] = {
+      {"z\xFF\xFEzly.txt", "z\\xFF\\xFEzly.txt"},
+      {"\xA3\xF3"
+       "d\xBC.TXT",
+       "\\xA3\\xF3d\\xBC.TXT"},                     // Windows-1250 letters
+      {"zó\xB3w.txt", "zó\\xB3w.txt"},              // UTF-8 letters kept
+      {"\xC0\xAF.txt", "\\xC0\\xAF.txt"},           // an overlong form is no UTF-8
+      {"\xED\xA0\x80.txt", "\\xED\\xA0\\x80.txt"},  // nor a surrogate
+      {"dobry.txt", ""},
+      {"zółw.txt", ""},
+      {"z\xFF.doc", ""},
+  };
+  for (const auto& c : cases) ASSERT_TRUE(writeRawName(folder, c.name, "KS_1\r\n"));
+  // Qt cannot list them to remove the test's folder.
+  const auto removeRaw = qScopeGuard([&] {
+    for (const auto& c : cases) removeRawName(folder, c.name);
+  });
+  ASSERT_TRUE(QDir(folder).mkdir(QString::fromUtf8("x.txt")));
+  QStringList expected;
+  for (const auto& c : cases)
+    if (*c.shown != '\0') expected << folder + u'/' + QString::fromUtf8(c.shown);
+  expected.sort();
+  QStringList listed = resultFilesWithUnreadableNames(folder);
+  listed.sort();
+  EXPECT_EQ(listed, expected);
+  // Qt's own listing leaves them out, which is why they are looked for.
+  EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files),
+            (QStringList{QStringLiteral("dobry.txt"), QString::fromUtf8("zółw.txt")}));
 }
 
 }  // namespace
