@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "Output.h"
 #include "ParseJson.h"
+#include "import/UnreadableNameTexts.h"
 #include "results/FormatCode.h"
 #include "results/LineFault.h"
 #include "results/Parsers.h"
@@ -41,6 +42,8 @@ Status parseFile(const QString& file, QByteArray& out) {
   QString error;
   const std::optional<QString> line = readFirstLine(file, &error);
   if (!line) {
+    // The system gave a name that is not UTF-8, and it reached here changed.
+    if (file.contains(QChar::ReplacementCharacter)) error = unreadableNameFault();
     out += ",\"error\":" + jsonString(error) + "}\n";
     return kUnreadable;
   }

@@ -2,10 +2,13 @@
 
 #include <QDir>
 
+QString unreadableNameFault() {
+  return QStringLiteral("nazwy tego pliku nie da się odczytać (nie jest zapisana w UTF-8), więc nie można go otworzyć");
+}
+
 QString unreadableNameReason() {
-  return QStringLiteral(
-      "nazwy tego pliku nie da się odczytać (nie jest zapisana w UTF-8), więc nie można go otworzyć; nie "
-      "zaimportowano go, pozostaje na miejscu (zmień jego nazwę, aby go zaimportować)");
+  return unreadableNameFault() +
+         QStringLiteral("; nie zaimportowano go, pozostaje na miejscu (zmień jego nazwę, aby go zaimportować)");
 }
 
 QString unreadableNamesSummaryLine(qsizetype count) {

@@ -6,7 +6,9 @@
 // What an import says of result files whose names cannot be read
 // (results/UnreadableNames.h): they are not imported, and stay.
 
-// Told of each such file, after its name.
+// Why such a file cannot be read.
+QString unreadableNameFault();
+// Told of each such file an import leaves, after its name.
 QString unreadableNameReason();
 
 // The summary's line counting them; empty when there are none.

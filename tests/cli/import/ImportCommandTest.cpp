@@ -278,3 +278,35 @@ TEST_F(ImportCommand, AResultFileWhoseNameIsNotUtf8IsCountedAndNamedAndStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// orbanta-cli run by the shell with the file's raw name as its argument,
+// which no QString can carry.
+CliRun runWithRawName(const QString& folder, const QStringList& args) {
+  QProcess p;
+  p.setWorkingDirectory(folder);
+  p.start(QStringLiteral("/bin/sh"),
+          QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" \"$(printf 'z\\377\\376zly.txt')\""),
+                      QStringLiteral(ORBANTA_CLI_PATH)} +
+              args);
+  return finishCli(p);
+}
+
+TEST_F(ImportCommand, AResultFileNamedOnTheCommandLineByANameThatIsNotUtf8IsRefusedSayingWhy) {
+  SKIP_ON_WINDOWS("Windows names are UTF-16");
+  const QByteArray name("z\xFF\xFEzly.txt");
+  ASSERT_TRUE(writeRawName(folder, name, lines::cp1250(jan()) + "\r\n"));
+  const auto removeRaw = qScopeGuard([&] { removeRawName(folder, name); });
+  const QString why =
+      QStringLiteral("nazwy tego pliku nie da się odczytać (nie jest zapisana w UTF-8), więc nie można go otworzyć");
+  const CliRun imported = runWithRawName(folder, {QStringLiteral("import"), QStringLiteral("--database"), db});
+  EXPECT_EQ(imported.status, 2);
+  EXPECT_TRUE(imported.err.contains(why)) << imported.err.toStdString();
+  const CliRun parsed = runWithRawName(folder, {QStringLiteral("parse")});
+  EXPECT_TRUE(QString::fromUtf8(parsed.out).contains(QStringLiteral("\"error\":\"") + why + QStringLiteral("\"}")))
+      << parsed.out.toStdString() << parsed.err.toStdString();
+  EXPECT_TRUE(rawNameExists(folder, name));
+}
+
+}  // namespace
