@@ -163,13 +163,16 @@ std::optional<ResultFileStart> readResultFileStart(const QString& path, QString*
   if (chunkBytes == kChunkBytes) hash.setMark(read + kMaxFirstLineBytes);
   // The rest goes into the hash too, to the end, so that the hash and the
   // size stand for exactly the bytes read, whatever the file's size.
-  QByteArray chunk(kChunkBytes, Qt::Uninitialized);
-  for (qint64 got = 0; (got = file.read(chunk.data(), kChunkBytes)) != 0; read += got) {
+  // Mostly nothing is left: a small buffer sees the end, a large one takes
+  // what a file written to meanwhile has gained.
+  QByteArray chunk(chunkBytes, Qt::Uninitialized);
+  for (qint64 got = 0; (got = file.read(chunk.data(), chunk.size())) != 0; read += got) {
     if (got < 0) {
       setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(file.errorString()));
       return std::nullopt;
     }
     hash.addData(QByteArrayView(chunk.constData(), got));
+    if (chunk.size() < kChunkBytes) chunk.resize(kChunkBytes);
   }
   return ResultFileStart{windows1250::decode(*lineBytes), dateTextOf(stamp->modifiedMs), *stamp, hash.hexResult(), read,
                          hash.markedHexResult()};
