@@ -141,6 +141,6 @@ FileOrigin originOf(const ResultFileStart& start, const QString& fileName) {
   o.sha256 = start.sha256;
   o.earlierSha256 = start.earlierSha256;
   o.firstLine = start.firstLine;
-  o.prefixSha256 = [fileName](qint64 bytes) { return sha256OfStart(fileName, bytes); };
+  o.prefixSha256 = [kept = start.start, fileName](qint64 bytes) { return sha256OfStart(kept, fileName, bytes); };
   return o;
 }

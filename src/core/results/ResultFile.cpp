@@ -46,6 +46,9 @@ class Sha256 {
     }
     update(bytes);
   }
+  // Keeps the first `n` bytes fed, in kept().
+  void keepFirst(qsizetype n) { keep_ = n; }
+  const QByteArray& kept() const { return kept_; }
   // Keeps the digest of the first `offset` bytes too, when more are fed;
   // only before that many have been.
   void setMark(qint64 offset) { mark_ = offset; }
@@ -58,6 +61,7 @@ class Sha256 {
 
  private:
   void update(QByteArrayView bytes) {
+    if (kept_.size() < keep_) kept_.append(bytes.first(std::min(bytes.size(), keep_ - kept_.size())));
     crypto_hash_sha256_update(&state_, reinterpret_cast<const unsigned char*>(bytes.data()),
                               static_cast<unsigned long long>(bytes.size()));
     fed_ += bytes.size();
@@ -75,6 +79,8 @@ class Sha256 {
   bool hasMarked_ = false;
   qint64 fed_ = 0;
   qint64 mark_ = -1;
+  QByteArray kept_;
+  qsizetype keep_ = 0;
 };
 
 // Reads up to the end of the first line, feeding every byte read to `hash`
@@ -152,6 +158,7 @@ std::optional<ResultFileStart> readResultFileStart(const QString& path, QString*
     return std::nullopt;
   }
   Sha256 hash;
+  hash.keepFirst(kKeptStartBytes);
   // A result file is a few hundred bytes: one read of its size and one byte
   // more takes it whole.
   const qint64 chunkBytes = std::clamp<qint64>(stamp->size + 1, 1, kChunkBytes);
@@ -174,8 +181,20 @@ std::optional<ResultFileStart> readResultFileStart(const QString& path, QString*
     hash.addData(QByteArrayView(chunk.constData(), got));
     if (chunk.size() < kChunkBytes) chunk.resize(kChunkBytes);
   }
-  return ResultFileStart{windows1250::decode(*lineBytes), dateTextOf(stamp->modifiedMs), *stamp, hash.hexResult(), read,
-                         hash.markedHexResult()};
+  return ResultFileStart{windows1250::decode(*lineBytes),
+                         dateTextOf(stamp->modifiedMs),
+                         *stamp,
+                         hash.hexResult(),
+                         read,
+                         hash.markedHexResult(),
+                         hash.kept()};
+}
+
+QString sha256OfStart(const QByteArray& kept, const QString& path, qint64 bytes) {
+  if (bytes < 0 || bytes > kept.size()) return sha256OfStart(path, bytes);
+  Sha256 hash;
+  hash.addData(QByteArrayView(kept).first(bytes));
+  return hash.hexResult();
 }
 
 QString sha256OfStart(const QString& path, qint64 bytes) {

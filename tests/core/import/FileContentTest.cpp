@@ -91,6 +91,21 @@ TEST_F(FileContent, AFileThatGrewAfterItsResultWasStoredIsNotStoredAgain) {
   EXPECT_EQ(rows("audimo"), 3);
 }
 
+TEST_F(FileContent, AGrownFileIsKnownByTheBytesReadEvenWhenGoneBeforeItsStore) {
+  writeLarge(QStringLiteral("jan.txt"), 0);
+  ASSERT_EQ(batch({file(QStringLiteral("jan.txt"))}).imported, 1);
+  writeLarge(QStringLiteral("jan.txt"), 5000);
+  // Read, then taken by another import of the folder before this one stores it.
+  const std::optional<ResultFileStart> start = readResultFileStart(file(QStringLiteral("jan.txt")));
+  ASSERT_TRUE(start.has_value());
+  ASSERT_TRUE(QFile::remove(file(QStringLiteral("jan.txt"))));
+  StoreReceipt receipt;
+  EXPECT_EQ(importOneFile(dm, *start, file(QStringLiteral("jan.txt")), nullptr, nullptr, &receipt),
+            ImportResult::AlreadyStored);
+  EXPECT_EQ(receipt.nr, 1);
+  EXPECT_EQ(rows("audimo"), 1);
+}
+
 // Appends a line to a result file again and again until told to stop,
 // keeping its date, as a screening program still writing it.
 class Appender {
