@@ -39,6 +39,21 @@ class ConsoleLines {
   }
 };
 
+// Names the files left for their names, prints the summary and answers the exit status.
+int report(const BatchCounts& counts, const QStringList& unreadableNames, ConsoleLines& console) {
+  for (const QString& path : unreadableNames) {
+    console.currentFile = path;
+    console.print(unreadableNameReason());
+  }
+  QString summary = importSummaryText(counts);
+  if (!unreadableNames.isEmpty()) summary += QLatin1Char('\n') + unreadableNamesSummaryLine(unreadableNames.size());
+  if (!writeStandardOutput((summary + QLatin1Char('\n')).toUtf8())) {
+    printError(QStringLiteral("orbanta-cli import: ") + clitext::standardOutputFailed());
+    return kSomeBad;
+  }
+  return counts.bad > 0 || !unreadableNames.isEmpty() ? kSomeBad : kAllImported;
+}
+
 }  // namespace
 
 int runImport(const Command& command, const QStringList& args) {
@@ -109,15 +124,5 @@ int runImport(const Command& command, const QStringList& args) {
     return kWrongCall;
   }
 
-  for (const QString& path : std::as_const(unreadableNames)) {
-    console.currentFile = path;
-    console.print(unreadableNameReason());
-  }
-  QString summary = importSummaryText(counts);
-  if (!unreadableNames.isEmpty()) summary += QLatin1Char('\n') + unreadableNamesSummaryLine(unreadableNames.size());
-  if (!writeStandardOutput((summary + QLatin1Char('\n')).toUtf8())) {
-    printError(QStringLiteral("orbanta-cli import: ") + clitext::standardOutputFailed());
-    return kSomeBad;
-  }
-  return counts.bad > 0 || !unreadableNames.isEmpty() ? kSomeBad : kAllImported;
+  return report(counts, unreadableNames, console);
 }
