@@ -100,6 +100,9 @@ class TFMain : public QMainWindow {
   bool placed_ = false;
   BatchImportWorker* batch_ = nullptr;
   qsizetype batchSize_ = 0;
+  // Result files of the batch's folder whose names cannot be read: not in
+  // the file list, named after the batch.
+  QStringList unreadableNames_;
   // The window was closed while a batch ran: the batch stops after the file
   // in hand and the window closes once it has.
   bool closeAfterBatch_ = false;

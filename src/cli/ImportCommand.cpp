@@ -12,6 +12,8 @@
 #include "db/TDM.h"
 #include "import/ArchiveCleanup.h"
 #include "import/BatchImport.h"
+#include "import/UnreadableNameTexts.h"
+#include "results/UnreadableNames.h"
 
 // orbanta-cli import [--database FILE] PATH...: imports result files like the
 // batch import of the main window. Each PATH is a file, or a folder whose
@@ -37,6 +39,21 @@ class ConsoleLines {
   }
 };
 
+// Names the files left for their names, prints the summary and answers the exit status.
+int report(const BatchCounts& counts, const QStringList& unreadableNames, ConsoleLines& console) {
+  for (const QString& path : unreadableNames) {
+    console.currentFile = path;
+    console.print(unreadableNameReason());
+  }
+  QString summary = importSummaryText(counts);
+  if (!unreadableNames.isEmpty()) summary += QLatin1Char('\n') + unreadableNamesSummaryLine(unreadableNames.size());
+  if (!writeStandardOutput((summary + QLatin1Char('\n')).toUtf8())) {
+    printError(QStringLiteral("orbanta-cli import: ") + clitext::standardOutputFailed());
+    return kSomeBad;
+  }
+  return counts.bad > 0 || !unreadableNames.isEmpty() ? kSomeBad : kAllImported;
+}
+
 }  // namespace
 
 int runImport(const Command& command, const QStringList& args) {
@@ -50,6 +67,7 @@ int runImport(const Command& command, const QStringList& args) {
   if (paths.isEmpty()) return line.wrongCall(QStringLiteral("nie podano pliku ani folderu"));
 
   QStringList files;
+  QStringList unreadableNames;
   QSet<QString> seen;  // a file named twice (alone and in its folder) is imported once
   const QDir here = QDir::current();
   const auto add = [&](const QString& file) {
@@ -66,8 +84,13 @@ int runImport(const Command& command, const QStringList& args) {
       if (!info.isReadable() || !info.isExecutable())
         return line.wrongCall(QStringLiteral("nie można odczytać folderu: %1").arg(printable(path)));
       for (const QString& file : resultFilesIn(path)) add(file);
+      // Left out of the list above: named and counted below, never passed over in silence.
+      unreadableNames << resultFilesWithUnreadableNames(path);
     } else if (info.exists()) {
       add(path);
+    } else if (path.contains(QChar::ReplacementCharacter)) {
+      // The system gave a name that is not UTF-8, and it reached here changed.
+      return line.wrongCall(printable(path) + QStringLiteral(": ") + unreadableNameReason());
     } else {
       return line.wrongCall(QStringLiteral("nie ma takiego pliku ani folderu: %1").arg(printable(path)));
     }
@@ -101,9 +124,5 @@ int runImport(const Command& command, const QStringList& args) {
     return kWrongCall;
   }
 
-  if (!writeStandardOutput((importSummaryText(counts) + QLatin1Char('\n')).toUtf8())) {
-    printError(QStringLiteral("orbanta-cli import: ") + clitext::standardOutputFailed());
-    return kSomeBad;
-  }
-  return counts.bad > 0 ? kSomeBad : kAllImported;
+  return report(counts, unreadableNames, console);
 }

@@ -54,13 +54,16 @@ struct JournalMatch {
 };
 
 // The stored result of the same examination, when the journal knows one
-// whose result and person still exist: the same size and content, and the
-// same examination day (`day`, the date the result gets) or a modification
-// time within the slack of a copy (which may cross midnight), wherever the
-// file lay and whatever its name; a row naming this very file comes first.
-// Looked up by the person's Id, through the
-// journal's index of results: a person has few rows there, and the insert
-// that follows touches the same index pages.
+// whose result and person still exist: the same size and content (the
+// digest earlier versions kept counts as well), and the same examination day
+// (`day`, the date the result gets) or a modification time within the slack
+// of a copy (which may cross midnight), wherever the file lay and whatever
+// its name; a row naming this very file comes first. Failing that, the same
+// file read while it was shorter: a row of fewer bytes with the same first
+// line and day whose digest is that of the file's start (only such rows cost
+// a read of the file). Looked up by the person's Id, through the journal's
+// index of results, in one statement: a person has few rows there, and the
+// insert that follows touches the same index pages.
 std::optional<JournalMatch> storedBefore(DbConnection& db, const QString& table, const QString& id, const FileOrigin& o,
                                          const QString& day) {
   QString earliest, latest;  // matching no journal row when the time cannot be read: the day alone decides
@@ -70,19 +73,34 @@ std::optional<JournalMatch> storedBefore(DbConnection& db, const QString& table,
     earliest = utcIsoText(ms - storerows::kCopyTimeSlackMs);
     latest = utcIsoText(ms + storerows::kCopyTimeSlackMs);
   }
+  const QString earlier = o.earlierSha256.isEmpty() ? o.sha256 : o.earlierSha256;
+  // Rows of the same content first, then the grown file's candidates.
   const QList<QVariantList> rows = db.select(
       QStringLiteral(
-          "SELECT j.Id, j.Nr, j.Lp, j.Plik, j.Folder FROM journal j JOIN %1 r ON r.Id = j.Id AND r.Nr = j.Nr "
-          "WHERE j.Id = ? AND j.SHA256 = ? AND j.Rozmiar = ? AND j.System = ? AND j.Usuniety = 0 "
-          "AND (r.DataBad = ? OR (j.Zmieniony >= ? AND j.Zmieniony <= ?)) "
+          "SELECT j.Id, j.Nr, j.Lp, j.Plik, j.Folder, j.Rozmiar, j.SHA256 FROM journal j "
+          "JOIN %1 r ON r.Id = j.Id AND r.Nr = j.Nr "
+          "WHERE j.Id = ? AND j.System = ? AND j.Usuniety = 0 "
+          "AND ((j.SHA256 IN (?, ?) AND j.Rozmiar = ? AND (r.DataBad = ? OR (j.Zmieniony >= ? AND j.Zmieniony <= ?))) "
+          "OR (? = 1 AND j.Rozmiar > 0 AND j.Rozmiar < ? AND j.Linia = ? AND r.DataBad = ?)) "
           "AND EXISTS (SELECT 1 FROM person p WHERE p.Id = j.Id) "
-          "ORDER BY CASE WHEN j.Plik = ? AND j.Folder = ? THEN 0 ELSE 1 END LIMIT 1")
+          "ORDER BY CASE WHEN j.Rozmiar = ? THEN 0 ELSE 1 END, CASE WHEN j.Plik = ? AND j.Folder = ? THEN 0 ELSE 1 "
+          "END, "
+          "j.Lp")
           .arg(table),
-      {id, o.sha256, o.size, table, textValue(day), textValue(earliest), textValue(latest), o.name, o.folder});
-  if (rows.isEmpty()) return std::nullopt;
-  const QVariantList& r = rows.first();
-  return JournalMatch{r.value(0).toString(), r.value(1).toInt(), r.value(2).toLongLong(),
-                      r.value(3).toString() == o.name && r.value(4).toString() == o.folder};
+      {id, table, o.sha256, earlier, o.size, textValue(day), textValue(earliest), textValue(latest),
+       o.prefixSha256 ? 1 : 0, o.size, textValue(o.firstLine), textValue(day), o.size, o.name, o.folder});
+  QHash<qint64, QString> starts;  // the digests of the file's start, by length
+  for (const QVariantList& r : rows) {
+    const qint64 size = r.value(5).toLongLong();
+    if (size != o.size) {
+      auto start = starts.constFind(size);
+      if (start == starts.cend()) start = starts.insert(size, o.prefixSha256(size));
+      if (start->isEmpty() || *start != r.value(6).toString()) continue;
+    }
+    return JournalMatch{r.value(0).toString(), r.value(1).toInt(), r.value(2).toLongLong(),
+                        r.value(3).toString() == o.name && r.value(4).toString() == o.folder};
+  }
+  return std::nullopt;
 }
 
 void addJournalRow(DbConnection& db, const QString& table, const FileOrigin& o, const QString& id, int nr,
