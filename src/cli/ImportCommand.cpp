@@ -24,8 +24,6 @@ namespace {
 
 enum Status { kAllImported = 0, kSomeBad = 1, kWrongCall = 2 };
 
-constexpr int kImportBusyTimeoutMs = 30000;
-
 // The boxes the window would show become lines on standard error naming
 // the file in hand.
 class ConsoleLines {
@@ -74,7 +72,7 @@ int runImport(const Command& command, const QStringList& args) {
   }
 
   // A script would rather wait for another import's commit than fail.
-  const std::unique_ptr<TDM> dm = openDatabase(database, "import", kImportBusyTimeoutMs);
+  const std::unique_ptr<TDM> dm = openDatabase(database, "import", TDM::kWriterWaitMs);
   if (!dm) return kWrongCall;
 
   ConsoleLines console;

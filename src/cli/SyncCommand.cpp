@@ -13,7 +13,8 @@
 // orbanta-cli sync [--database FILE] --to ADDRESS: sends the results of a
 // station's database file that the server does not hold yet, with their
 // persons and journal rows; the summary goes to standard output, each result
-// the server refused to standard error. --status instead says how many
+// the server refused to standard error, and after the summary why the
+// station ended the sync early (see SyncCounts::stationFailure). --status instead says how many
 // results wait to be sent. Exit status 0 when everything was sent, 1 when
 // some result was refused or the sending broke off (what was sent stays
 // sent; the next sync goes on from there), 2 for a wrong call or a database
@@ -63,7 +64,8 @@ int runSync(const Command& command, const QStringList& args) {
   // The station must be there: a mistyped name would otherwise become a new,
   // empty station with nothing to send, and the sync would seem to succeed.
   if (!openCurrentDatabaseForReading(database, "sync")) return 2;
-  const std::unique_ptr<TDM> station = openDatabase(database, "sync");
+  // The station waits for another program's commit as the import does.
+  const std::unique_ptr<TDM> station = openDatabase(database, "sync", TDM::kWriterWaitMs);
   if (!station) return 2;
   const std::unique_ptr<TDM> server = openDatabase(to, "sync");
   if (!server) return 2;
@@ -72,6 +74,7 @@ int runSync(const Command& command, const QStringList& args) {
     for (const QString& refused : counts.refused) printError(printable(refused));
     QTextStream(stdout) << "Wysłano wyników: " << counts.sent << ", już były na serwerze: " << counts.alreadyThere
                         << ", odrzucone: " << counts.refused.size() << '\n';
+    if (!counts.stationFailure.isEmpty()) return fail(counts.stationFailure);
     return counts.refused.isEmpty() ? 0 : 1;
   } catch (const std::exception& e) {
     return fail(QString::fromUtf8(e.what()));

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 
 #include "AppFixture.h"
 #include "Globals.h"
@@ -64,6 +65,21 @@ TEST_F(SendAction, TheSendButtonSendsTheWaitingResultsAndTheCountGoes) {
   EXPECT_TRUE(countGoneBehindTheSummary);
   EXPECT_TRUE(FMain->SendProgress->isHidden());
   EXPECT_TRUE(FMain->InsertDataBtn->isEnabled());
+  EXPECT_TRUE(FMain->SendPanel->isHidden());
+  EXPECT_EQ(RawDb(server.alias()).value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 2);
+}
+
+// Another program writes to the station's file for three seconds: the
+// sending waits for it, as an import does, and records what it sent.
+TEST_F(SendAction, AStationLockedForAMomentIsWaitedFor) {
+  SKIP_WITHOUT_ENGINE(server);
+  env->writeProgramSettings("[Database]\nSEND_TO=" + server.alias().toUtf8() + "\n");
+  openWithWaiting({QStringLiteral("90010112345"), QStringLiteral("90010112346")});
+  RawDb locker(DM->databasePath());
+  locker.run(QStringLiteral("BEGIN EXCLUSIVE"));
+  QTimer::singleShot(3000, [&] { locker.run(QStringLiteral("COMMIT")); });
+  FMain->SendBtnClick();
+  EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Wysłano wyników: 2, już były na serwerze: 0, odrzucone: 0")});
   EXPECT_TRUE(FMain->SendPanel->isHidden());
   EXPECT_EQ(RawDb(server.alias()).value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 2);
 }
