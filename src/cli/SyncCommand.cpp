@@ -17,14 +17,23 @@
 // station ended the sync early (see SyncCounts::stationFailure). --status instead says how many
 // results wait to be sent. Exit status 0 when everything was sent, 1 when
 // some result was refused or the sending broke off (what was sent stays
-// sent; the next sync goes on from there), 2 for a wrong call or a database
-// that cannot be opened.
+// sent; the next sync goes on from there), 2 for a wrong call or a wrong
+// station (missing, not a database, a server).
 
 namespace {
 
 int fail(const QString& message) {
   printError(QStringLiteral("orbanta-cli sync: ") + printable(message));
   return 1;
+}
+
+// A station is a database file; a server (named, or the one the alias
+// names) is as wrong a station as a missing file, and is told alike.
+bool isStationFile(const QString& database, TDM* opened) {
+  const bool server =
+      opened != nullptr ? opened->connection().engine() != dialect::Engine::SQLite : dialect::isServerAddress(database);
+  if (server) printError(QStringLiteral("orbanta-cli sync: stanowisko to plik bazy danych, a nie adres serwera"));
+  return !server;
 }
 
 }  // namespace
@@ -46,9 +55,10 @@ int runSync(const Command& command, const QStringList& args) {
   if (status == line.parser().isSet(toOption))
     return line.wrongCall(QStringLiteral("podaj serwer (--to ADRES) albo --status"));
 
+  if (!isStationFile(database, nullptr)) return 2;
   if (status) {
     const std::unique_ptr<TDM> station = openCurrentDatabaseForReading(database, "sync");
-    if (!station) return 2;
+    if (!station || !isStationFile(database, station.get())) return 2;
     try {
       QTextStream(stdout) << "Wyników do wysłania: " << resultsWaitingToSend(*station) << '\n';
     } catch (const std::exception& e) {
@@ -66,7 +76,7 @@ int runSync(const Command& command, const QStringList& args) {
   if (!openCurrentDatabaseForReading(database, "sync")) return 2;
   // The station waits for another program's commit as the import does.
   const std::unique_ptr<TDM> station = openDatabase(database, "sync", TDM::kWriterWaitMs);
-  if (!station) return 2;
+  if (!station || !isStationFile(database, station.get())) return 2;
   const std::unique_ptr<TDM> server = openDatabase(to, "sync");
   if (!server) return 2;
   try {
