@@ -12,6 +12,7 @@
 #endif
 
 #include "Commands.h"
+#include "Output.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ int main(int argc, char** argv) {
     // Each command reads its own options, "--help" among them.
     return c.run(c, args);
   }
-  QTextStream(stderr) << "orbanta-cli: nieznane polecenie „" << name << "”\n";
-  printHelp(stderr);
+  QTextStream(stderr) << "orbanta-cli: nieznane polecenie „" << printable(name)
+                      << "” (polecenia pokazuje orbanta-cli --help)\n";
   return 2;
 }

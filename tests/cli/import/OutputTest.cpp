@@ -152,17 +152,30 @@ TEST(Usage, AWrongCallIsToldInPolish) {
        u"orbanta-cli stats: opcja --od wymaga daty RRRR-MM-DD, a nie „1 czerwca”"},
       {{QStringLiteral("referrals"), QStringLiteral("--imie")}, u"orbanta-cli referrals: opcja --imie wymaga wartości"},
       {{QStringLiteral("parse")}, u"Użycie: orbanta-cli parse FILE..."},
-      {{QStringLiteral("drukuj")}, u"orbanta-cli: nieznane polecenie „drukuj”"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call.join(QLatin1Char(' ')).toStdString());
     const CliRun run = runCli(c.call);
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.err.contains(QString::fromUtf16(c.message))) << run.err.toStdString();
-    const QString usage = c.call.first() == QLatin1String("drukuj")
-                              ? QStringLiteral("Usage: orbanta-cli COMMAND")
-                              : QStringLiteral("Użycie: orbanta-cli ") + c.call.first();
-    EXPECT_TRUE(run.err.contains(usage)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Użycie: orbanta-cli ") + c.call.first())) << run.err.toStdString();
+  }
+}
+
+// An unknown command is told in one line that points to the help, not
+// answered with the whole help.
+TEST(Usage, AnUnknownCommandIsToldInOneLine) {
+  for (const QStringList& call :
+       {QStringList{QStringLiteral("drukuj")}, QStringList{QStringLiteral("drukuj"), QStringLiteral("--help")},
+        QStringList{QStringLiteral("--kolor")}}) {
+    SCOPED_TRACE(call.join(QLatin1Char(' ')).toStdString());
+    const CliRun run = runCli(call);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.toStdString(), QStringLiteral("orbanta-cli: nieznane polecenie „%1” (polecenia pokazuje "
+                                                    "orbanta-cli --help)\n")
+                                         .arg(call.first())
+                                         .toStdString());
+    EXPECT_TRUE(run.out.isEmpty());
   }
 }
 
