@@ -6,6 +6,7 @@
 
 #include "CliTexts.h"
 #include "reports/PagePainter.h"
+#include "results/SystemErrorText.h"
 
 namespace {
 
@@ -76,11 +77,11 @@ bool writeCsvOutput(const OutputChoice& choice, const QString& databasePath,
   // and the chosen file is replaced only when the table is whole.
   QTemporaryFile made;
   if (!made.open()) {
-    *error = QStringLiteral("Nie można utworzyć pliku tymczasowego: %1").arg(made.errorString());
+    *error = QStringLiteral("Nie można utworzyć pliku tymczasowego: %1").arg(systemerror::polish(made.errorString()));
     return false;
   }
   if (!write(made) || !made.flush()) {
-    *error = QStringLiteral("Nie można zapisać pliku tymczasowego: %1").arg(made.errorString());
+    *error = QStringLiteral("Nie można zapisać pliku tymczasowego: %1").arg(systemerror::polish(made.errorString()));
     return false;
   }
   return reports::writeDocumentFile(made, {choice.path, reports::DocumentKind::Csv, databasePath}, error);

@@ -13,6 +13,7 @@
 
 #include "Commands.h"
 #include "Output.h"
+#include "catalogue/QtPolish.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
   const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Zorvenia"));
   QCoreApplication::setApplicationName(QStringLiteral("Orbanta"));
+  // Every message is Polish, Qt's own words within them too.
+  const std::unique_ptr<QTranslator> qtPolish = catalogue::installQtPolish();
 
   QStringList args = QCoreApplication::arguments().mid(1);
   if (args.isEmpty()) {

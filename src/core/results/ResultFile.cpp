@@ -6,6 +6,7 @@
 
 #include <sodium.h>
 
+#include "results/SystemErrorText.h"
 #include "results/Windows1250.h"
 
 namespace {
@@ -63,7 +64,7 @@ std::optional<QByteArray> readLineBytes(QIODevice& device, QString* error, qint6
     const qint64 want = std::min(chunkBytes, maxLineBytes + 1 - line.size());
     const qint64 got = device.read(chunk.data(), want);
     if (got < 0) {
-      setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(device.errorString()));
+      setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(systemerror::polish(device.errorString())));
       return std::nullopt;
     }
     if (total != nullptr) *total += got;
@@ -138,7 +139,7 @@ std::optional<ResultFileStart> readResultFileStart(const QString& path, QString*
   for (qint64 total = 0; read < stamp->size && total < kMaxFirstLineBytes;) {
     const qint64 got = file.read(chunk.data(), chunkBytes);
     if (got < 0) {
-      setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(file.errorString()));
+      setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(systemerror::polish(file.errorString())));
       return std::nullopt;
     }
     if (got == 0) break;

@@ -87,6 +87,37 @@ TEST_F(Output, CellsASpreadsheetWouldRunAsFormulasBecomeText) {
 
 namespace {
 
+// The reason a file cannot be read or written is Polish, as the message
+// around it, whatever the language of the environment.
+TEST_F(Output, AFileThatCannotBeWrittenOrReadIsToldInPolishInEveryLanguage) {
+  SKIP_ON_WINDOWS("Windows words its reasons in the language it is installed in");
+  ASSERT_EQ(runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder}).status, 0);
+  const QString missing = env.root() + QStringLiteral("/brak");
+  const QList<QStringList> calls{
+      {QStringLiteral("parse"), missing + QStringLiteral(".txt")},
+      {QStringLiteral("history"), QStringLiteral("--database"), db, QStringLiteral("--output"),
+       missing + QStringLiteral("/h.csv")},
+      {QStringLiteral("export"), QStringLiteral("--database"), db, QStringLiteral("--output"),
+       missing + QStringLiteral("/t.xlsx"), QStringLiteral("person")},
+      {QStringLiteral("reports"), QStringLiteral("--database"), db, QStringLiteral("--output"),
+       missing + QStringLiteral("/r.pdf")},
+  };
+  for (const char* language : {"C.UTF-8", "pl_PL.UTF-8"}) {
+    CliOptions options;
+    options.environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(language));
+    options.environment.insert(QStringLiteral("LANG"), QString::fromLatin1(language));
+    for (const QStringList& call : calls) {
+      SCOPED_TRACE(std::string(language) + " " + call.join(QLatin1Char(' ')).toStdString());
+      const CliRun run = runCli(call, options);
+      const QString told = run.err + QString::fromUtf8(run.out);
+      // A file to parse that cannot be read is a wrong call; an output that cannot be written is not.
+      EXPECT_EQ(run.status, call.first() == QLatin1String("parse") ? 2 : 1);
+      EXPECT_TRUE(told.contains(QStringLiteral(": nie ma takiego pliku ani folderu"))) << told.toStdString();
+      EXPECT_FALSE(told.contains(QStringLiteral("No such file"))) << told.toStdString();
+    }
+  }
+}
+
 TEST(Usage, EveryCommandExplainsItselfAndRefusesAnOptionGivenTwice) {
   for (const char* command :
        {"parse", "import", "export", "history", "search", "report", "reports", "referrals", "stats"}) {
