@@ -90,7 +90,7 @@ int runExport(const Command& command, const QStringList& args) {
       };
       if (!sheets::addTableSheet(book, *dm, table, progress)) return fail(book.error());
     }
-    if (!book.save({output.path, reports::DocumentKind::Xlsx, dm->databasePath()}, &error)) return fail(error);
+    if (!saveSpreadsheet(book, output, dm->databasePath(), &error)) return fail(error);
   } catch (const DbError& e) {
     return fail(e.message());
   }

@@ -85,7 +85,7 @@ int runHistory(const Command& command, const QStringList& args) {
     }
     sheets::Workbook book;
     if (!sheets::addJournalSheet(book, *dm, filter)) return fail(book.error());
-    if (!book.save({output.path, reports::DocumentKind::Xlsx, dm->databasePath()}, &error)) return fail(error);
+    if (!saveSpreadsheet(book, output, dm->databasePath(), &error)) return fail(error);
   } catch (const DbError& e) {
     return fail(e.message());
   }

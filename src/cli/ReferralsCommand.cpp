@@ -67,6 +67,6 @@ int runReferrals(const Command& command, const QStringList& args) {
   }
   sheets::Workbook book;
   if (!sheets::addReferralsSheet(book, referrals)) return fail(book.error());
-  if (!book.save({output.path, reports::DocumentKind::Xlsx, dm->databasePath()}, &error)) return fail(error);
+  if (!saveSpreadsheet(book, output, dm->databasePath(), &error)) return fail(error);
   return 0;
 }

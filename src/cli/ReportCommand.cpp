@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
+#include "OutputOption.h"
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
 #include "db/Loading.h"
@@ -128,7 +129,10 @@ int makeReport(TDM& dm, TTable& results, const Call& call, std::int32_t nr,
     return fail(e.message());
   }
   QString error;
-  if (!reports::writePdfFile(form.page(), form.title(), call.output, dm.databasePath(), &error)) return fail(error);
+  const auto write = [&form](const reports::OutputTarget& target, QString* why) {
+    return reports::writePdfFile(form.page(), form.title(), target.path, target.databasePath, why);
+  };
+  if (!writeDocument({call.output, reports::DocumentKind::Pdf, dm.databasePath()}, write, &error)) return fail(error);
   return 0;
 }
 
@@ -154,7 +158,7 @@ int runReport(const Command& command, const QStringList& args) {
   const std::unique_ptr<TDM> dm = openDatabaseForReading(call.database, "report");
   if (!dm) return 2;
   // Refused before the page is made, so nothing is read in vain.
-  if (const QString refusal = reports::outputRefusal({call.output, reports::DocumentKind::Pdf, dm->databasePath()});
+  if (const QString refusal = documentRefusal({call.output, reports::DocumentKind::Pdf, dm->databasePath()});
       !refusal.isEmpty())
     return fail(refusal);
 

@@ -72,6 +72,6 @@ int runStats(const Command& command, const QStringList& args) {
   // A few rows and a chart: held, so the chart carries its figures.
   sheets::Workbook book(sheets::Workbook::Rows::Held);
   if (!sheets::addStatisticsSheets(book, stats)) return fail(book.error());
-  if (!book.save({output.path, reports::DocumentKind::Xlsx, dm->databasePath()}, &error)) return fail(error);
+  if (!saveSpreadsheet(book, output, dm->databasePath(), &error)) return fail(error);
   return 0;
 }

@@ -5,6 +5,12 @@
 #include <QFile>
 #include <QProcess>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
+
 #include "core/db/RawDb.h"
 #include "core/import/ResultLines.h"
 #include "support/CliRun.h"
@@ -116,6 +122,89 @@ TEST_F(Output, AFileThatCannotBeWrittenOrReadIsToldInPolishInEveryLanguage) {
       EXPECT_FALSE(told.contains(QStringLiteral("No such file"))) << told.toStdString();
     }
   }
+}
+
+// "--output -" is standard output, as other tools take it, for every kind of
+// output, and never a file named "-".
+TEST_F(Output, AnOutputNamedDashIsStandardOutput) {
+  ASSERT_EQ(runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder}).status, 0);
+  CliOptions here;
+  here.workingDirectory = env.root();
+  const QStringList onDb{QStringLiteral("--database"), db};
+  const QStringList toDash{QStringLiteral("--output"), QStringLiteral("-")};
+  const QStringList result{QStringLiteral("--system"),      QStringLiteral("hearing"), QStringLiteral("--id"),
+                           QStringLiteral("JK85010112345"), QStringLiteral("--nr"),    QStringLiteral("1")};
+  // CSV: the same bytes as without --output.
+  for (const QStringList& call : {QStringList{QStringLiteral("export")} + onDb + QStringList{QStringLiteral("person")},
+                                  QStringList{QStringLiteral("history")} + onDb,
+                                  QStringList{QStringLiteral("stats"), QStringLiteral("--by=plec")} + onDb}) {
+    SCOPED_TRACE(call.join(QLatin1Char(' ')).toStdString());
+    const CliRun plain = runCli(call, here);
+    const CliRun dash = runCli(call + toDash, here);
+    EXPECT_EQ(dash.status, 0) << dash.err.toStdString();
+    ASSERT_FALSE(plain.out.isEmpty());
+    EXPECT_EQ(dash.out, plain.out);
+  }
+  // A spreadsheet or a PDF: whole on standard output, a pipe here.
+  const struct {
+    QStringList call;
+    QByteArray begins;
+  } documents[] = {
+      {QStringList{QStringLiteral("export"), QStringLiteral("--format=xlsx")} + onDb + toDash,
+       QByteArrayLiteral("PK\x03\x04")},
+      {QStringList{QStringLiteral("referrals"), QStringLiteral("--format=xlsx")} + onDb + toDash,
+       QByteArrayLiteral("PK\x03\x04")},
+      {QStringList{QStringLiteral("reports")} + onDb + toDash, QByteArrayLiteral("%PDF-")},
+      {QStringList{QStringLiteral("report")} + onDb + result + toDash, QByteArrayLiteral("%PDF-")},
+  };
+  for (const auto& d : documents) {
+    SCOPED_TRACE(d.call.join(QLatin1Char(' ')).toStdString());
+    const CliRun run = runCli(d.call, here);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(d.begins)) << run.out.left(16).toStdString();
+    EXPECT_GT(run.out.size(), 1000);
+  }
+  EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/-")));
+}
+
+// A terminal shows no PDF or spreadsheet: "-" is refused for them there,
+// while CSV goes to it.
+TEST_F(Output, APdfOrSpreadsheetIsNotWrittenToATerminal) {
+  SKIP_ON_WINDOWS("the test opens a terminal of Unix's");
+  ASSERT_EQ(runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder}).status, 0);
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  CliOptions options;
+  options.workingDirectory = env.root();
+  options.standardOutputFile = QString::fromLocal8Bit(ptsname(terminal));
+  const struct {
+    QStringList call;
+    const char16_t* refusal;  // null: written
+  } cases[] = {
+      {{QStringLiteral("reports"), QStringLiteral("--database"), db, QStringLiteral("--output=-")},
+       u"orbanta-cli reports: Plik PDF nie trafia na terminal"},
+      {{QStringLiteral("export"), QStringLiteral("--database"), db, QStringLiteral("--output=-"),
+        QStringLiteral("--format=xlsx")},
+       u"orbanta-cli export: Arkusz XLSX nie trafia na terminal"},
+      {{QStringLiteral("export"), QStringLiteral("--database"), db, QStringLiteral("--output=-"),
+        QStringLiteral("audimo")},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call.join(QLatin1Char(' ')).toStdString());
+    const CliRun run = runCli(c.call, options);
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(run.status, 0) << run.err.toStdString();
+      EXPECT_EQ(run.err, QString());
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_TRUE(run.err.contains(QString::fromUtf16(c.refusal))) << run.err.toStdString();
+    }
+  }
+  close(terminal);
+  EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/-")));
 }
 
 TEST(Usage, EveryCommandExplainsItselfAndRefusesAnOptionGivenTwice) {
