@@ -12,9 +12,9 @@
 DatabaseOption::DatabaseOption(CommandLine& line)
     : line_(line),
       option_(QStringLiteral("database"),
-              QStringLiteral("the database file, or a PostgreSQL server's address; without it the one the "
-                             "settings' alias ORBANTA names"),
-              QStringLiteral("FILE")) {
+              QStringLiteral("plik bazy danych albo adres serwera PostgreSQL; bez tej opcji baza, którą wskazuje "
+                             "alias ORBANTA w ustawieniach"),
+              QStringLiteral("PLIK")) {
   line.addOption(option_);
 }
 

@@ -54,11 +54,11 @@ bool readTables(const QStringList& names, bool sheets, QStringList* tables, QStr
 
 int runExport(const Command& command, const QStringList& args) {
   CommandLine line(command,
-                   {QStringLiteral("export [--database FILE] person|audimo|visimo|fonimo"),
-                    QStringLiteral("export [--database FILE] --output FILE.xlsx [person|audimo|visimo|fonimo]...")});
+                   {QStringLiteral("export [--database PLIK] person|audimo|visimo|fonimo"),
+                    QStringLiteral("export [--database PLIK] --output PLIK.xlsx|- [person|audimo|visimo|fonimo]...")});
   const DatabaseOption databaseOption(line);
   const OutputOptions outputOptions(line);
-  line.addArgument(QStringLiteral("TABLE..."), QStringLiteral("person, audimo, visimo or fonimo"));
+  line.addArgument(QStringLiteral("TABELA..."), QStringLiteral("person, audimo, visimo albo fonimo"));
   if (const std::optional<int> end = line.parse(args)) return *end;
   QString database, error;
   OutputChoice output;

@@ -38,9 +38,10 @@ class ConsoleLines {
 }  // namespace
 
 int runImport(const Command& command, const QStringList& args) {
-  CommandLine line(command, {QStringLiteral("import [--database FILE] PATH...")});
+  CommandLine line(command, {QStringLiteral("import [--database PLIK] ŚCIEŻKA...")});
   const DatabaseOption databaseOption(line);
-  line.addArgument(QStringLiteral("PATH..."), QStringLiteral("result files, or folders whose *.txt files are taken"));
+  line.addArgument(QStringLiteral("ŚCIEŻKA..."),
+                   QStringLiteral("pliki wyników albo foldery, z których brane są pliki *.txt"));
   if (const std::optional<int> end = line.parse(args)) return *end;
   QString database, error;
   if (!databaseOption.read(&database, &error)) return line.wrongCall(error);

@@ -28,10 +28,10 @@ reports::DocumentKind kindOf(OutputFormat format) {
 OutputOptions::OutputOptions(CommandLine& line)
     : line_(line),
       output_(QStringLiteral("output"),
-              QStringLiteral("write a file, a spreadsheet with typed cells when its name ends in .xlsx, else CSV; "
-                             "without it CSV goes to standard output"),
-              QStringLiteral("FILE")),
-      format_(QStringLiteral("format"), QStringLiteral("csv or xlsx, where the file's name does not choose"),
+              QStringLiteral("zapisuje plik: arkusz z typami komórek, gdy nazwa kończy się na .xlsx, a w innym razie "
+                             "CSV; - to standardowe wyjście; bez tej opcji CSV idzie na standardowe wyjście"),
+              QStringLiteral("PLIK")),
+      format_(QStringLiteral("format"), QStringLiteral("csv albo xlsx, gdy nazwa pliku nie wybiera"),
               QStringLiteral("csv|xlsx")) {
   line.addOption(output_);
   line.addOption(format_);

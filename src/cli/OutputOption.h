@@ -23,7 +23,7 @@ struct OutputChoice {
   OutputFormat format = OutputFormat::Csv;
 };
 
-inline constexpr const char* kOutputUsage = "[--output FILE.csv|FILE.xlsx] [--format csv|xlsx]";
+inline constexpr const char* kOutputUsage = "[--output PLIK.csv|PLIK.xlsx|-] [--format csv|xlsx]";
 
 // "--output FILE" and "--format csv|xlsx" of the commands that write a table.
 class OutputOptions {

@@ -89,14 +89,16 @@ class ReportOptions {
  private:
   const CommandLine& line_;
   DatabaseOption database_;
-  QCommandLineOption system_{QStringLiteral("system"), QStringLiteral("hearing, vision or speech"),
+  QCommandLineOption system_{QStringLiteral("system"),
+                             QStringLiteral("hearing (słuch), vision (wzrok) albo speech (mowa)"),
                              QStringLiteral("hearing|vision|speech")};
-  QCommandLineOption id_{QStringLiteral("id"), QStringLiteral("the person's Id, as export person shows it"),
+  QCommandLineOption id_{QStringLiteral("id"), QStringLiteral("Id osoby, jak pokazuje je export person"),
                          QStringLiteral("ID")};
-  QCommandLineOption nr_{QStringLiteral("nr"), QStringLiteral("the number of the person's result in the system"),
+  QCommandLineOption nr_{QStringLiteral("nr"), QStringLiteral("numer wyniku osoby w tym systemie"),
                          QStringLiteral("N")};
-  QCommandLineOption output_{QStringLiteral("output"), QStringLiteral("the PDF file to write"),
-                             QStringLiteral("FILE.pdf")};
+  QCommandLineOption output_{QStringLiteral("output"),
+                             QStringLiteral("plik PDF do zapisania; - to standardowe wyjście (potok albo plik)"),
+                             QStringLiteral("PLIK.pdf")};
 };
 
 // Loads the records, fills the form and writes its page; answers the exit status.
@@ -141,7 +143,7 @@ int makeReport(TDM& dm, TTable& results, const Call& call, std::int32_t nr,
 int runReport(const Command& command, const QStringList& args) {
   CommandLine line(
       command,
-      {QStringLiteral("report [--database FILE] --system hearing|vision|speech --id ID --nr N --output FILE.pdf")});
+      {QStringLiteral("report [--database PLIK] --system hearing|vision|speech --id ID --nr N --output PLIK.pdf")});
   const ReportOptions options(line);
   if (const std::optional<int> end = line.parse(args)) return *end;
   Call call;

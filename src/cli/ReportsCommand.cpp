@@ -33,15 +33,16 @@ int fail(const QString& message) {
 
 int runReports(const Command& command, const QStringList& args) {
   CommandLine line(command,
-                   {QStringLiteral("reports [--database FILE] ") + QLatin1String(kChoiceUsage) + QLatin1Char(' ') +
-                    QLatin1String(kSystemsUsage) + QStringLiteral(" [--all-results] --output FILE.pdf")});
+                   {QStringLiteral("reports [--database PLIK] ") + QLatin1String(kChoiceUsage) + QLatin1Char(' ') +
+                    QLatin1String(kSystemsUsage) + QStringLiteral(" [--all-results] --output PLIK.pdf")});
   const DatabaseOption databaseOption(line);
   const ChoiceOptions choiceOptions(line);
   const SystemsOption systemsOption(line);
   const QCommandLineOption allResults(QStringLiteral("all-results"),
-                                      QStringLiteral("every result of each system, not only the latest"));
-  const QCommandLineOption outputOption(QStringLiteral("output"), QStringLiteral("the PDF file to write"),
-                                        QStringLiteral("FILE.pdf"));
+                                      QStringLiteral("każdy wynik każdego systemu, nie tylko ostatni"));
+  const QCommandLineOption outputOption(
+      QStringLiteral("output"), QStringLiteral("plik PDF do zapisania; - to standardowe wyjście (potok albo plik)"),
+      QStringLiteral("PLIK.pdf"));
   line.addOption(allResults);
   line.addOption(outputOption);
   if (const std::optional<int> end = line.parse(args)) return *end;

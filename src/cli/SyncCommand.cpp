@@ -39,11 +39,12 @@ bool isStationFile(const QString& database, TDM* opened) {
 }  // namespace
 
 int runSync(const Command& command, const QStringList& args) {
-  CommandLine line(command, {QStringLiteral("sync [--database FILE] --to ADDRESS | --status")});
+  CommandLine line(command, {QStringLiteral("sync [--database PLIK] --to ADRES | --status")});
   const DatabaseOption databaseOption(line);
-  const QCommandLineOption toOption(QStringLiteral("to"), QStringLiteral("the server to send to, postgresql://..."),
-                                    QStringLiteral("ADDRESS"));
-  const QCommandLineOption statusOption(QStringLiteral("status"), QStringLiteral("how many results wait to be sent"));
+  const QCommandLineOption toOption(QStringLiteral("to"),
+                                    QStringLiteral("serwer, na który wysłać wyniki, postgresql://..."),
+                                    QStringLiteral("ADRES"));
+  const QCommandLineOption statusOption(QStringLiteral("status"), QStringLiteral("ile wyników czeka na wysłanie"));
   line.addOption(toOption);
   line.addOption(statusOption);
   if (const std::optional<int> end = line.parse(args)) return *end;

@@ -212,7 +212,7 @@ TEST(Usage, EveryCommandExplainsItselfAndRefusesAnOptionGivenTwice) {
        {"parse", "import", "export", "history", "search", "report", "reports", "referrals", "stats"}) {
     const CliRun help = runCli({QLatin1String(command), QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0) << command;
-    EXPECT_TRUE(help.out.startsWith("Usage: orbanta-cli " + QByteArray(command))) << help.out.toStdString();
+    EXPECT_TRUE(help.out.startsWith("Użycie: orbanta-cli " + QByteArray(command))) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("--  ")) << command;
   }
   TestEnvironment env;
@@ -221,7 +221,7 @@ TEST(Usage, EveryCommandExplainsItselfAndRefusesAnOptionGivenTwice) {
               QStringLiteral("--database=") + env.root() + QStringLiteral("/b"), env.root()});
   EXPECT_EQ(twice.status, 2);
   EXPECT_TRUE(twice.err.contains(QStringLiteral("opcja --database podana dwa razy"))) << twice.err.toStdString();
-  EXPECT_TRUE(twice.err.contains(QStringLiteral("Użycie: orbanta-cli import [--database FILE] PATH...\n")))
+  EXPECT_TRUE(twice.err.contains(QStringLiteral("Użycie: orbanta-cli import [--database PLIK] ŚCIEŻKA...\n")))
       << twice.err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/a")));
   EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/b")));
@@ -271,7 +271,7 @@ TEST(Usage, AWrongCallIsToldInPolish) {
       {{QStringLiteral("stats"), QStringLiteral("--od=1 czerwca")},
        u"orbanta-cli stats: opcja --od wymaga daty RRRR-MM-DD, a nie „1 czerwca”"},
       {{QStringLiteral("referrals"), QStringLiteral("--imie")}, u"orbanta-cli referrals: opcja --imie wymaga wartości"},
-      {{QStringLiteral("parse")}, u"Użycie: orbanta-cli parse FILE..."},
+      {{QStringLiteral("parse")}, u"Użycie: orbanta-cli parse PLIK..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call.join(QLatin1Char(' ')).toStdString());
