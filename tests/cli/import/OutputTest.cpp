@@ -170,7 +170,9 @@ TEST_F(Output, AnOutputNamedDashIsStandardOutput) {
 // A terminal shows no PDF or spreadsheet: "-" is refused for them there,
 // while CSV goes to it.
 TEST_F(Output, APdfOrSpreadsheetIsNotWrittenToATerminal) {
-  SKIP_ON_WINDOWS("the test opens a terminal of Unix's");
+#ifdef _WIN32
+  GTEST_SKIP() << "not on Windows: the test opens a terminal of Unix's";
+#else
   ASSERT_EQ(runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder}).status, 0);
   const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(terminal, 0);
@@ -205,6 +207,7 @@ TEST_F(Output, APdfOrSpreadsheetIsNotWrittenToATerminal) {
   }
   close(terminal);
   EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/-")));
+#endif
 }
 
 TEST(Usage, EveryCommandExplainsItselfAndRefusesAnOptionGivenTwice) {
