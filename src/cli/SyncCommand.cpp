@@ -58,7 +58,7 @@ int runSync(const Command& command, const QStringList& args) {
 
   if (!isStationFile(database, nullptr)) return 2;
   if (status) {
-    const std::unique_ptr<TDM> station = openCurrentDatabaseForReading(database, "sync");
+    const std::unique_ptr<TDM> station = openCurrentDatabaseForReading(database, "sync", TDM::kWriterWaitMs);
     if (!station || !isStationFile(database, station.get())) return 2;
     try {
       QTextStream(stdout) << "Wyników do wysłania: " << resultsWaitingToSend(*station) << '\n';
@@ -74,7 +74,7 @@ int runSync(const Command& command, const QStringList& args) {
     return line.wrongCall(QStringLiteral("--to wymaga adresu serwera bazy danych postgresql://"));
   // The station must be there: a mistyped name would otherwise become a new,
   // empty station with nothing to send, and the sync would seem to succeed.
-  if (!openCurrentDatabaseForReading(database, "sync")) return 2;
+  if (!openCurrentDatabaseForReading(database, "sync", TDM::kWriterWaitMs)) return 2;
   // The station waits for another program's commit as the import does.
   const std::unique_ptr<TDM> station = openDatabase(database, "sync", TDM::kWriterWaitMs);
   if (!station || !isStationFile(database, station.get())) return 2;

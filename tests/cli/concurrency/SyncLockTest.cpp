@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <memory>
 
 #include "../../core/db/RawDb.h"
@@ -84,6 +85,24 @@ TEST_F(SyncLock, AStationLockedPastTheWaitIsToldAndTheNextSyncRecordsWithoutDoub
   EXPECT_EQ(waiting(), QStringLiteral("Wyników do wysłania: 0\n"));
   EXPECT_EQ(onServer(), kResults);
   EXPECT_EQ(RawDb(server.alias()).value(QStringLiteral("SELECT COUNT(*) FROM journal")).toInt(), kResults);
+}
+
+// A station of an older version is upgraded first, which needs the lock:
+// it waits for it as well.
+TEST(SyncLockOld, AnOlderStationLockedForAMomentIsUpgradedAndCounted) {
+  TestEnvironment env;
+  const QString station = env.root() + QStringLiteral("/stara.sqlite");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VERSION1_FIXTURE), station));
+  QFile::setPermissions(station, QFile::ReadOwner | QFile::WriteOwner);
+  RawDb locker(station);
+  locker.run(QStringLiteral("BEGIN EXCLUSIVE"));
+  const std::unique_ptr<QProcess> status =
+      startCli({QStringLiteral("sync"), QStringLiteral("--database"), station, QStringLiteral("--status")});
+  status->waitForFinished(3000);
+  locker.run(QStringLiteral("COMMIT"));
+  const CliRun run = finishCli(*status);
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(run.out.toStdString(), "Wyników do wysłania: 4\n");  // its results of the three systems
 }
 
 }  // namespace
