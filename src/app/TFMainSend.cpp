@@ -72,7 +72,8 @@ void TFMain::SendBtnClick() {
   };
   const std::unique_ptr<QThread> thread(QThread::create([&] {
     try {
-      TDM from(station, TDM::kDefaultBusyTimeoutMs);
+      // The station waits for another program's commit as an import does.
+      TDM from(station, TDM::kWriterWaitMs);
       TDM to(server, TDM::kDefaultBusyTimeoutMs);
       SyncHooks hooks;
       hooks.progress = progress;
@@ -103,4 +104,5 @@ void TFMain::SendBtnClick() {
                   .arg(counts.alreadyThere)
                   .arg(counts.refused.size()));
   if (!counts.refused.isEmpty()) showWarning(counts.refused.join(QLatin1Char('\n')));
+  if (!counts.stationFailure.isEmpty()) showStandardError(counts.stationFailure);
 }

@@ -26,8 +26,6 @@ namespace {
 
 enum Status { kAllImported = 0, kSomeBad = 1, kWrongCall = 2 };
 
-constexpr int kImportBusyTimeoutMs = 30000;
-
 // The boxes the window would show become lines on standard error naming
 // the file in hand.
 class ConsoleLines {
@@ -57,9 +55,10 @@ int report(const BatchCounts& counts, const QStringList& unreadableNames, Consol
 }  // namespace
 
 int runImport(const Command& command, const QStringList& args) {
-  CommandLine line(command, {QStringLiteral("import [--database FILE] PATH...")});
+  CommandLine line(command, {QStringLiteral("import [--database PLIK] ŚCIEŻKA...")});
   const DatabaseOption databaseOption(line);
-  line.addArgument(QStringLiteral("PATH..."), QStringLiteral("result files, or folders whose *.txt files are taken"));
+  line.addArgument(QStringLiteral("ŚCIEŻKA..."),
+                   QStringLiteral("pliki wyników albo foldery, z których brane są pliki *.txt"));
   if (const std::optional<int> end = line.parse(args)) return *end;
   QString database, error;
   if (!databaseOption.read(&database, &error)) return line.wrongCall(error);
@@ -97,7 +96,7 @@ int runImport(const Command& command, const QStringList& args) {
   }
 
   // A script would rather wait for another import's commit than fail.
-  const std::unique_ptr<TDM> dm = openDatabase(database, "import", kImportBusyTimeoutMs);
+  const std::unique_ptr<TDM> dm = openDatabase(database, "import", TDM::kWriterWaitMs);
   if (!dm) return kWrongCall;
 
   ConsoleLines console;

@@ -66,8 +66,8 @@ Status parseFile(const QString& file, QByteArray& out) {
 }  // namespace
 
 int runParse(const Command& command, const QStringList& args) {
-  CommandLine line(command, {QStringLiteral("parse FILE...")});
-  line.addArgument(QStringLiteral("FILE..."), QStringLiteral("result files, each printed as one JSON line"));
+  CommandLine line(command, {QStringLiteral("parse PLIK...")});
+  line.addArgument(QStringLiteral("PLIK..."), QStringLiteral("pliki wyników, każdy wypisany jako jeden wiersz JSON"));
   if (const std::optional<int> end = line.parse(args)) return *end;
   const QStringList files = line.positionalArguments();
   if (files.isEmpty()) return line.wrongCall({});

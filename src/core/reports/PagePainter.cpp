@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "reports/Emblems.h"
+#include "results/SystemErrorText.h"
 
 namespace reports {
 
@@ -170,7 +171,7 @@ bool writeDocumentFile(QIODevice& document, const OutputTarget& target, QString*
     return false;
   }
   const auto failed = [&](const QString& reason) {
-    *error = QStringLiteral("Nie można zapisać pliku „%1”: %2").arg(target.path, reason);
+    *error = QStringLiteral("Nie można zapisać pliku „%1”: %2").arg(target.path, systemerror::polish(reason));
     return false;
   };
   QSaveFile file(target.path);

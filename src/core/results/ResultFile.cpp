@@ -6,6 +6,7 @@
 
 #include <sodium.h>
 
+#include "results/SystemErrorText.h"
 #include "results/Windows1250.h"
 
 namespace {
@@ -95,7 +96,7 @@ std::optional<QByteArray> readLineBytes(QIODevice& device, QString* error, qint6
     const qint64 want = std::min(chunkBytes, maxLineBytes + 1 - line.size());
     const qint64 got = device.read(chunk.data(), want);
     if (got < 0) {
-      setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(device.errorString()));
+      setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(systemerror::polish(device.errorString())));
       return std::nullopt;
     }
     if (total != nullptr) *total += got;
@@ -175,7 +176,7 @@ std::optional<ResultFileStart> readResultFileStart(const QString& path, QString*
   QByteArray chunk(chunkBytes, Qt::Uninitialized);
   for (qint64 got = 0; (got = file.read(chunk.data(), chunk.size())) != 0; read += got) {
     if (got < 0) {
-      setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(file.errorString()));
+      setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(systemerror::polish(file.errorString())));
       return std::nullopt;
     }
     hash.addData(QByteArrayView(chunk.constData(), got));

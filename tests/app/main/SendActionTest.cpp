@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 
 #include "AppFixture.h"
 #include "Globals.h"
@@ -64,6 +65,47 @@ TEST_F(SendAction, TheSendButtonSendsTheWaitingResultsAndTheCountGoes) {
   EXPECT_TRUE(countGoneBehindTheSummary);
   EXPECT_TRUE(FMain->SendProgress->isHidden());
   EXPECT_TRUE(FMain->InsertDataBtn->isEnabled());
+  EXPECT_TRUE(FMain->SendPanel->isHidden());
+  EXPECT_EQ(RawDb(server.alias()).value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 2);
+}
+
+// Another program writes to the station's file for three seconds: the
+// sending waits for it, as an import does, and records what it sent.
+TEST_F(SendAction, AStationLockedForAMomentIsWaitedFor) {
+  SKIP_WITHOUT_ENGINE(server);
+  env->writeProgramSettings("[Database]\nSEND_TO=" + server.alias().toUtf8() + "\n");
+  openWithWaiting({QStringLiteral("90010112345"), QStringLiteral("90010112346")});
+  RawDb locker(DM->databasePath());
+  locker.run(QStringLiteral("BEGIN EXCLUSIVE"));
+  QTimer::singleShot(3000, [&] { locker.run(QStringLiteral("COMMIT")); });
+  FMain->SendBtnClick();
+  EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Wysłano wyników: 2, już były na serwerze: 0, odrzucone: 0")});
+  EXPECT_TRUE(FMain->SendPanel->isHidden());
+  EXPECT_EQ(RawDb(server.alias()).value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 2);
+}
+
+// Held past the wait: the summary says what was sent, a box that those
+// results are on the server, and the next sending records them only.
+TEST_F(SendAction, AStationLockedPastTheWaitIsToldAndTheNextSendingRecords) {
+  SKIP_WITHOUT_ENGINE(server);
+  env->writeProgramSettings("[Database]\nSEND_TO=" + server.alias().toUtf8() + "\n");
+  openWithWaiting({QStringLiteral("90010112345"), QStringLiteral("90010112346")});
+  {
+    RawDb locker(DM->databasePath());
+    locker.run(QStringLiteral("BEGIN EXCLUSIVE"));
+    FMain->SendBtnClick();
+    locker.run(QStringLiteral("ROLLBACK"));
+  }
+  ASSERT_EQ(dialogs->boxes().size(), 2);
+  EXPECT_EQ(dialogs->texts().first(), QStringLiteral("Wysłano wyników: 2, już były na serwerze: 0, odrzucone: 0"));
+  EXPECT_EQ(dialogs->boxes()[1].kind, BoxKind::Error);
+  EXPECT_TRUE(dialogs->texts()[1].contains(QStringLiteral("Te wyniki są już na serwerze")))
+      << dialogs->texts()[1].toStdString();
+  EXPECT_EQ(FMain->SendPanel->text(), QStringLiteral("Do wysłania: 2"));
+
+  dialogs->clear();
+  FMain->SendBtnClick();
+  EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Wysłano wyników: 0, już były na serwerze: 2, odrzucone: 0")});
   EXPECT_TRUE(FMain->SendPanel->isHidden());
   EXPECT_EQ(RawDb(server.alias()).value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 2);
 }
