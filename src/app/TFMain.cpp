@@ -300,7 +300,7 @@ bool TFMain::FormClose() {
     const int waiting = FDir->fileCount();
     FDir->setDirectory(FDir->archiveFolder());
     const int archived = FDir->fileCount();
-    if (archived >= 1 && waiting == 0 && askQuestion(catalogue::message(Message::ArchiveOffer))) DeleteBtnClick();
+    if (archived >= 1 && waiting == 0 && askDeleteQuestion(catalogue::message(Message::ArchiveOffer))) DeleteBtnClick();
   } catch (const std::exception&) {
     // A folder that cannot be entered never keeps the program from ending.
   }
