@@ -330,6 +330,16 @@ void TFDataBase::showReadFailures() {
   StatusLabel->setToolTip(text);
 }
 
+void TFDataBase::readAfresh() {
+  // Rows that could not be read may be gone: the grids show what is there now.
+  try {
+    if (!dm_.connection().noticeOthersWrites()) dm_.connection().changed();
+  } catch (const DbError&) {
+    // A grid that cannot be read says so itself.
+  }
+  retryFailedGrids();
+}
+
 void TFDataBase::retryFailedGrids() {
   for (DataGrid* g : {PersonGrid, AudimoGrid, VisimoGrid, FonimoGrid}) g->gridModel()->retry();
 }
@@ -469,9 +479,13 @@ bool TFDataBase::present(const TPerson& person, const TFonimo& result) {
 }
 
 void TFDataBase::showAction(screening::System system) {
+  // A row the grid shows may have been deleted by another program since the
+  // grid read it: the table counts it no more, but the operator pressed for
+  // it, so the loader tries it and says why it cannot.
+  const bool rowShown = controls(system).grid->currentIndex().isValid();
   try {
     TTable& table = dm_.resultTable(system);
-    if (table.recordCount() <= 0 || table.recNo() <= 0) return;
+    if ((table.recordCount() <= 0 || table.recNo() <= 0) && !rowShown) return;
   } catch (const DbError& e) {
     showErrorNoIcon(withReason(catalogue::message(Message::ReportLoadError), e.message()));
     return;
@@ -506,6 +520,7 @@ void TFDataBase::showAction(
   QString reason;
   if (!::loadResult(dm_, dm_.currentPerson.get(), resultSlot.get(), &reason)) {
     showErrorNoIcon(withReason(catalogue::message(Message::ReportLoadError), reason));
+    readAfresh();
   } else {
     try {
       if (!present(*dm_.currentPerson, *resultSlot)) showErrorNoIcon(catalogue::message(Message::ReportPrepareError));

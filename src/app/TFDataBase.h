@@ -130,6 +130,8 @@ class TFDataBase : public QDialog {
   void showReadFailures();
   // Grids whose last read failed read again (a search or a new showing is a fresh look).
   void retryFailedGrids();
+  // Every grid reads its table again (after a read that failed).
+  void readAfresh();
   void deletePersons();
   void deleteResults(screening::System system, bool currentWhenNoneSelected);
   void showAction(screening::System system);
