@@ -273,10 +273,15 @@ void TFMain::showEvent(QShowEvent* event) {
 
 void TFMain::closeEvent(QCloseEvent* event) {
   // A batch stops after the file in hand, keeping what it stored, and the
-  // window closes once its summary is shown; a clean-up finishes first.
+  // window closes once its summary is shown; a sending the same after the
+  // group in hand; a clean-up finishes first.
   if (batch_ != nullptr) {
     closeAfterBatch_ = true;
     batch_->stop();
+  }
+  if (sending_) {
+    closeAfterSend_ = true;
+    stopSending_ = true;
   }
   if (busy_) {
     event->ignore();

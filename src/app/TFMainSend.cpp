@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "Globals.h"
 #include "PanelButton.h"
@@ -49,6 +50,10 @@ void TFMain::SendBtnClick() {
   if (!loginGate() || !sendsToServer()) return;
   const QString station = DM->databasePath(), server = settings::sendToServer();
 
+  // Closing the window meanwhile asks the usual question once all is shown.
+  const auto closing = qScopeGuard([this] {
+    if (std::exchange(closeAfterSend_, false)) close();
+  });
   SendProgress->setRange(0, 1);
   SendProgress->setValue(0);
   SendProgress->show();
@@ -57,35 +62,8 @@ void TFMain::SendBtnClick() {
     SendProgress->hide();
     setActionsEnabled(true);
   });
-  // Sent on a thread of its own, with connections of its own, while the
-  // window repaints and shows the progress.
-  SyncCounts counts;
   QString failure;
-  const auto progress = [this](int done, int total) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, done, total] {
-          SendProgress->setRange(0, std::max(1, total));
-          SendProgress->setValue(done);
-        },
-        Qt::QueuedConnection);
-  };
-  const std::unique_ptr<QThread> thread(QThread::create([&] {
-    try {
-      TDM from(station, TDM::kDefaultBusyTimeoutMs);
-      TDM to(server, TDM::kDefaultBusyTimeoutMs);
-      SyncHooks hooks;
-      hooks.progress = progress;
-      counts = sendStationResults(from, to, hooks);
-    } catch (const std::exception& e) {
-      failure = QString::fromUtf8(e.what());
-    }
-  }));
-  QEventLoop waiting;
-  connect(thread.get(), &QThread::finished, &waiting, &QEventLoop::quit);
-  thread->start();
-  waiting.exec();
-  thread->wait();
+  const SyncCounts counts = sendAside(station, server, failure);
   // The grids read afresh what the sending recorded.
   try {
     DM->connection().noticeOthersWrites();
@@ -103,4 +81,41 @@ void TFMain::SendBtnClick() {
                   .arg(counts.alreadyThere)
                   .arg(counts.refused.size()));
   if (!counts.refused.isEmpty()) showWarning(counts.refused.join(QLatin1Char('\n')));
+}
+
+SyncCounts TFMain::sendAside(const QString& station, const QString& server, QString& failure) {
+  // Sent on a thread of its own, with connections of its own, while the
+  // window repaints and shows the progress.
+  SyncCounts counts;
+  const auto progress = [this](int done, int total) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, done, total] {
+          SendProgress->setRange(0, std::max(1, total));
+          SendProgress->setValue(done);
+        },
+        Qt::QueuedConnection);
+  };
+  stopSending_ = false;
+  sending_ = true;
+  const std::unique_ptr<QThread> thread(QThread::create([&] {
+    try {
+      TDM from(station, TDM::kDefaultBusyTimeoutMs);
+      TDM to(server, TDM::kDefaultBusyTimeoutMs);
+      SyncHooks hooks;
+      hooks.progress = progress;
+      // Asked between groups: the group in hand is stored and recorded whole.
+      hooks.stopRequested = [this] { return stopSending_.load(); };
+      counts = sendStationResults(from, to, hooks);
+    } catch (const std::exception& e) {
+      failure = QString::fromUtf8(e.what());
+    }
+  }));
+  QEventLoop waiting;
+  connect(thread.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+  thread->start();
+  waiting.exec();
+  thread->wait();
+  sending_ = false;
+  return counts;
 }

@@ -3,11 +3,14 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
+#include <memory>
 
 #include "AppFixture.h"
 #include "Globals.h"
 #include "PanelButton.h"
 #include "TFMain.h"
+#include "catalogue/Catalogue.h"
 #include "core/db/RawDb.h"
 #include "db/TDM.h"
 #include "results/Windows1250.h"
@@ -76,6 +79,53 @@ TEST_F(SendAction, AServerThatCannotBeReachedIsSaidAndNothingIsMarkedSent) {
   EXPECT_EQ(dialogs->boxes()[0].kind, BoxKind::Error);
   EXPECT_EQ(FMain->SendPanel->text(), QStringLiteral("Do wysłania: 1"));
   EXPECT_TRUE(FMain->InsertDataBtn->isEnabled());
+}
+
+// Closing the window while it sends stops the sending after the group in
+// hand, which the station records, and asks the usual question once the
+// summary is shown; the next sending takes the rest, nothing twice.
+TEST_F(SendAction, ClosingTheWindowMidSendingStopsItAndAsksToEnd) {
+  SKIP_WITHOUT_ENGINE(server);
+  env->writeProgramSettings("[Database]\nSEND_TO=" + server.alias().toUtf8() + "\n");
+  constexpr int kResults = 501;  // two groups of the sending
+  QStringList pesels;
+  for (int i = 0; i < kResults; ++i) pesels << QStringLiteral("9%1").arg(i, 10, 10, QLatin1Char('0'));
+  openWithWaiting(pesels);
+  FMain->show();
+  ASSERT_EQ(FMain->SendPanel->text(), QStringLiteral("Do wysłania: %1").arg(kResults));
+  TDM{server.alias()};  // the server's tables, for the lock below
+
+  // Another program holds the server's hearing table until the window has
+  // been closed: the sending cannot get past its first group before.
+  auto holder = std::make_unique<RawDb>(server.alias());
+  holder->run(QStringLiteral("BEGIN"));
+  holder->run(QStringLiteral("LOCK TABLE audimo IN ACCESS EXCLUSIVE MODE"));
+  bool closed = true, boxMeanwhile = false;
+  QTimer::singleShot(0, FMain, [&] {
+    closed = FMain->close();
+    boxMeanwhile = !dialogs->boxes().isEmpty();
+    holder.reset();
+  });
+  dialogs->answerNext(false);  // "end the program?" asked once the sending has stopped
+  FMain->SendBtnClick();
+  EXPECT_FALSE(closed);
+  EXPECT_FALSE(boxMeanwhile);
+  const int sent = RawDb(server.alias()).value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt();
+  EXPECT_LT(sent, kResults);
+  EXPECT_EQ(dialogs->texts(),
+            (QStringList{QStringLiteral("Wysłano wyników: %1, już były na serwerze: 0, odrzucone: 0").arg(sent),
+                         catalogue::message(catalogue::Message::ConfirmExit)}));
+  EXPECT_TRUE(FMain->isVisible());
+  EXPECT_TRUE(FMain->SendBtn->isEnabled());
+  EXPECT_EQ(FMain->SendPanel->text(), QStringLiteral("Do wysłania: %1").arg(kResults - sent));
+
+  dialogs->clear();
+  FMain->SendBtnClick();
+  EXPECT_EQ(
+      dialogs->texts(),
+      QStringList{QStringLiteral("Wysłano wyników: %1, już były na serwerze: 0, odrzucone: 0").arg(kResults - sent)});
+  EXPECT_EQ(RawDb(server.alias()).value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), kResults);
+  EXPECT_TRUE(FMain->SendPanel->isHidden());
 }
 
 }  // namespace
