@@ -223,6 +223,7 @@ void TFMain::changeEvent(QEvent* event) {
 void TFMain::FormActivate() {
   if (FDir != nullptr) openDialogFolder_ = FDir->resultsFolder();
   fileCountRefresh();
+  waitingToSendNotice();
 }
 
 bool TFMain::eventFilter(QObject* watched, QEvent* event) {
@@ -230,7 +231,10 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TFMain::StatusBarMouseMove() { fileCountRefresh(); }
+void TFMain::StatusBarMouseMove() {
+  fileCountRefresh();
+  waitingToSendNotice();
+}
 
 void TFMain::setActionsEnabled(bool enabled) {
   busy_ = !enabled;

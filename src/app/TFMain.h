@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <atomic>
+#include <optional>
 
 #include "shell/Dialogs.h"
 
@@ -45,6 +46,9 @@ class TFMain : public QMainWindow {
   // Shows the send button when this station sends to a server, and in the
   // status bar how many of its results wait to be sent, when any do.
   void waitingToSendRefresh();
+  // The same when the database changed since the count was made (this or
+  // another program wrote into it): asked as often as the files are counted.
+  void waitingToSendNotice();
 
   QString statusText(int panel) const;
   QString openDialogFolder() const { return openDialogFolder_; }
@@ -114,4 +118,6 @@ class TFMain : public QMainWindow {
   bool sending_ = false;
   bool closeAfterSend_ = false;
   std::atomic<bool> stopSending_{false};
+  // The database's change count when the waiting results were last counted.
+  std::optional<quint64> countedAt_;
 };

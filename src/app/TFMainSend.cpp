@@ -33,15 +33,34 @@ void TFMain::waitingToSendRefresh() {
   const bool sends = sendsToServer();
   SendBtn->setVisible(sends);
   int waiting = 0;
+  countedAt_.reset();
   if (sends) {
     try {
+      const quint64 version = DM->connection().version();
       waiting = resultsWaitingToSend(*DM);
+      countedAt_ = version;
     } catch (const std::exception&) {
       // The count shows again once the database can be read.
     }
   }
   SendPanel->setText(QStringLiteral("Do wysłania: %1").arg(waiting));
   SendPanel->setVisible(waiting > 0);
+}
+
+void TFMain::waitingToSendNotice() {
+  if (!sendsToServer()) {
+    // A station that sends nowhere asks its database nothing here.
+    if (!SendBtn->isHidden() || !SendPanel->isHidden()) waitingToSendRefresh();
+    return;
+  }
+  try {
+    // One cheap look at the file's change mark; counting only when it moved.
+    DM->connection().noticeOthersWrites();
+  } catch (const std::exception&) {
+    // Counted anyway: the count says what can be read.
+  }
+  if (countedAt_ && *countedAt_ == DM->connection().version()) return;
+  waitingToSendRefresh();
 }
 
 void TFMain::SendBtnClick() {

@@ -2,8 +2,12 @@
 // the main window.
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
+#include <QStatusBar>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "AppFixture.h"
@@ -12,6 +16,7 @@
 #include "TFMain.h"
 #include "catalogue/Catalogue.h"
 #include "core/db/RawDb.h"
+#include "db/Storing.h"
 #include "db/TDM.h"
 #include "results/Windows1250.h"
 #include "support/TestServer.h"
@@ -126,6 +131,53 @@ TEST_F(SendAction, ClosingTheWindowMidSendingStopsItAndAsksToEnd) {
       QStringList{QStringLiteral("Wysłano wyników: %1, już były na serwerze: 0, odrzucone: 0").arg(kResults - sent)});
   EXPECT_EQ(RawDb(server.alias()).value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), kResults);
   EXPECT_TRUE(FMain->SendPanel->isHidden());
+}
+
+// What another program stores at the station (orbanta-cli, a second
+// window) shows in the count when the window counts its files again: on
+// coming back to it and with the mouse over the status bar.
+TEST_F(SendAction, TheCountFollowsWhatOthersStoreAtTheStation) {
+  env->writeProgramSettings("[Database]\nSEND_TO=postgresql://orbanta@127.0.0.1:1/orbanta?connect_timeout=1\n");
+  openWithWaiting({QStringLiteral("90010112345")});
+  FMain->show();
+  QWidget elsewhere;  // where the operator works meanwhile
+  elsewhere.show();
+  const struct {
+    const char* name;
+    std::function<void()> look;
+  } triggers[] = {
+      {"coming back to the window",
+       [&] {
+         FMain->activateWindow();
+         ASSERT_TRUE(QTest::qWaitFor([] { return FMain->isActiveWindow(); }, 5000));
+       }},
+      {"the mouse over the status bar",
+       [&] {
+         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), FMain->StatusBar->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(FMain->StatusBar, &move);
+       }},
+  };
+  int waiting = 1;
+  for (const auto& t : triggers) {
+    SCOPED_TRACE(t.name);
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !FMain->isActiveWindow(); }, 5000));
+    {
+      TDM other(DM->databasePath());
+      TPerson p;
+      p.Imie = QStringLiteral("Ewa");
+      p.Nazwisko = QStringLiteral("Żak");
+      p.PESEL = QStringLiteral("9505051234%1").arg(waiting);
+      ASSERT_TRUE(storeAudimo(other, p, TAudimo{}));
+    }
+    ++waiting;
+    EXPECT_EQ(FMain->SendPanel->text(), QStringLiteral("Do wysłania: %1").arg(waiting - 1));
+    t.look();
+    const QString expected = QStringLiteral("Do wysłania: %1").arg(waiting);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FMain->SendPanel->text() == expected; }, 5000))
+        << FMain->SendPanel->text().toStdString();
+  }
 }
 
 }  // namespace
