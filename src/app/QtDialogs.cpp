@@ -28,10 +28,8 @@ BoxAnswer QtDialogs::showBox(BoxKind kind, const QString& caption, const QString
   QMessageBox box(iconOf(kind), caption, text, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setWindowModality(Qt::ApplicationModal);
-  if (!question)
-    box.setDefaultButton(QMessageBox::Ok);
-  else
-    box.setDefaultButton(defaultAnswer == BoxAnswer::No ? QMessageBox::No : QMessageBox::Yes);
+  const bool defaultNo = question && defaultAnswer == BoxAnswer::No;
+  box.setDefaultButton(!question ? QMessageBox::Ok : defaultNo ? QMessageBox::No : QMessageBox::Yes);
   const int answer = box.exec();
   if (!question) return BoxAnswer::Ok;
   return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
