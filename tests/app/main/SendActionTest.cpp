@@ -101,12 +101,22 @@ TEST_F(SendAction, ClosingTheWindowMidSendingStopsItAndAsksToEnd) {
   TDM{server.alias()};  // the server's tables, for the lock below
 
   // Another program holds the server's hearing table until the window has
-  // been closed: the sending cannot get past its first group before.
+  // been closed: the sending cannot finish its first group before.
   auto holder = std::make_unique<RawDb>(server.alias());
   holder->run(QStringLiteral("BEGIN"));
   holder->run(QStringLiteral("LOCK TABLE audimo IN ACCESS EXCLUSIVE MODE"));
-  bool closed = true, boxMeanwhile = false;
+  bool closed = true, boxMeanwhile = false, waitedForTheTable = false;
   QTimer::singleShot(0, FMain, [&] {
+    // Closed while the first group waits for the table: that group is in hand.
+    RawDb look(server.alias());
+    waitedForTheTable = QTest::qWaitFor(
+        [&] {
+          return look.value(QStringLiteral(
+                                "SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND relation = 'audimo'::regclass "
+                                "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
+                     .toInt() > 0;
+        },
+        30000);
     closed = FMain->close();
     boxMeanwhile = !dialogs->boxes().isEmpty();
     holder.reset();
@@ -116,7 +126,8 @@ TEST_F(SendAction, ClosingTheWindowMidSendingStopsItAndAsksToEnd) {
   EXPECT_FALSE(closed);
   EXPECT_FALSE(boxMeanwhile);
   const int sent = RawDb(server.alias()).value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt();
-  EXPECT_LT(sent, kResults);
+  ASSERT_TRUE(waitedForTheTable);
+  EXPECT_EQ(sent, 500);  // the group in hand, stored whole and recorded at the station
   EXPECT_EQ(dialogs->texts(),
             (QStringList{QStringLiteral("Wysłano wyników: %1, już były na serwerze: 0, odrzucone: 0").arg(sent),
                          catalogue::message(catalogue::Message::ConfirmExit)}));
