@@ -106,8 +106,8 @@ TEST_F(FileContent, AGrownFileIsKnownByTheBytesReadEvenWhenGoneBeforeItsStore) {
   EXPECT_EQ(rows("audimo"), 1);
 }
 
-// Appends a line to a result file again and again until told to stop,
-// keeping its date, as a screening program still writing it.
+// Appends a line to a result file again and again until told to stop, as a
+// screening program still writing it: each write dates the file anew.
 class Appender {
  public:
   explicit Appender(const QString& path)
@@ -117,7 +117,6 @@ class Appender {
           while (!stop_) {
             f.write("dopisany wiersz\r\n");
             f.flush();
-            f.setFileTime(QDateTime(QDate(2005, 3, 7), QTime(12, 0)), QFileDevice::FileModificationTime);
             ++appended_;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
           }
@@ -146,7 +145,13 @@ TEST_F(FileContent, AFileWrittenToWhileTheBatchRunsIsStoredOnceInEveryRound) {
       write(QStringLiteral("inne%1.txt").arg(i, 4, 10, QLatin1Char('0')),
             lines::vision(QStringLiteral("Ewa"), QStringLiteral("Nowak"), QString::number(90020250000LL + i)));
     // Listed in the middle of the others, so the batch meets it while it grows.
+    // Dated now, as a file being written is, so its appends keep its day.
     const QString growing = write(QStringLiteral("inne0150a.txt"), jan());
+    {
+      QFile f(growing);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime));
+    }
     {
       Appender appender(growing);
       const BatchCounts first = batch(resultFilesIn(results));
