@@ -124,6 +124,24 @@ QImage renderPage(const ReportPage& page, int dotsPerInch) {
   return image;
 }
 
+QImage renderPage(const ReportPage& page, const QSize& pixels) {
+  const QSizeF paper = ReportPage::paperSize();
+  QImage image(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  // A device tells its resolution in whole dots per inch; the painter scales
+  // the rest, so the paper fills the image exactly at any zoom.
+  const qreal dpiX = image.width() * kMmPerInch / paper.width();
+  const qreal dpiY = image.height() * kMmPerInch / paper.height();
+  const int wholeX = std::max(1, qFloor(dpiX));
+  const int wholeY = std::max(1, qFloor(dpiY));
+  image.setDotsPerMeterX(qRound(wholeX / 0.0254));
+  image.setDotsPerMeterY(qRound(wholeY / 0.0254));
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.scale(dpiX / image.logicalDpiX(), dpiY / image.logicalDpiY());
+  paintPage(page, painter);
+  return image;
+}
+
 QByteArray renderPdf(const ReportPage& page, const QString& title) { return renderPdf(QList<ReportPage>{page}, title); }
 
 QByteArray renderPdf(const QList<ReportPage>& pages, const QString& title, const std::function<void(int)>& painted) {
