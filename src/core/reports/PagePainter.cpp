@@ -124,19 +124,20 @@ QImage renderPage(const ReportPage& page, int dotsPerInch) {
   return image;
 }
 
-QImage renderPage(const ReportPage& page, const QSize& pixels) {
+QImage renderPage(const ReportPage& page, const QSize& pagePixels, const QRect& part) {
   const QSizeF paper = ReportPage::paperSize();
-  QImage image(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  const QSize whole = pagePixels.expandedTo(QSize(1, 1));
+  const QRect piece = part.isEmpty() ? QRect(QPoint(0, 0), whole) : part;
+  QImage image(piece.size(), QImage::Format_RGB32);
   // A device tells its resolution in whole dots per inch; the painter scales
-  // the rest, so the paper fills the image exactly at any zoom.
-  const qreal dpiX = image.width() * kMmPerInch / paper.width();
-  const qreal dpiY = image.height() * kMmPerInch / paper.height();
-  const int wholeX = std::max(1, qFloor(dpiX));
-  const int wholeY = std::max(1, qFloor(dpiY));
-  image.setDotsPerMeterX(qRound(wholeX / 0.0254));
-  image.setDotsPerMeterY(qRound(wholeY / 0.0254));
+  // the rest, so the paper fills the page exactly at any zoom.
+  const qreal dpiX = whole.width() * kMmPerInch / paper.width();
+  const qreal dpiY = whole.height() * kMmPerInch / paper.height();
+  image.setDotsPerMeterX(qRound(std::max(1, qFloor(dpiX)) / 0.0254));
+  image.setDotsPerMeterY(qRound(std::max(1, qFloor(dpiY)) / 0.0254));
   image.fill(Qt::white);
   QPainter painter(&image);
+  painter.translate(-piece.topLeft());
   painter.scale(dpiX / image.logicalDpiX(), dpiY / image.logicalDpiY());
   paintPage(page, painter);
   return image;

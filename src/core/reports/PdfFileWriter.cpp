@@ -12,17 +12,26 @@ namespace reports {
 
 PdfFileWriter::PdfFileWriter(const OutputTarget& target, const QString& title) : target_(target), title_(title) {}
 
-PdfFileWriter::~PdfFileWriter() {
+PdfFileWriter::~PdfFileWriter() { abandon(); }
+
+void PdfFileWriter::abandon() {
   // The document is ended before its temporary file is dropped.
   painter_.reset();
   writer_.reset();
   if (file_) file_->cancelWriting();
+  file_.reset();
+}
+
+QString PdfFileWriter::words(const QString& reason) const {
+  return QStringLiteral("Nie można zapisać pliku „%1”: %2").arg(target_.path, reason);
 }
 
 bool PdfFileWriter::fail(const QString& reason, QString* error) const {
-  *error = QStringLiteral("Nie można zapisać pliku „%1”: %2").arg(target_.path, reason);
+  *error = words(reason);
   return false;
 }
+
+QString PdfFileWriter::failure() const { return file_ ? words(file_->errorString()) : QString(); }
 
 bool PdfFileWriter::begin(QString* error) {
   if (const QString refusal = outputRefusal(target_); !refusal.isEmpty()) {

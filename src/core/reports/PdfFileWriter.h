@@ -33,14 +33,19 @@ class PdfFileWriter {
   void add(const std::function<void(QPainter&)>& paint);
   // Whether writing has failed (a full disk): nothing written after helps.
   bool failed() const;
+  // Why, in the words commit() would use.
+  QString failure() const;
   // Ends the document and puts it in the target's place; false, with the
   // reason in *error, when it cannot be.
   bool commit(QString* error);
+  // Drops the document: its temporary file goes, the target stays as it was.
+  void abandon();
 
   int pages() const { return pages_; }
 
  private:
   bool fail(const QString& reason, QString* error) const;
+  QString words(const QString& reason) const;
 
   OutputTarget target_;
   QString title_;
