@@ -15,6 +15,7 @@ class PageSource;
 // and holds no more than a screenful. Zoom 1 shows the paper at its size.
 class PageView : public QAbstractScrollArea {
   Q_OBJECT
+  Q_PROPERTY(int pagesPainted READ pagesPainted)
 
  public:
   enum class Layout { Single, Facing, Overview };

@@ -84,6 +84,9 @@ PagesPreviewDialog::PagesPreviewDialog(std::unique_ptr<reports::PageSource> sour
 PagesPreviewDialog::~PagesPreviewDialog() {
   // The work ends before the pages and the printer it uses go.
   stopWork();
+  // An edit losing the focus as the tools go would tell a window that is gone.
+  disconnect(zoomCombo_->lineEdit(), nullptr, this, nullptr);
+  disconnect(pageEdit_, nullptr, this, nullptr);
 }
 
 QAction* PagesPreviewDialog::addTool(const QString& name, const QString& text, const char* icon) {

@@ -98,7 +98,7 @@ class TFSchool : public QDialog {
   static PagesPreviewDialog* previewStoredPages(std::shared_ptr<const school::PageStore> store, const QString& title,
                                                 QWidget* parent);
 
- protected:
+  // Escape and "Zamknij": stops the pages being read or filled, and closes.
   void reject() override;
 
  Q_SIGNALS:
