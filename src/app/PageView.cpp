@@ -8,6 +8,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "reports/PagePainter.h"
 #include "reports/PageSource.h"
@@ -119,6 +120,8 @@ void PageView::relayout() {
 }
 
 void PageView::updateScrollBars() {
+  // A bar cut short moves the view by itself: the page in view stays the one it was.
+  const bool scrolling = std::exchange(scrollingTo_, true);
   const qint64 tallest = std::max<qint64>(0, contentHeight() - viewport()->height());
   scrollUnit_ = static_cast<int>(std::max<qint64>(1, (tallest + kScrollBarSteps - 1) / kScrollBarSteps));
   QScrollBar* v = verticalScrollBar();
@@ -128,6 +131,7 @@ void PageView::updateScrollBars() {
   QScrollBar* h = horizontalScrollBar();
   h->setRange(0, std::max(0, contentWidth() - viewport()->width()));
   h->setPageStep(viewport()->width());
+  scrollingTo_ = scrolling;
 }
 
 void PageView::setLayoutMode(Layout layout) {
@@ -143,9 +147,14 @@ void PageView::setFit(Fit fit) {
 }
 
 void PageView::setZoom(qreal zoom) {
+  const bool wasFitting = fit_ != Fit::None;
   fit_ = Fit::None;
   const qreal wanted = bounded(zoom);
-  if (qFuzzyCompare(wanted, zoom_)) return;
+  if (qFuzzyCompare(wanted, zoom_)) {
+    // The same zoom, now the operator's own: the window learns it no longer fits.
+    if (wasFitting) Q_EMIT zoomChanged(zoom_);
+    return;
+  }
   zoom_ = wanted;
   images_.clear();
   updateScrollBars();
@@ -165,9 +174,9 @@ void PageView::setCurrentPage(int page) {
   current_ = page;
   if (page > 0) {
     const qint64 row = placeOf(page - 1) / columns();
-    scrollingTo_ = true;
+    const bool scrolling = std::exchange(scrollingTo_, true);
     verticalScrollBar()->setValue(static_cast<int>(row * rowPitch() / scrollUnit_));
-    scrollingTo_ = false;
+    scrollingTo_ = scrolling;
   }
   if (changed) Q_EMIT currentPageChanged(current_);
 }

@@ -87,6 +87,5 @@ class PageView : public QAbstractScrollArea {
   int scrollUnit_ = 1;  // pixels per step of the vertical scroll bar: a document may be taller than it counts
   bool scrollingTo_ = false;
   QCache<int, QImage> images_;  // painted pages at the size in force, by index
-  QImage failed_;
   int painted_ = 0;
 };

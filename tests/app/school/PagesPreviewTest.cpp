@@ -159,9 +159,14 @@ TEST_F(PagesPreview, PagesZoomAndLayoutsFillOnlyThePagesInView) {
   EXPECT_DOUBLE_EQ(view->zoom(), 2.0);
   EXPECT_EQ(preview->zoomCombo()->lineEdit()->text(), QStringLiteral("200.0%"));
   EXPECT_EQ(view->currentPage(), 3);
+  for (int i = 0; i < 6; ++i) tool("ZoomOutAction")->trigger();
+  EXPECT_EQ(view->currentPage(), 3);
   paint();
   tool("FitWidthAction")->trigger();
   EXPECT_NEAR(view->pageRect(3).width(), view->viewport()->width() - 32, 2);
+  // Picking the zoom the fit gave is a zoom of one's own all the same.
+  view->setZoom(view->zoom());
+  EXPECT_FALSE(tool("FitWidthAction")->isChecked());
 
   // Facing pages: the first page alone on the right, as in a book.
   tool("FacingPagesAction")->trigger();
