@@ -65,7 +65,7 @@ PagesPreviewDialog::PagesPreviewDialog(std::unique_ptr<reports::PageSource> sour
   layout->setSpacing(0);
   layout->addWidget(bar_);
   layout->addWidget(view_, 1);
-  layout->addWidget(buildWorkPanel());
+  buildWorkPanel();
 
   connect(view_, &PageView::currentPageChanged, this, &PagesPreviewDialog::showPage);
   connect(view_, &PageView::zoomChanged, this, &PagesPreviewDialog::showZoom);
@@ -190,9 +190,11 @@ void PagesPreviewDialog::buildLayoutTools() {
   connect(overview_, &QAction::triggered, this, [this] { layoutPicked(PageView::Layout::Overview); });
 }
 
-QWidget* PagesPreviewDialog::buildWorkPanel() {
+void PagesPreviewDialog::buildWorkPanel() {
+  // Over the foot of the pages, not beside them: the pages keep their size and fit while it shows.
   work_ = new QWidget(this);
   work_->setObjectName(QStringLiteral("WorkPanel"));
+  work_->setAutoFillBackground(true);
   workLabel_ = new QLabel(work_);
   workProgress_ = new QProgressBar(work_);
   workProgress_->setObjectName(QStringLiteral("WorkProgress"));
@@ -207,7 +209,17 @@ QWidget* PagesPreviewDialog::buildWorkPanel() {
   row->addWidget(stop_);
   connect(stop_, &QPushButton::clicked, this, &PagesPreviewDialog::stopWork);
   work_->hide();
-  return work_;
+}
+
+void PagesPreviewDialog::placeWorkPanel() {
+  const int h = work_->sizeHint().height();
+  work_->setGeometry(0, height() - h, width(), h);
+  work_->raise();
+}
+
+void PagesPreviewDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  placeWorkPanel();
 }
 
 void PagesPreviewDialog::showPage(int page) {

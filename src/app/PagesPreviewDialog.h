@@ -65,6 +65,7 @@ class PagesPreviewDialog : public QDialog {
   void reject() override;
   // Closing stops the printing or saving and closes.
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void buildToolBar();
@@ -72,7 +73,8 @@ class PagesPreviewDialog : public QDialog {
   void buildPagingTools();
   void buildLayoutTools();
   QAction* addTool(const QString& name, const QString& text, const char* icon);
-  QWidget* buildWorkPanel();
+  void buildWorkPanel();
+  void placeWorkPanel();
   void showPage(int page);
   void showZoom(qreal zoom);
   void zoomEdited();

@@ -32,6 +32,7 @@ void PagesPreviewDialog::startJob(const QString& what, std::unique_ptr<PageOutpu
   workLabel_->setText(what);
   workProgress_->setRange(0, std::max(1, job_->total()));
   workProgress_->setValue(0);
+  placeWorkPanel();
   work_->show();
   print_->setEnabled(false);
   savePdf_->setEnabled(false);
