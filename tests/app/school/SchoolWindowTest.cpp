@@ -25,7 +25,9 @@
 #include "db/TDM.h"
 #include "reports/PagePainter.h"
 #include "school/BatchReports.h"
+#include "school/PageStore.h"
 #include "school/StatisticsPainter.h"
+#include "school/StoredPages.h"
 #include "support/CliRun.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
@@ -45,6 +47,12 @@ class SchoolWindow : public ::testing::Test {
     dm = std::make_unique<TDM>(path);
     w = std::make_unique<TFSchool>(*dm);
     w->setPreviewer([this](const QList<reports::ReportPage>& pages, const QString&) { previewed << pages; });
+    w->setPagesPreviewer([this](std::shared_ptr<const school::PageStore> store, const QString&) {
+      school::StoredPages stored(std::move(store));
+      QList<reports::ReportPage> pages;
+      for (int i = 0; i < stored.pageCount(); ++i) pages << stored.page(i);
+      previewed << pages;
+    });
     w->begin({});
   }
 
