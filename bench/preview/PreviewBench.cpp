@@ -23,7 +23,7 @@ namespace {
 // Answers every box at once: the bench waits for nobody.
 class Silent : public Dialogs {
  public:
-  BoxAnswer showBox(BoxKind, const QString&, const QString& text) override {
+  BoxAnswer showBox(BoxKind, const QString&, const QString& text, BoxAnswer) override {
     std::fprintf(stderr, "box: %s\n", qPrintable(text.left(200)));
     return BoxAnswer::Ok;
   }
