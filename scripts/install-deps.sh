@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Orbanta needs to build, run and test; does nothing when all are present.
+# Installs the Debian 12 packages Orbanta needs to build, run and test, and makes the Polish locale
+# pl_PL.UTF-8 some suites run under; does nothing when all are present.
 #   install-deps.sh            for building and testing on Linux
 #   install-deps.sh --windows  also for cross-building for Windows and testing under Wine
 set -euo pipefail
@@ -12,7 +13,7 @@ packages=(
   libsodium-dev libsqlite3-dev libxlsxwriter-dev zlib1g-dev fonts-liberation
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev sqlite3 xvfb xauth
-  poppler-utils file python3-openpyxl
+  poppler-utils file python3-openpyxl locales
   libqt6sql6-psql libpq-dev postgresql-15
 )
 if [[ ${1:-} == --windows ]]; then
@@ -26,10 +27,23 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "Installing: ${missing[*]}"
 sudo_cmd=()
 [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The workbook and parse suites run once more under a Polish user's settings (tests/CMakeLists.txt).
+# locale-gen makes the locales /etc/locale.gen names, so the locale is named there first.
+if ! locale -a 2>/dev/null | grep -qiE '^pl_PL\.utf-?8$'; then
+  echo "Making the locale pl_PL.UTF-8"
+  if grep -qE '^# *pl_PL\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    "${sudo_cmd[@]}" sed -i -E 's/^# *(pl_PL\.UTF-8 UTF-8)/\1/' /etc/locale.gen
+  elif ! grep -qE '^pl_PL\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo "pl_PL.UTF-8 UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  fi
+  "${sudo_cmd[@]}" locale-gen
+fi

@@ -15,19 +15,23 @@ namespace {
 // The database the program works on: the one opened at start-up, else the one the settings name.
 QString databaseInUse() { return DM != nullptr ? DM->databasePath() : settings::databasePath(); }
 
-bool showWriteError(const QString& error) {
+}  // namespace
+
+bool showDocumentWriteError(const QString& reason) {
   QString text = catalogue::message(catalogue::Message::FileWriteError).trimmed();
-  if (!error.isEmpty()) text += QLatin1Char('\n') + error;
+  if (!reason.isEmpty()) text += QLatin1Char('\n') + reason;
   showError(text);
   return false;
 }
 
-}  // namespace
+reports::OutputTarget documentTarget(const QString& path, reports::DocumentKind kind) {
+  return {path, kind, databaseInUse()};
+}
 
 bool saveDocument(const QByteArray& document, const QString& path, reports::DocumentKind kind) {
   QString error;
   if (reports::writeDocumentFile(document, {path, kind, databaseInUse()}, &error)) return true;
-  return showWriteError(error);
+  return showDocumentWriteError(error);
 }
 
 QString tableFileFilter() { return QStringLiteral("Arkusz Excel (*.xlsx);;Pliki CSV (*.csv)"); }
@@ -38,16 +42,17 @@ bool saveTable(const QString& path, const std::function<bool(QIODevice&)>& csv,
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
-    if (!csv(out)) return showWriteError({});
+    if (!csv(out)) return showDocumentWriteError({});
     return saveDocument(bytes, path, reports::DocumentKind::Csv);
   }
   const reports::OutputTarget target{path, reports::DocumentKind::Xlsx, databaseInUse()};
   // Refused before the workbook is made, as a PDF or CSV is.
-  if (const QString refusal = reports::outputRefusal(target); !refusal.isEmpty()) return showWriteError(refusal);
+  if (const QString refusal = reports::outputRefusal(target); !refusal.isEmpty())
+    return showDocumentWriteError(refusal);
   // A window's table is in memory already: so are its rows, and a chart carries its figures.
   sheets::Workbook book(sheets::Workbook::Rows::Held);
   QString error;
-  if (!sheet(book)) return showWriteError(book.error());
-  if (!book.save(target, &error)) return showWriteError(error);
+  if (!sheet(book)) return showDocumentWriteError(book.error());
+  if (!book.save(target, &error)) return showDocumentWriteError(error);
   return true;
 }

@@ -12,6 +12,10 @@
 // file of another kind; an error box with the reason when it is refused or
 // cannot be written. True when written.
 bool saveDocument(const QByteArray& document, const QString& path, reports::DocumentKind kind);
+// Where a document the operator chose to save goes: `path`, never over the database in use.
+reports::OutputTarget documentTarget(const QString& path, reports::DocumentKind kind);
+// The error box of a document that could not be written, with its reason; answers false.
+bool showDocumentWriteError(const QString& reason);
 
 namespace sheets {
 class Workbook;

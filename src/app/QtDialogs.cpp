@@ -23,12 +23,13 @@ QMessageBox::Icon iconOf(BoxKind kind) {
 }
 }  // namespace
 
-BoxAnswer QtDialogs::showBox(BoxKind kind, const QString& caption, const QString& text) {
+BoxAnswer QtDialogs::showBox(BoxKind kind, const QString& caption, const QString& text, BoxAnswer defaultAnswer) {
   const bool question = kind == BoxKind::Question;
   QMessageBox box(iconOf(kind), caption, text, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setWindowModality(Qt::ApplicationModal);
-  box.setDefaultButton(question ? QMessageBox::Yes : QMessageBox::Ok);
+  const bool defaultNo = question && defaultAnswer == BoxAnswer::No;
+  box.setDefaultButton(!question ? QMessageBox::Ok : defaultNo ? QMessageBox::No : QMessageBox::Yes);
   const int answer = box.exec();
   if (!question) return BoxAnswer::Ok;
   return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;

@@ -6,7 +6,7 @@
 // program, parented to the active window.
 class QtDialogs final : public Dialogs {
  public:
-  BoxAnswer showBox(BoxKind kind, const QString& caption, const QString& text) override;
+  BoxAnswer showBox(BoxKind kind, const QString& caption, const QString& text, BoxAnswer defaultAnswer) override;
   QString openFile(const QString& title, const QString& folder, const QString& filter) override;
   QString saveFile(const QString& title, const QString& suggested, const QString& filter) override;
 };

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -14,6 +15,7 @@
 #include "AppFonts.h"
 #include "ClickableLineEdit.h"
 #include "DataGrid.h"
+#include "DoubleClickGuard.h"
 #include "PanelButton.h"
 #include "ReportPresenter.h"
 #include "TFSchool.h"
@@ -154,6 +156,15 @@ void TFDataBase::buildControls() {
   showReadFailures();  // the grids read their first rows while being made
   connectControls();
   setTabOrders();
+  // The window opens centred over the main window's centred button: the
+  // second press of the double click that opened it must press nothing here.
+  clickGuard_ = new DoubleClickGuard(this);
+  for (QWidget* b : std::initializer_list<QWidget*>{DeletePersonBtn, SearchBtn, ClearBtn, CloseBtn, SchoolBtn})
+    clickGuard_->guard(b);
+  for (const SystemControls& c : systems_) {
+    clickGuard_->guard(c.showBtn);
+    clickGuard_->guard(c.deleteBtn);
+  }
 }
 
 void TFDataBase::buildPersonGroup() {
@@ -299,6 +310,13 @@ void TFDataBase::showEvent(QShowEvent* event) {
   retryFailedGrids();
 }
 
+void TFDataBase::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  // Closed, not minimised: what was selected for a delete is chosen anew next time.
+  if (event->spontaneous()) return;
+  for (DataGrid* g : {PersonGrid, AudimoGrid, VisimoGrid, FonimoGrid}) g->clearSelection();
+}
+
 void TFDataBase::showReadFailures() {
   QList<std::pair<DataGrid*, QString>> grids{{PersonGrid, QStringLiteral("listy osób")}};
   for (const screening::System s : screening::kSystems)
@@ -310,6 +328,16 @@ void TFDataBase::showReadFailures() {
   const QString text = lines.join(QLatin1Char('\n'));
   StatusLabel->setText(text);
   StatusLabel->setToolTip(text);
+}
+
+void TFDataBase::readAfresh() {
+  // Rows that could not be read may be gone: the grids show what is there now.
+  try {
+    if (!dm_.connection().noticeOthersWrites()) dm_.connection().changed();
+  } catch (const DbError&) {
+    // A grid that cannot be read says so itself.
+  }
+  retryFailedGrids();
 }
 
 void TFDataBase::retryFailedGrids() {
@@ -378,7 +406,7 @@ void TFDataBase::deletePersons() {
     showStandardError(e.message());
     return;
   }
-  if (!askQuestion(catalogue::message(Message::ConfirmDelete))) return;
+  if (!askDeleteQuestion(catalogue::message(Message::ConfirmDelete))) return;
   const QList<TBookmark> persons = PersonGrid->selectedBookmarks();
   GridsHeld held{PersonGrid, AudimoGrid, VisimoGrid, FonimoGrid};
   ::deletePersons(dm_, persons, [](DeleteFailure failure) {
@@ -412,7 +440,7 @@ void TFDataBase::deleteResults(screening::System system, bool currentWhenNoneSel
     showStandardError(e.message());
     return;
   }
-  if (!askQuestion(catalogue::message(Message::ConfirmDelete))) return;
+  if (!askDeleteQuestion(catalogue::message(Message::ConfirmDelete))) return;
   QList<TBookmark> rows = grid->selectedBookmarks();
   // The grid's own delete key takes the current row when none is selected.
   if (rows.isEmpty() && currentWhenNoneSelected) {
@@ -451,9 +479,13 @@ bool TFDataBase::present(const TPerson& person, const TFonimo& result) {
 }
 
 void TFDataBase::showAction(screening::System system) {
+  // A row the grid shows may have been deleted by another program since the
+  // grid read it: the table counts it no more, but the operator pressed for
+  // it, so the loader tries it and says why it cannot.
+  const bool rowShown = controls(system).grid->currentIndex().isValid();
   try {
     TTable& table = dm_.resultTable(system);
-    if (table.recordCount() <= 0 || table.recNo() <= 0) return;
+    if ((table.recordCount() <= 0 || table.recNo() <= 0) && !rowShown) return;
   } catch (const DbError& e) {
     showErrorNoIcon(withReason(catalogue::message(Message::ReportLoadError), e.message()));
     return;
@@ -488,6 +520,7 @@ void TFDataBase::showAction(
   QString reason;
   if (!::loadResult(dm_, dm_.currentPerson.get(), resultSlot.get(), &reason)) {
     showErrorNoIcon(withReason(catalogue::message(Message::ReportLoadError), reason));
+    readAfresh();
   } else {
     try {
       if (!present(*dm_.currentPerson, *resultSlot)) showErrorNoIcon(catalogue::message(Message::ReportPrepareError));

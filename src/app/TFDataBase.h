@@ -13,6 +13,7 @@ class QPushButton;
 class QFrame;
 class ClickableLineEdit;
 class DataGrid;
+class DoubleClickGuard;
 class PanelButton;
 class ReportPresenter;
 class TDM;
@@ -25,8 +26,9 @@ class TTable;
 // selected results, and hands a person and one result to the report.
 //
 // It keeps no data of its own: the grids show the data module's tables, so
-// the search filter, the edits and the selections stay as they are between
-// showings (the filter also for every other user of the person table).
+// the search filter, the edits and the current rows stay as they are between
+// showings (the filter also for every other user of the person table). The
+// selections do not: rows chosen for a delete are chosen again after closing.
 //
 // Show actions: each "Prezentacja wyników..." button loads the current person
 // and the current result of its system into fresh records in the data
@@ -106,6 +108,7 @@ class TFDataBase : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   // One system's group of controls, made from the system's description.
@@ -127,6 +130,8 @@ class TFDataBase : public QDialog {
   void showReadFailures();
   // Grids whose last read failed read again (a search or a new showing is a fresh look).
   void retryFailedGrids();
+  // Every grid reads its table again (after a read that failed).
+  void readAfresh();
   void deletePersons();
   void deleteResults(screening::System system, bool currentWhenNoneSelected);
   void showAction(screening::System system);
@@ -142,6 +147,7 @@ class TFDataBase : public QDialog {
   ReportPresenter* presenter_ = nullptr;
   std::unique_ptr<ReportPresenter> loadOnly_;
   TFSchool* school_ = nullptr;
+  DoubleClickGuard* clickGuard_ = nullptr;
   // The search texts in force (those of the last search), not the edits' texts now.
   QString searchPesel_, searchImie_, searchNazwisko_;
 };

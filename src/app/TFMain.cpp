@@ -223,6 +223,7 @@ void TFMain::changeEvent(QEvent* event) {
 void TFMain::FormActivate() {
   if (FDir != nullptr) openDialogFolder_ = FDir->resultsFolder();
   fileCountRefresh();
+  waitingToSendNotice();
 }
 
 bool TFMain::eventFilter(QObject* watched, QEvent* event) {
@@ -230,7 +231,10 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TFMain::StatusBarMouseMove() { fileCountRefresh(); }
+void TFMain::StatusBarMouseMove() {
+  fileCountRefresh();
+  waitingToSendNotice();
+}
 
 void TFMain::setActionsEnabled(bool enabled) {
   busy_ = !enabled;
@@ -273,10 +277,15 @@ void TFMain::showEvent(QShowEvent* event) {
 
 void TFMain::closeEvent(QCloseEvent* event) {
   // A batch stops after the file in hand, keeping what it stored, and the
-  // window closes once its summary is shown; a clean-up finishes first.
+  // window closes once its summary is shown; a sending the same after the
+  // group in hand; a clean-up finishes first.
   if (batch_ != nullptr) {
     closeAfterBatch_ = true;
     batch_->stop();
+  }
+  if (sending_) {
+    closeAfterSend_ = true;
+    stopSending_ = true;
   }
   if (busy_) {
     event->ignore();
@@ -300,7 +309,7 @@ bool TFMain::FormClose() {
     const int waiting = FDir->fileCount();
     FDir->setDirectory(FDir->archiveFolder());
     const int archived = FDir->fileCount();
-    if (archived >= 1 && waiting == 0 && askQuestion(catalogue::message(Message::ArchiveOffer))) DeleteBtnClick();
+    if (archived >= 1 && waiting == 0 && askDeleteQuestion(catalogue::message(Message::ArchiveOffer))) DeleteBtnClick();
   } catch (const std::exception&) {
     // A folder that cannot be entered never keeps the program from ending.
   }

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <atomic>
+#include <optional>
 
 #include "shell/Dialogs.h"
 
@@ -12,6 +14,7 @@ class QStatusBar;
 class PanelButton;
 class BatchImportWorker;
 struct CleanupCounts;
+struct SyncCounts;
 
 // The main window: five panel buttons in two groups, the exit button, two
 // progress bars and a three-panel status bar. Each button hands over to the
@@ -43,6 +46,9 @@ class TFMain : public QMainWindow {
   // Shows the send button when this station sends to a server, and in the
   // status bar how many of its results wait to be sent, when any do.
   void waitingToSendRefresh();
+  // The same when the database changed since the count was made (this or
+  // another program wrote into it): asked as often as the files are counted.
+  void waitingToSendNotice();
 
   QString statusText(int panel) const;
   QString openDialogFolder() const { return openDialogFolder_; }
@@ -68,6 +74,8 @@ class TFMain : public QMainWindow {
 
   // A batch import runs (begun by InsertDataBtnClick, not yet finished).
   bool batchRunning() const { return batch_ != nullptr; }
+  // The sending begun by SendBtnClick has not yet ended.
+  bool sending() const { return sending_; }
 
  Q_SIGNALS:
   // A batch import ended: its boxes and summary are shown, the buttons back.
@@ -93,6 +101,8 @@ class TFMain : public QMainWindow {
   // Deletes the archive's files off the window's thread; answers their count.
   CleanupCounts cleanArchiveAside(const QStringList& paths);
   void endBatch();
+  // Sends the station's results off the window's thread; `failure` says why it stopped short.
+  SyncCounts sendAside(const QString& station, const QString& server, QString& failure);
 
   QLabel* panels_[3] = {nullptr, nullptr, nullptr};
   QString openDialogFolder_;
@@ -100,7 +110,17 @@ class TFMain : public QMainWindow {
   bool placed_ = false;
   BatchImportWorker* batch_ = nullptr;
   qsizetype batchSize_ = 0;
+  // Result files of the batch's folder whose names cannot be read: not in
+  // the file list, named after the batch.
+  QStringList unreadableNames_;
   // The window was closed while a batch ran: the batch stops after the file
   // in hand and the window closes once it has.
   bool closeAfterBatch_ = false;
+  // The same for the sending: it stops after the group in hand, which the
+  // station records, and the window closes once the summary is shown.
+  bool sending_ = false;
+  bool closeAfterSend_ = false;
+  std::atomic<bool> stopSending_{false};
+  // The database's change count when the waiting results were last counted.
+  std::optional<quint64> countedAt_;
 };

@@ -17,6 +17,8 @@
 #include "import/ArchiveCleanup.h"
 #include "import/BatchImport.h"
 #include "import/SingleFileImport.h"
+#include "import/UnreadableNameTexts.h"
+#include "results/UnreadableNames.h"
 #include "shell/Dialogs.h"
 
 // The import actions of the main window: one chosen file, every waiting file,
@@ -72,11 +74,14 @@ void TFMain::InsertDataBtnClick() {
   if (batch_ != nullptr) return;
   InsertDataBtn->setPressedLook();
   QStringList paths;
+  unreadableNames_.clear();
   if (loginGate() && FDir != nullptr) {
     fileCountRefresh();
     paths = pathsIn(FDir->currentDirectory(), FDir->fileNames());
+    unreadableNames_ = resultFilesWithUnreadableNames(FDir->currentDirectory());
   }
   if (paths.isEmpty()) {
+    if (!unreadableNames_.isEmpty()) showWarning(unreadableNamesText(unreadableNames_));
     fileCountRefresh();
     InsertDataBtn->setReleasedLook();
     return;
@@ -122,9 +127,12 @@ void TFMain::endBatch() {
     showStandardError(done->failure());
     return;
   }
-  showSummary(importSummaryText(done->counts()));
+  QString summary = importSummaryText(done->counts());
+  if (!unreadableNames_.isEmpty()) summary += QLatin1Char('\n') + unreadableNamesSummaryLine(unreadableNames_.size());
+  showSummary(summary);
   // Once for the whole batch, not a box per file.
   if (!done->counts().notDeleted.isEmpty()) showWarning(notDeletedText(done->counts().notDeleted));
+  if (!unreadableNames_.isEmpty()) showWarning(unreadableNamesText(unreadableNames_));
 }
 
 CleanupCounts TFMain::cleanArchiveAside(const QStringList& paths) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include "Globals.h"
 #include "PanelButton.h"
@@ -32,9 +33,12 @@ void TFMain::waitingToSendRefresh() {
   const bool sends = sendsToServer();
   SendBtn->setVisible(sends);
   int waiting = 0;
+  countedAt_.reset();
   if (sends) {
     try {
+      const quint64 version = DM->connection().version();
       waiting = resultsWaitingToSend(*DM);
+      countedAt_ = version;
     } catch (const std::exception&) {
       // The count shows again once the database can be read.
     }
@@ -43,12 +47,32 @@ void TFMain::waitingToSendRefresh() {
   SendPanel->setVisible(waiting > 0);
 }
 
+void TFMain::waitingToSendNotice() {
+  if (!sendsToServer()) {
+    // A station that sends nowhere asks its database nothing here.
+    if (!SendBtn->isHidden() || !SendPanel->isHidden()) waitingToSendRefresh();
+    return;
+  }
+  try {
+    // One cheap look at the file's change mark; counting only when it moved.
+    DM->connection().noticeOthersWrites();
+  } catch (const std::exception&) {
+    // Counted anyway: the count says what can be read.
+  }
+  if (countedAt_ && *countedAt_ == DM->connection().version()) return;
+  waitingToSendRefresh();
+}
+
 void TFMain::SendBtnClick() {
   SendBtn->setPressedLook();
   const auto released = qScopeGuard([this] { SendBtn->setReleasedLook(); });
   if (!loginGate() || !sendsToServer()) return;
   const QString station = DM->databasePath(), server = settings::sendToServer();
 
+  // Closing the window meanwhile asks the usual question once all is shown.
+  const auto closing = qScopeGuard([this] {
+    if (std::exchange(closeAfterSend_, false)) close();
+  });
   SendProgress->setRange(0, 1);
   SendProgress->setValue(0);
   SendProgress->show();
@@ -57,35 +81,8 @@ void TFMain::SendBtnClick() {
     SendProgress->hide();
     setActionsEnabled(true);
   });
-  // Sent on a thread of its own, with connections of its own, while the
-  // window repaints and shows the progress.
-  SyncCounts counts;
   QString failure;
-  const auto progress = [this](int done, int total) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, done, total] {
-          SendProgress->setRange(0, std::max(1, total));
-          SendProgress->setValue(done);
-        },
-        Qt::QueuedConnection);
-  };
-  const std::unique_ptr<QThread> thread(QThread::create([&] {
-    try {
-      TDM from(station, TDM::kDefaultBusyTimeoutMs);
-      TDM to(server, TDM::kDefaultBusyTimeoutMs);
-      SyncHooks hooks;
-      hooks.progress = progress;
-      counts = sendStationResults(from, to, hooks);
-    } catch (const std::exception& e) {
-      failure = QString::fromUtf8(e.what());
-    }
-  }));
-  QEventLoop waiting;
-  connect(thread.get(), &QThread::finished, &waiting, &QEventLoop::quit);
-  thread->start();
-  waiting.exec();
-  thread->wait();
+  const SyncCounts counts = sendAside(station, server, failure);
   // The grids read afresh what the sending recorded.
   try {
     DM->connection().noticeOthersWrites();
@@ -103,4 +100,43 @@ void TFMain::SendBtnClick() {
                   .arg(counts.alreadyThere)
                   .arg(counts.refused.size()));
   if (!counts.refused.isEmpty()) showWarning(counts.refused.join(QLatin1Char('\n')));
+  if (!counts.stationFailure.isEmpty()) showStandardError(counts.stationFailure);
+}
+
+SyncCounts TFMain::sendAside(const QString& station, const QString& server, QString& failure) {
+  // Sent on a thread of its own, with connections of its own, while the
+  // window repaints and shows the progress.
+  SyncCounts counts;
+  const auto progress = [this](int done, int total) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, done, total] {
+          SendProgress->setRange(0, std::max(1, total));
+          SendProgress->setValue(done);
+        },
+        Qt::QueuedConnection);
+  };
+  stopSending_ = false;
+  sending_ = true;
+  const std::unique_ptr<QThread> thread(QThread::create([&] {
+    try {
+      // The station waits for another program's commit as an import does.
+      TDM from(station, TDM::kWriterWaitMs);
+      TDM to(server, TDM::kDefaultBusyTimeoutMs);
+      SyncHooks hooks;
+      hooks.progress = progress;
+      // Asked between groups: the group in hand is stored and recorded whole.
+      hooks.stopRequested = [this] { return stopSending_.load(); };
+      counts = sendStationResults(from, to, hooks);
+    } catch (const std::exception& e) {
+      failure = QString::fromUtf8(e.what());
+    }
+  }));
+  QEventLoop waiting;
+  connect(thread.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+  thread->start();
+  waiting.exec();
+  thread->wait();
+  sending_ = false;
+  return counts;
 }

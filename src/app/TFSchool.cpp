@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "PagesPreviewDialog.h"
 #include "ReadingTask.h"
 #include "ReportPreviewDialog.h"
 #include "TFReferrals.h"
@@ -24,6 +25,8 @@
 #include "db/TDM.h"
 #include "reports/Vocabulary.h"
 #include "school/BatchReports.h"
+#include "school/PageStore.h"
+#include "school/StoredPages.h"
 #include "shell/Dialogs.h"
 
 namespace {
@@ -69,8 +72,17 @@ TFSchool::TFSchool(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     QWidget* top = QApplication::activeModalWidget();
     previewPages(pages, title, top != nullptr ? top : this);
   };
+  pagesPreviewer_ = [this](std::shared_ptr<const school::PageStore> store, const QString& title) {
+    QWidget* top = QApplication::activeModalWidget();
+    previewStoredPages(std::move(store), title, top != nullptr ? top : this);
+  };
   opener_ = [](QDialog& window) { window.exec(); };
   resize(560, sizeHint().height());
+}
+
+TFSchool::~TFSchool() {
+  // The task goes with the window and is waited for: it stops first.
+  if (stop_) stop_->store(true);
 }
 
 QGroupBox* TFSchool::buildChoiceGroup() {
@@ -218,46 +230,75 @@ void TFSchool::ReportsBtnClick() {
     return;
   }
 
-  // The pages are filled off the window's thread, with a connection of their own.
-  auto batch = std::make_shared<school::Batch>();
+  // The pages are read and filled off the window's thread, with a connection
+  // of their own, into a store that keeps what each page is filled from.
+  auto store = std::make_shared<school::PageStore>();
+  QString error;
+  if (!store->open(&error)) {
+    showError(error);
+    return;
+  }
+  auto failures = std::make_shared<QList<school::BatchFailure>>();
+  const std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+  stop_ = stop;
   startWork(
-      [batch, chosen = choice(), options](DbConnection& db, const ReadingTask::Progress& progress) {
-        *batch = school::buildBatch(db, chosen, options, progress);
+      [store, failures, stop, chosen = choice(), options](DbConnection& db, const ReadingTask::Progress& progress) {
+        school::BatchHooks hooks;
+        hooks.stopRequested = [stop] { return stop->load(); };
+        // The bar moves in steps of half a per cent: a signal per page would flood the window's queue.
+        hooks.progress = [&progress](int done, int total) {
+          if (done == total || done * 200LL / total != (done - 1) * 200LL / total) progress(done, total);
+        };
+        school::collectBatch(db, chosen, options, *store, failures.get(), hooks);
       },
-      [this, batch] { showReports(*batch); });
+      [this, store, failures] { showReports(store, *failures); });
 }
 
-void TFSchool::showReports(const school::Batch& batch) {
-  if (batch.pages.isEmpty() && batch.failures.isEmpty()) {
+void TFSchool::showReports(const std::shared_ptr<school::PageStore>& store,
+                           const QList<school::BatchFailure>& failures) {
+  if (store->pageCount() == 0 && failures.isEmpty()) {
     showInformation(QStringLiteral("Wybrane dzieci nie mają wyników do wydrukowania."));
     return;
   }
-  if (!batch.pages.isEmpty()) previewer_(batch.pages, QStringLiteral("Wyniki badań"));
-  if (!batch.failures.isEmpty()) {
+  if (store->pageCount() > 0) pagesPreviewer_(store, QStringLiteral("Wyniki badań"));
+  if (!failures.isEmpty()) {
     QStringList lines;
-    for (const school::BatchFailure& f : batch.failures) lines << school::failureText(f);
-    showWarning(QStringLiteral("Tych wyników nie można było wydrukować (%1):\n\n").arg(batch.failures.size()) +
+    for (const school::BatchFailure& f : failures) lines << school::failureText(f);
+    showWarning(QStringLiteral("Tych wyników nie można było wydrukować (%1):\n\n").arg(failures.size()) +
                 lines.join(QLatin1Char('\n')));
   }
 }
 
 void TFSchool::startWork(ReadingTask::Job job, std::function<void()> done) {
   setWorking(true);
+  // Busy until the pages are counted.
+  Progress->setRange(0, 0);
   task_ = new ReadingTask(dm_.databasePath(), std::move(job), this);
   connect(task_, &ReadingTask::progressed, this, [this](int filled, int total) {
     Progress->setMaximum(total);
     Progress->setValue(filled);
   });
-  connect(task_, &QThread::finished, this, [this, done = std::move(done)] {
+  connect(task_, &QThread::finished, this, [this, stop = stop_, done = std::move(done)] {
     const std::unique_ptr<ReadingTask> task(std::exchange(task_, nullptr));
     setWorking(false);
-    if (!task->failure().isEmpty())
+    if (Progress->maximum() == 0) Progress->setRange(0, 1);
+    if (stop && stop->load()) {
+      // Stopped by closing: nothing to show, the bar back at its start.
+      Progress->setValue(0);
+    } else if (!task->failure().isEmpty()) {
       showStandardError(task->failure());
-    else
+    } else {
       done();
+    }
     Q_EMIT workFinished();
   });
   task_->start();
+}
+
+void TFSchool::reject() {
+  // Closing stops the pages being read or filled; none is shown then.
+  if (stop_) stop_->store(true);
+  QDialog::reject();
 }
 
 void TFSchool::setWorking(bool working) {
@@ -299,6 +340,14 @@ void TFSchool::StatsBtnClick() {
 ReportPreviewDialog* TFSchool::previewPages(const QList<reports::ReportPage>& pages, const QString& title,
                                             QWidget* parent) {
   auto* preview = new ReportPreviewDialog(pages, title, parent);
+  preview->setAttribute(Qt::WA_DeleteOnClose);
+  preview->show();
+  return preview;
+}
+
+PagesPreviewDialog* TFSchool::previewStoredPages(std::shared_ptr<const school::PageStore> store, const QString& title,
+                                                 QWidget* parent) {
+  auto* preview = new PagesPreviewDialog(std::make_unique<school::StoredPages>(std::move(store)), title, parent);
   preview->setAttribute(Qt::WA_DeleteOnClose);
   preview->show();
   return preview;

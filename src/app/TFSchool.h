@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <QList>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include "ReadingTask.h"
 #include "reports/ReportPage.h"
@@ -17,12 +19,14 @@ class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class PagesPreviewDialog;
 class ReportPreviewDialog;
 class TDM;
 class TFStatistics;
 namespace school {
-struct Batch;
-}
+struct BatchFailure;
+class PageStore;
+}  // namespace school
 
 // Work for a whole school: chooses the children (the database window's
 // selection or search, the school, the province, the days of examination)
@@ -39,6 +43,7 @@ class TFSchool : public QDialog {
   };
 
   explicit TFSchool(TDM& dm, QWidget* parent = nullptr);
+  ~TFSchool() override;
 
   // Takes the database window's selection and search; the criteria of the
   // school, province and days stay as the operator left them.
@@ -48,14 +53,19 @@ class TFSchool : public QDialog {
 
   // The report pages and the statistics are worked out on a thread of their
   // own; the buttons answer at once and workFinished() tells the end.
+  // Closing the window (Escape, "Zamknij") stops the pages being read or
+  // filled, and none is shown.
   void ReportsBtnClick();
   void ReferralsBtnClick();
   void StatsBtnClick();
   bool working() const { return task_ != nullptr || stats_ != nullptr; }
 
-  // Shows pages in a preview; tests put in their own to look at the pages.
+  // Shows pages in a preview (the referrals' list); tests put in their own to look at the pages.
   using Previewer = std::function<void(const QList<reports::ReportPage>& pages, const QString& title)>;
   void setPreviewer(Previewer previewer) { previewer_ = std::move(previewer); }
+  // Shows the children's report pages, kept in a store, in a preview; tests put in their own.
+  using PagesPreviewer = std::function<void(std::shared_ptr<const school::PageStore> store, const QString& title)>;
+  void setPagesPreviewer(PagesPreviewer previewer) { pagesPreviewer_ = std::move(previewer); }
   // Opens a window modally; tests put in their own to drive it.
   using Opener = std::function<void(QDialog& window)>;
   void setOpener(Opener opener) { opener_ = std::move(opener); }
@@ -84,6 +94,12 @@ class TFSchool : public QDialog {
   // once; the window goes away when closed, or with its parent.
   static ReportPreviewDialog* previewPages(const QList<reports::ReportPage>& pages, const QString& title,
                                            QWidget* parent);
+  // The same for report pages kept in a store: only the pages in view are filled.
+  static PagesPreviewDialog* previewStoredPages(std::shared_ptr<const school::PageStore> store, const QString& title,
+                                                QWidget* parent);
+
+  // Escape and "Zamknij": stops the pages being read or filled, and closes.
+  void reject() override;
 
  Q_SIGNALS:
   // The pages or the statistics begun are shown (or their error).
@@ -94,13 +110,15 @@ class TFSchool : public QDialog {
   QGroupBox* buildSystemsGroup();
   QLayout* buildButtons();
   void startWork(ReadingTask::Job job, std::function<void()> done);
-  void showReports(const school::Batch& batch);
+  void showReports(const std::shared_ptr<school::PageStore>& store, const QList<school::BatchFailure>& failures);
   void setWorking(bool working);
 
   ReadingTask* task_ = nullptr;
-  TFStatistics* stats_ = nullptr;  // counting before it opens
+  std::shared_ptr<std::atomic<bool>> stop_;  // asks the task begun last to stop
+  TFStatistics* stats_ = nullptr;            // counting before it opens
   TDM& dm_;
   Start start_;
   Previewer previewer_;
+  PagesPreviewer pagesPreviewer_;
   Opener opener_;
 };

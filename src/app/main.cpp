@@ -1,7 +1,4 @@
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <exception>
 
 #include "AppFonts.h"
@@ -9,6 +6,7 @@
 #include "QtDialogs.h"
 #include "StartUp.h"
 #include "TFMain.h"
+#include "catalogue/QtPolish.h"
 #include "settings/Settings.h"
 #include "shell/Dialogs.h"
 
@@ -39,10 +37,7 @@ int main(int argc, char** argv) {
   QApplication::setFont(appfonts::windowDefault());
 
   // Standard buttons read "Tak"/"Nie" whatever the system language.
-  QTranslator qtTranslator;
-  if (qtTranslator.load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(&qtTranslator);
+  const std::unique_ptr<QTranslator> qtPolish = catalogue::installQtPolish();
 
   QtDialogs dialogs;
   setDialogs(&dialogs);

@@ -6,28 +6,28 @@
 namespace {
 
 QCommandLineOption valueOption(const char* name, const char* value, const char* description) {
-  return QCommandLineOption(QLatin1String(name), QLatin1String(description), QLatin1String(value));
+  return QCommandLineOption(QLatin1String(name), QString::fromUtf8(description), QString::fromUtf8(value));
 }
 
 }  // namespace
 
 PersonSearchOptions::PersonSearchOptions(CommandLine& line)
     : line_(line),
-      pesel_(valueOption("pesel", "TEXT", "PESEL beginning with these digits (other characters are dropped)")),
-      imie_(valueOption("imie", "TEXT", "first name beginning with TEXT, in any letter case")),
-      nazwisko_(valueOption("nazwisko", "TEXT", "surname beginning with TEXT, in any letter case")) {
+      pesel_(valueOption("pesel", "TEKST", "PESEL zaczynający się od tych cyfr (inne znaki są pomijane)")),
+      imie_(valueOption("imie", "TEKST", "imię zaczynające się od TEKSTU, bez względu na wielkość liter")),
+      nazwisko_(valueOption("nazwisko", "TEKST", "nazwisko zaczynające się od TEKSTU, bez względu na wielkość liter")) {
   for (const QCommandLineOption* o : {&pesel_, &imie_, &nazwisko_}) line.addOption(*o);
 }
 
 ChoiceOptions::ChoiceOptions(CommandLine& line)
     : line_(line),
       person_(line),
-      szkola_(valueOption("szkola", "KIND", "kind of school: a letter code such as P, or its name")),
-      szkolaNr_(valueOption("szkola-nr", "N", "number of the school")),
-      kod_(valueOption("kod", "CODE", "code, whole")),
-      wojewodztwo_(valueOption("wojewodztwo", "PROVINCE", "province: a code or its name")),
-      od_(valueOption("od", "YYYY-MM-DD", "examined on this day or later")),
-      do_(valueOption("do", "YYYY-MM-DD", "examined on this day or earlier")) {
+      szkola_(valueOption("szkola", "RODZAJ", "rodzaj szkoły: kod literowy, np. P, albo jego nazwa")),
+      szkolaNr_(valueOption("szkola-nr", "N", "numer szkoły")),
+      kod_(valueOption("kod", "KOD", "kod, cały")),
+      wojewodztwo_(valueOption("wojewodztwo", "WOJEWÓDZTWO", "województwo: kod albo nazwa")),
+      od_(valueOption("od", "RRRR-MM-DD", "zbadane tego dnia albo później")),
+      do_(valueOption("do", "RRRR-MM-DD", "zbadane tego dnia albo wcześniej")) {
   for (const QCommandLineOption* o : {&szkola_, &szkolaNr_, &kod_, &wojewodztwo_, &od_, &do_}) line.addOption(*o);
 }
 

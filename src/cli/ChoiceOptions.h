@@ -7,7 +7,7 @@
 #include "CommandLine.h"
 #include "school/Choice.h"
 
-// "--pesel TEXT", "--imie TEXT", "--nazwisko TEXT": the texts of the
+// "--pesel TEKST", "--imie TEKST", "--nazwisko TEKST": the texts of the
 // database window's search edits, each matching what begins with it.
 class PersonSearchOptions {
  public:
@@ -25,7 +25,7 @@ class PersonSearchOptions {
 };
 
 // The options that choose children: the search's three, --szkola,
-// --szkola-nr, --kod, --wojewodztwo, --od YYYY-MM-DD, --do YYYY-MM-DD;
+// --szkola-nr, --kod, --wojewodztwo, --od RRRR-MM-DD, --do RRRR-MM-DD;
 // every one given must hold.
 class ChoiceOptions {
  public:
@@ -48,5 +48,5 @@ class ChoiceOptions {
 
 // The usage text of those options.
 inline constexpr const char* kChoiceUsage =
-    "[--pesel TEXT] [--imie TEXT] [--nazwisko TEXT] [--szkola KIND] [--szkola-nr N] [--kod CODE] "
-    "[--wojewodztwo PROVINCE] [--od YYYY-MM-DD] [--do YYYY-MM-DD]";
+    "[--pesel TEKST] [--imie TEKST] [--nazwisko TEKST] [--szkola RODZAJ] [--szkola-nr N] [--kod KOD] "
+    "[--wojewodztwo WOJEWÓDZTWO] [--od RRRR-MM-DD] [--do RRRR-MM-DD]";

@@ -12,7 +12,7 @@ namespace {
 constexpr qsizetype kDescriptionColumn = 38;
 constexpr qsizetype kLineWidth = 120;
 
-const char kEndOfOptions[] = "ends the options: what follows is a file name even if it starts with -";
+const char kEndOfOptions[] = "kończy opcje: dalej każdy argument jest nazwą pliku, także zaczynający się od -";
 
 QString optionNames(const QCommandLineOption& option) {
   QStringList names;
@@ -53,7 +53,7 @@ QString helpRow(const QString& name, const QString& description) {
 CommandLine::CommandLine(const Command& command, QStringList usage)
     : command_(command),
       usage_(std::move(usage)),
-      help_(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show this text")) {
+      help_(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("pokazuje ten tekst")) {
   // Options may come between the names, as they always could.
   parser_.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
   parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
@@ -143,13 +143,13 @@ QString CommandLine::helpText() const {
   QStringList lines = QString::fromUtf8(command_.usage).split(QLatin1Char('\n'));
   const QString first = lines.takeFirst();
   const qsizetype gap = first.indexOf(QLatin1String("  "));
-  QString text = QStringLiteral("Usage: orbanta-cli ") + (gap < 0 ? first : first.left(gap)) + QStringLiteral("\n\n");
+  QString text = QString::fromUtf8(clitext::kUsage) + (gap < 0 ? first : first.left(gap)) + QStringLiteral("\n\n");
   if (gap >= 0) lines.prepend(first.mid(gap));
   for (const QString& line : lines) text += line.trimmed() + QLatin1Char('\n');
-  text += QStringLiteral("\nOptions:\n");
+  text += QStringLiteral("\nOpcje:\n");
   for (const Entry& e : entries_) text += helpRow(optionNames(e.option), e.option.description());
-  text += helpRow(QStringLiteral("--"), QLatin1String(kEndOfOptions));
-  if (!arguments_.isEmpty()) text += QStringLiteral("\nArguments:\n");
+  text += helpRow(QStringLiteral("--"), QString::fromUtf8(kEndOfOptions));
+  if (!arguments_.isEmpty()) text += QStringLiteral("\nArgumenty:\n");
   for (const Argument& a : arguments_) text += helpRow(a.syntax, a.description);
   return text;
 }

@@ -10,9 +10,9 @@
 #include "Commands.h"
 
 // One command's arguments read by a QCommandLineParser of its own: the
-// options it takes, "-h"/"--help" showing them, and "--" ending them. A
-// wrong call is told in Polish, as the program's windows speak, followed by
-// the command's usage; the help stays in English for the manual page.
+// options it takes, "-h"/"--help" showing them, and "--" ending them. The
+// help and a wrong call are told in Polish, as the program's windows speak;
+// a wrong call is followed by the command's usage.
 class CommandLine {
  public:
   enum class Repeat { Refused, Allowed };

@@ -12,9 +12,9 @@
 DatabaseOption::DatabaseOption(CommandLine& line)
     : line_(line),
       option_(QStringLiteral("database"),
-              QStringLiteral("the database file, or a PostgreSQL server's address; without it the one the "
-                             "settings' alias ORBANTA names"),
-              QStringLiteral("FILE")) {
+              QStringLiteral("plik bazy danych albo adres serwera PostgreSQL; bez tej opcji baza, którą wskazuje "
+                             "alias ORBANTA w ustawieniach"),
+              QStringLiteral("PLIK")) {
   line.addOption(option_);
 }
 
@@ -42,11 +42,12 @@ std::unique_ptr<TDM> openDatabase(const QString& database, const char* command, 
   }
 }
 
-std::unique_ptr<TDM> openDatabaseForReading(const QString& database, const char* command, int oldest) {
+std::unique_ptr<TDM> openDatabaseForReading(const QString& database, const char* command, int oldest,
+                                            int busyTimeoutMs) {
   takeServerPasswordFromSettings();
   std::unique_ptr<TDM> dm;
   try {
-    dm = std::make_unique<TDM>(database.isEmpty() ? settings::databasePath() : database, TDM::kDefaultBusyTimeoutMs,
+    dm = std::make_unique<TDM>(database.isEmpty() ? settings::databasePath() : database, busyTimeoutMs,
                                DbConnection::Access::ReadOnly);
   } catch (const std::exception& e) {
     QTextStream(stderr) << "orbanta-cli " << command << ": " << QString::fromUtf8(e.what()) << '\n';
@@ -66,9 +67,9 @@ std::unique_ptr<TDM> openDatabaseForReading(const QString& database, const char*
   return dm;
 }
 
-std::unique_ptr<TDM> openCurrentDatabaseForReading(const QString& database, const char* command) {
-  std::unique_ptr<TDM> dm = openDatabaseForReading(database, command);
+std::unique_ptr<TDM> openCurrentDatabaseForReading(const QString& database, const char* command, int busyTimeoutMs) {
+  std::unique_ptr<TDM> dm = openDatabaseForReading(database, command, 1, busyTimeoutMs);
   if (dm == nullptr || dm->connection().schemaVersion() >= schema::kVersion) return dm;
   dm.reset();
-  return openDatabase(database, command);
+  return openDatabase(database, command, busyTimeoutMs);
 }

@@ -30,8 +30,10 @@ std::unique_ptr<TDM> openDatabase(const QString& database, const char* command,
 // opened read-only, never created, upgraded or written. One of a schema
 // version older than `oldest` lacks what the command reads: it is refused,
 // saying how to upgrade it...
-std::unique_ptr<TDM> openDatabaseForReading(const QString& database, const char* command, int oldest = 1);
+std::unique_ptr<TDM> openDatabaseForReading(const QString& database, const char* command, int oldest = 1,
+                                            int busyTimeoutMs = TDM::kDefaultBusyTimeoutMs);
 // ...except for a command that reads what only the current version keeps:
 // a database of an older version is then upgraded first, as the program
 // does on opening it.
-std::unique_ptr<TDM> openCurrentDatabaseForReading(const QString& database, const char* command);
+std::unique_ptr<TDM> openCurrentDatabaseForReading(const QString& database, const char* command,
+                                                   int busyTimeoutMs = TDM::kDefaultBusyTimeoutMs);

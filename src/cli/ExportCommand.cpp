@@ -54,11 +54,11 @@ bool readTables(const QStringList& names, bool sheets, QStringList* tables, QStr
 
 int runExport(const Command& command, const QStringList& args) {
   CommandLine line(command,
-                   {QStringLiteral("export [--database FILE] person|audimo|visimo|fonimo"),
-                    QStringLiteral("export [--database FILE] --output FILE.xlsx [person|audimo|visimo|fonimo]...")});
+                   {QStringLiteral("export [--database PLIK] person|audimo|visimo|fonimo"),
+                    QStringLiteral("export [--database PLIK] --output PLIK.xlsx|- [person|audimo|visimo|fonimo]...")});
   const DatabaseOption databaseOption(line);
   const OutputOptions outputOptions(line);
-  line.addArgument(QStringLiteral("TABLE..."), QStringLiteral("person, audimo, visimo or fonimo"));
+  line.addArgument(QStringLiteral("TABELA..."), QStringLiteral("person, audimo, visimo albo fonimo"));
   if (const std::optional<int> end = line.parse(args)) return *end;
   QString database, error;
   OutputChoice output;
@@ -90,7 +90,7 @@ int runExport(const Command& command, const QStringList& args) {
       };
       if (!sheets::addTableSheet(book, *dm, table, progress)) return fail(book.error());
     }
-    if (!book.save({output.path, reports::DocumentKind::Xlsx, dm->databasePath()}, &error)) return fail(error);
+    if (!saveSpreadsheet(book, output, dm->databasePath(), &error)) return fail(error);
   } catch (const DbError& e) {
     return fail(e.message());
   }

@@ -28,9 +28,10 @@ class JournalOptions {
  public:
   explicit JournalOptions(CommandLine& line)
       : line_(line),
-        since_(QStringLiteral("since"), QStringLiteral("only the files imported on this day (local time) or later"),
-               QStringLiteral("YYYY-MM-DD")),
-        mixups_(QStringLiteral("mixups"), QStringLiteral("only the possible mix-ups")) {
+        since_(QStringLiteral("since"),
+               QStringLiteral("tylko pliki zaimportowane tego dnia (czas lokalny) albo później"),
+               QStringLiteral("RRRR-MM-DD")),
+        mixups_(QStringLiteral("mixups"), QStringLiteral("tylko możliwe pomyłki")) {
     line.addOption(since_, CommandLine::Repeat::Refused, QStringLiteral("opcja --since wymaga daty RRRR-MM-DD"));
     line.addOption(mixups_);
   }
@@ -56,7 +57,7 @@ class JournalOptions {
 }  // namespace
 
 int runHistory(const Command& command, const QStringList& args) {
-  CommandLine line(command, {QStringLiteral("history [--database FILE] [--since YYYY-MM-DD] [--mixups] ") +
+  CommandLine line(command, {QStringLiteral("history [--database PLIK] [--since RRRR-MM-DD] [--mixups] ") +
                              QLatin1String(kOutputUsage)});
   const DatabaseOption databaseOption(line);
   const JournalOptions journalOptions(line);
@@ -85,7 +86,7 @@ int runHistory(const Command& command, const QStringList& args) {
     }
     sheets::Workbook book;
     if (!sheets::addJournalSheet(book, *dm, filter)) return fail(book.error());
-    if (!book.save({output.path, reports::DocumentKind::Xlsx, dm->databasePath()}, &error)) return fail(error);
+    if (!saveSpreadsheet(book, output, dm->databasePath(), &error)) return fail(error);
   } catch (const DbError& e) {
     return fail(e.message());
   }

@@ -12,6 +12,8 @@
 #include "db/TDM.h"
 #include "import/ArchiveCleanup.h"
 #include "import/BatchImport.h"
+#include "import/UnreadableNameTexts.h"
+#include "results/UnreadableNames.h"
 
 // orbanta-cli import [--database FILE] PATH...: imports result files like the
 // batch import of the main window. Each PATH is a file, or a folder whose
@@ -24,8 +26,6 @@ namespace {
 
 enum Status { kAllImported = 0, kSomeBad = 1, kWrongCall = 2 };
 
-constexpr int kImportBusyTimeoutMs = 30000;
-
 // The boxes the window would show become lines on standard error naming
 // the file in hand.
 class ConsoleLines {
@@ -37,12 +37,28 @@ class ConsoleLines {
   }
 };
 
+// Names the files left for their names, prints the summary and answers the exit status.
+int report(const BatchCounts& counts, const QStringList& unreadableNames, ConsoleLines& console) {
+  for (const QString& path : unreadableNames) {
+    console.currentFile = path;
+    console.print(unreadableNameReason());
+  }
+  QString summary = importSummaryText(counts);
+  if (!unreadableNames.isEmpty()) summary += QLatin1Char('\n') + unreadableNamesSummaryLine(unreadableNames.size());
+  if (!writeStandardOutput((summary + QLatin1Char('\n')).toUtf8())) {
+    printError(QStringLiteral("orbanta-cli import: ") + clitext::standardOutputFailed());
+    return kSomeBad;
+  }
+  return counts.bad > 0 || !unreadableNames.isEmpty() ? kSomeBad : kAllImported;
+}
+
 }  // namespace
 
 int runImport(const Command& command, const QStringList& args) {
-  CommandLine line(command, {QStringLiteral("import [--database FILE] PATH...")});
+  CommandLine line(command, {QStringLiteral("import [--database PLIK] ŚCIEŻKA...")});
   const DatabaseOption databaseOption(line);
-  line.addArgument(QStringLiteral("PATH..."), QStringLiteral("result files, or folders whose *.txt files are taken"));
+  line.addArgument(QStringLiteral("ŚCIEŻKA..."),
+                   QStringLiteral("pliki wyników albo foldery, z których brane są pliki *.txt"));
   if (const std::optional<int> end = line.parse(args)) return *end;
   QString database, error;
   if (!databaseOption.read(&database, &error)) return line.wrongCall(error);
@@ -50,6 +66,7 @@ int runImport(const Command& command, const QStringList& args) {
   if (paths.isEmpty()) return line.wrongCall(QStringLiteral("nie podano pliku ani folderu"));
 
   QStringList files;
+  QStringList unreadableNames;
   QSet<QString> seen;  // a file named twice (alone and in its folder) is imported once
   const QDir here = QDir::current();
   const auto add = [&](const QString& file) {
@@ -66,15 +83,20 @@ int runImport(const Command& command, const QStringList& args) {
       if (!info.isReadable() || !info.isExecutable())
         return line.wrongCall(QStringLiteral("nie można odczytać folderu: %1").arg(printable(path)));
       for (const QString& file : resultFilesIn(path)) add(file);
+      // Left out of the list above: named and counted below, never passed over in silence.
+      unreadableNames << resultFilesWithUnreadableNames(path);
     } else if (info.exists()) {
       add(path);
+    } else if (path.contains(QChar::ReplacementCharacter)) {
+      // The system gave a name that is not UTF-8, and it reached here changed.
+      return line.wrongCall(printable(path) + QStringLiteral(": ") + unreadableNameReason());
     } else {
       return line.wrongCall(QStringLiteral("nie ma takiego pliku ani folderu: %1").arg(printable(path)));
     }
   }
 
   // A script would rather wait for another import's commit than fail.
-  const std::unique_ptr<TDM> dm = openDatabase(database, "import", kImportBusyTimeoutMs);
+  const std::unique_ptr<TDM> dm = openDatabase(database, "import", TDM::kWriterWaitMs);
   if (!dm) return kWrongCall;
 
   ConsoleLines console;
@@ -101,9 +123,5 @@ int runImport(const Command& command, const QStringList& args) {
     return kWrongCall;
   }
 
-  if (!writeStandardOutput((importSummaryText(counts) + QLatin1Char('\n')).toUtf8())) {
-    printError(QStringLiteral("orbanta-cli import: ") + clitext::standardOutputFailed());
-    return kSomeBad;
-  }
-  return counts.bad > 0 ? kSomeBad : kAllImported;
+  return report(counts, unreadableNames, console);
 }

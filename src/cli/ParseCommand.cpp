@@ -7,7 +7,9 @@
 #include "Commands.h"
 #include "Output.h"
 #include "ParseJson.h"
+#include "import/UnreadableNameTexts.h"
 #include "results/FormatCode.h"
+#include "results/LineFault.h"
 #include "results/Parsers.h"
 #include "results/ResultFile.h"
 #include "results/ScreeningSystem.h"
@@ -15,6 +17,7 @@
 // orbanta-cli parse FILE...: one JSON line per file, in the order given:
 //   {"file":...,"code":...,"valid":true,"person":{...},"result":{...}}
 //   {"file":...,"code":...,"valid":false}
+//   {"file":...,"code":...,"valid":false,"reason":...}   refused for a character no program writes
 //   {"file":...,"error":...}              the file could not be read
 // Exit status 0 when every file is valid, 1 when any is not, 2 when any could
 // not be read or the call is wrong.
@@ -39,6 +42,8 @@ Status parseFile(const QString& file, QByteArray& out) {
   QString error;
   const std::optional<QString> line = readFirstLine(file, &error);
   if (!line) {
+    // The system gave a name that is not UTF-8, and it reached here changed.
+    if (file.contains(QChar::ReplacementCharacter)) error = unreadableNameFault();
     out += ",\"error\":" + jsonString(error) + "}\n";
     return kUnreadable;
   }
@@ -49,7 +54,11 @@ Status parseFile(const QString& file, QByteArray& out) {
     screening::AnyResult result = screening::emptyResult(*system);
     valid = std::visit([&](auto& r) { return appendParsed(r, *line, file, out); }, result);
   }
-  if (!valid) out += ",\"valid\":false";
+  if (!valid) {
+    out += ",\"valid\":false";
+    // The import refuses such a line too, and says the same.
+    if (const QString fault = lineCharacterFault(*line); !fault.isEmpty()) out += ",\"reason\":" + jsonString(fault);
+  }
   out += "}\n";
   return valid ? kAllValid : kSomeInvalid;
 }
@@ -57,8 +66,8 @@ Status parseFile(const QString& file, QByteArray& out) {
 }  // namespace
 
 int runParse(const Command& command, const QStringList& args) {
-  CommandLine line(command, {QStringLiteral("parse FILE...")});
-  line.addArgument(QStringLiteral("FILE..."), QStringLiteral("result files, each printed as one JSON line"));
+  CommandLine line(command, {QStringLiteral("parse PLIK...")});
+  line.addArgument(QStringLiteral("PLIK..."), QStringLiteral("pliki wyników, każdy wypisany jako jeden wiersz JSON"));
   if (const std::optional<int> end = line.parse(args)) return *end;
   const QStringList files = line.positionalArguments();
   if (files.isEmpty()) return line.wrongCall({});

@@ -31,7 +31,7 @@ int fail(const QString& message) {
 
 int runReferrals(const Command& command, const QStringList& args) {
   CommandLine line(command,
-                   {QStringLiteral("referrals [--database FILE] ") + QLatin1String(kChoiceUsage) + QLatin1Char(' ') +
+                   {QStringLiteral("referrals [--database PLIK] ") + QLatin1String(kChoiceUsage) + QLatin1Char(' ') +
                     QLatin1String(kSystemsUsage) + QLatin1Char(' ') + QLatin1String(kOutputUsage)});
   const DatabaseOption databaseOption(line);
   const ChoiceOptions choiceOptions(line);
@@ -67,6 +67,6 @@ int runReferrals(const Command& command, const QStringList& args) {
   }
   sheets::Workbook book;
   if (!sheets::addReferralsSheet(book, referrals)) return fail(book.error());
-  if (!book.save({output.path, reports::DocumentKind::Xlsx, dm->databasePath()}, &error)) return fail(error);
+  if (!saveSpreadsheet(book, output, dm->databasePath(), &error)) return fail(error);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
+#include "OutputOption.h"
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
 #include "db/Loading.h"
@@ -88,14 +89,16 @@ class ReportOptions {
  private:
   const CommandLine& line_;
   DatabaseOption database_;
-  QCommandLineOption system_{QStringLiteral("system"), QStringLiteral("hearing, vision or speech"),
+  QCommandLineOption system_{QStringLiteral("system"),
+                             QStringLiteral("hearing (słuch), vision (wzrok) albo speech (mowa)"),
                              QStringLiteral("hearing|vision|speech")};
-  QCommandLineOption id_{QStringLiteral("id"), QStringLiteral("the person's Id, as export person shows it"),
+  QCommandLineOption id_{QStringLiteral("id"), QStringLiteral("Id osoby, jak pokazuje je export person"),
                          QStringLiteral("ID")};
-  QCommandLineOption nr_{QStringLiteral("nr"), QStringLiteral("the number of the person's result in the system"),
+  QCommandLineOption nr_{QStringLiteral("nr"), QStringLiteral("numer wyniku osoby w tym systemie"),
                          QStringLiteral("N")};
-  QCommandLineOption output_{QStringLiteral("output"), QStringLiteral("the PDF file to write"),
-                             QStringLiteral("FILE.pdf")};
+  QCommandLineOption output_{QStringLiteral("output"),
+                             QStringLiteral("plik PDF do zapisania; - to standardowe wyjście (potok albo plik)"),
+                             QStringLiteral("PLIK.pdf")};
 };
 
 // Loads the records, fills the form and writes its page; answers the exit status.
@@ -128,7 +131,10 @@ int makeReport(TDM& dm, TTable& results, const Call& call, std::int32_t nr,
     return fail(e.message());
   }
   QString error;
-  if (!reports::writePdfFile(form.page(), form.title(), call.output, dm.databasePath(), &error)) return fail(error);
+  const auto write = [&form](const reports::OutputTarget& target, QString* why) {
+    return reports::writePdfFile(form.page(), form.title(), target.path, target.databasePath, why);
+  };
+  if (!writeDocument({call.output, reports::DocumentKind::Pdf, dm.databasePath()}, write, &error)) return fail(error);
   return 0;
 }
 
@@ -137,7 +143,7 @@ int makeReport(TDM& dm, TTable& results, const Call& call, std::int32_t nr,
 int runReport(const Command& command, const QStringList& args) {
   CommandLine line(
       command,
-      {QStringLiteral("report [--database FILE] --system hearing|vision|speech --id ID --nr N --output FILE.pdf")});
+      {QStringLiteral("report [--database PLIK] --system hearing|vision|speech --id ID --nr N --output PLIK.pdf")});
   const ReportOptions options(line);
   if (const std::optional<int> end = line.parse(args)) return *end;
   Call call;
@@ -154,7 +160,7 @@ int runReport(const Command& command, const QStringList& args) {
   const std::unique_ptr<TDM> dm = openDatabaseForReading(call.database, "report");
   if (!dm) return 2;
   // Refused before the page is made, so nothing is read in vain.
-  if (const QString refusal = reports::outputRefusal({call.output, reports::DocumentKind::Pdf, dm->databasePath()});
+  if (const QString refusal = documentRefusal({call.output, reports::DocumentKind::Pdf, dm->databasePath()});
       !refusal.isEmpty())
     return fail(refusal);
 

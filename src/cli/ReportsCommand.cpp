@@ -6,6 +6,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
+#include "OutputOption.h"
 #include "SystemsOption.h"
 #include "db/DbError.h"
 #include "reports/PagePainter.h"
@@ -32,15 +33,16 @@ int fail(const QString& message) {
 
 int runReports(const Command& command, const QStringList& args) {
   CommandLine line(command,
-                   {QStringLiteral("reports [--database FILE] ") + QLatin1String(kChoiceUsage) + QLatin1Char(' ') +
-                    QLatin1String(kSystemsUsage) + QStringLiteral(" [--all-results] --output FILE.pdf")});
+                   {QStringLiteral("reports [--database PLIK] ") + QLatin1String(kChoiceUsage) + QLatin1Char(' ') +
+                    QLatin1String(kSystemsUsage) + QStringLiteral(" [--all-results] --output PLIK.pdf")});
   const DatabaseOption databaseOption(line);
   const ChoiceOptions choiceOptions(line);
   const SystemsOption systemsOption(line);
   const QCommandLineOption allResults(QStringLiteral("all-results"),
-                                      QStringLiteral("every result of each system, not only the latest"));
-  const QCommandLineOption outputOption(QStringLiteral("output"), QStringLiteral("the PDF file to write"),
-                                        QStringLiteral("FILE.pdf"));
+                                      QStringLiteral("każdy wynik każdego systemu, nie tylko ostatni"));
+  const QCommandLineOption outputOption(
+      QStringLiteral("output"), QStringLiteral("plik PDF do zapisania; - to standardowe wyjście (potok albo plik)"),
+      QStringLiteral("PLIK.pdf"));
   line.addOption(allResults);
   line.addOption(outputOption);
   if (const std::optional<int> end = line.parse(args)) return *end;
@@ -60,7 +62,7 @@ int runReports(const Command& command, const QStringList& args) {
   if (!dm) return 2;
   // Refused before the pages are made, so a long run is not done in vain.
   const reports::OutputTarget target{output, reports::DocumentKind::Pdf, dm->databasePath()};
-  if (const QString refusal = reports::outputRefusal(target); !refusal.isEmpty()) return fail(refusal);
+  if (const QString refusal = documentRefusal(target); !refusal.isEmpty()) return fail(refusal);
 
   QTextStream err(stderr);
   // A line for each tenth of a long run, so a script's log stays short.
@@ -85,7 +87,10 @@ int runReports(const Command& command, const QStringList& args) {
     const int total = static_cast<int>(batch.pages.size());
     const QByteArray pdf = reports::renderPdf(batch.pages, QStringLiteral("Wyniki badań"),
                                               [&](int done) { tell("zapisano", done, total); });
-    if (!reports::writeDocumentFile(pdf, target, &error)) return fail(error);
+    const auto write = [&pdf](const reports::OutputTarget& to, QString* why) {
+      return reports::writeDocumentFile(pdf, to, why);
+    };
+    if (!writeDocument(target, write, &error)) return fail(error);
   }
   if (!batch.failures.isEmpty()) {
     err << "orbanta-cli reports: wyniki, których nie można wydrukować (" << batch.failures.size() << "):\n";

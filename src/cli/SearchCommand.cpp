@@ -20,7 +20,7 @@
 
 int runSearch(const Command& command, const QStringList& args) {
   CommandLine line(command,
-                   {QStringLiteral("search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]")});
+                   {QStringLiteral("search [--database PLIK] [--pesel TEKST] [--imie TEKST] [--nazwisko TEKST]")});
   const DatabaseOption databaseOption(line);
   const PersonSearchOptions person(line);
   if (const std::optional<int> end = line.parse(args)) return *end;

@@ -31,10 +31,10 @@ int fail(const QString& message) {
 }  // namespace
 
 int runStats(const Command& command, const QStringList& args) {
-  CommandLine line(command, {QStringLiteral("stats [--database FILE] --by wojewodztwo|szkola|plec ") +
+  CommandLine line(command, {QStringLiteral("stats [--database PLIK] --by wojewodztwo|szkola|plec ") +
                              QLatin1String(kChoiceUsage) + QLatin1Char(' ') + QLatin1String(kOutputUsage)});
   const DatabaseOption databaseOption(line);
-  const QCommandLineOption byOption(QStringLiteral("by"), QStringLiteral("the groups: provinces, schools or sexes"),
+  const QCommandLineOption byOption(QStringLiteral("by"), QStringLiteral("grupy: województwa, szkoły albo płcie"),
                                     QStringLiteral("wojewodztwo|szkola|plec"));
   line.addOption(byOption);
   const ChoiceOptions choiceOptions(line);
@@ -72,6 +72,6 @@ int runStats(const Command& command, const QStringList& args) {
   // A few rows and a chart: held, so the chart carries its figures.
   sheets::Workbook book(sheets::Workbook::Rows::Held);
   if (!sheets::addStatisticsSheets(book, stats)) return fail(book.error());
-  if (!book.save({output.path, reports::DocumentKind::Xlsx, dm->databasePath()}, &error)) return fail(error);
+  if (!saveSpreadsheet(book, output, dm->databasePath(), &error)) return fail(error);
   return 0;
 }

@@ -13,11 +13,12 @@
 // orbanta-cli sync [--database FILE] --to ADDRESS: sends the results of a
 // station's database file that the server does not hold yet, with their
 // persons and journal rows; the summary goes to standard output, each result
-// the server refused to standard error. --status instead says how many
+// the server refused to standard error, and after the summary why the
+// station ended the sync early (see SyncCounts::stationFailure). --status instead says how many
 // results wait to be sent. Exit status 0 when everything was sent, 1 when
 // some result was refused or the sending broke off (what was sent stays
-// sent; the next sync goes on from there), 2 for a wrong call or a database
-// that cannot be opened.
+// sent; the next sync goes on from there), 2 for a wrong call or a wrong
+// station (missing, not a database, a server).
 
 namespace {
 
@@ -26,14 +27,24 @@ int fail(const QString& message) {
   return 1;
 }
 
+// A station is a database file; a server (named, or the one the alias
+// names) is as wrong a station as a missing file, and is told alike.
+bool isStationFile(const QString& database, TDM* opened) {
+  const bool server =
+      opened != nullptr ? opened->connection().engine() != dialect::Engine::SQLite : dialect::isServerAddress(database);
+  if (server) printError(QStringLiteral("orbanta-cli sync: stanowisko to plik bazy danych, a nie adres serwera"));
+  return !server;
+}
+
 }  // namespace
 
 int runSync(const Command& command, const QStringList& args) {
-  CommandLine line(command, {QStringLiteral("sync [--database FILE] --to ADDRESS | --status")});
+  CommandLine line(command, {QStringLiteral("sync [--database PLIK] --to ADRES | --status")});
   const DatabaseOption databaseOption(line);
-  const QCommandLineOption toOption(QStringLiteral("to"), QStringLiteral("the server to send to, postgresql://..."),
-                                    QStringLiteral("ADDRESS"));
-  const QCommandLineOption statusOption(QStringLiteral("status"), QStringLiteral("how many results wait to be sent"));
+  const QCommandLineOption toOption(QStringLiteral("to"),
+                                    QStringLiteral("serwer, na który wysłać wyniki, postgresql://..."),
+                                    QStringLiteral("ADRES"));
+  const QCommandLineOption statusOption(QStringLiteral("status"), QStringLiteral("ile wyników czeka na wysłanie"));
   line.addOption(toOption);
   line.addOption(statusOption);
   if (const std::optional<int> end = line.parse(args)) return *end;
@@ -45,9 +56,10 @@ int runSync(const Command& command, const QStringList& args) {
   if (status == line.parser().isSet(toOption))
     return line.wrongCall(QStringLiteral("podaj serwer (--to ADRES) albo --status"));
 
+  if (!isStationFile(database, nullptr)) return 2;
   if (status) {
-    const std::unique_ptr<TDM> station = openCurrentDatabaseForReading(database, "sync");
-    if (!station) return 2;
+    const std::unique_ptr<TDM> station = openCurrentDatabaseForReading(database, "sync", TDM::kWriterWaitMs);
+    if (!station || !isStationFile(database, station.get())) return 2;
     try {
       QTextStream(stdout) << "Wyników do wysłania: " << resultsWaitingToSend(*station) << '\n';
     } catch (const std::exception& e) {
@@ -62,9 +74,10 @@ int runSync(const Command& command, const QStringList& args) {
     return line.wrongCall(QStringLiteral("--to wymaga adresu serwera bazy danych postgresql://"));
   // The station must be there: a mistyped name would otherwise become a new,
   // empty station with nothing to send, and the sync would seem to succeed.
-  if (!openCurrentDatabaseForReading(database, "sync")) return 2;
-  const std::unique_ptr<TDM> station = openDatabase(database, "sync");
-  if (!station) return 2;
+  if (!openCurrentDatabaseForReading(database, "sync", TDM::kWriterWaitMs)) return 2;
+  // The station waits for another program's commit as the import does.
+  const std::unique_ptr<TDM> station = openDatabase(database, "sync", TDM::kWriterWaitMs);
+  if (!station || !isStationFile(database, station.get())) return 2;
   const std::unique_ptr<TDM> server = openDatabase(to, "sync");
   if (!server) return 2;
   try {
@@ -72,6 +85,7 @@ int runSync(const Command& command, const QStringList& args) {
     for (const QString& refused : counts.refused) printError(printable(refused));
     QTextStream(stdout) << "Wysłano wyników: " << counts.sent << ", już były na serwerze: " << counts.alreadyThere
                         << ", odrzucone: " << counts.refused.size() << '\n';
+    if (!counts.stationFailure.isEmpty()) return fail(counts.stationFailure);
     return counts.refused.isEmpty() ? 0 : 1;
   } catch (const std::exception& e) {
     return fail(QString::fromUtf8(e.what()));

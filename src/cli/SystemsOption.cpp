@@ -5,8 +5,8 @@
 SystemsOption::SystemsOption(CommandLine& line)
     : line_(line),
       option_(QStringLiteral("system"),
-              QStringLiteral("the system to take, hearing, vision or speech; repeated or as hearing,speech "
-                             "for several; all three without it"),
+              QStringLiteral("system: hearing (słuch), vision (wzrok) albo speech (mowa); kilka powtórzonych albo "
+                             "jako hearing,speech; bez tej opcji wszystkie trzy"),
               QStringLiteral("hearing|vision|speech")) {
   line.addOption(option_, CommandLine::Repeat::Allowed);
 }

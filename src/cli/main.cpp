@@ -12,64 +12,82 @@
 #endif
 
 #include "Commands.h"
+#include "Output.h"
+#include "catalogue/QtPolish.h"
 
 namespace {
 
 const Command kCommands[] = {
-    {"parse", "parse FILE...                      read result files and print each as one JSON line", runParse},
-    {"import", "import [--database FILE] PATH...   import result files or folders of them", runImport},
+    {"parse", "parse PLIK...                       czyta pliki wyników i wypisuje każdy jako jeden wiersz JSON",
+     runParse},
+    {"import",
+     "import [--database PLIK] ŚCIEŻKA...\n"
+     "                                      importuje pliki wyników albo foldery z nimi",
+     runImport},
     {"export",
-     "export [--database FILE] [OUTPUT] TABLE...\n"
-     "                                      print person, audimo, visimo or fonimo as CSV; with --output FILE.xlsx\n"
-     "                                      a spreadsheet of the tables named, all four when none is",
+     "export [--database PLIK] [WYJŚCIE] TABELA...\n"
+     "                                      wypisuje tabelę person, audimo, visimo albo fonimo jako CSV; z --output "
+     "PLIK.xlsx\n"
+     "                                      arkusz podanych tabel, wszystkich czterech, gdy nie podano żadnej",
      runExport},
     {"history",
-     "history [--database FILE] [--since YYYY-MM-DD] [--mixups] [OUTPUT]\n"
-     "                                      print the journal of imported files as CSV, newest first",
+     "history [--database PLIK] [--since RRRR-MM-DD] [--mixups] [WYJŚCIE]\n"
+     "                                      wypisuje dziennik zaimportowanych plików jako CSV, od najnowszego",
      runHistory},
     {"search",
-     "search [--database FILE] [--pesel TEXT] [--imie TEXT] [--nazwisko TEXT]\n"
-     "                                      print the persons the database window's search lists, as CSV",
+     "search [--database PLIK] [--pesel TEKST] [--imie TEKST] [--nazwisko TEKST]\n"
+     "                                      wypisuje jako CSV osoby, które pokazuje wyszukiwanie okna bazy danych",
      runSearch},
     {"report",
-     "report [--database FILE] --system hearing|vision|speech --id ID --nr N --output FILE.pdf\n"
-     "                                      write the report page of one stored result as PDF",
+     "report [--database PLIK] --system hearing|vision|speech --id ID --nr N --output PLIK.pdf\n"
+     "                                      zapisuje jako PDF stronę raportu jednego zapisanego wyniku",
      runReport},
     {"reports",
-     "reports [--database FILE] [CHOICE] [--system hearing|vision|speech]... [--all-results] --output FILE.pdf\n"
-     "                                      write the chosen children's report pages as one PDF",
+     "reports [--database PLIK] [WYBÓR] [--system hearing|vision|speech]... [--all-results] --output PLIK.pdf\n"
+     "                                      zapisuje strony raportów wybranych dzieci jako jeden PDF",
      runReports},
     {"referrals",
-     "referrals [--database FILE] [CHOICE] [--system hearing|vision|speech]... [OUTPUT]\n"
-     "                                      print the children to refer (a finding in the latest result), as CSV",
+     "referrals [--database PLIK] [WYBÓR] [--system hearing|vision|speech]... [WYJŚCIE]\n"
+     "                                      wypisuje jako CSV dzieci do skierowania (nieprawidłowość w ostatnim "
+     "wyniku)",
      runReferrals},
     {"stats",
-     "stats [--database FILE] --by wojewodztwo|szkola|plec [CHOICE] [OUTPUT]\n"
-     "                                      print children examined and with findings per group, as CSV",
+     "stats [--database PLIK] --by wojewodztwo|szkola|plec [WYBÓR] [WYJŚCIE]\n"
+     "                                      wypisuje jako CSV, ile dzieci zbadano i ile z nieprawidłowościami w każdej "
+     "grupie",
      runStats},
     {"sync",
-     "sync [--database FILE] --to ADDRESS | --status\n"
-     "                                      send the station's results the server lacks; --status: how many wait",
+     "sync [--database PLIK] --to ADRES | --status\n"
+     "                                      wysyła wyniki stanowiska, których brak na serwerze; --status: ile czeka na "
+     "wysłanie",
      runSync},
 };
 
 void printHelp(FILE* out) {
   QTextStream s(out);
-  s << "Usage: orbanta-cli COMMAND [ARGS...]\n\n"
-       "Orbanta's command-line tool: works on the same result files and database as the program.\n\n"
-       "Commands:\n";
+  s << "Użycie: orbanta-cli POLECENIE [ARGUMENTY...]\n\n"
+       "Narzędzie wiersza poleceń programu Orbanta: działa na tych samych plikach wyników i bazie danych co "
+       "program.\n\n"
+       "Polecenia:\n";
   for (const Command& c : kCommands) s << "  " << c.usage << '\n';
-  s << "\n  COMMAND --help                      show the usage of one command\n"
-       "  --                                  ends the options: what follows is a file name even if it starts with -\n"
-       "  --help                              show this text\n"
-       "  --version                           show the version number\n"
+  s << "\n  POLECENIE --help                    pokazuje użycie jednego polecenia\n"
+       "  --                                  kończy opcje: dalej każdy argument jest nazwą pliku, także zaczynający\n"
+       "                                      się od -\n"
+       "  --help                              pokazuje ten tekst\n"
+       "  --version                           pokazuje numer wersji\n"
        "\n"
-       "CHOICE of children (every one given must hold): --pesel TEXT, --imie TEXT, --nazwisko TEXT (begins with,\n"
-       "as search), --szkola KIND, --szkola-nr N, --kod CODE, --wojewodztwo PROVINCE (a code or its name),\n"
-       "--od YYYY-MM-DD, --do YYYY-MM-DD (examined on these days)\n"
+       "WYBÓR dzieci (każda podana opcja musi być spełniona): --pesel TEKST, --imie TEKST, --nazwisko TEKST "
+       "(początek,\n"
+       "jak w wyszukiwaniu), --szkola RODZAJ, --szkola-nr N, --kod KOD, --wojewodztwo WOJEWÓDZTWO (kod albo nazwa),\n"
+       "--od RRRR-MM-DD, --do RRRR-MM-DD (dni badania)\n"
        "\n"
-       "OUTPUT of a table: standard output as CSV when none is given; --output FILE writes a file, a spreadsheet\n"
-       "with typed cells when its name ends in .xlsx, else CSV; --format csv|xlsx chooses where the name does not\n";
+       "WYJŚCIE tabeli: bez opcji CSV na standardowe wyjście; --output PLIK zapisuje plik, arkusz z typami komórek,\n"
+       "gdy nazwa kończy się na .xlsx, a w innym razie CSV; --format csv|xlsx wybiera, gdy nazwa nie wybiera.\n"
+       "--output - to standardowe wyjście: CSV zawsze, a PDF i arkusz XLSX do potoku albo pliku, nigdy na terminal.\n"
+       "\n"
+       "Kod wyjścia: 0, gdy polecenie zrobiło wszystko; 1, gdy nie wszystko się udało (zły plik wyników, wynik\n"
+       "odrzucony, wyjście, którego nie można zapisać, błąd bazy danych); 2 przy błędnym wywołaniu albo bazie danych\n"
+       "(stanowisku), której nie można otworzyć.\n";
 }
 
 // Painting a report page needs the fonts of a GUI application; off a desktop
@@ -103,6 +121,8 @@ int main(int argc, char** argv) {
   const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Zorvenia"));
   QCoreApplication::setApplicationName(QStringLiteral("Orbanta"));
+  // Every message is Polish, Qt's own words within them too.
+  const std::unique_ptr<QTranslator> qtPolish = catalogue::installQtPolish();
 
   QStringList args = QCoreApplication::arguments().mid(1);
   if (args.isEmpty()) {
@@ -123,7 +143,7 @@ int main(int argc, char** argv) {
     // Each command reads its own options, "--help" among them.
     return c.run(c, args);
   }
-  QTextStream(stderr) << "orbanta-cli: nieznane polecenie „" << name << "”\n";
-  printHelp(stderr);
+  QTextStream(stderr) << "orbanta-cli: nieznane polecenie „" << printable(name)
+                      << "” (polecenia pokazuje orbanta-cli --help)\n";
   return 2;
 }

@@ -6,8 +6,8 @@ ScriptedDialogs::ScriptedDialogs() { previous_ = setDialogs(this); }
 
 ScriptedDialogs::~ScriptedDialogs() { setDialogs(previous_); }
 
-BoxAnswer ScriptedDialogs::showBox(BoxKind kind, const QString& caption, const QString& text) {
-  boxes_.append({kind, caption, text});
+BoxAnswer ScriptedDialogs::showBox(BoxKind kind, const QString& caption, const QString& text, BoxAnswer defaultAnswer) {
+  boxes_.append({kind, caption, text, defaultAnswer});
   if (onBox) onBox(boxes_.last());
   if (kind != BoxKind::Question) return BoxAnswer::Ok;
   if (answers_.empty()) {

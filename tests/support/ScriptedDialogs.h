@@ -15,6 +15,8 @@ class ScriptedDialogs final : public Dialogs {
     BoxKind kind;
     QString caption;
     QString text;
+    // The button Enter would press: Ok, or Yes or No for a question.
+    BoxAnswer defaultAnswer = BoxAnswer::Ok;
   };
 
   ScriptedDialogs();            // installs itself
@@ -22,7 +24,7 @@ class ScriptedDialogs final : public Dialogs {
   ScriptedDialogs(const ScriptedDialogs&) = delete;
   ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
-  BoxAnswer showBox(BoxKind kind, const QString& caption, const QString& text) override;
+  BoxAnswer showBox(BoxKind kind, const QString& caption, const QString& text, BoxAnswer defaultAnswer) override;
   QString openFile(const QString& title, const QString& folder, const QString& filter) override;
   QString saveFile(const QString& title, const QString& suggested, const QString& filter) override;
 

@@ -451,16 +451,17 @@ void DbConnection::endLostTransaction() {
   }
 }
 
-void DbConnection::noticeOthersWrites() {
+bool DbConnection::noticeOthersWrites() {
   QVariant mark;
   try {
     mark = selectValue(dialect::othersWritesMarkSql(engine_));
   } catch (const DbError&) {
     // Unknown: told anyway, the tables read afresh say what is there.
   }
-  if (mark.isValid() && mark == othersMark_) return;
+  if (mark.isValid() && mark == othersMark_) return false;
   othersMark_ = mark;
   changed();
+  return true;
 }
 
 void DbConnection::notify() {

@@ -118,8 +118,8 @@ class DbConnection {
   }
   // Tells the listeners, as changed() does, when other programs have written
   // into the database since it was last asked; a window calls it when shown
-  // or searching, so it lists what other stations stored.
-  void noticeOthersWrites();
+  // or searching, so it lists what other stations stored. True when it told.
+  bool noticeOthersWrites();
 
   // Statements run so far (on a server, each is one round trip once prepared).
   quint64 statementsRun() const { return statementsRun_; }

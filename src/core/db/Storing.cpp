@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "db/DbConnection.h"
@@ -64,14 +65,17 @@ struct JournalMatch {
 
 // The stored result of the same examination, when the journal knows one
 // whose result still exists (the caller found its person): the same size
-// and content, and the same examination day (`day`, the date the result
-// gets) or a modification time within the slack of a copy (which may cross
-// midnight), wherever the file lay and whatever its name; a row naming this
-// very file comes first. Looked up by the person's Id, through the journal's
-// index of results: a person has few rows there, and the insert that
-// follows touches the same index pages. The rows are few, so the one naming
-// this file is picked here rather than sorted for by the engine, which
-// would build a temporary tree for every look-up.
+// and content (the digest earlier versions kept counts as well), and the
+// same examination day (`day`, the date the result gets) or a modification
+// time within the slack of a copy (which may cross midnight), wherever the
+// file lay and whatever its name; a row naming this very file comes first.
+// Failing that, the same file read while it was shorter: a row of fewer
+// bytes with the same first line and day whose digest is that of the file's
+// start (only such rows cost a read of the file). Looked up by the person's
+// Id, through the journal's index of results, in one statement: a person has
+// few rows there, and the insert that follows touches the same index pages.
+// The rows are few, so they are put in order here rather than sorted by the
+// engine, which would build a temporary tree for every look-up.
 std::optional<JournalMatch> storedBefore(DbConnection& db, const QString& table, const QString& id, const FileOrigin& o,
                                          const QString& day) {
   QString earliest, latest;  // matching no journal row when the time cannot be read: the day alone decides
@@ -81,20 +85,38 @@ std::optional<JournalMatch> storedBefore(DbConnection& db, const QString& table,
     earliest = utcIsoText(ms - storerows::kCopyTimeSlackMs);
     latest = utcIsoText(ms + storerows::kCopyTimeSlackMs);
   }
-  const QList<QVariantList> rows =
-      db.select(QStringLiteral(
-                    "SELECT j.Id, j.Nr, j.Lp, j.Plik, j.Folder FROM journal j JOIN %1 r ON r.Id = j.Id AND r.Nr = j.Nr "
-                    "WHERE j.Id = ? AND j.SHA256 = ? AND j.Rozmiar = ? AND j.System = ? AND j.Usuniety = 0 "
-                    "AND (r.DataBad = ? OR (j.Zmieniony >= ? AND j.Zmieniony <= ?))")
-                    .arg(table),
-                {id, o.sha256, o.size, table, textValue(day), textValue(earliest), textValue(latest)});
-  if (rows.isEmpty()) return std::nullopt;
+  const QString earlier = o.earlierSha256.isEmpty() ? o.sha256 : o.earlierSha256;
+  QList<QVariantList> rows = db.select(
+      QStringLiteral(
+          "SELECT j.Id, j.Nr, j.Lp, j.Plik, j.Folder, j.Rozmiar, j.SHA256 FROM journal j "
+          "JOIN %1 r ON r.Id = j.Id AND r.Nr = j.Nr "
+          "WHERE j.Id = ? AND j.System = ? AND j.Usuniety = 0 "
+          "AND ((j.SHA256 IN (?, ?) AND j.Rozmiar = ? AND (r.DataBad = ? OR (j.Zmieniony >= ? AND j.Zmieniony <= ?))) "
+          "OR (? = 1 AND j.Rozmiar > 0 AND j.Rozmiar < ? AND j.Linia = ? AND r.DataBad = ?))")
+          .arg(table),
+      {id, table, o.sha256, earlier, o.size, textValue(day), textValue(earliest), textValue(latest),
+       o.prefixSha256 ? 1 : 0, o.size, textValue(o.firstLine), textValue(day)});
   const auto namesThisFile = [&](const QVariantList& r) {
     return r.value(3).toString() == o.name && r.value(4).toString() == o.folder;
   };
-  const auto same = std::find_if(rows.cbegin(), rows.cend(), namesThisFile);
-  const QVariantList& r = same != rows.cend() ? *same : rows.first();
-  return JournalMatch{r.value(0).toString(), r.value(1).toInt(), r.value(2).toLongLong(), same != rows.cend()};
+  // Rows of the same content first, then the grown file's candidates; of
+  // each, the row naming this file first, then the oldest.
+  const auto order = [&](const QVariantList& r) {
+    return std::tuple(r.value(5).toLongLong() != o.size, !namesThisFile(r), r.value(2).toLongLong());
+  };
+  std::sort(rows.begin(), rows.end(),
+            [&](const QVariantList& a, const QVariantList& b) { return order(a) < order(b); });
+  QHash<qint64, QString> starts;  // the digests of the file's start, by length
+  for (const QVariantList& r : rows) {
+    const qint64 size = r.value(5).toLongLong();
+    if (size != o.size) {
+      auto start = starts.constFind(size);
+      if (start == starts.cend()) start = starts.insert(size, o.prefixSha256(size));
+      if (start->isEmpty() || *start != r.value(6).toString()) continue;
+    }
+    return JournalMatch{r.value(0).toString(), r.value(1).toInt(), r.value(2).toLongLong(), namesThisFile(r)};
+  }
+  return std::nullopt;
 }
 
 void addJournalRow(DbConnection& db, const QString& table, const FileOrigin& o, const QString& id, int nr,

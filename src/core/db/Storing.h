@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "results/Records.h"
 
@@ -14,6 +15,16 @@ struct FileOrigin {
   QString modified;   // modification time, UTC, ISO 8601 with milliseconds
   QString sha256;     // hex SHA-256 of its content
   QString firstLine;  // the decoded first line
+  // The digest earlier versions kept for this content, when it differs from
+  // sha256 (a file of over 1 MiB, hashed only at its start): a journal row
+  // holding it is the same content. Looked up, never written.
+  QString earlierSha256;
+  // The hex SHA-256 of the first n bytes of the file, empty when it has
+  // fewer or cannot be read; null when there is no file to read. A journal
+  // row of fewer bytes whose digest is that of the file's start, with the
+  // same first line, person and day, is the same examination: the file grew
+  // after it was stored (its program was still writing it).
+  std::function<QString(qint64 n)> prefixSha256;
   // Where and when it was imported, when it was elsewhere (a station's
   // result sent to the server); empty: now, on this computer.
   QString importedAt;

@@ -18,6 +18,10 @@ class TDM {
  public:
   // How long a write waits for another program to release the database.
   static constexpr int kDefaultBusyTimeoutMs = 2000;
+  // How long a command-line import and a sending wait for another program's
+  // commit on a file: a batch or another station's work takes longer than a
+  // moment, and nobody waits at a box meanwhile.
+  static constexpr int kWriterWaitMs = 30000;
 
   // Opens (and on first use creates) the database at `databasePath`.
   // Throws std::runtime_error (DbError) with a readable message when it

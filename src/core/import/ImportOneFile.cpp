@@ -10,6 +10,7 @@
 #include "db/Storing.h"
 #include "db/TDM.h"
 #include "results/FormatCode.h"
+#include "results/LineFault.h"
 #include "results/Parsers.h"
 #include "results/ResultFile.h"
 
@@ -56,6 +57,9 @@ ImportResult importAs(TDM& dm, std::unique_ptr<Result>& slot, RecordMaker& maker
   ImportResult outcome = ImportResult::Imported;
   if (!parse(*dm.currentPerson, *slot, line)) {
     tell(context, Message::WrongFileFormat);
+    // A line refused for a character no program writes says which and where.
+    if (const QString fault = lineCharacterFault(line); !fault.isEmpty() && context.message != nullptr)
+      *context.message += QLatin1Char('\n') + fault.left(1).toUpper() + fault.mid(1) + QLatin1Char('.');
     outcome = ImportResult::WrongFormat;
   } else {
     slot->DataBad = context.dateText != nullptr ? *context.dateText : fileDateText(fileName);
@@ -130,9 +134,13 @@ FileOrigin originOf(const ResultFileStart& start, const QString& fileName) {
   FileOrigin o;
   o.name = slash < 0 ? fileName : fileName.mid(slash + 1);
   o.folder = QDir::toNativeSeparators(QFileInfo(fileName).absolutePath());
-  o.size = start.stamp.size;
+  // The bytes read, which the result is stored from: the file may have been
+  // written to since its stamp was taken.
+  o.size = start.size;
   o.modified = utcIsoText(start.stamp.modifiedMs);
   o.sha256 = start.sha256;
+  o.earlierSha256 = start.earlierSha256;
   o.firstLine = start.firstLine;
+  o.prefixSha256 = [kept = start.start, fileName](qint64 bytes) { return sha256OfStart(kept, fileName, bytes); };
   return o;
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "reports/Emblems.h"
+#include "results/SystemErrorText.h"
 
 namespace reports {
 
@@ -124,6 +125,25 @@ QImage renderPage(const ReportPage& page, int dotsPerInch) {
   return image;
 }
 
+QImage renderPage(const ReportPage& page, const QSize& pagePixels, const QRect& part) {
+  const QSizeF paper = ReportPage::paperSize();
+  const QSize whole = pagePixels.expandedTo(QSize(1, 1));
+  const QRect piece = part.isEmpty() ? QRect(QPoint(0, 0), whole) : part;
+  QImage image(piece.size(), QImage::Format_RGB32);
+  // A device tells its resolution in whole dots per inch; the painter scales
+  // the rest, so the paper fills the page exactly at any zoom.
+  const qreal dpiX = whole.width() * kMmPerInch / paper.width();
+  const qreal dpiY = whole.height() * kMmPerInch / paper.height();
+  image.setDotsPerMeterX(qRound(std::max(1, qFloor(dpiX)) / 0.0254));
+  image.setDotsPerMeterY(qRound(std::max(1, qFloor(dpiY)) / 0.0254));
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.translate(-piece.topLeft());
+  painter.scale(dpiX / image.logicalDpiX(), dpiY / image.logicalDpiY());
+  paintPage(page, painter);
+  return image;
+}
+
 QByteArray renderPdf(const ReportPage& page, const QString& title) { return renderPdf(QList<ReportPage>{page}, title); }
 
 QByteArray renderPdf(const QList<ReportPage>& pages, const QString& title, const std::function<void(int)>& painted) {
@@ -170,7 +190,7 @@ bool writeDocumentFile(QIODevice& document, const OutputTarget& target, QString*
     return false;
   }
   const auto failed = [&](const QString& reason) {
-    *error = QStringLiteral("Nie można zapisać pliku „%1”: %2").arg(target.path, reason);
+    *error = QStringLiteral("Nie można zapisać pliku „%1”: %2").arg(target.path, systemerror::polish(reason));
     return false;
   };
   QSaveFile file(target.path);

@@ -24,6 +24,9 @@ void paintPage(const ReportPage& page, QPainter& painter);
 
 // The page as an A4 image of the given resolution on white.
 QImage renderPage(const ReportPage& page, int dotsPerInch);
+// The page drawn `pagePixels` large (a preview's page at its zoom) on white;
+// of it, only `part` when given (the piece of a large page in view).
+QImage renderPage(const ReportPage& page, const QSize& pagePixels, const QRect& part = {});
 
 // The page as a one-page A4 PDF document.
 QByteArray renderPdf(const ReportPage& page, const QString& title);

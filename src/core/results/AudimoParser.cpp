@@ -1,3 +1,4 @@
+#include "results/LineFault.h"
 #include "results/LineReader.h"
 #include "results/Parsers.h"
 
@@ -71,7 +72,7 @@ bool readClosing(LineReader& r, TPerson& person, TAudimo& result) {
 }
 
 bool parse(TPerson& person, TAudimo& result, const QString& line, const QLocale* locale) {
-  if (line.isEmpty()) return false;
+  if (line.isEmpty() || holdsNul(line)) return false;
   LineReader r(line, locale);
   readPerson(r, person, result);
   readEntries(r, result);

@@ -1,4 +1,5 @@
 #include "results/FileStamp.h"
+#include "results/SystemErrorText.h"
 
 #include <QDate>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #endif
 
 // The one place that asks the operating system for a file's identity: Qt
@@ -105,7 +105,7 @@ bool openRegularFile(QFile& file, const QString& path, QString* error) {
   const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return refuse(qt_error_string(int(GetLastError())));
+  if (h == INVALID_HANDLE_VALUE) return refuse(systemerror::text(int(GetLastError())));
   if (GetFileType(h) != FILE_TYPE_DISK) {
     CloseHandle(h);
     return refuse(QStringLiteral("to nie jest zwykły plik"));
@@ -117,14 +117,14 @@ bool openRegularFile(QFile& file, const QString& path, QString* error) {
   }
   if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
     _close(fd);
-    return refuse(file.errorString());
+    return refuse(systemerror::polish(file.errorString()));
   }
   return true;
 #else
   // Opened without blocking, then looked at: a FIFO would otherwise hold the
   // open until some program writes to it.
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+  if (fd < 0) return refuse(systemerror::text(errno));
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -133,7 +133,7 @@ bool openRegularFile(QFile& file, const QString& path, QString* error) {
   // O_NONBLOCK stays: it changes nothing for a regular file.
   if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
-    return refuse(file.errorString());
+    return refuse(systemerror::polish(file.errorString()));
   }
   return true;
 #endif

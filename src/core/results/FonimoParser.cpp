@@ -1,9 +1,10 @@
+#include "results/LineFault.h"
 #include "results/LineReader.h"
 #include "results/Parsers.h"
 #include "results/PersonBlock.h"
 
 bool ParseFonimoLine(TPerson& person, TFonimo& result, const QString& line) {
-  if (line.isEmpty()) return false;
+  if (line.isEmpty() || holdsNul(line)) return false;
   results::LineReader r(line);
   QString* const answers[] = {&result.Pyt1, &result.Pyt2, &result.Pyt3, &result.Pyt4, &result.Pyt5,
                               &result.Pyt6, &result.Pyt7, &result.Pyt8, &result.Pyt9, &result.Pyt10};

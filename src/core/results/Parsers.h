@@ -9,7 +9,8 @@
 // line of a result file, format code included, fills the person record and
 // its result record, and answers whether the line is well formed. They show
 // nothing and throw nothing: every fault of the line is answered with false,
-// and fields read before the fault keep their values. `Id`, `Nr`, `DataBad`
+// and fields read before the fault keep their values. A line holding a NUL
+// character is refused at once, touching nothing (results/LineFault.h). `Id`, `Nr`, `DataBad`
 // and the counters are never written.
 
 // Hearing ("KS"). Decimal scores follow the system's regional settings.

@@ -6,6 +6,7 @@
 
 #include <sodium.h>
 
+#include "results/SystemErrorText.h"
 #include "results/Windows1250.h"
 
 namespace {
@@ -28,6 +29,7 @@ constexpr qint64 kChunkBytes = 64 * 1024;
 
 // SHA-256 over the bytes fed to it. libsodium's, as the import hashes every
 // file it reads and Qt's own costs several times as much for a short file.
+// With a mark set, it also keeps the digest of the bytes before the mark.
 class Sha256 {
  public:
   Sha256() {
@@ -36,19 +38,50 @@ class Sha256 {
     crypto_hash_sha256_init(&state_);
   }
   void addData(QByteArrayView bytes) {
+    if (mark_ > fed_ && mark_ - fed_ <= bytes.size()) {
+      const qsizetype before = qsizetype(mark_ - fed_);
+      update(bytes.first(before));
+      marked_ = state_;
+      hasMarked_ = true;
+      bytes = bytes.sliced(before);
+    }
+    update(bytes);
+  }
+  // Keeps the first `n` bytes fed, in kept().
+  void keepFirst(qsizetype n) { keep_ = n; }
+  const QByteArray& kept() const { return kept_; }
+  // Keeps the digest of the first `offset` bytes too, when more are fed;
+  // only before that many have been.
+  void setMark(qint64 offset) { mark_ = offset; }
+  QString hexResult() { return hexOf(state_); }
+  // The digest at the mark; empty when no byte was fed past it.
+  QString markedHexResult() {
+    if (!hasMarked_ || fed_ == mark_) return {};
+    return hexOf(marked_);
+  }
+
+ private:
+  void update(QByteArrayView bytes) {
+    if (kept_.size() < keep_) kept_.append(bytes.first(std::min(bytes.size(), keep_ - kept_.size())));
     crypto_hash_sha256_update(&state_, reinterpret_cast<const unsigned char*>(bytes.data()),
                               static_cast<unsigned long long>(bytes.size()));
+    fed_ += bytes.size();
   }
-  QString hexResult() {
+  static QString hexOf(crypto_hash_sha256_state state) {
     unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final(&state_, digest);
+    crypto_hash_sha256_final(&state, digest);
     char hex[2 * crypto_hash_sha256_BYTES + 1];
     sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
     return QString::fromLatin1(hex, 2 * crypto_hash_sha256_BYTES);
   }
 
- private:
   crypto_hash_sha256_state state_;
+  crypto_hash_sha256_state marked_{};
+  bool hasMarked_ = false;
+  qint64 fed_ = 0;
+  qint64 mark_ = -1;
+  QByteArray kept_;
+  qsizetype keep_ = 0;
 };
 
 // Reads up to the end of the first line, feeding every byte read to `hash`
@@ -63,7 +96,7 @@ std::optional<QByteArray> readLineBytes(QIODevice& device, QString* error, qint6
     const qint64 want = std::min(chunkBytes, maxLineBytes + 1 - line.size());
     const qint64 got = device.read(chunk.data(), want);
     if (got < 0) {
-      setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(device.errorString()));
+      setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(systemerror::polish(device.errorString())));
       return std::nullopt;
     }
     if (total != nullptr) *total += got;
@@ -126,27 +159,57 @@ std::optional<ResultFileStart> readResultFileStart(const QString& path, QString*
     return std::nullopt;
   }
   Sha256 hash;
+  hash.keepFirst(kKeptStartBytes);
   // A result file is a few hundred bytes: one read of its size and one byte
   // more takes it whole.
   const qint64 chunkBytes = std::clamp<qint64>(stamp->size + 1, 1, kChunkBytes);
   qint64 read = 0;
   const std::optional<QByteArray> lineBytes = readLineBytes(file, error, kMaxFirstLineBytes, &hash, &read, chunkBytes);
   if (!lineBytes) return std::nullopt;
-  // The rest of a file of result size goes into the hash too, so that the
-  // hash stands for the whole content.
+  // Earlier versions hashed a large file only up to 1 MiB past the chunks
+  // that held its first line; their journal rows keep that digest.
+  if (chunkBytes == kChunkBytes) hash.setMark(read + kMaxFirstLineBytes);
+  // The rest goes into the hash too, to the end, so that the hash and the
+  // size stand for exactly the bytes read, whatever the file's size.
+  // Mostly nothing is left: a small buffer sees the end, a large one takes
+  // what a file written to meanwhile has gained.
   QByteArray chunk(chunkBytes, Qt::Uninitialized);
-  for (qint64 total = 0; read < stamp->size && total < kMaxFirstLineBytes;) {
-    const qint64 got = file.read(chunk.data(), chunkBytes);
+  for (qint64 got = 0; (got = file.read(chunk.data(), chunk.size())) != 0; read += got) {
     if (got < 0) {
-      setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(file.errorString()));
+      setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(systemerror::polish(file.errorString())));
       return std::nullopt;
     }
-    if (got == 0) break;
     hash.addData(QByteArrayView(chunk.constData(), got));
-    total += got;
-    read += got;
+    if (chunk.size() < kChunkBytes) chunk.resize(kChunkBytes);
   }
-  return ResultFileStart{windows1250::decode(*lineBytes), dateTextOf(stamp->modifiedMs), *stamp, hash.hexResult()};
+  return ResultFileStart{windows1250::decode(*lineBytes),
+                         dateTextOf(stamp->modifiedMs),
+                         *stamp,
+                         hash.hexResult(),
+                         read,
+                         hash.markedHexResult(),
+                         hash.kept()};
+}
+
+QString sha256OfStart(const QByteArray& kept, const QString& path, qint64 bytes) {
+  if (bytes < 0 || bytes > kept.size()) return sha256OfStart(path, bytes);
+  Sha256 hash;
+  hash.addData(QByteArrayView(kept).first(bytes));
+  return hash.hexResult();
+}
+
+QString sha256OfStart(const QString& path, qint64 bytes) {
+  QFile file;
+  if (bytes < 0 || !openResultFile(file, path, nullptr)) return {};
+  Sha256 hash;
+  QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+  for (qint64 left = bytes; left > 0;) {
+    const qint64 got = file.read(chunk.data(), std::min(left, kChunkBytes));
+    if (got <= 0) return {};
+    hash.addData(QByteArrayView(chunk.constData(), got));
+    left -= got;
+  }
+  return hash.hexResult();
 }
 
 QString fileDateText(const QString& path) {

@@ -9,6 +9,10 @@
 #include "school/Examinations.h"
 
 class DbConnection;
+
+namespace school {
+class PageStore;
+}
 class TAudimoRaport;
 class TVisimoRaport;
 class TFonimoRaport;
@@ -62,5 +66,21 @@ struct Batch {
 // as the pages are filled. Throws DbError when the database fails.
 Batch buildBatch(DbConnection& db, const Choice& choice, const BatchOptions& options,
                  const std::function<void(int, int)>& progress = {});
+
+struct BatchHooks {
+  std::function<void(int filled, int total)> progress;     // after each page filled
+  std::function<bool()> stopRequested;                     // asked before each result read and each page filled
+  std::function<void(const reports::ReportPage&)> filled;  // each page filled, in the pages' order
+};
+
+// The pages of buildBatch kept as the examinations they are filled from: the
+// chosen results are read into the opened `store`, each filled once to find
+// those that cannot be (they go to *failures, in the same order), and the
+// store's pages are set to the others. Nothing but the store's places is held
+// per page. Answers false, with no pages set, when stopRequested answered
+// true. Throws DbError when the database fails, std::runtime_error when the
+// store cannot be written.
+bool collectBatch(DbConnection& db, const Choice& choice, const BatchOptions& options, PageStore& store,
+                  QList<BatchFailure>* failures, const BatchHooks& hooks = {});
 
 }  // namespace school

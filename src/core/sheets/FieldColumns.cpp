@@ -50,7 +50,10 @@ CellKind kindOf(const TableDef& table, const QString& field) {
 }  // namespace
 
 SheetColumn fieldColumn(const TableDef& table, const QString& field) {
-  return {titles().value(field, field), kindOf(table, field)};
+  // A row is told by its key (a person's Id, a result's Id and Nr) and a person also by name.
+  const bool names = table.keyFields.contains(field) || field == QLatin1String("Nazwisko") ||
+                     field == QLatin1String("Imie") || field == QLatin1String("Plik");
+  return {titles().value(field, field), kindOf(table, field), names};
 }
 
 QList<SheetColumn> fieldColumns(const TableDef& table) {

@@ -10,6 +10,7 @@ namespace sheets {
 // it, and its kind by what it holds. Identifiers, PESEL, codes and answers
 // are text, so a leading zero or a sign stays; counters and scores are
 // numbers; examination days are dates and the journal's times date-times.
+// The key fields, names and the journal's file name tell a row in a message.
 SheetColumn fieldColumn(const TableDef& table, const QString& field);
 
 // Every field of the table in order.

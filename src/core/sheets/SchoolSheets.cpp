@@ -7,9 +7,13 @@ namespace sheets {
 bool addReferralsSheet(Workbook& book, const QList<school::Referral>& referrals) {
   const auto text = [](const char16_t* title) { return SheetColumn{QString::fromUtf16(title), CellKind::Text}; };
   const auto number = [](const char16_t* title) { return SheetColumn{QString::fromUtf16(title), CellKind::Integer}; };
-  Sheet* sheet = book.addSheet(QStringLiteral("Skierowania"), {text(u"Identyfikator"),
-                                                               text(u"Imię"),
-                                                               text(u"Nazwisko"),
+  // The child's identifier and names tell a row in a message.
+  const auto naming = [](const char16_t* title) {
+    return SheetColumn{QString::fromUtf16(title), CellKind::Text, true};
+  };
+  Sheet* sheet = book.addSheet(QStringLiteral("Skierowania"), {naming(u"Identyfikator"),
+                                                               naming(u"Imię"),
+                                                               naming(u"Nazwisko"),
                                                                text(u"PESEL"),
                                                                text(u"Szkoła"),
                                                                number(u"Numer szkoły"),
@@ -27,7 +31,7 @@ bool addReferralsSheet(Workbook& book, const QList<school::Referral>& referrals)
 
 bool addStatisticsSheets(Workbook& book, const school::Statistics& stats) {
   const QStringList header = school::statisticsHeader(stats.by);
-  QList<SheetColumn> columns{{header.value(0), CellKind::Text}, {header.value(1), CellKind::Integer}};
+  QList<SheetColumn> columns{{header.value(0), CellKind::Text, true}, {header.value(1), CellKind::Integer}};
   for (int s = 0; s < 3; ++s)
     for (int i = 0; i < 5; ++i)
       columns << SheetColumn{header.value(2 + s * 5 + i), i == 3 ? CellKind::Percent : CellKind::Integer};

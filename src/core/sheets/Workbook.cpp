@@ -20,6 +20,8 @@ static_assert(Workbook::kRowsPerSheet == LXW_ROW_MAX - 1, "a worksheet's rows be
 // nor wider than a screen shows at once.
 constexpr double kMinWidth = 6.0;
 constexpr double kMaxWidth = 80.0;
+// The most characters a cell holds; the library refuses a longer text.
+constexpr int kMaxCellCharacters = 32767;
 
 std::optional<double> numberOf(const QVariant& value) {
   switch (value.typeId()) {
@@ -90,6 +92,13 @@ double shownWidth(CellKind kind, const QVariant& value, bool typed) {
   return static_cast<double>(value.toString().size());
 }
 
+// A value as a message quotes it: a long one shortened.
+QString quoted(const QVariant& value) {
+  constexpr qsizetype kShown = 30;
+  const QString text = value.toString();
+  return text.size() <= kShown ? text : text.left(kShown - 1) + QChar(0x2026);
+}
+
 }  // namespace
 
 // ---- Sheet ----
@@ -100,9 +109,12 @@ Sheet::Sheet(Workbook& book, QString name, QList<SheetColumn> columns)
   for (const SheetColumn& c : columns_) widths_ << std::max(kMinWidth, c.title.size() * 1.15 + 3);
 }
 
+QString Sheet::partName(std::size_t part) const {
+  return part == 0 ? name_ : QStringLiteral("%1 (%2)").arg(name_.left(24)).arg(part + 1);
+}
+
 bool Sheet::startPart() {
-  const QString name = parts_.empty() ? name_ : QStringLiteral("%1 (%2)").arg(name_.left(24)).arg(parts_.size() + 1);
-  lxw_worksheet* sheet = book_.addWorksheet(name);
+  lxw_worksheet* sheet = book_.addWorksheet(partName(parts_.size()));
   if (sheet == nullptr) return false;
   for (int c = 0; c < columns_.size(); ++c) {
     const lxw_error e = worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c),
@@ -120,14 +132,17 @@ bool Sheet::startPart() {
 
 void Sheet::addRow(const QVariantList& values) {
   if (!book_.error_.isEmpty()) return;
+  // Writing a cell writes the row before it.
+  const PointNumbers::Use numbers(book_.numbers_);
   if ((parts_.empty() || partRows_ == book_.rowsPerSheet_) && !startPart()) return;
   ++partRows_;
   ++rows_;
   const int n = static_cast<int>(std::min<qsizetype>(values.size(), columns_.size()));
-  for (int c = 0; c < n && book_.error_.isEmpty(); ++c) writeCell(partRows_, c, values[c]);
+  for (int c = 0; c < n && book_.error_.isEmpty(); ++c) writeCell(partRows_, c, values);
 }
 
-void Sheet::writeCell(int row, int column, const QVariant& value) {
+void Sheet::writeCell(int row, int column, const QVariantList& values) {
+  const QVariant& value = values[column];
   if (value.isNull()) return;
   const CellKind kind = columns_[column].kind;
   lxw_worksheet* sheet = parts_.back();
@@ -165,6 +180,10 @@ void Sheet::writeCell(int row, int column, const QVariant& value) {
     if (text.isEmpty()) return;
     e = worksheet_write_string(sheet, r, c, fileText(text).constData(), book_.text_);
   }
+  if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+    book_.error_ = tooLongCell(row, column, values);
+    return;
+  }
   if (e != LXW_NO_ERROR) {
     book_.fail(QStringLiteral("komórka w wierszu %1 arkusza „%2”").arg(row + 1).arg(name_), e);
     return;
@@ -172,8 +191,25 @@ void Sheet::writeCell(int row, int column, const QVariant& value) {
   widths_[column] = std::max(widths_[column], shownWidth(kind, value, typed) + 1);
 }
 
+// Names the row by its naming columns, so that the one value can be mended or
+// the table taken another way: a CSV field has no such limit.
+QString Sheet::tooLongCell(int row, int column, const QVariantList& values) const {
+  QStringList naming;
+  for (int c = 0; c < columns_.size() && c < values.size(); ++c)
+    if (columns_[c].namesRow && !values[c].toString().isEmpty())
+      naming << QStringLiteral("%1: %2").arg(columns_[c].title, quoted(values[c]));
+  const QString where = naming.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(naming.join(QLatin1String(", ")));
+  const QLocale polish(QLocale::Polish, QLocale::Poland);
+  return QStringLiteral(
+             "Nie można zapisać arkusza XLSX: w arkuszu „%1”, w wierszu %2%3 pole „%4” ma %5 znaków, a komórka "
+             "arkusza mieści najwyżej %6. Całą tabelę można zapisać jako CSV, do pliku o nazwie zakończonej na .csv.")
+      .arg(partName(parts_.size() - 1), QString::number(row + 1), where, columns_[column].title,
+           polish.toString(values[column].toString().size()), polish.toString(kMaxCellCharacters));
+}
+
 void Sheet::addColumnChart(const QString& title, const QList<quint32>& colours) {
   if (!book_.error_.isEmpty() || parts_.empty() || partRows_ == 0 || columns_.size() < 2) return;
+  const PointNumbers::Use numbers(book_.numbers_);
   lxw_chart* chart = workbook_add_chart(book_.book_, LXW_CHART_COLUMN);
   if (chart == nullptr) {
     book_.error_ = QStringLiteral("Nie można dodać wykresu do arkusza „%1”.").arg(name_);
@@ -223,6 +259,9 @@ void Sheet::finish() {
 // ---- Workbook ----
 
 Workbook::Workbook(Rows rows, int rowsPerSheet) : rowsPerSheet_(std::clamp(rowsPerSheet, 1, kRowsPerSheet)) {
+  const PointNumbers::Use numbers(numbers_);
+  error_ = pointNumbersRefusal();
+  if (!error_.isEmpty()) return;
   if (!dir_.isValid()) {
     error_ = QStringLiteral("Nie można utworzyć folderu tymczasowego arkusza: %1").arg(dir_.errorString());
     return;
@@ -253,11 +292,13 @@ Workbook::Workbook(Rows rows, int rowsPerSheet) : rowsPerSheet_(std::clamp(rowsP
 
 Workbook::~Workbook() {
   // Closing frees the library's memory; the file goes with the temporary folder.
+  const PointNumbers::Use numbers(numbers_);
   if (book_ != nullptr) workbook_close(book_);
 }
 
 Sheet* Workbook::addSheet(const QString& name, const QList<SheetColumn>& columns) {
   if (!error_.isEmpty() || columns.isEmpty()) return nullptr;
+  const PointNumbers::Use numbers(numbers_);
   sheets_.push_back(std::unique_ptr<Sheet>(new Sheet(*this, name, columns)));
   Sheet* sheet = sheets_.back().get();
   // The title row is there even when no row follows.
@@ -284,6 +325,9 @@ void Workbook::fail(const QString& what, int lxwError) {
 
 bool Workbook::close() {
   if (book_ == nullptr) return false;
+  // Most numbers are written here: column widths, held rows, a chart's figures.
+  const PointNumbers::Use numbers(numbers_);
+  if (error_.isEmpty()) error_ = pointNumbersRefusal();
   if (error_.isEmpty())
     for (const auto& sheet : sheets_) sheet->finish();
   const lxw_error e = workbook_close(book_);

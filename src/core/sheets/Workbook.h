@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reports/OutputTarget.h"
+#include "sheets/PointNumbers.h"
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -33,6 +34,7 @@ enum class CellKind {
 struct SheetColumn {
   QString title;
   CellKind kind = CellKind::Text;
+  bool namesRow = false;  // its value tells the row in a message: an identifier, a surname
 };
 
 class Workbook;
@@ -62,8 +64,10 @@ class Sheet {
  private:
   friend class Workbook;
   Sheet(Workbook& book, QString name, QList<SheetColumn> columns);
+  QString partName(std::size_t part) const;  // the worksheet's name: "Osoby", "Osoby (2)", ...
   bool startPart();
-  void writeCell(int row, int column, const QVariant& value);
+  void writeCell(int row, int column, const QVariantList& values);
+  QString tooLongCell(int row, int column, const QVariantList& values) const;
   void finish();
 
   Workbook& book_;
@@ -78,7 +82,8 @@ class Sheet {
 // A workbook written with libxlsxwriter, by default in constant-memory mode:
 // each row goes to a temporary file as soon as the next one begins, so a
 // million persons take no more memory than ten. It is made in a temporary folder and
-// put at its place only when whole.
+// put at its place only when whole. Its numbers have a decimal point whatever
+// the regional settings, on whichever thread it is written.
 class Workbook {
  public:
   // The most data rows a worksheet holds below its title row.
@@ -114,6 +119,7 @@ class Workbook {
   void fail(const QString& what, int lxwError);
   bool close();
 
+  PointNumbers numbers_;  // every call into the library that may write a number uses it
   int rowsPerSheet_;
   QTemporaryDir dir_;
   QByteArray path_;

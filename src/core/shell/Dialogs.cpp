@@ -6,7 +6,7 @@ namespace {
 
 class SilentDialogs final : public Dialogs {
  public:
-  BoxAnswer showBox(BoxKind kind, const QString&, const QString&) override {
+  BoxAnswer showBox(BoxKind kind, const QString&, const QString&, BoxAnswer) override {
     return kind == BoxKind::Question ? BoxAnswer::No : BoxAnswer::Ok;
   }
   QString openFile(const QString&, const QString&, const QString&) override { return {}; }
@@ -32,7 +32,9 @@ QString captionFor(BoxKind kind) {
   return {};
 }
 
-BoxAnswer show(BoxKind kind, const QString& text) { return current->showBox(kind, captionFor(kind), text); }
+BoxAnswer show(BoxKind kind, const QString& text, BoxAnswer defaultAnswer = BoxAnswer::Ok) {
+  return current->showBox(kind, captionFor(kind), text, defaultAnswer);
+}
 
 }  // namespace
 
@@ -49,7 +51,15 @@ void showErrorNoIcon(const QString& text) { show(BoxKind::ErrorNoIcon, text); }
 void showWarning(const QString& text) { show(BoxKind::Warning, text); }
 void showInformation(const QString& text) { show(BoxKind::Information, text); }
 void showSummary(const QString& text) { show(BoxKind::Summary, text); }
-bool askQuestion(const QString& text) { return show(BoxKind::Question, text) == BoxAnswer::Yes; }
-BoxAnswer showBoxOfKind(BoxKind kind, const QString& text) { return show(kind, text); }
+bool askQuestion(const QString& text, BoxAnswer defaultAnswer) {
+  return show(BoxKind::Question, text, defaultAnswer == BoxAnswer::No ? BoxAnswer::No : BoxAnswer::Yes) ==
+         BoxAnswer::Yes;
+}
+bool askDeleteQuestion(const QString& text) { return askQuestion(text, BoxAnswer::No); }
+BoxAnswer showBoxOfKind(BoxKind kind, const QString& text) {
+  return show(kind, text, kind == BoxKind::Question ? BoxAnswer::Yes : BoxAnswer::Ok);
+}
 
-void showStandardError(const QString& text) { current->showBox(BoxKind::Error, QStringLiteral("Orbanta"), text); }
+void showStandardError(const QString& text) {
+  current->showBox(BoxKind::Error, QStringLiteral("Orbanta"), text, BoxAnswer::Ok);
+}

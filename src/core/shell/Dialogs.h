@@ -21,8 +21,10 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
 
-  // Shows one modal box and answers the button pressed.
-  virtual BoxAnswer showBox(BoxKind kind, const QString& caption, const QString& text) = 0;
+  // Shows one modal box and answers the button pressed. `defaultAnswer` is
+  // the button Enter presses: Ok for a box that is no question, Yes or No
+  // for a question (No for one that deletes, so that a stray Enter keeps).
+  virtual BoxAnswer showBox(BoxKind kind, const QString& caption, const QString& text, BoxAnswer defaultAnswer) = 0;
 
   // Asks for an existing file; answers the empty text when cancelled.
   virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
@@ -46,8 +48,10 @@ void showErrorNoIcon(const QString& text);
 void showWarning(const QString& text);
 void showInformation(const QString& text);
 void showSummary(const QString& text);
-// True only when the operator answered Yes.
-bool askQuestion(const QString& text);
+// True only when the operator answered Yes; Enter gives `defaultAnswer`.
+bool askQuestion(const QString& text, BoxAnswer defaultAnswer = BoxAnswer::Yes);
+// A question whose Yes deletes (persons, results, files): No is its default.
+bool askDeleteQuestion(const QString& text);
 // A box of any kind, with the caption from the message catalogue.
 BoxAnswer showBoxOfKind(BoxKind kind, const QString& text);
 

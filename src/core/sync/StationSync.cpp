@@ -206,6 +206,19 @@ std::vector<ResultOutcome> storeGroup(TDM& server, const std::vector<OutgoingRes
   return outcomes;
 }
 
+// The station's failures as the operator is told them.
+QString notRecorded(const QString& reason) {
+  return QStringLiteral(
+             "Stanowisko nie mogło zapisać, które wyniki przyjął serwer (%1). Te wyniki są już na serwerze; "
+             "następna synchronizacja zapisze je na stanowisku, nie wysyłając ich drugi raz.")
+      .arg(reason);
+}
+
+QString notRead(const QString& reason) {
+  return QStringLiteral("Nie można odczytać wyników stanowiska (%1). Pozostałe wyniki wyśle następna synchronizacja.")
+      .arg(reason);
+}
+
 QString nameOf(const StationResult& r) {
   return QStringLiteral("%1 %2/%3").arg(QLatin1String(screening::describe(r.system).key), r.id).arg(r.nr);
 }
@@ -340,16 +353,33 @@ SyncCounts sendStationResults(TDM& station, TDM& server, const SyncHooks& hooks,
   };
   std::future<StationGroup> next;
   std::future<void> recorded;  // the last group's record at the station
+  // A station that cannot record ends the sync, a group later than it
+  // failed: what the server took meanwhile is recorded by the next sync.
+  const auto lastRecorded = [&] {
+    if (!recorded.valid()) return true;
+    try {
+      recorded.get();
+      return true;
+    } catch (const DbError& e) {
+      counts.stationFailure = notRecorded(e.message());
+      return false;
+    }
+  };
   if (total > 0) next = readAhead(0);
   for (int start = 0; start < total; start += groupSize) {
     if (hooks.stopRequested && hooks.stopRequested()) break;
     const int end = groupEnd(start);
-    StationGroup current = next.get();
+    StationGroup current;
+    try {
+      current = next.get();
+    } catch (const DbError& e) {
+      counts.stationFailure = notRead(e.message());
+      break;
+    }
     if (end < total) next = readAhead(end);
     const std::vector<ResultOutcome> outcomes =
         current.group.empty() ? std::vector<ResultOutcome>{} : storeGroup(server, current.group);
     std::vector<SentResult> sent;
-    int stored = 0, found = 0;
     QStringList refused = current.refused;
     for (size_t k = 0; k < current.group.size(); ++k) {
       const ResultOutcome& o = outcomes[k];
@@ -357,18 +387,14 @@ SyncCounts sendStationResults(TDM& station, TDM& server, const SyncHooks& hooks,
         refused << nameOf(current.group[k].station) + QStringLiteral(": ") + o.reason;
         continue;
       }
-      (o.kind == ResultOutcome::Kind::AlreadyThere ? found : stored) += 1;
+      (o.kind == ResultOutcome::Kind::AlreadyThere ? counts.alreadyThere : counts.sent) += 1;
       sent.push_back({current.group[k].station, o.serverId, o.serverNr});
     }
-    // A station that cannot record ends the sync here, a group later than
-    // it failed: what the server took meanwhile is recorded by the next sync.
-    if (recorded.valid()) recorded.get();
-    recorded = work.add([&from, sent = std::move(sent)] { recordSent(from, sent); });
-    counts.sent += stored;
-    counts.alreadyThere += found;
     counts.refused << refused;
+    if (!lastRecorded()) break;
+    recorded = work.add([&from, sent = std::move(sent)] { recordSent(from, sent); });
     if (hooks.progress) hooks.progress(end, total);
   }
-  if (recorded.valid()) recorded.get();
+  lastRecorded();
   return counts;
 }

@@ -23,6 +23,10 @@ struct SyncCounts {
   // Results the server refused, each "<system> <Id>/<Nr>: <reason>"; they
   // stay waiting.
   QStringList refused;
+  // Why the sync ended early at the station (its file locked past the wait,
+  // unreadable, full), told whole for the operator; empty when it did not.
+  // What the counts above name is on the server all the same.
+  QString stationFailure;
 };
 
 struct SyncHooks {
@@ -34,6 +38,10 @@ struct SyncHooks {
 int resultsWaitingToSend(TDM& station);
 
 // Sends every waiting result of `station` to `server` in groups of
-// `groupSize`. Throws DbError when a database fails; what was committed on
-// the server before is recorded at the station by the next sync.
+// `groupSize`. The station waits for another program's commit as long as
+// its connection's busy timeout (TDM::kWriterWaitMs for a sync). A station
+// that cannot be read or written ends the sync with the reason in
+// SyncCounts::stationFailure; results the server took but the station could
+// not record are recorded by the next sync. Throws DbError when the server
+// fails; what it committed before is recorded at the station by the next sync.
 SyncCounts sendStationResults(TDM& station, TDM& server, const SyncHooks& hooks = {}, int groupSize = 500);

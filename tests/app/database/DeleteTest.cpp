@@ -1,5 +1,8 @@
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 #include "DataBaseFixture.h"
 #include "PanelButton.h"
@@ -165,6 +168,80 @@ TEST_F(DataBaseDelete, CtrlDeleteOnAResultGridAsksAndDeletesTheSelectedResults) 
   pressCtrlDelete(w->VisimoGrid);
   EXPECT_EQ(countRows("visimo", "CC90030311111"), 0);
   EXPECT_EQ(dm->connection().selectValue(QStringLiteral("SELECT W FROM person WHERE Id = 'CC90030311111'")).toInt(), 3);
+}
+
+// A stray Enter never deletes: every question that deletes has "Nie" as its default.
+TEST_F(DataBaseDelete, EveryDeleteQuestionDefaultsToNo) {
+  const std::pair<const char*, std::function<void()>> actions[] = {
+      {"persons", [this] { w->DeletePersonBtnClick(); }},          {"hearing", [this] { w->DeleteAudimoBtnClick(); }},
+      {"vision", [this] { w->DeleteVisimoBtnClick(); }},           {"speech", [this] { w->DeleteFonimoBtnClick(); }},
+      {"Ctrl+Delete", [this] { pressCtrlDelete(w->AudimoGrid); }},
+  };
+  clickRow(w->PersonGrid, 0);
+  for (const auto& [name, action] : actions) {
+    SCOPED_TRACE(name);
+    dialogs.clear();
+    dialogs.answerNext(false);
+    action();
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Question);
+    EXPECT_EQ(dialogs.boxes()[0].defaultAnswer, BoxAnswer::No);
+  }
+  EXPECT_EQ(countRows("person"), 4);
+  EXPECT_EQ(countRows("audimo"), 3);
+}
+
+// What was selected for a delete is forgotten when the window closes: the
+// next showing deletes nothing the operator has not chosen in it.
+TEST_F(DataBaseDelete, ASelectionDoesNotOutliveClosingTheWindow) {
+  clickRow(w->PersonGrid, 0);
+  clickRow(w->AudimoGrid, 1);
+  ASSERT_FALSE(w->PersonGrid->selectedBookmarks().isEmpty());
+  ASSERT_FALSE(w->AudimoGrid->selectedBookmarks().isEmpty());
+  QTest::mouseClick(w->CloseBtn, Qt::LeftButton);
+  ASSERT_FALSE(w->isVisible());
+  w->show();
+  EXPECT_TRUE(w->PersonGrid->selectedBookmarks().isEmpty());
+  EXPECT_TRUE(w->AudimoGrid->selectedBookmarks().isEmpty());
+  dialogs.answerNext(true);
+  dialogs.answerNext(true);
+  w->DeletePersonBtnClick();
+  w->DeleteAudimoBtnClick();
+  EXPECT_EQ(countRows("person"), 4);
+  EXPECT_EQ(countRows("audimo"), 3);
+  // The search and the current person stay as they were.
+  EXPECT_EQ(w->PersonGrid->currentIndex().row(), 0);
+}
+
+// The second press of a double click whose first press opened the window
+// (the main window's button lies under this one) presses no button here.
+TEST_F(DataBaseDelete, TheSecondPressOfADoubleClickPressesNoDeleteButton) {
+  const std::pair<const char*, QWidget*> buttons[] = {
+      {"persons", w->DeletePersonBtn},
+      {"hearing", w->DeleteAudimoBtn},
+      {"vision", w->DeleteVisimoBtn},
+  };
+  clickRow(w->PersonGrid, 0);
+  w->AudimoGrid->selectAll();
+  w->VisimoGrid->selectAll();
+  for (const auto& [name, button] : buttons) {
+    SCOPED_TRACE(name);
+    const QPointF centre = QRectF(button->rect()).center();
+    QMouseEvent second(QEvent::MouseButtonDblClick, centre, button->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &second);
+    QCoreApplication::sendEvent(button, &release);
+  }
+  EXPECT_TRUE(dialogs.boxes().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(countRows("person"), 4);
+  EXPECT_EQ(countRows("audimo"), 3);
+  EXPECT_EQ(countRows("visimo"), 2);
+  // A click of its own still asks.
+  dialogs.answerNext(false);
+  QTest::mouseClick(w->DeletePersonBtn, Qt::LeftButton);
+  EXPECT_EQ(dialogs.texts(), QStringList{kQuestion});
 }
 
 }  // namespace

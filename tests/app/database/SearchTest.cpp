@@ -100,7 +100,8 @@ TEST_F(DataBaseSearch, TheResultGridsFollowTheCurrentPerson) {
   EXPECT_EQ(column(w->VisimoGrid, 1), QStringList{QStringLiteral("2005-04-13")});
 }
 
-TEST_F(DataBaseSearch, EditsSelectionsAndFilterAreKeptBetweenShowings) {
+// The search and the current rows stay; the selections, chosen for a delete, do not.
+TEST_F(DataBaseSearch, EditsCurrentRowsAndFilterAreKeptBetweenShowings) {
   search(QString(), QStringLiteral("ł"), QString());
   clickRow(w->PersonGrid, 1);
   clickRow(w->AudimoGrid, 0);
@@ -113,8 +114,10 @@ TEST_F(DataBaseSearch, EditsSelectionsAndFilterAreKeptBetweenShowings) {
   EXPECT_EQ(w->ImieEdit->text(), QStringLiteral("ł"));
   EXPECT_TRUE(dm->PersonTable.filtered());
   EXPECT_EQ(column(w->PersonGrid), (QStringList{A, B}));
-  EXPECT_EQ(w->PersonGrid->selectedRowNumbers(), QList<int>{1});
-  EXPECT_EQ(w->AudimoGrid->selectedRowNumbers(), QList<int>{0});
+  EXPECT_EQ(w->PersonGrid->currentIndex().row(), 1);
+  EXPECT_EQ(w->AudimoGrid->currentIndex().row(), 0);
+  EXPECT_TRUE(w->PersonGrid->selectedRowNumbers().isEmpty());
+  EXPECT_TRUE(w->AudimoGrid->selectedRowNumbers().isEmpty());
   EXPECT_EQ(dm->PersonTable.fieldText(QStringLiteral("Id")), B);
 }
 

@@ -201,4 +201,55 @@ TEST_F(ShowAction, WithoutAPresenterTheActionEndsAfterLoading) {
   EXPECT_TRUE(slotsEmpty());
 }
 
+// Another program deletes what the window shows; pressing the show button
+// says the rows cannot be read and the grids drop them.
+TEST_F(ShowAction, RowsDeletedElsewhereAreSaidAndLeaveTheGrids) {
+  const QString A = QStringLiteral("AA85010112345"), B = QStringLiteral("BB85020254321"),
+                C = QStringLiteral("CC90030311111"), D = QStringLiteral("DD91040422222");
+  const struct {
+    const char* name;
+    QStringList deletes;
+    const char* gone;                             // the table whose current row the loader misses
+    QStringList hearingBefore, persons, hearing;  // what the grids list before and after
+  } cases[] = {
+      {"the result alone",
+       {QStringLiteral("DELETE FROM audimo WHERE Id = 'AA85010112345' AND Nr = 1")},
+       "audimo",
+       {A, A},
+       {A, B, C, D},
+       {A}},
+      {"the person with every result",
+       {QStringLiteral("DELETE FROM audimo WHERE Id = 'AA85010112345'"),
+        QStringLiteral("DELETE FROM visimo WHERE Id = 'AA85010112345'"),
+        QStringLiteral("DELETE FROM fonimo WHERE Id = 'AA85010112345'"),
+        QStringLiteral("DELETE FROM person WHERE Id = 'AA85010112345'")},
+       "person",
+       {A},
+       {B, C, D},
+       {B}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.clear();
+    clickRow(w->PersonGrid, 0);
+    clickRow(w->AudimoGrid, 0);
+    {
+      TDM other(dm->databasePath());
+      for (const QString& sql : c.deletes) other.connection().execute(sql);
+    }
+    ASSERT_EQ(column(w->AudimoGrid), c.hearingBefore);  // the window has not looked since
+    QTest::mouseClick(w->AudimoShowBtn, Qt::LeftButton);
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::ErrorNoIcon);
+    const QStringList parts = dialogs.boxes()[0].text.split(QStringLiteral("\n\n"));
+    ASSERT_EQ(parts.size(), 2) << dialogs.boxes()[0].text.toStdString();
+    EXPECT_EQ(parts[0], QStringLiteral("Błąd pobrania danych z bazy!"));
+    EXPECT_TRUE(parts[1].contains(QLatin1String(c.gone))) << parts[1].toStdString();
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_TRUE(slotsEmpty());
+    EXPECT_EQ(column(w->PersonGrid), c.persons);
+    EXPECT_EQ(column(w->AudimoGrid), c.hearing);
+  }
+}
+
 }  // namespace

@@ -86,6 +86,9 @@ TEST_F(Exit, ArchivedFilesAreOfferedAndNoKeepsThem) {
   dialogs->answerNext(false);
   EXPECT_TRUE(FMain->close());
   EXPECT_EQ(dialogs->texts(), (QStringList{kConfirmExit, kArchiveOffer}));
+  // The question that deletes files keeps them on a stray Enter; the exit question ends on one.
+  EXPECT_EQ(dialogs->boxes()[0].defaultAnswer, BoxAnswer::Yes);
+  EXPECT_EQ(dialogs->boxes()[1].defaultAnswer, BoxAnswer::No);
   EXPECT_EQ(countTxt(archiveDir), 2);
 }
 

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "AppFixture.h"
@@ -14,6 +15,8 @@
 #include "db/Storing.h"
 #include "db/TDM.h"
 #include "results/Windows1250.h"
+#include "support/Platform.h"
+#include "support/RawNames.h"
 #include "support/Undeletable.h"
 
 namespace {
@@ -311,4 +314,32 @@ TEST_F(ImportActions, AnErrorDuringTheArchiveCleanUpGivesTheButtonsBack) {
   EXPECT_TRUE(FMain->LoadBtn->isEnabled());
   EXPECT_TRUE(FMain->InsertDataBtn->isEnabled());
   EXPECT_FALSE(FMain->DeleteProgress->isVisible());
+}
+
+TEST_F(ImportActions, ResultFilesWhoseNamesAreNotUtf8AreCountedInTheSummaryAndNamed) {
+  SKIP_ON_WINDOWS("Windows names are UTF-16");
+  const QByteArray name("z\xFF\xFEzly.txt");
+  ASSERT_TRUE(writeRawName(resultsDir, name, windows1250::encode(kVisionLine + QStringLiteral("\r\n"))));
+  const auto removeRaw = qScopeGuard([&] { removeRawName(resultsDir, name); });
+  start();
+  // Alone in the folder: no batch, but a word of it.
+  FMain->InsertDataBtnClick();
+  finishBatch();
+  ASSERT_EQ(dialogs->boxes().size(), 1);
+  EXPECT_EQ(dialogs->boxes()[0].kind, BoxKind::Warning);
+  const QString named = QDir::toNativeSeparators(resultsDir + QStringLiteral("/z\\xFF\\xFEzly.txt"));
+  EXPECT_TRUE(dialogs->texts()[0].contains(named)) << dialogs->texts()[0].toStdString();
+
+  dialogs->clear();
+  putFile(resultsDir, QStringLiteral("1.txt"), windows1250::encode(kVisionLine + QStringLiteral("\r\n")));
+  FMain->InsertDataBtnClick();
+  finishBatch();
+  ASSERT_EQ(dialogs->boxes().size(), 2);
+  EXPECT_EQ(dialogs->texts()[0],
+            QStringLiteral("Liczba poprawnie wprowadzonych danych: 1,  liczba nieprawidłowych plików: 0\n"
+                           "Liczba plików pominiętych, bo ich nazw nie da się odczytać: 1"));
+  EXPECT_EQ(dialogs->boxes()[1].kind, BoxKind::Warning);
+  EXPECT_TRUE(dialogs->texts()[1].contains(named)) << dialogs->texts()[1].toStdString();
+  EXPECT_TRUE(rawNameExists(resultsDir, name));
+  EXPECT_EQ(persons(), 1);
 }

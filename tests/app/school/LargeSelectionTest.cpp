@@ -14,7 +14,9 @@
 #include "core/school/LargeFixture.h"
 #include "db/TDM.h"
 #include "school/BatchReports.h"
+#include "school/PageStore.h"
 #include "school/Referrals.h"
+#include "school/StoredPages.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -31,7 +33,10 @@ TEST(LargeSelection, EveryButtonOfTheSchoolWindowAnswers) {
 
   TFSchool w(dm);
   QList<reports::ReportPage> previewed;
-  w.setPreviewer([&](const QList<reports::ReportPage>& pages, const QString&) { previewed += pages; });
+  w.setPagesPreviewer([&](std::shared_ptr<const school::PageStore> store, const QString&) {
+    school::StoredPages stored(std::move(store));
+    for (int i = 0; i < stored.pageCount(); ++i) previewed << stored.page(i);
+  });
   int children = -1;
   qsizetype referrals = -1;
   w.setOpener([&](QDialog& d) {

@@ -25,7 +25,9 @@
 #include "db/TDM.h"
 #include "reports/PagePainter.h"
 #include "school/BatchReports.h"
+#include "school/PageStore.h"
 #include "school/StatisticsPainter.h"
+#include "school/StoredPages.h"
 #include "support/CliRun.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
@@ -45,6 +47,12 @@ class SchoolWindow : public ::testing::Test {
     dm = std::make_unique<TDM>(path);
     w = std::make_unique<TFSchool>(*dm);
     w->setPreviewer([this](const QList<reports::ReportPage>& pages, const QString&) { previewed << pages; });
+    w->setPagesPreviewer([this](std::shared_ptr<const school::PageStore> store, const QString&) {
+      school::StoredPages stored(std::move(store));
+      QList<reports::ReportPage> pages;
+      for (int i = 0; i < stored.pageCount(); ++i) pages << stored.page(i);
+      previewed << pages;
+    });
     w->begin({});
   }
 
@@ -334,5 +342,39 @@ TEST_F(SchoolWindow, StatisticsTableChartAndGrouping) {
   });
   w->StatsBtnClick();
   finishWork(*w);
+  EXPECT_TRUE(opened);
+}
+
+TEST_F(SchoolWindow, ReferralsWithANameLongerThanACellAreRefusedAsASpreadsheetInABoxNamingTheChild) {
+  const QString surname(40000, QChar(0x017B));  // "Ż"
+  dm->connection().execute(QStringLiteral("UPDATE person SET Nazwisko = ? WHERE Id = ?"),
+                           {surname, QStringLiteral("AA01")});
+  bool opened = false;
+  w->setOpener([&](QDialog& d) {
+    auto* r = qobject_cast<TFReferrals*>(&d);
+    ASSERT_NE(r, nullptr);
+    opened = true;
+    const QString xlsx = env.root() + QStringLiteral("/lista.xlsx");
+    dialogs.saveNext(xlsx);
+    r->SaveCsvBtnClick();
+    EXPECT_FALSE(QFileInfo::exists(xlsx));
+    ASSERT_EQ(dialogs.boxes().size(), 1);
+    EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Error);
+    const QString text = dialogs.boxes()[0].text;
+    for (const QString& part :
+         {QStringLiteral("w arkuszu „Skierowania”, w wierszu 2 (Identyfikator: AA01, Imię: Anna, Nazwisko: ") +
+              QString(29, QChar(0x017B)) + QChar(0x2026) + QStringLiteral(") pole „Nazwisko” ma 40\u00a0000 znaków"),
+          QStringLiteral("Całą tabelę można zapisać jako CSV, do pliku o nazwie zakończonej na .csv.")})
+      EXPECT_TRUE(text.contains(part)) << text.toStdString();
+    // As the box says: a CSV holds the whole name.
+    const QString csv = env.root() + QStringLiteral("/lista.csv");
+    dialogs.saveNext(csv);
+    r->SaveCsvBtnClick();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(surname.toUtf8()));
+    EXPECT_EQ(dialogs.boxes().size(), 1);
+  });
+  w->ReferralsBtnClick();
   EXPECT_TRUE(opened);
 }

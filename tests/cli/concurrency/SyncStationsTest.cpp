@@ -253,3 +253,34 @@ TEST(SyncCommand, AWrongCallIsRefusedAndCreatesNoFile) {
 }
 
 }  // namespace
+
+// Whatever is wrong with the station (a server named as one, a file that is
+// missing, not a database or a folder), both uses of sync exit alike.
+TEST(SyncCommand, AWrongStationExitsTwo) {
+  TestEnvironment env;
+  EngineDatabase server(TestEngine::PostgreSQL, env.root());
+  SKIP_WITHOUT_ENGINE(server);
+  TestEnvironment::writeFile(env.root() + QStringLiteral("/tekst.sqlite"), "to nie baza\n");
+  const struct {
+    QString station;
+    const char16_t* reason;
+  } cases[] = {
+      {server.alias(), u"stanowisko to plik bazy danych, a nie adres serwera"},
+      {env.root() + QStringLiteral("/brak.sqlite"), u"nie ma takiego pliku"},
+      {env.root() + QStringLiteral("/tekst.sqlite"), u"nie jest bazą danych"},
+      {env.makeDir(QStringLiteral("folder")), u"jest folder"},
+  };
+  for (const auto& c : cases) {
+    for (const QStringList& use :
+         {QStringList{QStringLiteral("--to"), server.alias()}, QStringList{QStringLiteral("--status")}}) {
+      const QStringList call = QStringList{QStringLiteral("sync"), QStringLiteral("--database"), c.station} + use;
+      SCOPED_TRACE(call.join(QLatin1Char(' ')).toStdString());
+      const CliRun run = runCli(call);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_TRUE(run.err.startsWith(QStringLiteral("orbanta-cli sync: "))) << run.err.toStdString();
+      EXPECT_TRUE(run.err.contains(QString::fromUtf16(c.reason))) << run.err.toStdString();
+      EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+  }
+  EXPECT_EQ(RawDb(server.alias()).tryValue(QStringLiteral("SELECT COUNT(*) FROM audimo")), std::nullopt);
+}

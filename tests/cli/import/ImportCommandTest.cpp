@@ -1,10 +1,13 @@
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 
 #include "core/db/RawDb.h"
 #include "core/import/ResultLines.h"
 #include "support/CliRun.h"
+#include "support/Platform.h"
+#include "support/RawNames.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -194,6 +197,116 @@ TEST_F(ImportCommand, AFolderThatCannotBeReadIsAnError) {
   QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(run.err.contains(QStringLiteral("nie można odczytać folderu"))) << run.err.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// `line` with a NUL character put in before the first occurrence of `before`.
+QString withNul(const QString& line, const QString& before) {
+  QString text = line;
+  text.insert(text.indexOf(before), QChar(u'\0'));
+  return text;
+}
+
+TEST_F(ImportCommand, ALineWithANulIsRefusedAlikeByParseAndImport) {
+  const QString pesel = QStringLiteral("85010112345");
+  const struct {
+    const char* name;
+    QString line;
+  } cases[] = {
+      {"hearing, in a name", withNul(jan(), QStringLiteral("n_Kowalski"))},
+      {"hearing, after the postal code", jan() + QChar(u'\0') + QStringLiteral("_")},
+      {"vision",
+       withNul(lines::vision(QStringLiteral("Jan"), QStringLiteral("Kowalski"), pesel), QStringLiteral("n_"))},
+      {"speech",
+       withNul(lines::speech(QStringLiteral("Jan"), QStringLiteral("Kowalski"), pesel), QStringLiteral("n_"))},
+  };
+  QStringList names;
+  for (const auto& c : cases) names << write(folder, QString::fromLatin1(c.name) + QStringLiteral(".txt"), c.line);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const int at = int(cases[i].line.indexOf(QChar(u'\0'))) + 1;
+    const QString reason = QStringLiteral(
+                               "pierwszy wiersz zawiera znak NUL (bajt 0) na pozycji %1; żaden z programów badań go "
+                               "nie zapisuje")
+                               .arg(at);
+    const CliRun parsed = runCli({QStringLiteral("parse"), names[qsizetype(i)]});
+    EXPECT_EQ(parsed.status, 1);
+    const QString out = QString::fromUtf8(parsed.out);
+    EXPECT_TRUE(out.contains(QStringLiteral("\"valid\":false,\"reason\":\"") + reason + QStringLiteral("\"}")))
+        << out.toStdString();
+  }
+  const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(QString::fromUtf8(run.out), kSummary.arg(0).arg(std::size(cases)));
+  EXPECT_EQ(run.err.count(QStringLiteral("Pierwszy wiersz zawiera znak NUL (bajt 0) na pozycji ")), std::size(cases))
+      << run.err.toStdString();
+  EXPECT_EQ(rows("person"), 0);
+  EXPECT_EQ(rows("journal"), 0);
+  // Set aside with their bytes as they were, to be looked at.
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    QFile kept(folder + QStringLiteral("/odrzucone/") + QString::fromLatin1(cases[i].name) + QStringLiteral(".txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << cases[i].name;
+    EXPECT_EQ(kept.readAll(), lines::cp1250(cases[i].line) + "\r\n");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImportCommand, AResultFileWhoseNameIsNotUtf8IsCountedAndNamedAndStays) {
+  SKIP_ON_WINDOWS("Windows names are UTF-16");
+  const QByteArray name("z\xFF\xFEzly.txt");
+  ASSERT_TRUE(writeRawName(folder, name, lines::cp1250(jan(105)) + "\r\n"));
+  const auto removeRaw = qScopeGuard([&] { removeRawName(folder, name); });
+  write(folder, QStringLiteral("dobry.txt"), jan());
+  const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(QString::fromUtf8(run.out),
+            kSummary.arg(1).arg(0).chopped(1) +
+                QStringLiteral("\nLiczba plików pominiętych, bo ich nazw nie da się odczytać: 1\n"));
+  EXPECT_EQ(run.err,
+            QDir::toNativeSeparators(folder) +
+                QStringLiteral("/z\\xFF\\xFEzly.txt: nazwy tego pliku nie da się odczytać (nie jest zapisana w "
+                               "UTF-8), więc nie można go otworzyć; nie zaimportowano go, pozostaje na "
+                               "miejscu (zmień jego nazwę, aby go zaimportować)\n"));
+  EXPECT_TRUE(rawNameExists(folder, name));
+  EXPECT_EQ(rows("audimo"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// orbanta-cli run by the shell with the file's raw name as its argument,
+// which no QString can carry.
+CliRun runWithRawName(const QString& folder, const QStringList& args) {
+  QProcess p;
+  p.setWorkingDirectory(folder);
+  p.start(QStringLiteral("/bin/sh"),
+          QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" \"$(printf 'z\\377\\376zly.txt')\""),
+                      QStringLiteral(ORBANTA_CLI_PATH)} +
+              args);
+  return finishCli(p);
+}
+
+TEST_F(ImportCommand, AResultFileNamedOnTheCommandLineByANameThatIsNotUtf8IsRefusedSayingWhy) {
+  SKIP_ON_WINDOWS("Windows names are UTF-16");
+  const QByteArray name("z\xFF\xFEzly.txt");
+  ASSERT_TRUE(writeRawName(folder, name, lines::cp1250(jan()) + "\r\n"));
+  const auto removeRaw = qScopeGuard([&] { removeRawName(folder, name); });
+  const QString why =
+      QStringLiteral("nazwy tego pliku nie da się odczytać (nie jest zapisana w UTF-8), więc nie można go otworzyć");
+  const CliRun imported = runWithRawName(folder, {QStringLiteral("import"), QStringLiteral("--database"), db});
+  EXPECT_EQ(imported.status, 2);
+  EXPECT_TRUE(imported.err.contains(why)) << imported.err.toStdString();
+  const CliRun parsed = runWithRawName(folder, {QStringLiteral("parse")});
+  EXPECT_TRUE(QString::fromUtf8(parsed.out).contains(QStringLiteral("\"error\":\"") + why + QStringLiteral("\"}")))
+      << parsed.out.toStdString() << parsed.err.toStdString();
+  EXPECT_TRUE(rawNameExists(folder, name));
 }
 
 }  // namespace

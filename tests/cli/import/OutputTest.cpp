@@ -5,6 +5,12 @@
 #include <QFile>
 #include <QProcess>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
+
 #include "core/db/RawDb.h"
 #include "core/import/ResultLines.h"
 #include "support/CliRun.h"
@@ -87,12 +93,129 @@ TEST_F(Output, CellsASpreadsheetWouldRunAsFormulasBecomeText) {
 
 namespace {
 
+// The reason a file cannot be read or written is Polish, as the message
+// around it, whatever the language of the environment.
+TEST_F(Output, AFileThatCannotBeWrittenOrReadIsToldInPolishInEveryLanguage) {
+  SKIP_ON_WINDOWS("Windows words its reasons in the language it is installed in");
+  ASSERT_EQ(runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder}).status, 0);
+  const QString missing = env.root() + QStringLiteral("/brak");
+  const QList<QStringList> calls{
+      {QStringLiteral("parse"), missing + QStringLiteral(".txt")},
+      {QStringLiteral("history"), QStringLiteral("--database"), db, QStringLiteral("--output"),
+       missing + QStringLiteral("/h.csv")},
+      {QStringLiteral("export"), QStringLiteral("--database"), db, QStringLiteral("--output"),
+       missing + QStringLiteral("/t.xlsx"), QStringLiteral("person")},
+      {QStringLiteral("reports"), QStringLiteral("--database"), db, QStringLiteral("--output"),
+       missing + QStringLiteral("/r.pdf")},
+  };
+  for (const char* language : {"C.UTF-8", "pl_PL.UTF-8"}) {
+    CliOptions options;
+    options.environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(language));
+    options.environment.insert(QStringLiteral("LANG"), QString::fromLatin1(language));
+    for (const QStringList& call : calls) {
+      SCOPED_TRACE(std::string(language) + " " + call.join(QLatin1Char(' ')).toStdString());
+      const CliRun run = runCli(call, options);
+      const QString told = run.err + QString::fromUtf8(run.out);
+      // A file to parse that cannot be read is a wrong call; an output that cannot be written is not.
+      EXPECT_EQ(run.status, call.first() == QLatin1String("parse") ? 2 : 1);
+      EXPECT_TRUE(told.contains(QStringLiteral(": nie ma takiego pliku ani folderu"))) << told.toStdString();
+      EXPECT_FALSE(told.contains(QStringLiteral("No such file"))) << told.toStdString();
+    }
+  }
+}
+
+// "--output -" is standard output, as other tools take it, for every kind of
+// output, and never a file named "-".
+TEST_F(Output, AnOutputNamedDashIsStandardOutput) {
+  ASSERT_EQ(runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder}).status, 0);
+  CliOptions here;
+  here.workingDirectory = env.root();
+  const QStringList onDb{QStringLiteral("--database"), db};
+  const QStringList toDash{QStringLiteral("--output"), QStringLiteral("-")};
+  const QStringList result{QStringLiteral("--system"),      QStringLiteral("hearing"), QStringLiteral("--id"),
+                           QStringLiteral("JK85010112345"), QStringLiteral("--nr"),    QStringLiteral("1")};
+  // CSV: the same bytes as without --output.
+  for (const QStringList& call : {QStringList{QStringLiteral("export")} + onDb + QStringList{QStringLiteral("person")},
+                                  QStringList{QStringLiteral("history")} + onDb,
+                                  QStringList{QStringLiteral("stats"), QStringLiteral("--by=plec")} + onDb}) {
+    SCOPED_TRACE(call.join(QLatin1Char(' ')).toStdString());
+    const CliRun plain = runCli(call, here);
+    const CliRun dash = runCli(call + toDash, here);
+    EXPECT_EQ(dash.status, 0) << dash.err.toStdString();
+    ASSERT_FALSE(plain.out.isEmpty());
+    EXPECT_EQ(dash.out, plain.out);
+  }
+  // A spreadsheet or a PDF: whole on standard output, a pipe here.
+  const struct {
+    QStringList call;
+    QByteArray begins;
+  } documents[] = {
+      {QStringList{QStringLiteral("export"), QStringLiteral("--format=xlsx")} + onDb + toDash,
+       QByteArrayLiteral("PK\x03\x04")},
+      {QStringList{QStringLiteral("referrals"), QStringLiteral("--format=xlsx")} + onDb + toDash,
+       QByteArrayLiteral("PK\x03\x04")},
+      {QStringList{QStringLiteral("reports")} + onDb + toDash, QByteArrayLiteral("%PDF-")},
+      {QStringList{QStringLiteral("report")} + onDb + result + toDash, QByteArrayLiteral("%PDF-")},
+  };
+  for (const auto& d : documents) {
+    SCOPED_TRACE(d.call.join(QLatin1Char(' ')).toStdString());
+    const CliRun run = runCli(d.call, here);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(d.begins)) << run.out.left(16).toStdString();
+    EXPECT_GT(run.out.size(), 1000);
+  }
+  EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/-")));
+}
+
+// A terminal shows no PDF or spreadsheet: "-" is refused for them there,
+// while CSV goes to it.
+TEST_F(Output, APdfOrSpreadsheetIsNotWrittenToATerminal) {
+#ifdef _WIN32
+  GTEST_SKIP() << "not on Windows: the test opens a terminal of Unix's";
+#else
+  ASSERT_EQ(runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder}).status, 0);
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  CliOptions options;
+  options.workingDirectory = env.root();
+  options.standardOutputFile = QString::fromLocal8Bit(ptsname(terminal));
+  const struct {
+    QStringList call;
+    const char16_t* refusal;  // null: written
+  } cases[] = {
+      {{QStringLiteral("reports"), QStringLiteral("--database"), db, QStringLiteral("--output=-")},
+       u"orbanta-cli reports: Plik PDF nie trafia na terminal"},
+      {{QStringLiteral("export"), QStringLiteral("--database"), db, QStringLiteral("--output=-"),
+        QStringLiteral("--format=xlsx")},
+       u"orbanta-cli export: Arkusz XLSX nie trafia na terminal"},
+      {{QStringLiteral("export"), QStringLiteral("--database"), db, QStringLiteral("--output=-"),
+        QStringLiteral("audimo")},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call.join(QLatin1Char(' ')).toStdString());
+    const CliRun run = runCli(c.call, options);
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(run.status, 0) << run.err.toStdString();
+      EXPECT_EQ(run.err, QString());
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_TRUE(run.err.contains(QString::fromUtf16(c.refusal))) << run.err.toStdString();
+    }
+  }
+  close(terminal);
+  EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/-")));
+#endif
+}
+
 TEST(Usage, EveryCommandExplainsItselfAndRefusesAnOptionGivenTwice) {
   for (const char* command :
        {"parse", "import", "export", "history", "search", "report", "reports", "referrals", "stats"}) {
     const CliRun help = runCli({QLatin1String(command), QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0) << command;
-    EXPECT_TRUE(help.out.startsWith("Usage: orbanta-cli " + QByteArray(command))) << help.out.toStdString();
+    EXPECT_TRUE(help.out.startsWith("Użycie: orbanta-cli " + QByteArray(command))) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("--  ")) << command;
   }
   TestEnvironment env;
@@ -101,7 +224,7 @@ TEST(Usage, EveryCommandExplainsItselfAndRefusesAnOptionGivenTwice) {
               QStringLiteral("--database=") + env.root() + QStringLiteral("/b"), env.root()});
   EXPECT_EQ(twice.status, 2);
   EXPECT_TRUE(twice.err.contains(QStringLiteral("opcja --database podana dwa razy"))) << twice.err.toStdString();
-  EXPECT_TRUE(twice.err.contains(QStringLiteral("Użycie: orbanta-cli import [--database FILE] PATH...\n")))
+  EXPECT_TRUE(twice.err.contains(QStringLiteral("Użycie: orbanta-cli import [--database PLIK] ŚCIEŻKA...\n")))
       << twice.err.toStdString();
   EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/a")));
   EXPECT_FALSE(QFileInfo::exists(env.root() + QStringLiteral("/b")));
@@ -151,18 +274,31 @@ TEST(Usage, AWrongCallIsToldInPolish) {
       {{QStringLiteral("stats"), QStringLiteral("--od=1 czerwca")},
        u"orbanta-cli stats: opcja --od wymaga daty RRRR-MM-DD, a nie „1 czerwca”"},
       {{QStringLiteral("referrals"), QStringLiteral("--imie")}, u"orbanta-cli referrals: opcja --imie wymaga wartości"},
-      {{QStringLiteral("parse")}, u"Użycie: orbanta-cli parse FILE..."},
-      {{QStringLiteral("drukuj")}, u"orbanta-cli: nieznane polecenie „drukuj”"},
+      {{QStringLiteral("parse")}, u"Użycie: orbanta-cli parse PLIK..."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call.join(QLatin1Char(' ')).toStdString());
     const CliRun run = runCli(c.call);
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.err.contains(QString::fromUtf16(c.message))) << run.err.toStdString();
-    const QString usage = c.call.first() == QLatin1String("drukuj")
-                              ? QStringLiteral("Usage: orbanta-cli COMMAND")
-                              : QStringLiteral("Użycie: orbanta-cli ") + c.call.first();
-    EXPECT_TRUE(run.err.contains(usage)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Użycie: orbanta-cli ") + c.call.first())) << run.err.toStdString();
+  }
+}
+
+// An unknown command is told in one line that points to the help, not
+// answered with the whole help.
+TEST(Usage, AnUnknownCommandIsToldInOneLine) {
+  for (const QStringList& call :
+       {QStringList{QStringLiteral("drukuj")}, QStringList{QStringLiteral("drukuj"), QStringLiteral("--help")},
+        QStringList{QStringLiteral("--kolor")}}) {
+    SCOPED_TRACE(call.join(QLatin1Char(' ')).toStdString());
+    const CliRun run = runCli(call);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.toStdString(), QStringLiteral("orbanta-cli: nieznane polecenie „%1” (polecenia pokazuje "
+                                                    "orbanta-cli --help)\n")
+                                         .arg(call.first())
+                                         .toStdString());
+    EXPECT_TRUE(run.out.isEmpty());
   }
 }
 

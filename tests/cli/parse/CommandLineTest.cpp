@@ -26,10 +26,10 @@ QStringList options(std::initializer_list<const char*> names) {
   return out;
 }
 
-// The options a command's help lists: the long name of each row under "Options:".
+// The options a command's help lists: the long name of each row under "Opcje:".
 QSet<QString> listedOptions(const QString& help) {
   QSet<QString> listed;
-  const QString section = help.section(QStringLiteral("\nOptions:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
+  const QString section = help.section(QStringLiteral("\nOpcje:\n"), 1).section(QStringLiteral("\n\n"), 0, 0);
   static const QRegularExpression row(QStringLiteral("^  (?:-h, )?(--[a-z-]*)"), QRegularExpression::MultilineOption);
   for (auto it = row.globalMatch(section); it.hasNext();) listed.insert(it.next().captured(1));
   return listed;
@@ -59,7 +59,7 @@ TEST(CommandLine, TheHelpOfEachCommandListsExactlyItsOptions) {
       // Only the platform's own notes, if any (report and reports start a GUI application).
       EXPECT_FALSE(run.err.contains(QStringLiteral("orbanta-cli"))) << run.err.toStdString();
       const QString text = QString::fromUtf8(run.out);
-      EXPECT_TRUE(text.startsWith(QStringLiteral("Usage: orbanta-cli %1 ").arg(QLatin1String(c.command))))
+      EXPECT_TRUE(text.startsWith(QStringLiteral("Użycie: orbanta-cli %1 ").arg(QLatin1String(c.command))))
           << text.toStdString();
       QSet<QString> expected(c.options.begin(), c.options.end());
       expected << QStringLiteral("--help") << QStringLiteral("--");
@@ -70,7 +70,7 @@ TEST(CommandLine, TheHelpOfEachCommandListsExactlyItsOptions) {
   const QString stats = QString::fromUtf8(runCli({QStringLiteral("stats"), QStringLiteral("--help")}).out);
   EXPECT_TRUE(stats.contains(QRegularExpression(QStringLiteral("\n  --by wojewodztwo\\|szkola\\|plec +\\w"))))
       << stats.toStdString();
-  EXPECT_TRUE(stats.contains(QRegularExpression(QStringLiteral("\n  --od YYYY-MM-DD +\\w")))) << stats.toStdString();
+  EXPECT_TRUE(stats.contains(QRegularExpression(QStringLiteral("\n  --od RRRR-MM-DD +\\w")))) << stats.toStdString();
 }
 
 TEST(CommandLine, TheToolsHelpStillListsEveryCommand) {
@@ -79,6 +79,31 @@ TEST(CommandLine, TheToolsHelpStillListsEveryCommand) {
   const QString text = QString::fromUtf8(run.out);
   for (const char* command : kCommands)
     EXPECT_TRUE(text.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command)))) << command;
+}
+
+// The help speaks Polish as every message does: the headings, what each
+// command and option does and the names of their values; only the names of
+// commands, options and the values they take stay as they are.
+TEST(CommandLine, TheHelpIsPolish) {
+  static const QRegularExpression english(
+      QStringLiteral("\\b(Usage|Options|Arguments|Commands|the|of|or|and|with|show|shows|print|prints|write|writes|"
+                     "FILE|TEXT|PATH|TABLE|ADDRESS|KIND|CODE|PROVINCE|YYYY-MM-DD|CHOICE|OUTPUT|COMMAND)\\b"));
+  QList<QStringList> calls{{QStringLiteral("--help")}, {QStringLiteral("sync"), QStringLiteral("--help")}};
+  for (const char* command : kCommands) calls.append({QLatin1String(command), QStringLiteral("--help")});
+  for (const QStringList& call : calls) {
+    SCOPED_TRACE(call.join(QLatin1Char(' ')).toStdString());
+    const CliRun run = runCli(call);
+    EXPECT_EQ(run.status, 0);
+    const QString text = QString::fromUtf8(run.out);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Użycie: orbanta-cli "))) << text.toStdString();
+    const QRegularExpressionMatch found = english.match(text);
+    EXPECT_FALSE(found.hasMatch()) << "\"" << found.captured().toStdString() << "\" in\n" << text.toStdString();
+  }
+  const QString tool = QString::fromUtf8(runCli({QStringLiteral("--help")}).out);
+  EXPECT_TRUE(tool.contains(QStringLiteral("\nPolecenia:\n"))) << tool.toStdString();
+  EXPECT_TRUE(tool.contains(QStringLiteral("\nKod wyjścia: 0"))) << tool.toStdString();
+  const QString parse = QString::fromUtf8(runCli({QStringLiteral("parse"), QStringLiteral("--help")}).out);
+  EXPECT_TRUE(parse.contains(QStringLiteral("\nArgumenty:\n  PLIK...   "))) << parse.toStdString();
 }
 
 TEST(CommandLine, AnUnknownOptionIsRefusedByEveryCommand) {

@@ -175,7 +175,7 @@ TEST_F(ParseCommandTest, CallWithoutFilesIsWrong) {
   const ParseRun run = parse({});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_TRUE(run.lines.isEmpty());
-  EXPECT_TRUE(run.errors.contains("parse FILE")) << run.errors.toStdString();
+  EXPECT_TRUE(run.errors.contains("parse PLIK")) << run.errors.toStdString();
 }
 
 TEST_F(ParseCommandTest, TextsAreEscapedJsonInUtf8) {

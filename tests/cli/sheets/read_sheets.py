@@ -3,22 +3,33 @@
 project did not write, and, where LibreOffice is installed, with LibreOffice:
 every typed cell must hold what the same command's CSV holds.
 
+Runs under the regional settings it is given: also a Polish user's
+(test_cli_sheets_pl), whose decimal comma the result files then carry and
+no workbook may.
+
 Usage: read_sheets.py ORBANTA_CLI
 """
 
 import csv
 import datetime
 import io
+import locale
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
 import openpyxl
 
 CLI = None
+# The decimal separator of the regional settings the tool runs under, which the scores of its result files use.
+locale.setlocale(locale.LC_ALL, "")
+SEPARATOR = locale.localeconv()["decimal_point"]
+NUMBER = re.compile(r"-?[0-9]+(\.[0-9]+)?(E[-+]?[0-9]+)?")
 POLISH = "ąćęłńóśźżĄĆĘŁŃÓŚŹŻ"
 CP1250 = bytes([0xB9, 0xE6, 0xEA, 0xB3, 0xF1, 0xF3, 0x9C, 0x9F, 0xBF,
                 0xA5, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0x8F, 0xAF])
@@ -64,8 +75,8 @@ class Sheets(unittest.TestCase):
         folder = os.path.join(root, "wyniki")
         os.makedirs(folder)
         files = [
-            (hearing("=Ola", "Żółć", "05210112349", 104, "65.5"), datetime.datetime(2005, 3, 7, 12, 0)),
-            (hearing("Jan", "-Kowalski", "90030311111", 105, "12.5"), datetime.datetime(2005, 3, 8, 9, 30)),
+            (hearing("=Ola", "Żółć", "05210112349", 104, f"65{SEPARATOR}5"), datetime.datetime(2005, 3, 7, 12, 0)),
+            (hearing("Jan", "-Kowalski", "90030311111", 105, f"12{SEPARATOR}5"), datetime.datetime(2005, 3, 8, 9, 30)),
             (vision("@Ala", "Łęcka", "00000000001", 106), datetime.datetime(2005, 3, 9, 10, 0)),
             (speech("+Ewa", "Ślęzak", "05210112349", 107), datetime.datetime(2005, 3, 10, 11, 0)),
         ]
@@ -104,7 +115,22 @@ class Sheets(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stderr)
         with open(path, "rb") as f:
             self.assertEqual(f.read(4), b"PK\x03\x04")
+        self.assert_numbers_with_point(path)
         return openpyxl.load_workbook(path)
+
+    def assert_numbers_with_point(self, path):
+        """In the file itself every number of a cell and every column's width has a decimal point."""
+        with zipfile.ZipFile(path) as book:
+            sheets = [n for n in book.namelist() if n.startswith("xl/worksheets/sheet")]
+            self.assertGreater(len(sheets), 0)
+            for name in sheets:
+                xml = book.read(name).decode("utf-8")
+                values = re.findall(r"<v>([^<]*)</v>", xml)
+                widths = re.findall(r"<col [^>]*width=\"([^\"]*)\"", xml)
+                self.assertGreater(len(widths), 0, name)
+                for value in values + widths:
+                    self.assertIsNotNone(NUMBER.fullmatch(value), f"{name}: {value}")
+                self.assertTrue(any("." in w for w in widths), name)
 
     def assert_like_csv(self, sheet, rows, kinds):
         """Every cell holds the CSV field's value with the column's type; the title row is bold and frozen."""
@@ -175,6 +201,11 @@ class Sheets(unittest.TestCase):
         self.assertEqual(sorted(r[6].value for r in audimo.iter_rows(min_row=2)), [12.5, 65.5])
         self.assertEqual(audimo["S2"].value, datetime.datetime(2005, 3, 7))
         self.assertEqual(book["Visimo"]["F2"].value, "090")
+
+    def test_the_run_under_polish_settings_has_them(self):
+        if not os.environ.get("ORBANTA_TEST_LOCALE"):
+            self.skipTest("the run under the C settings")
+        self.assertEqual(SEPARATOR, ",", "is the locale pl_PL.UTF-8 there? scripts/install-deps.sh makes it")
 
     def test_tables_named_in_their_order(self):
         book = self.xlsx_of(["export", "visimo", "person"], "dwie.xlsx")
@@ -280,6 +311,35 @@ class Sheets(unittest.TestCase):
                 self.assertEqual(run.returncode, 0, run.stderr)
                 openpyxl.load_workbook(old)
         self.assertEqual(self.run_cli(["export", "person"]).returncode, 0)  # the database is intact
+
+    def test_a_text_longer_than_a_cell_holds_refuses_the_workbook_by_its_row_and_the_csv_has_it(self):
+        folder = self.path("dlugie")
+        os.makedirs(folder, exist_ok=True)
+        surname = "Ż" * 40000
+        with open(os.path.join(folder, "000.txt"), "wb") as f:
+            f.write(cp1250(hearing("Ola", surname, "05210112349", 104, f"65{SEPARATOR}5")) + b"\r\n")
+        db = self.path("dlugie.sqlite")
+
+        def run(*args):
+            return subprocess.run([CLI, args[0], "--database", db] + list(args[1:]), capture_output=True,
+                                  env=self.env, timeout=300)
+
+        self.assertEqual(run("import", folder).returncode, 0)
+        table = self.path("dlugie.csv")
+        written = run("export", "person", "--output", table)
+        self.assertEqual(written.returncode, 0, written.stderr)
+        with open(table, encoding="utf-8-sig", newline="") as f:
+            rows = list(csv.reader(f))
+        self.assertEqual(rows[1][2], surname)
+        book = self.path("dlugie.xlsx")
+        refused = run("export", "person", "--output", book)
+        self.assertEqual(refused.returncode, 1)
+        self.assertFalse(os.path.exists(book))
+        message = refused.stderr.decode("utf-8")
+        for part in (f"Identyfikator: {rows[1][0]}, Imię: Ola, Nazwisko: {'Ż' * 29}…)", "pole „Nazwisko” ma 40\u00a0000 znaków",
+                     "do pliku o nazwie zakończonej na .csv"):
+            self.assertIn(part, message)
+        self.assertLess(len(message), 1000)
 
     def test_libreoffice_reads_the_typed_cells(self):
         soffice = shutil.which("soffice") or shutil.which("libreoffice")

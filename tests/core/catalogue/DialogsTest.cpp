@@ -26,3 +26,16 @@ TEST(Dialogs, EachKindOfBoxCarriesItsCatalogueCaption) {
 }
 
 TEST(Dialogs, WithoutAnInstalledImplementationQuestionsAnswerNo) { EXPECT_FALSE(askQuestion(QStringLiteral("q"))); }
+
+TEST(Dialogs, AQuestionThatDeletesHasNoAsItsDefault) {
+  ScriptedDialogs d;
+  d.answerNext(false);
+  d.answerNext(false);
+  askQuestion(QStringLiteral("zakończyć?"));
+  askDeleteQuestion(QStringLiteral("usunąć?"));
+  showError(QStringLiteral("e"));
+  ASSERT_EQ(d.boxes().size(), 3);
+  EXPECT_EQ(d.boxes()[0].defaultAnswer, BoxAnswer::Yes);
+  EXPECT_EQ(d.boxes()[1].defaultAnswer, BoxAnswer::No);
+  EXPECT_EQ(d.boxes()[2].defaultAnswer, BoxAnswer::Ok);
+}

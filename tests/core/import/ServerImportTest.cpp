@@ -281,3 +281,27 @@ TEST_F(ServerBatch, AStationWaitsForAChildAnotherStationIsStoringAndNumbersItsRe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServerBatch, AFileThatGrewAfterItsResultWasStoredIsFoundStoredOnTheServer) {
+  const QStringList first = writeFiles(0, 2);
+  ASSERT_EQ(importBatch(*dm, first, showingBoxes()).imported, 2);
+  // Written again with more lines after its result line: the same
+  // examination, read before its program had finished.
+  for (const QString& path : writeFiles(0, 2)) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray("dalszy wiersz\r\n").repeated(100));
+    ASSERT_TRUE(f.flush());
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2005, 3, 7), QTime(12, 0)), QFileDevice::FileModificationTime));
+  }
+  const BatchCounts again = importBatch(*dm, first, showingBoxes());
+  EXPECT_EQ(again.imported, 2);
+  EXPECT_EQ(again.bad, 0);
+  RawDb raw(database.alias());
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 2);
+  EXPECT_EQ(left(), 0);
+}
+
+}  // namespace

@@ -37,7 +37,8 @@ class OutputTargetCheck : public ::testing::Test {
     write(at("stary.pdf"), "%PDF-1.4 earlier");
     write(at("stara.csv"), "\xEF\xBB\xBFId;Imie\r\n");
     write(at("pusty.pdf"), "");
-    write(at("stary.xlsx"), QByteArray("PK\x03\x04\x14\x00 earlier", 17));
+    // The literal holds a NUL: its length is its size, not where strlen stops.
+    write(at("stary.xlsx"), QByteArrayLiteral("PK\x03\x04\x14\x00 earlier"));
     write(at("udawany.xlsx"), "PK but not an archive");
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     ASSERT_TRUE(QFile::link(db, at("link.pdf")));

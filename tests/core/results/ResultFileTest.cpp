@@ -6,12 +6,17 @@
 #include <thread>
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "results/ResultFile.h"
+#include "results/UnreadableNames.h"
+#include "support/Platform.h"
+#include "support/RawNames.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -210,6 +215,121 @@ TEST_F(ResultFileTest, DateTextOfAFileThatCannotBeOpenedIsERROR) {
   EXPECT_EQ(fileDateText(env_.root() + QStringLiteral("/brak.txt")), QStringLiteral("ERROR"));
   EXPECT_EQ(fileDateText(env_.makeDir(QStringLiteral("folder.txt"))), QStringLiteral("ERROR"));
   EXPECT_EQ(fileDateText(QString()), QStringLiteral("ERROR"));
+}
+
+}  // namespace
+
+namespace {
+
+// A result line, then `bytes` bytes of other lines.
+QByteArray lineAndRest(qint64 lineBytes, qint64 restBytes) {
+  QByteArray bytes(lineBytes, 'k');
+  bytes += "\r\n";
+  for (qint64 i = 0; i < restBytes; ++i) bytes += char('a' + i % 26 + (i % 81 == 80 ? '\n' - 'a' - i % 26 : 0));
+  return bytes;
+}
+
+TEST_F(ResultFileTest, TheDigestAndSizeAreThoseOfTheWholeFileWhateverItsSize) {
+  const struct {
+    const char* name;
+    qint64 line, rest;
+  } cases[] = {
+      {"a result line alone", 200, 0},
+      {"one chunk", 200, 64 * 1024 - 203},
+      {"just over a chunk", 200, 64 * 1024},
+      {"a mebibyte and a chunk", 200, (1 << 20) + 64 * 1024},
+      {"over three mebibytes", 200, 3 * (1 << 20) + 17},
+      {"a long first line, then three mebibytes", 300 * 1024, 3 << 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = lineAndRest(c.line, c.rest);
+    const QString path = write(QStringLiteral("duzy.txt"), bytes);
+    const std::optional<ResultFileStart> start = readResultFileStart(path);
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(start->firstLine.size(), c.line);
+    EXPECT_EQ(start->size, bytes.size());
+    EXPECT_EQ(start->sha256, QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(sha256OfStart(path, bytes.size()), start->sha256);
+  }
+}
+
+TEST_F(ResultFileTest, TheDigestEarlierVersionsKeptOfALargeFileIsGivenBeside) {
+  // They hashed the 64 KiB chunks up to the first line's end, then 1 MiB more.
+  const struct {
+    const char* name;
+    qint64 line, rest, hashed;  // hashed: -1 for the whole file
+  } cases[] = {
+      {"small", 200, 1000, -1},
+      {"just within", 200, (1 << 20) + 64 * 1024 - 202, -1},
+      {"a byte over", 200, (1 << 20) + 64 * 1024 - 201, (1 << 20) + 64 * 1024},
+      {"three mebibytes", 200, 3 << 20, (1 << 20) + 64 * 1024},
+      {"a line over two chunks", 100 * 1024, 3 << 20, (1 << 20) + 2 * 64 * 1024},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = lineAndRest(c.line, c.rest);
+    const std::optional<ResultFileStart> start = readResultFileStart(write(QStringLiteral("duzy.txt"), bytes));
+    ASSERT_TRUE(start.has_value());
+    if (c.hashed < 0) {
+      EXPECT_TRUE(start->earlierSha256.isEmpty());
+      continue;
+    }
+    EXPECT_EQ(start->earlierSha256,
+              QString::fromLatin1(QCryptographicHash::hash(bytes.first(c.hashed), QCryptographicHash::Sha256).toHex()));
+    EXPECT_NE(start->earlierSha256, start->sha256);
+  }
+}
+
+TEST_F(ResultFileTest, TheStartOfAFileIsHashedOnlyWhenItHasThatManyBytes) {
+  const QByteArray bytes = lineAndRest(200, 5000);
+  const QString path = write(QStringLiteral("wynik.txt"), bytes);
+  for (const qint64 n : {qint64(0), qint64(1), qint64(202), bytes.size()})
+    EXPECT_EQ(sha256OfStart(path, n),
+              QString::fromLatin1(QCryptographicHash::hash(bytes.first(n), QCryptographicHash::Sha256).toHex()))
+        << n;
+  EXPECT_TRUE(sha256OfStart(path, bytes.size() + 1).isEmpty());
+  EXPECT_TRUE(sha256OfStart(env_.root() + QStringLiteral("/brak.txt"), 1).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultFileTest, ResultFilesWhoseNamesAreNotUtf8AreListedWithTheirOddBytesShown) {
+  SKIP_ON_WINDOWS("Windows names are UTF-16");
+  const QString folder = env_.makeDir(QStringLiteral("nazwy"));
+  const struct {
+    QByteArray name;
+    const char* shown;  // empty: not listed
+  } cases[] = {
+      {"z\xFF\xFEzly.txt", "z\\xFF\\xFEzly.txt"},
+      {"\xA3\xF3"
+       "d\xBC.TXT",
+       "\\xA3\\xF3d\\xBC.TXT"},                     // Windows-1250 letters
+      {"zó\xB3w.txt", "zó\\xB3w.txt"},              // UTF-8 letters kept
+      {"\xC0\xAF.txt", "\\xC0\\xAF.txt"},           // an overlong form is no UTF-8
+      {"\xED\xA0\x80.txt", "\\xED\\xA0\\x80.txt"},  // nor a surrogate
+      {"dobry.txt", ""},
+      {"zółw.txt", ""},
+      {"z\xFF.doc", ""},
+  };
+  for (const auto& c : cases) ASSERT_TRUE(writeRawName(folder, c.name, "KS_1\r\n"));
+  // Qt cannot list them to remove the test's folder.
+  const auto removeRaw = qScopeGuard([&] {
+    for (const auto& c : cases) removeRawName(folder, c.name);
+  });
+  ASSERT_TRUE(QDir(folder).mkdir(QString::fromUtf8("x.txt")));
+  QStringList expected;
+  for (const auto& c : cases)
+    if (*c.shown != '\0') expected << folder + u'/' + QString::fromUtf8(c.shown);
+  expected.sort();
+  QStringList listed = resultFilesWithUnreadableNames(folder);
+  listed.sort();
+  EXPECT_EQ(listed, expected);
+  // Qt's own listing leaves them out, which is why they are looked for.
+  EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files),
+            (QStringList{QStringLiteral("dobry.txt"), QString::fromUtf8("zółw.txt")}));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "reports/TFonimoRaport.h"
 #include "reports/TVisimoRaport.h"
 #include "school/BatchReports.h"
+#include "school/PageStore.h"
+#include "school/StoredPages.h"
 #include "support/TestEnvironment.h"
 
 using school::System;
@@ -149,4 +151,54 @@ TEST_F(BatchReportsTest, OnePdfWithAPagePerResultEachAsTheSingleReportPaints) {
   // Each page as an image equals the single report's.
   const QImage first = reports::renderPage(batch.pages[0], 50);
   EXPECT_EQ(first, reports::renderPage(singlePage(QStringLiteral("AA01"), System::Hearing, 2), 50));
+}
+
+// Asked to stop, while the results are read or while their pages are
+// filled, the collecting stops there and leaves no pages.
+TEST_F(BatchReportsTest, CollectingStopsWhereAskedAndLeavesNoPages) {
+  school::BatchOptions every;
+  every.allResults = true;
+  // 9 results: the stop is asked before each is read, then before each page is filled.
+  for (const int askedBeforeStop : {0, 4, 9, 12}) {
+    SCOPED_TRACE(askedBeforeStop);
+    school::PageStore store(school::PageStore::Backing::Memory);
+    QString error;
+    ASSERT_TRUE(store.open(&error));
+    QList<school::BatchFailure> failures;
+    int asked = 0;
+    int filled = 0;
+    school::BatchHooks hooks;
+    hooks.stopRequested = [&] { return asked++ >= askedBeforeStop; };
+    hooks.progress = [&](int done, int) { filled = done; };
+    EXPECT_FALSE(school::collectBatch(dm->connection(), {}, every, store, &failures, hooks));
+    EXPECT_EQ(asked, askedBeforeStop + 1);
+    EXPECT_EQ(filled, std::max(0, askedBeforeStop - 9));
+    EXPECT_EQ(store.pageCount(), 0);
+  }
+}
+
+// The pages kept in a temporary file are filled when asked for, the last
+// few kept, each the page the batch fills at once.
+TEST_F(BatchReportsTest, StoredPagesAreFilledWhenAskedFor) {
+  auto store = std::make_shared<school::PageStore>();
+  QString error;
+  ASSERT_TRUE(store->open(&error)) << error.toStdString();
+  QList<school::BatchFailure> failures;
+  ASSERT_TRUE(school::collectBatch(dm->connection(), {}, {}, *store, &failures));
+  EXPECT_EQ(failures.size(), 1);
+  const school::Batch batch = school::buildBatch(dm->connection(), {}, {});
+  ASSERT_EQ(store->pageCount(), batch.pages.size());
+  school::StoredPages pages(store, 2);
+  EXPECT_EQ(pages.filled(), 0);
+  expectSamePage(pages.page(0), batch.pages[0]);
+  expectSamePage(pages.page(0), batch.pages[0]);
+  EXPECT_EQ(pages.filled(), 1);
+  pages.page(1);
+  pages.page(0);  // kept beside the last one
+  EXPECT_EQ(pages.filled(), 2);
+  pages.page(2);
+  pages.page(3);
+  pages.page(0);  // two others since: filled again
+  EXPECT_EQ(pages.filled(), 5);
+  for (int i = 0; i < pages.pageCount(); ++i) expectSamePage(pages.page(i), batch.pages[i]);
 }

@@ -151,22 +151,30 @@ TEST_F(StationSync, TwoStationsSendTheUnionOfTheirResultsOnceWithTheirHistory) {
 
 // The server commits first; a station that cannot record what it sent (its
 // file locked by another program, the laptop shut) records it on the next
-// sync, which finds every result on the server and stores none twice.
+// sync, which finds every result on the server and stores none twice. In
+// groups of 2 the sync ends once the first group's record fails, the second
+// group already on the server; the summary still counts both.
 TEST_F(StationSync, ASyncCutAfterTheServersCommitIsRepairedNotDoubled) {
   const auto a = station("a", {1, 2, 3, 4, 5});
   {
     RawDb locker(a->databasePath());
     locker.run(QStringLiteral("PRAGMA busy_timeout = 0"));
     locker.run(QStringLiteral("BEGIN EXCLUSIVE"));
-    EXPECT_THROW(sendStationResults(*a, *server), DbError);
+    const SyncCounts cut = sendStationResults(*a, *server, {}, 2);
+    EXPECT_EQ(cut.sent, 4);
+    EXPECT_TRUE(cut.stationFailure.contains(QStringLiteral("zablokowana przez inny program")))
+        << cut.stationFailure.toStdString();
+    EXPECT_TRUE(cut.stationFailure.contains(QStringLiteral("Te wyniki są już na serwerze")))
+        << cut.stationFailure.toStdString();
     locker.run(QStringLiteral("ROLLBACK"));
   }
-  EXPECT_EQ(serverCount("audimo"), 5);
+  EXPECT_EQ(serverCount("audimo"), 4);
   EXPECT_EQ(resultsWaitingToSend(*a), 5);
 
   const SyncCounts repaired = sendStationResults(*a, *server);
-  EXPECT_EQ(repaired.sent, 0);
-  EXPECT_EQ(repaired.alreadyThere, 5);
+  EXPECT_EQ(repaired.sent, 1);
+  EXPECT_EQ(repaired.alreadyThere, 4);
+  EXPECT_TRUE(repaired.stationFailure.isEmpty());
   EXPECT_EQ(resultsWaitingToSend(*a), 0);
   EXPECT_EQ(serverCount("audimo"), 5);
   EXPECT_EQ(serverCount("journal"), 5);
