@@ -35,7 +35,7 @@ struct TableDef {
 
 namespace schema {
 
-inline constexpr int kVersion = 10;
+inline constexpr int kVersion = 11;
 
 const TableDef& person();
 const TableDef& audimo();

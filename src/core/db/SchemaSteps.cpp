@@ -120,6 +120,7 @@ const Step kSteps[] = {
     {8, version8, DataPass::None},
     {9, version9, DataPass::None},
     {10, frozen::version10, DataPass::None},
+    {11, frozen::version11, DataPass::None},
 };
 
 static_assert(std::size(kSteps) == kVersion, "every version has its step");

@@ -66,7 +66,10 @@ constexpr int kGroupRetries = 5;
 // on disk.
 class CommitGroup {
  public:
-  CommitGroup(TDM& dm, BatchCounts& counts, const BatchHooks& hooks) : dm_(dm), counts_(counts), hooks_(hooks) {}
+  // `again` receives the places of the files to import again when the
+  // server undoes the group.
+  CommitGroup(TDM& dm, BatchCounts& counts, const BatchHooks& hooks, std::deque<int>& again)
+      : dm_(dm), counts_(counts), hooks_(hooks), again_(again) {}
   ~CommitGroup() {
     if (!open_) return;
     try {
@@ -111,23 +114,23 @@ class CommitGroup {
 
   // The server undid the group's transaction (a deadlock or a conflict with
   // another station): nothing of it is stored and its files are all still
-  // there. Answers the places of the files it had stored, to be imported
-  // again; they no longer count as imported.
-  std::vector<int> undone() {
-    std::vector<int> again;
-    if (!open_) return again;
-    open_ = false;
-    try {
-      dm_.rollbackTransaction();
-    } catch (const DbError&) {
-      // the server ended it already
+  // there. Its files are imported again before any other, `last` (the file
+  // whose store met the undoing) after them; they no longer count as
+  // imported. Answers false, undoing nothing, when the group was undone too
+  // often since the last commit.
+  bool redo(std::optional<int> last) {
+    if (retries_ >= kGroupRetries) return false;
+    ++retries_;
+    if (open_) {
+      open_ = false;
+      try {
+        dm_.rollbackTransaction();
+      } catch (const DbError&) {
+        // the server ended it already
+      }
     }
-    for (const PendingFile& file : pending_) {
-      forget(file);
-      again.push_back(file.index);
-    }
-    pending_.clear();
-    return again;
+    requeue(last);
+    return true;
   }
 
   bool due(const BatchGrouping& g) const {
@@ -151,12 +154,15 @@ class CommitGroup {
     try {
       dm_.commitTransaction();
     } catch (const DbError& e) {
-      lost_ = true;
-      try {
-        dm_.rollbackTransaction();
-      } catch (const DbError&) {
-        // nothing of the group was kept either way
+      if (e.isAborted() && retries_ < kGroupRetries) {
+        // Undone by the server as it committed: done again, as when a store met it.
+        ++retries_;
+        rollbackQuietly();
+        requeue(std::nullopt);
+        return {};
       }
+      lost_ = true;
+      rollbackQuietly();
       // The group's results are not stored after all: their files stay and
       // count as bad, told in one box rather than one per file. A file
       // another import stored stays counted as its.
@@ -172,12 +178,33 @@ class CommitGroup {
       }
       return groupLostText(e.message(), int(lost.size()));
     }
+    retries_ = 0;
     for (const PendingFile& file : pending_) remove(file);
     pending_.clear();
     return {};
   }
 
  private:
+  void rollbackQuietly() {
+    try {
+      dm_.rollbackTransaction();
+    } catch (const DbError&) {
+      // nothing of the group was kept either way
+    }
+  }
+
+  // The group's files, then `last`, to be imported again first.
+  void requeue(std::optional<int> last) {
+    std::vector<int> again;
+    for (const PendingFile& file : pending_) {
+      forget(file);
+      again.push_back(file.index);
+    }
+    pending_.clear();
+    if (last) again.push_back(*last);
+    again_.insert(again_.begin(), again.begin(), again.end());
+  }
+
   // A pending file whose result is not kept after all: it no longer counts.
   void forget(const PendingFile& file) {
     if (file.taken)
@@ -220,8 +247,11 @@ class CommitGroup {
   TDM& dm_;
   BatchCounts& counts_;
   const BatchHooks& hooks_;
+  std::deque<int>& again_;
   bool open_ = false;
   bool lost_ = false;
+  // How often the current group was undone since the last commit.
+  int retries_ = 0;
   std::vector<PendingFile> pending_;
   QSet<QString> own_;
   QElapsedTimer since_;
@@ -334,7 +364,7 @@ class BatchRun {
         paths_(paths),
         hooks_(hooks),
         grouping_(grouping),
-        group_(dm, counts_, hooks),
+        group_(dm, counts_, hooks, again_),
         tell_(group_, hooks),
         database_(dm.databasePath()),
         journalAtStart_(journalEnd(dm)),
@@ -358,9 +388,11 @@ class BatchRun {
       if (step == Step::Stop) break;
       tellProgress(i);
       if (stored_) group_.stored(*std::exchange(stored_, std::nullopt));
-      if (group_.due(grouping_) && group_.commit()) retries_ = 0;
+      if (group_.due(grouping_)) group_.commit();
       // A commit failed, here or before a box: its box said the batch stops.
       if (group_.lost()) break;
+      // The last group, undone as it committed, is done again.
+      if (again_.empty() && next >= paths_.size()) group_.commit();
     }
     group_.commit();
     return counts_;
@@ -383,7 +415,7 @@ class BatchRun {
     if (repeated) return readUnlessDatabase(paths_[i], database_);
     if (!ahead_.has(i)) {
       // What is stored so far is committed first, so no lock is held while reading.
-      if (group_.commit()) retries_ = 0;
+      group_.commit();
       ahead_.fill(i);
     }
     return ahead_.take(i);
@@ -438,14 +470,8 @@ class BatchRun {
     if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kPersonBusy)
       return waitForPersonAndStore(i, start, receipt.id);
     const bool aborted = result == ImportResult::StoreFailed && receipt.failureCode == DbError::kAborted;
-    if (aborted && retries_ < kGroupRetries) {
-      // Not a failure of the file: the whole group is done again, this file last.
-      ++retries_;
-      const std::vector<int> undone = group_.undone();
-      again_.insert(again_.begin(), undone.begin(), undone.end());
-      again_.insert(again_.begin() + qsizetype(undone.size()), i);
-      return Step::Retry;
-    }
+    // Not a failure of the file: the whole group is done again, this file last.
+    if (aborted && group_.redo(i)) return Step::Retry;
     if (aborted)
       tell_.error(catalogue::message(catalogue::Message::DataInsertError));  // undone too often: kept as failed
     if (result == ImportResult::Imported || result == ImportResult::AlreadyStored) {
@@ -486,13 +512,9 @@ class BatchRun {
     try {
       waitForPerson(dm_, id);
     } catch (const DbError& e) {
-      if (e.isAborted() && retries_ < kGroupRetries) {
-        // Undone by the server while waiting (the new group holds nothing
-        // yet): it waits again.
-        ++retries_;
-        group_.undone();
-        return waitForPersonAndStore(i, start, id);
-      }
+      // Undone by the server while waiting (the new group holds nothing
+      // yet): it waits again.
+      if (e.isAborted() && group_.redo(std::nullopt)) return waitForPersonAndStore(i, start, id);
       ++counts_.bad;
       if (hooks_.storeFailed) hooks_.storeFailed(paths_[i], e.message());
       tellProgress(i);
@@ -530,15 +552,14 @@ class BatchRun {
   const BatchHooks& hooks_;
   const BatchGrouping& grouping_;
   BatchCounts counts_;
+  // Files to import again, before going on with the next one, after the
+  // server undid their group.
+  std::deque<int> again_;
   CommitGroup group_;
   CommitBeforeTelling tell_;
   const DatabaseFiles database_;
   const qint64 journalAtStart_;
   ReadAhead ahead_;
-  // Files to import again, before going on with the next one, after the
-  // server undid their group; and how often the current group was undone.
-  std::deque<int> again_;
-  int retries_ = 0;
   std::vector<bool> told_ = std::vector<bool>(std::size_t(paths_.size()), false);
   std::optional<PendingFile> stored_;
 };

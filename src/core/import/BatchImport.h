@@ -55,8 +55,8 @@ struct BatchGrouping {
   int files = 2000;
   int milliseconds = 500;
   // A file's: large groups, for few disk syncs. A server's: short ones, as
-  // a group keeps the counts of its children's schools locked until its
-  // commit, and other stations storing children of those schools wait.
+  // a group keeps its children locked until its commit, and other stations
+  // storing results of those children wait.
   static BatchGrouping forEngine(dialect::Engine engine) {
     return engine == dialect::Engine::PostgreSQL ? BatchGrouping{2000, 20} : BatchGrouping{};
   }

@@ -157,6 +157,7 @@ std::optional<OutgoingResult> readOutgoing(DbConnection& db, const StationResult
 
 // A result stored on the server the way an import stores it: a savepoint of
 // its own, so that one the server refuses leaves the others of its group.
+// One the server undid with the whole transaction throws.
 ResultOutcome storeOne(TDM& server, const OutgoingResult& r) {
   TPerson person = r.person;
   StoreReceipt receipt;
@@ -172,6 +173,7 @@ ResultOutcome storeOne(TDM& server, const OutgoingResult& r) {
           return storeFonimo(server, person, record, &error, &r.origin, &receipt);
       },
       r.record);
+  if (!stored && receipt.failureCode == DbError::kAborted) throw DbError(error, DbError::kAborted);
   if (!stored) return {ResultOutcome::Kind::Refused, {}, 0, error};
   return {receipt.alreadyStored ? ResultOutcome::Kind::AlreadyThere : ResultOutcome::Kind::Sent,
           receipt.id,
@@ -179,20 +181,26 @@ ResultOutcome storeOne(TDM& server, const OutgoingResult& r) {
           {}};
 }
 
+// How often a group is sent again when the server keeps undoing it.
+constexpr int kGroupAttempts = 5;
+
 // The group on the server under its write lock, held alone: its look-ups
 // of what the server keeps and its writes see every other station's whole
 // groups. Merged in a few set statements; when one of them fails (a value
 // the server refuses), the group is stored again one result at a time, so
-// that only the refused results stay behind.
-std::vector<ResultOutcome> storeGroup(TDM& server, const std::vector<OutgoingResult>& group) {
+// that only the refused results stay behind. A group the server undid
+// (a deadlock, a conflict of serialization, at a statement or as it
+// committed) throws, and nothing of it is kept.
+std::vector<ResultOutcome> storeGroupOnce(TDM& server, const std::vector<OutgoingResult>& group) {
   std::vector<ResultOutcome> outcomes;
   server.beginTransaction(dialect::WriteLock::Exclusive);
   try {
     outcomes = mergeGroup(server.connection(), group);
     server.commitTransaction();
     return outcomes;
-  } catch (const DbError&) {
+  } catch (const DbError& e) {
     if (server.inTransaction()) server.rollbackTransaction();
+    if (e.isAborted()) throw;
   }
   outcomes.clear();
   server.beginTransaction(dialect::WriteLock::Exclusive);
@@ -204,6 +212,17 @@ std::vector<ResultOutcome> storeGroup(TDM& server, const std::vector<OutgoingRes
     throw;
   }
   return outcomes;
+}
+
+// The group, done again while the server undoes it: not a failure of the sync.
+std::vector<ResultOutcome> storeGroup(TDM& server, const std::vector<OutgoingResult>& group) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      return storeGroupOnce(server, group);
+    } catch (const DbError& e) {
+      if (!e.isAborted() || attempt >= kGroupAttempts) throw;
+    }
+  }
 }
 
 // The station's failures as the operator is told them.

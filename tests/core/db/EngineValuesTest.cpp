@@ -107,6 +107,11 @@ QMap<QString, TableRead> readEverything(DbConnection& db) {
   for (const QVariantList& t : db.select(dialect::tableNamesSql(db.engine()))) {
     const QString table = t.value(0).toString().toLower();
     if (table == QLatin1String("changes")) continue;  // the server's mark of writes; SQLite keeps its own
+    if (table == QLatin1String("group_counts_pending") || table == QLatin1String("group_counts_due")) {
+      // The server's changes of the counts, waiting for their transaction's commit: none once it committed.
+      EXPECT_EQ(db.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0) << table.toStdString();
+      continue;
+    }
     TableRead read;
     for (const QVariantList& c : db.select(dialect::columnNamesSql(db.engine()), {table}))
       read.columns << c.value(0).toString().toLower();
