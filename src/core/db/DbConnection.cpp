@@ -236,6 +236,10 @@ void DbConnection::openServer(const QString& given, int busyTimeoutMs) {
   if (!settings.options.contains(QLatin1String("connect_timeout=")))
     settings.options +=
         (settings.options.isEmpty() ? QString() : QStringLiteral(";")) + QStringLiteral("connect_timeout=10");
+  // The server's notices (an upgrade's "does not exist, skipping") are not
+  // the operator's business; libpq would print them on standard error.
+  if (!settings.options.contains(QLatin1String("options=")))
+    settings.options += QStringLiteral(";options='-c client_min_messages=warning'");
   link_ = std::make_unique<ServerConnection>(settings);
   // Stations take turns writing into the server as a matter of course; a
   // write waits for another's group of stores far longer than for a file.
