@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "import/FileDisposal.h"
 #include "import/ImportNotices.h"
 #include "import/ImportOneFile.h"
+#include "import/NamedDatabase.h"
 #include "results/FormatCode.h"
 #include "results/ResultFile.h"
 
@@ -58,6 +60,12 @@ QString ownKey(const QString& firstLine, const QString& id, int nr) {
   return formatCode(firstLine) + QLatin1Char('/') + id + QLatin1Char('/') + QString::number(nr);
 }
 
+// The files of a batch of `files` not counted in any way: not reached, or
+// left by a stop. Each file of a batch is counted once, when dealt with.
+int waiting(const BatchCounts& counts, int files) {
+  return std::max(0, files - counts.imported - counts.bad - counts.takenByOther);
+}
+
 // How often one group is done again after the server undid it.
 constexpr int kGroupRetries = 5;
 
@@ -66,7 +74,8 @@ constexpr int kGroupRetries = 5;
 // on disk.
 class CommitGroup {
  public:
-  CommitGroup(TDM& dm, BatchCounts& counts, const BatchHooks& hooks) : dm_(dm), counts_(counts), hooks_(hooks) {}
+  CommitGroup(TDM& dm, BatchCounts& counts, const BatchHooks& hooks, qsizetype files)
+      : dm_(dm), counts_(counts), hooks_(hooks), named_(dm.connection()), files_(int(files)) {}
   ~CommitGroup() {
     if (!open_) return;
     try {
@@ -96,11 +105,20 @@ class CommitGroup {
   // A file whose result is stored: deleted now when its store committed
   // itself, else with its group.
   void stored(PendingFile file) {
+    if (lost_) {
+      forget(file);
+      return;
+    }
     if (!file.own.isEmpty()) own_.insert(file.own);
-    if (open_)
+    if (open_) {
       pending_.push_back(std::move(file));
-    else
+    } else if (named_.stillNamed()) {
       remove(file);
+    } else {
+      pending_.push_back(std::move(file));
+      const QString text = leaveGroup(false);
+      if (hooks_.box) hooks_.box(BoxKind::Error, text);
+    }
   }
 
   // Whether this batch stored the result named by ownKey() and it is kept.
@@ -148,6 +166,7 @@ class CommitGroup {
   QString commitUntold() {
     if (!open_) return {};
     open_ = false;
+    if (!named_.stillNamed()) return leaveGroup(true);
     try {
       dm_.commitTransaction();
     } catch (const DbError& e) {
@@ -172,12 +191,31 @@ class CommitGroup {
       }
       return groupLostText(e.message(), int(lost.size()));
     }
+    // Replaced between the look and the commit: the group went into a file no longer under the name.
+    if (!named_.stillNamed()) return leaveGroup(false);
     for (const PendingFile& file : pending_) remove(file);
     pending_.clear();
     return {};
   }
 
  private:
+  // The database is no longer the file under its name: the group's results
+  // are not in the named database, so its files all stay, neither imported
+  // nor bad, and the batch stops. Answers the text of the one box.
+  QString leaveGroup(bool rollBack) {
+    lost_ = true;
+    if (rollBack) {
+      try {
+        dm_.rollbackTransaction();
+      } catch (const DbError&) {
+        // nothing of the group was kept either way
+      }
+    }
+    for (const PendingFile& file : std::exchange(pending_, {})) forget(file);
+    named_.letGo();
+    return named_.stopText(waiting(counts_, files_));
+  }
+
   // A pending file whose result is not kept after all: it no longer counts.
   void forget(const PendingFile& file) {
     if (file.taken)
@@ -225,6 +263,8 @@ class CommitGroup {
   std::vector<PendingFile> pending_;
   QSet<QString> own_;
   QElapsedTimer since_;
+  NamedDatabase named_;
+  int files_;  // in the whole batch
 };
 
 // Every box the batch asks for waits until the group is committed: an
@@ -326,7 +366,7 @@ class BatchRun {
         paths_(paths),
         hooks_(hooks),
         grouping_(grouping),
-        group_(dm, counts_, hooks),
+        group_(dm, counts_, hooks, paths.size()),
         tell_(group_, hooks),
         database_(dm.databasePath()),
         journalAtStart_(journalEnd(dm)),
@@ -355,6 +395,7 @@ class BatchRun {
       if (group_.lost()) break;
     }
     group_.commit();
+    counts_.waiting = waiting(counts_, int(paths_.size()));
     return counts_;
   }
 

@@ -23,6 +23,9 @@ struct BatchCounts {
   // first, or a copy found stored by it since this batch began. Neither
   // imported nor bad; the import that deletes a file counts it as imported.
   int takenByOther = 0;
+  // Files left where they are, not stored, because the batch stopped before
+  // them (the database refused, or is no longer the file under its name).
+  int waiting = 0;
 };
 
 // What the caller hears while a batch runs; every member may be left empty.
@@ -82,6 +85,10 @@ struct BatchGrouping {
 // later one where they are. After each file the progress hook is told the
 // file's index. Shows nothing and handles no events itself: it may run on a
 // thread of its own, with a data module opened there.
+// Before each commit and before deleting each group's files, the batch makes
+// sure the database is still the file under its name (OpenedFiles): deleted,
+// renamed or replaced meanwhile, one error box says so and the batch stops,
+// every file whose result is not in the named database left where it is.
 // Throws DbError when a transaction is already open (another import runs).
 // Without a grouping, the database's own (BatchGrouping::forEngine).
 BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks = {},
