@@ -14,6 +14,7 @@
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
 #include "db/TDM.h"
+#include "import/BatchStops.h"
 #include "import/FileDisposal.h"
 #include "import/ImportNotices.h"
 #include "import/ImportOneFile.h"
@@ -121,6 +122,9 @@ class CommitGroup {
     }
   }
 
+  // A store found the disk full: the group's commit, should it fail, fails for that.
+  void diskFull() { full_ = true; }
+
   // Whether this batch stored the result named by ownKey() and it is kept.
   bool isOwn(const QString& key) const { return own_.contains(key); }
 
@@ -176,6 +180,7 @@ class CommitGroup {
       } catch (const DbError&) {
         // nothing of the group was kept either way
       }
+      if (full_ || e.engineCode() == DbError::kFull) return leaveFull();
       // The group's results are not stored after all: their files stay and
       // count as bad, told in one box rather than one per file. A file
       // another import stored stays counted as its.
@@ -199,6 +204,19 @@ class CommitGroup {
   }
 
  private:
+  // The disk is full: the group is not stored, its files wait for the next
+  // batch, neither bad nor told of one by one. Answers the one box's text.
+  QString leaveFull() {
+    for (const PendingFile& file : std::exchange(pending_, {})) {
+      if (file.taken) {
+        if (hooks_.notice) hooks_.notice(file.path, notices::takenByOther());
+        continue;
+      }
+      forget(file);
+    }
+    return diskFullText(counts_.imported, waiting(counts_, files_));
+  }
+
   // The database is no longer the file under its name: the group's results
   // are not in the named database, so its files all stay, neither imported
   // nor bad, and the batch stops. Answers the text of the one box.
@@ -260,6 +278,7 @@ class CommitGroup {
   const BatchHooks& hooks_;
   bool open_ = false;
   bool lost_ = false;
+  bool full_ = false;
   std::vector<PendingFile> pending_;
   QSet<QString> own_;
   QElapsedTimer since_;
@@ -472,6 +491,8 @@ class BatchRun {
     QString message;
     StoreReceipt receipt;
     const ImportResult result = importOneFile(dm_, start, path, hooks_.records, &reason, &receipt, &message);
+    // One box for a full disk, in place of the file's own.
+    if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kFull) return stopOnFullDisk(i);
     if (!message.isEmpty()) tell_.error(message);
     if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kPersonBusy)
       return waitForPersonAndStore(i, start, receipt.id);
@@ -507,6 +528,16 @@ class BatchRun {
     }
     // Kept as well when its records could not be created: the file is sound.
     return Step::Next;
+  }
+
+  // The disk is full: what the group stored is kept if it still can be, and
+  // this file and every later one wait where they are, none of them bad.
+  Step stopOnFullDisk(int i) {
+    tellProgress(i);
+    group_.diskFull();
+    if (group_.commit() && !group_.lost())
+      tell_.error(diskFullText(counts_.imported, waiting(counts_, int(paths_.size()))));
+    return Step::Stop;
   }
 
   // Another station holds the file's person. Waiting for it while this
