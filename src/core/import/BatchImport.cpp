@@ -39,9 +39,10 @@ QString stoppedText(const QString& reason, int filesLeft) {
 }
 
 // A file whose result is in the database, waiting for its group's commit.
-// Which of two imports meeting on one file counts it as imported is settled
-// when the file is deleted: the one that deletes it. The other finds it gone
-// and counts it as taken, so the two summaries together count each file once.
+// Of two imports meeting on one file, the one that stored its result counts
+// it as imported, whichever deletes it; the other counts it as taken (stored
+// while it ran) or as stored before (stored from the very same file before it
+// began), so the summaries together count each file imported once.
 struct PendingFile {
   QString path;
   FileStamp stamp;
@@ -51,9 +52,9 @@ struct PendingFile {
   // Found stored before: the notice that says so, told once the file is
   // deleted. Gone by then, another import took it.
   QString storedBefore;
-  // Found stored by another import under this very name: that import deletes
-  // the file too, so the one that deletes it counts it.
-  bool storedHereByOther = false;
+  // Found stored from this very file before this batch: counted as stored
+  // before rather than imported.
+  bool earlier = false;
 };
 
 // Names a result stored by this batch: its system's format code, Id and Nr.
@@ -64,7 +65,7 @@ QString ownKey(const QString& firstLine, const QString& id, int nr) {
 // The files of a batch of `files` not counted in any way: not reached, or
 // left by a stop. Each file of a batch is counted once, when dealt with.
 int waiting(const BatchCounts& counts, int files) {
-  return std::max(0, files - counts.imported - counts.bad - counts.takenByOther);
+  return std::max(0, files - counts.imported - counts.storedBefore - counts.bad - counts.takenByOther);
 }
 
 // How often one group is done again after the server undid it.
@@ -234,28 +235,28 @@ class CommitGroup {
     return named_.stopText(waiting(counts_, files_));
   }
 
+  // The count a pending file is in.
+  int& counted(const PendingFile& file) {
+    if (file.taken) return counts_.takenByOther;
+    return file.earlier ? counts_.storedBefore : counts_.imported;
+  }
+
   // A pending file whose result is not kept after all: it no longer counts.
   void forget(const PendingFile& file) {
-    if (file.taken)
-      --counts_.takenByOther;
-    else
-      --counts_.imported;
+    --counted(file);
     if (!file.own.isEmpty()) own_.remove(file.own);
   }
 
   void remove(const PendingFile& file) {
     const Disposal disposal = removeIfUnchanged(file.path, file.stamp);
-    // Gone: another import, which stored it or found it stored, deleted it
-    // first (between the look and the delete, too) and counts it as its own.
+    // Gone: another import, which found it stored, deleted it first (between
+    // the look and the delete, too). One this batch stored stays its
+    // imported file; one it found stored was taken by the other.
     const bool gone = disposal != Disposal::Done && isGone(file.path);
-    bool taken = file.taken;
-    if (gone)
-      taken = true;
-    else if (disposal == Disposal::Done && file.storedHereByOther)
-      taken = false;  // the import that stored it finds it gone and counts it as taken
+    const bool taken = file.taken || (gone && file.own.isEmpty());
     if (taken != file.taken) {
-      counts_.imported += taken ? -1 : 1;
-      counts_.takenByOther += taken ? 1 : -1;
+      --counted(file);
+      ++counts_.takenByOther;
     }
     if (hooks_.notice) {
       if (taken)
@@ -580,18 +581,16 @@ class BatchRun {
     // not by this batch: another import of the same files stored it.
     const bool own = group_.isOwn(key);
     const bool taken = before && receipt.journalRow > journalAtStart_ && !own;
-    if (taken)
-      ++counts_.takenByOther;
-    else
-      ++counts_.imported;
+    // Found stored from this very file (name and folder) before this batch:
+    // kept by an import that could not delete it, or interrupted before it
+    // could. It was counted imported then; whoever deletes it now, it is not
+    // imported again. A copy under another name counts as imported.
+    const bool earlier = before && !taken && receipt.samePath && !own;
+    ++(taken ? counts_.takenByOther : earlier ? counts_.storedBefore : counts_.imported);
     if (hooks_.notice && !receipt.mixup.isEmpty()) hooks_.notice(path, notices::mixup(receipt));
-    stored_ = PendingFile{path,
-                          start.stamp,
-                          i,
-                          before ? QString() : key,
-                          taken,
-                          before ? notices::alreadyStored(receipt) : QString(),
-                          before && receipt.samePath && !own};
+    stored_ = PendingFile{
+        path,   start.stamp, i, before ? QString() : key, taken, before ? notices::alreadyStored(receipt) : QString(),
+        earlier};
   }
 
   TDM& dm_;
@@ -627,6 +626,9 @@ QString importSummaryText(const BatchCounts& counts) {
                  QString::number(counts.imported) + QStringLiteral(", ") +
                  catalogue::message(Message::ImportSummaryBad) + QStringLiteral(": ") + QString::number(counts.bad);
   // Only when another import ran at the same time; the line above stays as it always reads.
+  if (counts.storedBefore > 0)
+    text +=
+        QStringLiteral("\nLiczba plików, których wyniki były już zapisane w bazie danych: %1").arg(counts.storedBefore);
   if (counts.takenByOther > 0)
     text += QStringLiteral("\nLiczba plików przejętych w tym czasie przez inny import: %1").arg(counts.takenByOther);
   return text;

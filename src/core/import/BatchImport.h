@@ -26,6 +26,10 @@ struct BatchCounts {
   // Files left where they are, not stored, because the batch stopped before
   // them (the database refused, or is no longer the file under its name).
   int waiting = 0;
+  // Files whose result the journal shows stored from the very same file (name
+  // and folder) before this batch, by an import that could not delete them
+  // or was interrupted: deleted, not stored again, not counted as imported.
+  int storedBefore = 0;
 };
 
 // What the caller hears while a batch runs; every member may be left empty.
@@ -95,7 +99,8 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
                         const std::optional<BatchGrouping>& grouping = std::nullopt);
 
 // "Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 1",
-// and when another import took some files, a second line with their number.
+// then a line with the number of files stored before, when there are any,
+// and one with the number of files another import took, when it took some.
 QString importSummaryText(const BatchCounts& counts);
 
 // The warning about stored files that could not be deleted; empty when there are none.

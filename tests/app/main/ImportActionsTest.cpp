@@ -167,12 +167,13 @@ TEST_F(ImportActions, StoredFilesThatCannotBeDeletedAreNamedOnceAfterTheSummary)
   EXPECT_TRUE(dialogs->boxes()[1].text.contains(QDir::toNativeSeparators(stuck))) << dialogs->texts()[1].toStdString();
   EXPECT_EQ(persons(), 1);
 
-  // Imported again, it is not stored twice.
+  // Imported again, it is not stored twice, nor counted imported twice.
   dialogs->clear();
   FMain->InsertDataBtnClick();
   finishBatch();
   EXPECT_EQ(dialogs->texts().first(),
-            QStringLiteral("Liczba poprawnie wprowadzonych danych: 1,  liczba nieprawidłowych plików: 0"));
+            QStringLiteral("Liczba poprawnie wprowadzonych danych: 0,  liczba nieprawidłowych plików: 0\n"
+                           "Liczba plików, których wyniki były już zapisane w bazie danych: 1"));
   ASSERT_TRUE(DM->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("ŁŻ12345678901")));
   EXPECT_EQ(DM->PersonTable.fieldInt(QStringLiteral("W")), 1);
 }
