@@ -136,7 +136,7 @@ CleanupCounts TFMain::cleanArchiveAside(const QStringList& paths) {
         this, [this, n, index] { showProgress(DeleteProgress, n, index); }, Qt::QueuedConnection);
   };
   // The archive may be the database's own folder: its files stay.
-  const QString database = DM->connection().engine() == dialect::Engine::SQLite ? DM->databasePath() : QString();
+  const QString database = DM->connection().openedFile();
   const std::unique_ptr<QThread> thread(QThread::create([&] { counts = cleanArchive(paths, database, report); }));
   QEventLoop waiting;
   connect(thread.get(), &QThread::finished, &waiting, &QEventLoop::quit);

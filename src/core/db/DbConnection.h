@@ -67,6 +67,9 @@ class DbConnection {
   // once any was deleted, renamed or replaced by another file since the
   // connection opened. Always true for a server.
   bool stillAtItsPath() const { return opened_.stillThere(); }
+  // A file's full name as it was opened (the path may be relative to a
+  // folder the program has left since); empty for a server.
+  const QString& openedFile() const { return opened_.file(); }
   // For a file no longer at its path, outside a transaction: what its
   // write-ahead log holds is written into the file this connection holds
   // and the log is emptied, so a file now under the name does not take the

@@ -1,15 +1,17 @@
 #include "db/OpenedFiles.h"
 
+#include <QFileInfo>
 #include <optional>
 
 #include "results/DatabaseFile.h"
 
 void OpenedFiles::remember(const QString& path) {
   files_.clear();
-  if (const std::optional<FileStamp> s = stampOf(path)) files_.emplace_back(path, *s);
+  file_ = QFileInfo(path).absoluteFilePath();
+  if (const std::optional<FileStamp> s = stampOf(file_)) files_.emplace_back(file_, *s);
   // The engine keeps its companions beside the file a link leads to.
-  const QString target = linkTarget(path);
-  const QString base = target.isEmpty() ? path : target;
+  const QString target = linkTarget(file_);
+  const QString base = target.isEmpty() ? file_ : QFileInfo(target).absoluteFilePath();
   for (const char* suffix : {"-wal", "-shm"}) {
     const QString name = base + QLatin1String(suffix);
     if (const std::optional<FileStamp> s = stampOf(name)) files_.emplace_back(name, *s);

@@ -16,12 +16,16 @@
 class OpenedFiles {
  public:
   // Remembers the files there are now under the names of the database at
-  // `path` (read through its links as the engine reads them).
+  // `path` (read through its links as the engine reads them), by their full
+  // names: the window changes the program's current folder.
   void remember(const QString& path);
+  // The database file's full name as it was opened; empty when nothing was remembered.
+  const QString& file() const { return file_; }
   // Whether every remembered name still holds the very file it held then.
   // True when nothing was remembered (a server).
   bool stillThere() const;
 
  private:
+  QString file_;
   std::vector<std::pair<QString, FileStamp>> files_;
 };
