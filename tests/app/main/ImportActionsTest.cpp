@@ -14,6 +14,7 @@
 #include "db/Storing.h"
 #include "db/TDM.h"
 #include "results/Windows1250.h"
+#include "support/FillingDisk.h"
 #include "support/Undeletable.h"
 
 namespace {
@@ -176,6 +177,28 @@ TEST_F(ImportActions, StoredFilesThatCannotBeDeletedAreNamedOnceAfterTheSummary)
                            "Liczba plików, których wyniki były już zapisane w bazie danych: 1"));
   ASSERT_TRUE(DM->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("ŁŻ12345678901")));
   EXPECT_EQ(DM->PersonTable.fieldInt(QStringLiteral("W")), 1);
+}
+
+// The disk fills while the batch stores: one error box says so, the summary
+// counts no file bad, and every file waits where it was.
+TEST_F(ImportActions, AFullDiskStopsTheBatchWithOneBoxAndNoBadFile) {
+  FillingDisk disk;
+  for (const char* name : {"1.txt", "2.txt", "3.txt"})
+    putFile(resultsDir, QLatin1String(name), windows1250::encode(kVisionLine + QStringLiteral("\r\n")));
+  start();
+  disk.setBytesLeft(0);
+  FMain->InsertDataBtnClick();
+  finishBatch();
+  ASSERT_EQ(dialogs->boxes().size(), 2) << dialogs->texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(dialogs->boxes()[0].kind, BoxKind::Error);
+  EXPECT_TRUE(dialogs->texts()[0].startsWith(QStringLiteral("Brak miejsca na dysku")))
+      << dialogs->texts()[0].toStdString();
+  EXPECT_TRUE(dialogs->texts()[0].endsWith(QStringLiteral("pliki pozostawione na miejscu do następnego importu: 3.")))
+      << dialogs->texts()[0].toStdString();
+  EXPECT_EQ(dialogs->texts()[1],
+            QStringLiteral("Liczba poprawnie wprowadzonych danych: 0,  liczba nieprawidłowych plików: 0"));
+  EXPECT_EQ(countTxt(resultsDir), 3);
+  EXPECT_EQ(persons(), 0);
 }
 
 // An operator away from the batch's error box stops no other station: what
