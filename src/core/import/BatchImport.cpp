@@ -24,20 +24,6 @@
 
 namespace {
 
-QString groupLostText(const QString& reason, int files) {
-  return QStringLiteral(
-             "Błąd wprowadzenia danych! Baza danych nie zapisała ostatnich wyników (%1); "
-             "ich pliki (%2) zostały na miejscu. Import przerwano.")
-      .arg(reason)
-      .arg(files);
-}
-
-QString stoppedText(const QString& reason, int filesLeft) {
-  return QStringLiteral("Baza danych nie przyjmuje zapisu (%1). Import przerwano; pozostawione pliki z wynikami: %2.")
-      .arg(reason)
-      .arg(filesLeft);
-}
-
 // A file whose result is in the database, waiting for its group's commit.
 // Of two imports meeting on one file, the one that stored its result counts
 // it as imported, whichever deletes it; the other counts it as taken (stored
@@ -62,12 +48,6 @@ QString ownKey(const QString& firstLine, const QString& id, int nr) {
   return formatCode(firstLine) + QLatin1Char('/') + id + QLatin1Char('/') + QString::number(nr);
 }
 
-// The files of a batch of `files` not counted in any way: not reached, or
-// left by a stop. Each file of a batch is counted once, when dealt with.
-int waiting(const BatchCounts& counts, int files) {
-  return std::max(0, files - counts.imported - counts.storedBefore - counts.bad - counts.takenByOther);
-}
-
 // How often one group is done again after the server undid it.
 constexpr int kGroupRetries = 5;
 
@@ -79,12 +59,7 @@ class CommitGroup {
   CommitGroup(TDM& dm, BatchCounts& counts, const BatchHooks& hooks, qsizetype files)
       : dm_(dm), counts_(counts), hooks_(hooks), named_(dm.connection()), files_(int(files)) {}
   ~CommitGroup() {
-    if (!open_) return;
-    try {
-      dm_.rollbackTransaction();  // left by an error: the group's files are all still there
-    } catch (const DbError&) {
-      // closing the database discards the transaction all the same
-    }
+    if (open_) rollBack();  // left by an error: the group's files are all still there
   }
   CommitGroup(const CommitGroup&) = delete;
   CommitGroup& operator=(const CommitGroup&) = delete;
@@ -140,11 +115,7 @@ class CommitGroup {
     std::vector<int> again;
     if (!open_) return again;
     open_ = false;
-    try {
-      dm_.rollbackTransaction();
-    } catch (const DbError&) {
-      // the server ended it already
-    }
+    rollBack();
     for (const PendingFile& file : pending_) {
       forget(file);
       again.push_back(file.index);
@@ -176,11 +147,7 @@ class CommitGroup {
       dm_.commitTransaction();
     } catch (const DbError& e) {
       lost_ = true;
-      try {
-        dm_.rollbackTransaction();
-      } catch (const DbError&) {
-        // nothing of the group was kept either way
-      }
+      rollBack();
       if (full_ || e.engineCode() == DbError::kFull) return leaveFull();
       // The group's results are not stored after all: their files stay and
       // count as bad, told in one box rather than one per file. A file
@@ -205,6 +172,14 @@ class CommitGroup {
   }
 
  private:
+  void rollBack() {
+    try {
+      dm_.rollbackTransaction();
+    } catch (const DbError&) {
+      // the engine or the server ended it already: nothing of the group is kept either way
+    }
+  }
+
   // The disk is full: the group is not stored, its files wait for the next
   // batch, neither bad nor told of one by one. Answers the one box's text.
   QString leaveFull() {
@@ -215,24 +190,18 @@ class CommitGroup {
       }
       forget(file);
     }
-    return diskFullText(counts_.imported, waiting(counts_, files_));
+    return diskFullText(counts_.imported, counts_.uncounted(files_));
   }
 
   // The database is no longer the file under its name: the group's results
   // are not in the named database, so its files all stay, neither imported
   // nor bad, and the batch stops. Answers the text of the one box.
-  QString leaveGroup(bool rollBack) {
+  QString leaveGroup(bool open) {
     lost_ = true;
-    if (rollBack) {
-      try {
-        dm_.rollbackTransaction();
-      } catch (const DbError&) {
-        // nothing of the group was kept either way
-      }
-    }
+    if (open) rollBack();
     for (const PendingFile& file : std::exchange(pending_, {})) forget(file);
     named_.letGo();
-    return named_.stopText(waiting(counts_, files_));
+    return named_.stopText(counts_.uncounted(files_));
   }
 
   // The count a pending file is in.
@@ -415,7 +384,7 @@ class BatchRun {
       if (group_.lost()) break;
     }
     group_.commit();
-    counts_.waiting = waiting(counts_, int(paths_.size()));
+    counts_.waiting = counts_.uncounted(int(paths_.size()));
     return counts_;
   }
 
@@ -537,7 +506,7 @@ class BatchRun {
     tellProgress(i);
     group_.diskFull();
     if (group_.commit() && !group_.lost())
-      tell_.error(diskFullText(counts_.imported, waiting(counts_, int(paths_.size()))));
+      tell_.error(diskFullText(counts_.imported, counts_.uncounted(int(paths_.size()))));
     return Step::Stop;
   }
 
@@ -618,31 +587,4 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
   if (dm.inTransaction()) throw DbError(QStringLiteral("Trwa już inny import; poczekaj na jego koniec."));
   const BatchGrouping chosen = grouping.value_or(BatchGrouping::forEngine(dm.connection().engine()));
   return BatchRun(dm, paths, hooks, chosen).run();
-}
-
-QString importSummaryText(const BatchCounts& counts) {
-  using catalogue::Message;
-  QString text = catalogue::message(Message::ImportSummaryImported) + QStringLiteral(": ") +
-                 QString::number(counts.imported) + QStringLiteral(", ") +
-                 catalogue::message(Message::ImportSummaryBad) + QStringLiteral(": ") + QString::number(counts.bad);
-  // Only when another import ran at the same time; the line above stays as it always reads.
-  if (counts.storedBefore > 0)
-    text +=
-        QStringLiteral("\nLiczba plików, których wyniki były już zapisane w bazie danych: %1").arg(counts.storedBefore);
-  if (counts.takenByOther > 0)
-    text += QStringLiteral("\nLiczba plików przejętych w tym czasie przez inny import: %1").arg(counts.takenByOther);
-  return text;
-}
-
-QString notDeletedText(const QStringList& paths) {
-  if (paths.isEmpty()) return {};
-  constexpr int kNamesShown = 10;
-  QStringList names;
-  for (qsizetype i = 0; i < paths.size() && i < kNamesShown; ++i) names << QDir::toNativeSeparators(paths[i]);
-  if (paths.size() > kNamesShown) names << QStringLiteral("… i %1 innych").arg(paths.size() - kNamesShown);
-  return QStringLiteral(
-             "Wyniki z tych plików zapisano w bazie danych, ale plików nie można usunąć "
-             "(liczba: %1). Przy następnym imporcie nie zostaną zapisane ponownie.\n\n%2")
-      .arg(paths.size())
-      .arg(names.join(QLatin1Char('\n')));
 }

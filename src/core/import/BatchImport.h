@@ -30,6 +30,10 @@ struct BatchCounts {
   // and folder) before this batch, by an import that could not delete them
   // or was interrupted: deleted, not stored again, not counted as imported.
   int storedBefore = 0;
+
+  // The files of a batch of `files` counted nowhere above: not reached, or
+  // left by a stop (each file is counted once, when dealt with).
+  int uncounted(int files) const;
 };
 
 // What the caller hears while a batch runs; every member may be left empty.
