@@ -6,7 +6,6 @@
 #include "db/TDM.h"
 #include "import/ArchiveCleanup.h"
 #include "support/HardLink.h"
-#include "support/Platform.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -59,8 +58,10 @@ TEST(ArchiveCleanup, NeverDeletesTheDatabaseNorItsCompanionsUnderAnyName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const bool links = c.other == Other::LinkToIt || QLatin1String(c.databaseName) != QLatin1String(c.openedAs);
-    if (links) SKIP_ON_WINDOWS("symbolic links need privileges");
+#ifdef Q_OS_WIN
+    // Symbolic links need privileges there.
+    if (c.other == Other::LinkToIt || QLatin1String(c.databaseName) != QLatin1String(c.openedAs)) continue;
+#endif
     TestEnvironment env;
     const QString archive = env.makeDir(QStringLiteral("archiwum"));
     const QString database = archive + QLatin1Char('/') + QLatin1String(c.databaseName);
@@ -80,8 +81,7 @@ TEST(ArchiveCleanup, NeverDeletesTheDatabaseNorItsCompanionsUnderAnyName) {
     }
     // The write-ahead log under a *.txt name, as a hand that renamed the
     // database's files would leave it.
-    ASSERT_TRUE(QFile::link(database + QStringLiteral("-wal"), archive + QStringLiteral("/log.txt")) ||
-                makeHardLink(database + QStringLiteral("-wal"), archive + QStringLiteral("/log.txt")));
+    ASSERT_TRUE(makeHardLink(database + QStringLiteral("-wal"), archive + QStringLiteral("/log.txt")));
     TestEnvironment::writeFile(archive + QStringLiteral("/wynik1.txt"), "KS_1_2_3_");
     TestEnvironment::writeFile(archive + QStringLiteral("/wynik2.txt"), "KS_1_2_3_");
     const QStringList listed = resultFilesIn(archive);

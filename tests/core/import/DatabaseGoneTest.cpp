@@ -63,6 +63,7 @@ int resultsIn(const QString& path) {
 }
 
 TEST(DatabaseGone, NoFileGoesWhoseResultIsNotInTheNamedDatabase) {
+  int rounds = 0;
   for (const Loss loss : {Loss::Deleted, Loss::Replaced, Loss::LogsDeleted})
     for (const int at : {0, 3, 4, 5, 9, 12, kFiles - 1}) {
       SCOPED_TRACE(std::string(nameOf(loss)) + " after file " + std::to_string(at));
@@ -90,7 +91,9 @@ TEST(DatabaseGone, NoFileGoesWhoseResultIsNotInTheNamedDatabase) {
       };
 
       const BatchCounts counts = importBatch(*dm, paths, hooks, kGroups);
-      if (!lost) GTEST_SKIP() << "this system keeps an open database from being " << nameOf(loss);
+      // Windows keeps an open database's files from being deleted or renamed.
+      if (!lost) continue;
+      ++rounds;
 
       // Every file still there when the database went is there still.
       for (const QString& p : std::as_const(thereAtTheLoss)) EXPECT_TRUE(QFile::exists(p)) << p.toStdString();
@@ -123,6 +126,7 @@ TEST(DatabaseGone, NoFileGoesWhoseResultIsNotInTheNamedDatabase) {
         }
       }
     }
+  if (rounds == 0) GTEST_SKIP() << "this system keeps an open database from being deleted or renamed";
 }
 
 }  // namespace
