@@ -4,13 +4,17 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <utility>
 
 // A disk that fills up, under every database file opened while the object
 // lives: the engine's default file system with writes that fail as on a full
 // disk (SQLITE_FULL, as the engine reports ENOSPC) once `bytesLeft` bytes
 // more have been written. Registered as the default, so it is what the
-// program's connections opened meanwhile write through.
+// program's connections opened meanwhile write through. It can also do
+// something of a test's the moment the engine next writes a write-ahead log,
+// which it does when a transaction commits.
 class FillingDisk {
  public:
   explicit FillingDisk(long long bytesLeft = std::numeric_limits<long long>::max()) {
@@ -31,16 +35,23 @@ class FillingDisk {
 
   // From now on `bytes` more can be written (0: the disk is full).
   void setBytesLeft(long long bytes) { left() = bytes; }
+  // Runs `action` once, just before the next write into a write-ahead log.
+  void atNextLogWrite(std::function<void()> action) { logWrite() = std::move(action); }
 
  private:
   struct File {
     sqlite3_file base;
     sqlite3_file* real;  // the engine's file, right behind this one
+    bool log;            // a write-ahead log
   };
 
   static std::atomic<long long>& left() {
     static std::atomic<long long> bytes{0};
     return bytes;
+  }
+  static std::function<void()>& logWrite() {
+    static std::function<void()> action;
+    return action;
   }
   static sqlite3_vfs*& real() {
     static sqlite3_vfs* vfs = nullptr;
@@ -49,6 +60,7 @@ class FillingDisk {
   static sqlite3_file* of(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
 
   static int write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+    if (reinterpret_cast<File*>(f)->log && logWrite()) std::exchange(logWrite(), {})();
     if (left().fetch_sub(amount) < amount) {
       left() = 0;
       return SQLITE_FULL;
@@ -85,6 +97,7 @@ class FillingDisk {
     auto* file = reinterpret_cast<File*>(f);
     file->real = reinterpret_cast<sqlite3_file*>(file + 1);
     file->base.pMethods = nullptr;
+    file->log = (flags & SQLITE_OPEN_WAL) != 0;
     const int rc = real()->xOpen(real(), name, file->real, flags, outFlags);
     // A file the engine could not open has no methods to forward to.
     if (file->real->pMethods != nullptr) file->base.pMethods = &methods;
