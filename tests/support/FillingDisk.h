@@ -19,15 +19,20 @@ class FillingDisk {
  public:
   explicit FillingDisk(long long bytesLeft = std::numeric_limits<long long>::max()) {
     left() = bytesLeft;
-    real() = sqlite3_vfs_find(nullptr);
-    vfs_ = *real();
-    vfs_.zName = "orbanta-filling-disk";
-    vfs_.szOsFile = int(sizeof(File)) + real()->szOsFile;
-    vfs_.xOpen = &open;
-    sqlite3_vfs_register(&vfs_, 1);
+    if (real() == nullptr) {
+      real() = sqlite3_vfs_find(nullptr);
+      shim() = *real();
+      shim().zName = "orbanta-filling-disk";
+      shim().szOsFile = int(sizeof(File)) + real()->szOsFile;
+      shim().xOpen = &open;
+    }
+    sqlite3_vfs_register(&shim(), 1);
   }
+  // Connections still open go on writing through it, with room to spare.
   ~FillingDisk() {
-    sqlite3_vfs_unregister(&vfs_);
+    left() = std::numeric_limits<long long>::max();
+    logWrite() = {};
+    sqlite3_vfs_unregister(&shim());
     sqlite3_vfs_register(real(), 1);
   }
   FillingDisk(const FillingDisk&) = delete;
@@ -52,6 +57,11 @@ class FillingDisk {
   static std::function<void()>& logWrite() {
     static std::function<void()> action;
     return action;
+  }
+  // Kept for the program's life: a connection opened through it keeps it.
+  static sqlite3_vfs& shim() {
+    static sqlite3_vfs vfs;
+    return vfs;
   }
   static sqlite3_vfs*& real() {
     static sqlite3_vfs* vfs = nullptr;
@@ -103,6 +113,4 @@ class FillingDisk {
     if (file->real->pMethods != nullptr) file->base.pMethods = &methods;
     return rc;
   }
-
-  sqlite3_vfs vfs_;
 };
