@@ -143,7 +143,9 @@ CleanupCounts TFMain::cleanArchiveAside(const QStringList& paths) {
     QMetaObject::invokeMethod(
         this, [this, n, index] { showProgress(DeleteProgress, n, index); }, Qt::QueuedConnection);
   };
-  const std::unique_ptr<QThread> thread(QThread::create([&] { counts = cleanArchive(paths, report); }));
+  // The archive may be the database's own folder: its files stay.
+  const QString database = DM->connection().openedFile();
+  const std::unique_ptr<QThread> thread(QThread::create([&] { counts = cleanArchive(paths, database, report); }));
   QEventLoop waiting;
   connect(thread.get(), &QThread::finished, &waiting, &QEventLoop::quit);
   thread->start();

@@ -19,7 +19,8 @@
 // batch import of the main window. Each PATH is a file, or a folder whose
 // *.txt files are taken sorted by name. Every message the program would show
 // in a box goes to standard error as "<file>: <message>"; the summary goes to
-// standard output. Exit status 0 when no file was bad, 1 when some were, 2
+// standard output. Exit status 0 when every file was dealt with and none was
+// bad, 1 when some were bad or the batch stopped before some, 2
 // for a wrong call or a database that cannot be opened.
 
 namespace {
@@ -49,7 +50,8 @@ int report(const BatchCounts& counts, const QStringList& unreadableNames, Consol
     printError(QStringLiteral("orbanta-cli import: ") + clitext::standardOutputFailed());
     return kSomeBad;
   }
-  return counts.bad > 0 || !unreadableNames.isEmpty() ? kSomeBad : kAllImported;
+  // A batch that stopped before some files did not import them all.
+  return counts.bad > 0 || counts.waiting > 0 || !unreadableNames.isEmpty() ? kSomeBad : kAllImported;
 }
 
 }  // namespace

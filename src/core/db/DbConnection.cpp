@@ -134,6 +134,7 @@ DbConnection::DbConnection(const QString& path, int busyTimeoutMs, Access access
     openFile(busyTimeoutMs, access, false);
   try {
     open(access);
+    if (engine_ == dialect::Engine::SQLite) rememberFiles();
     return;
   } catch (const DbError& e) {
     closeQuietly();
@@ -145,6 +146,7 @@ DbConnection::DbConnection(const QString& path, int busyTimeoutMs, Access access
   openFile(busyTimeoutMs, access, true);
   try {
     open(access);
+    rememberFiles();
   } catch (...) {
     closeQuietly();
     throw;
@@ -295,6 +297,24 @@ void DbConnection::open(Access access) {
     throw;
   } catch (const DbError& e) {
     fail(path_, reasonFor(e.engineCode(), e.message()), e.engineCode());
+  }
+}
+
+void DbConnection::rememberFiles() {
+  // The engine opens the write-ahead log and its index with the first read.
+  selectValue(QStringLiteral("PRAGMA user_version"));
+  opened_.remember(path_);
+}
+
+bool DbConnection::emptyLogOfMovedFile() {
+  if (engine_ != dialect::Engine::SQLite || inTransaction_) return false;
+  endRead();
+  try {
+    // Answers busy (1) when another connection of this program still reads the log.
+    const QList<QVariantList> rows = select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    return !rows.isEmpty() && !rows.first().isEmpty() && rows.first().first().toInt() == 0;
+  } catch (const DbError&) {
+    return false;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "db/Dialect.h"
 #include "db/EngineConnection.h"
+#include "db/OpenedFiles.h"
 
 class DbError;
 
@@ -60,6 +61,20 @@ class DbConnection {
   // file does not give one (the program's private settings file). Never
   // shown, logged or put on a command line.
   static void setServerPasswordSource(std::function<QString()> source);
+
+  // Whether the file this connection writes is still the file under its
+  // path, its write-ahead log and index still the ones beside it: false
+  // once any was deleted, renamed or replaced by another file since the
+  // connection opened. Always true for a server.
+  bool stillAtItsPath() const { return opened_.stillThere(); }
+  // A file's full name as it was opened (the path may be relative to a
+  // folder the program has left since); empty for a server.
+  const QString& openedFile() const { return opened_.file(); }
+  // For a file no longer at its path, outside a transaction: what its
+  // write-ahead log holds is written into the file this connection holds
+  // and the log is emptied, so a file now under the name does not take the
+  // old file's log for its own. Answers whether the log is empty.
+  bool emptyLogOfMovedFile();
 
   // Runs a query and answers its rows. Every value is bound, never pasted by
   // hand (a server's driver writes bound values in with its own escaping).
@@ -138,6 +153,7 @@ class DbConnection {
   // as one nobody writes; throws the reason when it cannot be read at all.
   bool readableOnlyUnchanging(const DbError& e, Access access) const;
   void closeQuietly();
+  void rememberFiles();
   void openServer(const QString& given, int busyTimeoutMs);
   void open(Access access);
   void selectWaitingForOthers(const QString& sql);
@@ -148,6 +164,7 @@ class DbConnection {
   int lockWaitMs_ = 0;
   QVariant othersMark_;
   std::unique_ptr<EngineConnection> link_;  // the engine's connection and its prepared statements
+  OpenedFiles opened_;                      // a file's, as they were once it was open
   bool inTransaction_ = false;
   bool shared_ = false;  // the open transaction holds the write lock shared
   bool transactionLost_ = false;

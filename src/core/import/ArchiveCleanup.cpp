@@ -4,12 +4,17 @@
 #include <QFile>
 
 #include "catalogue/Catalogue.h"
+#include "import/FileDisposal.h"
 
-CleanupCounts cleanArchive(const QStringList& paths, const std::function<void(int index)>& progress) {
+CleanupCounts cleanArchive(const QStringList& paths, const QString& databasePath,
+                           const std::function<void(int index)>& progress) {
   CleanupCounts counts;
   counts.listed = static_cast<int>(paths.size());
+  const DatabaseFiles database(databasePath);
   for (int i = 0; i < counts.listed; ++i) {
-    if (QFile::remove(paths[i])) ++counts.deleted;
+    // Looked at just before its deletion: a companion the engine made since
+    // the clean-up began is known too.
+    if (!database.contains(paths[i]) && QFile::remove(paths[i])) ++counts.deleted;
     if (progress) progress(i);
   }
   return counts;

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -13,32 +14,22 @@
 #include "catalogue/Catalogue.h"
 #include "db/DbError.h"
 #include "db/TDM.h"
+#include "import/BatchStops.h"
 #include "import/FileDisposal.h"
 #include "import/ImportNotices.h"
 #include "import/ImportOneFile.h"
+#include "import/NamedDatabase.h"
+#include "import/ReadAhead.h"
 #include "results/FormatCode.h"
 #include "results/ResultFile.h"
 
 namespace {
 
-QString groupLostText(const QString& reason, int files) {
-  return QStringLiteral(
-             "Błąd wprowadzenia danych! Baza danych nie zapisała ostatnich wyników (%1); "
-             "ich pliki (%2) zostały na miejscu. Import przerwano.")
-      .arg(reason)
-      .arg(files);
-}
-
-QString stoppedText(const QString& reason, int filesLeft) {
-  return QStringLiteral("Baza danych nie przyjmuje zapisu (%1). Import przerwano; pozostawione pliki z wynikami: %2.")
-      .arg(reason)
-      .arg(filesLeft);
-}
-
 // A file whose result is in the database, waiting for its group's commit.
-// Which of two imports meeting on one file counts it as imported is settled
-// when the file is deleted: the one that deletes it. The other finds it gone
-// and counts it as taken, so the two summaries together count each file once.
+// Of two imports meeting on one file, the one that stored its result counts
+// it as imported, whichever deletes it; the other counts it as taken (stored
+// while it ran) or as stored before (stored from the very same file before it
+// began), so the summaries together count each file imported once.
 struct PendingFile {
   QString path;
   FileStamp stamp;
@@ -48,9 +39,9 @@ struct PendingFile {
   // Found stored before: the notice that says so, told once the file is
   // deleted. Gone by then, another import took it.
   QString storedBefore;
-  // Found stored by another import under this very name: that import deletes
-  // the file too, so the one that deletes it counts it.
-  bool storedHereByOther = false;
+  // Found stored from this very file before this batch: counted as stored
+  // before rather than imported.
+  bool earlier = false;
 };
 
 // Names a result stored by this batch: its system's format code, Id and Nr.
@@ -68,15 +59,10 @@ class CommitGroup {
  public:
   // `again` receives the places of the files to import again when the
   // server undoes the group.
-  CommitGroup(TDM& dm, BatchCounts& counts, const BatchHooks& hooks, std::deque<int>& again)
-      : dm_(dm), counts_(counts), hooks_(hooks), again_(again) {}
+  CommitGroup(TDM& dm, BatchCounts& counts, const BatchHooks& hooks, std::deque<int>& again, qsizetype files)
+      : dm_(dm), counts_(counts), hooks_(hooks), again_(again), named_(dm.connection()), files_(int(files)) {}
   ~CommitGroup() {
-    if (!open_) return;
-    try {
-      dm_.rollbackTransaction();  // left by an error: the group's files are all still there
-    } catch (const DbError&) {
-      // closing the database discards the transaction all the same
-    }
+    if (open_) rollBack();  // left by an error: the group's files are all still there
   }
   CommitGroup(const CommitGroup&) = delete;
   CommitGroup& operator=(const CommitGroup&) = delete;
@@ -99,12 +85,24 @@ class CommitGroup {
   // A file whose result is stored: deleted now when its store committed
   // itself, else with its group.
   void stored(PendingFile file) {
+    if (lost_) {
+      forget(file);
+      return;
+    }
     if (!file.own.isEmpty()) own_.insert(file.own);
-    if (open_)
+    if (open_) {
       pending_.push_back(std::move(file));
-    else
+    } else if (named_.stillNamed()) {
       remove(file);
+    } else {
+      pending_.push_back(std::move(file));
+      const QString text = leaveGroup(false);
+      if (hooks_.box) hooks_.box(BoxKind::Error, text);
+    }
   }
+
+  // A store found the disk full: the group's commit, should it fail, fails for that.
+  void diskFull() { full_ = true; }
 
   // Whether this batch stored the result named by ownKey() and it is kept.
   bool isOwn(const QString& key) const { return own_.contains(key); }
@@ -123,11 +121,7 @@ class CommitGroup {
     ++retries_;
     if (open_) {
       open_ = false;
-      try {
-        dm_.rollbackTransaction();
-      } catch (const DbError&) {
-        // the server ended it already
-      }
+      rollBack();
     }
     requeue(last);
     return true;
@@ -151,18 +145,20 @@ class CommitGroup {
   QString commitUntold() {
     if (!open_) return {};
     open_ = false;
+    if (!named_.stillNamed()) return leaveGroup(true);
     try {
       dm_.commitTransaction();
     } catch (const DbError& e) {
-      if (e.isAborted() && retries_ < kGroupRetries) {
+      if (e.isAborted() && !full_ && retries_ < kGroupRetries) {
         // Undone by the server as it committed: done again, as when a store met it.
         ++retries_;
-        rollbackQuietly();
+        rollBack();
         requeue(std::nullopt);
         return {};
       }
       lost_ = true;
-      rollbackQuietly();
+      rollBack();
+      if (full_ || e.engineCode() == DbError::kFull) return leaveFull();
       // The group's results are not stored after all: their files stay and
       // count as bad, told in one box rather than one per file. A file
       // another import stored stays counted as its.
@@ -179,17 +175,19 @@ class CommitGroup {
       return groupLostText(e.message(), int(lost.size()));
     }
     retries_ = 0;
+    // Replaced between the look and the commit: the group went into a file no longer under the name.
+    if (!named_.stillNamed()) return leaveGroup(false);
     for (const PendingFile& file : pending_) remove(file);
     pending_.clear();
     return {};
   }
 
  private:
-  void rollbackQuietly() {
+  void rollBack() {
     try {
       dm_.rollbackTransaction();
     } catch (const DbError&) {
-      // nothing of the group was kept either way
+      // the engine or the server ended it already: nothing of the group is kept either way
     }
   }
 
@@ -205,28 +203,52 @@ class CommitGroup {
     again_.insert(again_.begin(), again.begin(), again.end());
   }
 
+  // The disk is full: the group is not stored, its files wait for the next
+  // batch, neither bad nor told of one by one. Answers the one box's text.
+  QString leaveFull() {
+    for (const PendingFile& file : std::exchange(pending_, {})) {
+      if (file.taken) {
+        if (hooks_.notice) hooks_.notice(file.path, notices::takenByOther());
+        continue;
+      }
+      forget(file);
+    }
+    return diskFullText(counts_.imported, counts_.uncounted(files_));
+  }
+
+  // The database is no longer the file under its name: the group's results
+  // are not in the named database, so its files all stay, neither imported
+  // nor bad, and the batch stops. Answers the text of the one box.
+  QString leaveGroup(bool open) {
+    lost_ = true;
+    if (open) rollBack();
+    for (const PendingFile& file : std::exchange(pending_, {})) forget(file);
+    named_.letGo();
+    return named_.stopText(counts_.uncounted(files_));
+  }
+
+  // The count a pending file is in.
+  int& counted(const PendingFile& file) {
+    if (file.taken) return counts_.takenByOther;
+    return file.earlier ? counts_.storedBefore : counts_.imported;
+  }
+
   // A pending file whose result is not kept after all: it no longer counts.
   void forget(const PendingFile& file) {
-    if (file.taken)
-      --counts_.takenByOther;
-    else
-      --counts_.imported;
+    --counted(file);
     if (!file.own.isEmpty()) own_.remove(file.own);
   }
 
   void remove(const PendingFile& file) {
     const Disposal disposal = removeIfUnchanged(file.path, file.stamp);
-    // Gone: another import, which stored it or found it stored, deleted it
-    // first (between the look and the delete, too) and counts it as its own.
+    // Gone: another import, which found it stored, deleted it first (between
+    // the look and the delete, too). One this batch stored stays its
+    // imported file; one it found stored was taken by the other.
     const bool gone = disposal != Disposal::Done && isGone(file.path);
-    bool taken = file.taken;
-    if (gone)
-      taken = true;
-    else if (disposal == Disposal::Done && file.storedHereByOther)
-      taken = false;  // the import that stored it finds it gone and counts it as taken
+    const bool taken = file.taken || (gone && file.own.isEmpty());
     if (taken != file.taken) {
-      counts_.imported += taken ? -1 : 1;
-      counts_.takenByOther += taken ? 1 : -1;
+      --counted(file);
+      ++counts_.takenByOther;
     }
     if (hooks_.notice) {
       if (taken)
@@ -250,11 +272,14 @@ class CommitGroup {
   std::deque<int>& again_;
   bool open_ = false;
   bool lost_ = false;
+  bool full_ = false;
   // How often the current group was undone since the last commit.
   int retries_ = 0;
   std::vector<PendingFile> pending_;
   QSet<QString> own_;
   QElapsedTimer since_;
+  NamedDatabase named_;
+  int files_;  // in the whole batch
 };
 
 // Every box the batch asks for waits until the group is committed: an
@@ -287,56 +312,6 @@ qint64 journalEnd(TDM& dm) {
   }
 }
 
-// A file read before its turn: what readResultFileStart() answered.
-struct ReadFile {
-  std::optional<ResultFileStart> start;
-  QString error;
-  bool database = false;  // one of the database's own files: left unread
-};
-
-// Reads the file at `path` unless it is one of the database's own files;
-// each is looked at once.
-ReadFile readUnlessDatabase(const QString& path, const DatabaseFiles& database) {
-  ReadFile read;
-  read.database = database.contains(path);
-  if (!read.database) read.start = readResultFileStart(path, &read.error);
-  return read;
-}
-
-// Reads the batch's next files before a group opens. Reading and hashing
-// takes no lock, so a batch reads ahead while no transaction of its own is
-// open: on a shared database, the write lock is then held only for the
-// statements, and several stations read while one of them writes.
-class ReadAhead {
- public:
-  ReadAhead(const QStringList& paths, const DatabaseFiles& database, const BatchGrouping& grouping)
-      : paths_(paths), database_(database), grouping_(grouping) {}
-
-  bool has(int i) const { return i >= first_ && i < first_ + qsizetype(files_.size()); }
-
-  // Reads the files from `i` on, as many as one group takes or as its time
-  // allows. The database's own files are left unread.
-  void fill(int i) {
-    files_.clear();
-    first_ = i;
-    QElapsedTimer since;
-    since.start();
-    for (int k = i; k < paths_.size() && k - i < grouping_.files; ++k) {
-      files_.push_back(readUnlessDatabase(paths_[k], database_));
-      if (since.elapsed() >= grouping_.milliseconds / 2) break;
-    }
-  }
-
-  ReadFile take(int i) { return std::move(files_[std::size_t(i - first_)]); }
-
- private:
-  const QStringList& paths_;
-  const DatabaseFiles& database_;
-  const BatchGrouping& grouping_;
-  int first_ = 0;
-  std::vector<ReadFile> files_;
-};
-
 // A file whose first line was refused leaves the results folder for the
 // refused folder, where the operator can look at it and import it again.
 void setAside(const QString& path, const FileStamp& stamp, const BatchHooks& hooks) {
@@ -364,7 +339,7 @@ class BatchRun {
         paths_(paths),
         hooks_(hooks),
         grouping_(grouping),
-        group_(dm, counts_, hooks, again_),
+        group_(dm, counts_, hooks, again_, paths.size()),
         tell_(group_, hooks),
         database_(dm.databasePath()),
         journalAtStart_(journalEnd(dm)),
@@ -395,6 +370,7 @@ class BatchRun {
       if (again_.empty() && next >= paths_.size()) group_.commit();
     }
     group_.commit();
+    counts_.waiting = counts_.uncounted(int(paths_.size()));
     return counts_;
   }
 
@@ -466,6 +442,8 @@ class BatchRun {
     QString message;
     StoreReceipt receipt;
     const ImportResult result = importOneFile(dm_, start, path, hooks_.records, &reason, &receipt, &message);
+    // One box for a full disk, in place of the file's own.
+    if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kFull) return stopOnFullDisk(i);
     if (!message.isEmpty()) tell_.error(message);
     if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kPersonBusy)
       return waitForPersonAndStore(i, start, receipt.id);
@@ -495,6 +473,16 @@ class BatchRun {
     }
     // Kept as well when its records could not be created: the file is sound.
     return Step::Next;
+  }
+
+  // The disk is full: what the group stored is kept if it still can be, and
+  // this file and every later one wait where they are, none of them bad.
+  Step stopOnFullDisk(int i) {
+    tellProgress(i);
+    group_.diskFull();
+    if (group_.commit() && !group_.lost())
+      tell_.error(diskFullText(counts_.imported, counts_.uncounted(int(paths_.size()))));
+    return Step::Stop;
   }
 
   // Another station holds the file's person. Waiting for it while this
@@ -533,18 +521,16 @@ class BatchRun {
     // not by this batch: another import of the same files stored it.
     const bool own = group_.isOwn(key);
     const bool taken = before && receipt.journalRow > journalAtStart_ && !own;
-    if (taken)
-      ++counts_.takenByOther;
-    else
-      ++counts_.imported;
+    // Found stored from this very file (name and folder) before this batch:
+    // kept by an import that could not delete it, or interrupted before it
+    // could. It was counted imported then; whoever deletes it now, it is not
+    // imported again. A copy under another name counts as imported.
+    const bool earlier = before && !taken && receipt.samePath && !own;
+    ++(taken ? counts_.takenByOther : earlier ? counts_.storedBefore : counts_.imported);
     if (hooks_.notice && !receipt.mixup.isEmpty()) hooks_.notice(path, notices::mixup(receipt));
-    stored_ = PendingFile{path,
-                          start.stamp,
-                          i,
-                          before ? QString() : key,
-                          taken,
-                          before ? notices::alreadyStored(receipt) : QString(),
-                          before && receipt.samePath && !own};
+    stored_ = PendingFile{
+        path,   start.stamp, i, before ? QString() : key, taken, before ? notices::alreadyStored(receipt) : QString(),
+        earlier};
   }
 
   TDM& dm_;
@@ -571,28 +557,4 @@ BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hoo
   if (dm.inTransaction()) throw DbError(QStringLiteral("Trwa już inny import; poczekaj na jego koniec."));
   const BatchGrouping chosen = grouping.value_or(BatchGrouping::forEngine(dm.connection().engine()));
   return BatchRun(dm, paths, hooks, chosen).run();
-}
-
-QString importSummaryText(const BatchCounts& counts) {
-  using catalogue::Message;
-  QString text = catalogue::message(Message::ImportSummaryImported) + QStringLiteral(": ") +
-                 QString::number(counts.imported) + QStringLiteral(", ") +
-                 catalogue::message(Message::ImportSummaryBad) + QStringLiteral(": ") + QString::number(counts.bad);
-  // Only when another import ran at the same time; the line above stays as it always reads.
-  if (counts.takenByOther > 0)
-    text += QStringLiteral("\nLiczba plików przejętych w tym czasie przez inny import: %1").arg(counts.takenByOther);
-  return text;
-}
-
-QString notDeletedText(const QStringList& paths) {
-  if (paths.isEmpty()) return {};
-  constexpr int kNamesShown = 10;
-  QStringList names;
-  for (qsizetype i = 0; i < paths.size() && i < kNamesShown; ++i) names << QDir::toNativeSeparators(paths[i]);
-  if (paths.size() > kNamesShown) names << QStringLiteral("… i %1 innych").arg(paths.size() - kNamesShown);
-  return QStringLiteral(
-             "Wyniki z tych plików zapisano w bazie danych, ale plików nie można usunąć "
-             "(liczba: %1). Przy następnym imporcie nie zostaną zapisane ponownie.\n\n%2")
-      .arg(paths.size())
-      .arg(names.join(QLatin1Char('\n')));
 }

@@ -23,6 +23,17 @@ struct BatchCounts {
   // first, or a copy found stored by it since this batch began. Neither
   // imported nor bad; the import that deletes a file counts it as imported.
   int takenByOther = 0;
+  // Files left where they are, not stored, because the batch stopped before
+  // them (the database refused, or is no longer the file under its name).
+  int waiting = 0;
+  // Files whose result the journal shows stored from the very same file (name
+  // and folder) before this batch, by an import that could not delete them
+  // or was interrupted: deleted, not stored again, not counted as imported.
+  int storedBefore = 0;
+
+  // The files of a batch of `files` counted nowhere above: not reached, or
+  // left by a stop (each file is counted once, when dealt with).
+  int uncounted(int files) const;
 };
 
 // What the caller hears while a batch runs; every member may be left empty.
@@ -82,13 +93,18 @@ struct BatchGrouping {
 // later one where they are. After each file the progress hook is told the
 // file's index. Shows nothing and handles no events itself: it may run on a
 // thread of its own, with a data module opened there.
+// Before each commit and before deleting each group's files, the batch makes
+// sure the database is still the file under its name (OpenedFiles): deleted,
+// renamed or replaced meanwhile, one error box says so and the batch stops,
+// every file whose result is not in the named database left where it is.
 // Throws DbError when a transaction is already open (another import runs).
 // Without a grouping, the database's own (BatchGrouping::forEngine).
 BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks = {},
                         const std::optional<BatchGrouping>& grouping = std::nullopt);
 
 // "Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 1",
-// and when another import took some files, a second line with their number.
+// then a line with the number of files stored before, when there are any,
+// and one with the number of files another import took, when it took some.
 QString importSummaryText(const BatchCounts& counts);
 
 // The warning about stored files that could not be deleted; empty when there are none.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -36,8 +37,12 @@ bool renameNoReplace(const QString& from, const QString& to) {
 DatabaseFiles::DatabaseFiles(const QString& databasePath)
     : databasePath_(databasePath), databaseName_(lastPart(databasePath).toString()) {
   if (databasePath.isEmpty()) return;
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-    if (const std::optional<FileStamp> s = stampOf(databasePath + QLatin1String(suffix))) stamps_.push_back(*s);
+  // Opened through a link, the engine keeps its companions beside the file the link leads to.
+  QStringList names{databasePath};
+  if (const QString real = linkTarget(databasePath); !real.isEmpty() && real != databasePath) names << real;
+  for (const QString& name : std::as_const(names))
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+      if (const std::optional<FileStamp> s = stampOf(name + QLatin1String(suffix))) stamps_.push_back(*s);
 }
 
 bool DatabaseFiles::contains(const QString& path) const {

@@ -13,11 +13,12 @@ void AppFixture::SetUp() {
   dialogs = std::make_unique<ScriptedDialogs>();
   resultsDir = env->makeDir(QStringLiteral("wyniki"));
   archiveDir = env->makeDir(QStringLiteral("archiwum"));
+  databaseFile = env->dataDir() + QStringLiteral("/orbanta.sqlite");
 }
 
 void AppFixture::createInstances() {
   if (registerFolders) env->writeSystemFolders(archiveDir, resultsDir);
-  ASSERT_TRUE(startup::createInstances(env->dataDir() + QStringLiteral("/orbanta.sqlite")));
+  ASSERT_TRUE(startup::createInstances(databaseFile));
 }
 
 void AppFixture::TearDown() {

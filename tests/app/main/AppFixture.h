@@ -29,5 +29,6 @@ class AppFixture : public ::testing::Test {
   QString resultsDir;
   QString archiveDir;
   QString startDir;
+  QString databaseFile;  // where createInstances() opens the database
   bool registerFolders = true;
 };

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 
 #include "AppFixture.h"
@@ -106,4 +107,23 @@ TEST_F(Exit, ArchivedFilesAreOfferedAndYesCleansThemUpWithASummary) {
   EXPECT_EQ(dialogs->boxes()[2].text, QStringLiteral("Usunięto z archiwum plików: 2 z 2"));
   EXPECT_EQ(countTxt(archiveDir), 0);
   EXPECT_TRUE(QFile::exists(archiveDir + QStringLiteral("/keep.dat")));
+}
+
+// The archive folder holds the database too, named as a result file: "Tak" to
+// both questions deletes the results and keeps every file of the database.
+TEST_F(Exit, TheCleanUpKeepsADatabaseThatLivesInTheArchiveFolder) {
+  databaseFile = archiveDir + QStringLiteral("/baza.txt");
+  putFile(archiveDir, QStringLiteral("old1.txt"));
+  putFile(archiveDir, QStringLiteral("old2.txt"));
+  start();
+  ASSERT_EQ(QDir(DM->databasePath()).canonicalPath(), QDir(databaseFile).canonicalPath());
+  dialogs->answerNext(true);
+  dialogs->answerNext(true);
+  EXPECT_TRUE(FMain->close());
+  ASSERT_EQ(dialogs->boxes().size(), 3);
+  EXPECT_EQ(dialogs->boxes()[2].text, QStringLiteral("Usunięto z archiwum plików: 2 z 3"));
+  EXPECT_EQ(QDir(archiveDir).entryList({QStringLiteral("*.txt")}, QDir::Files),
+            QStringList{QStringLiteral("baza.txt")});
+  EXPECT_EQ(DM->connection().selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+  EXPECT_EQ(DM->connection().selectValue(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 0);
 }

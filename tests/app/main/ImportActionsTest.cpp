@@ -15,6 +15,7 @@
 #include "db/Storing.h"
 #include "db/TDM.h"
 #include "results/Windows1250.h"
+#include "support/FillingDisk.h"
 #include "support/Platform.h"
 #include "support/RawNames.h"
 #include "support/Undeletable.h"
@@ -170,14 +171,60 @@ TEST_F(ImportActions, StoredFilesThatCannotBeDeletedAreNamedOnceAfterTheSummary)
   EXPECT_TRUE(dialogs->boxes()[1].text.contains(QDir::toNativeSeparators(stuck))) << dialogs->texts()[1].toStdString();
   EXPECT_EQ(persons(), 1);
 
-  // Imported again, it is not stored twice.
+  // Imported again, it is not stored twice, nor counted imported twice.
   dialogs->clear();
   FMain->InsertDataBtnClick();
   finishBatch();
   EXPECT_EQ(dialogs->texts().first(),
-            QStringLiteral("Liczba poprawnie wprowadzonych danych: 1,  liczba nieprawidłowych plików: 0"));
+            QStringLiteral("Liczba poprawnie wprowadzonych danych: 0,  liczba nieprawidłowych plików: 0\n"
+                           "Liczba plików, których wyniki były już zapisane w bazie danych: 1"));
   ASSERT_TRUE(DM->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("ŁŻ12345678901")));
   EXPECT_EQ(DM->PersonTable.fieldInt(QStringLiteral("W")), 1);
+}
+
+// The disk fills while the batch stores: one error box says so, the summary
+// counts no file bad, and every file waits where it was.
+TEST_F(ImportActions, AFullDiskStopsTheBatchWithOneBoxAndNoBadFile) {
+  FillingDisk disk;
+  for (const char* name : {"1.txt", "2.txt", "3.txt"})
+    putFile(resultsDir, QLatin1String(name), windows1250::encode(kVisionLine + QStringLiteral("\r\n")));
+  start();
+  disk.setBytesLeft(0);
+  FMain->InsertDataBtnClick();
+  finishBatch();
+  ASSERT_EQ(dialogs->boxes().size(), 2) << dialogs->texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(dialogs->boxes()[0].kind, BoxKind::Error);
+  EXPECT_TRUE(dialogs->texts()[0].startsWith(QStringLiteral("Brak miejsca na dysku")))
+      << dialogs->texts()[0].toStdString();
+  EXPECT_TRUE(dialogs->texts()[0].endsWith(QStringLiteral("pliki pozostawione na miejscu do następnego importu: 3.")))
+      << dialogs->texts()[0].toStdString();
+  EXPECT_EQ(dialogs->texts()[1],
+            QStringLiteral("Liczba poprawnie wprowadzonych danych: 0,  liczba nieprawidłowych plików: 0"));
+  EXPECT_EQ(countTxt(resultsDir), 3);
+  EXPECT_EQ(persons(), 0);
+}
+
+// The database is deleted while the batch waits for the operator to close a
+// box: the batch stops with one error box and deletes no file, its results
+// not being in the database under the program's name.
+TEST_F(ImportActions, ADatabaseDeletedWhileTheBatchRunsStopsItKeepingEveryFile) {
+  SKIP_ON_WINDOWS("an open database cannot be deleted there");
+  putFile(resultsDir, QStringLiteral("0.txt"), "XX_not a result\r\n");
+  for (const char* name : {"1.txt", "2.txt"})
+    putFile(resultsDir, QLatin1String(name), windows1250::encode(kVisionLine + QStringLiteral("\r\n")));
+  start();
+  dialogs->onBox = [&](const ScriptedDialogs::Box& box) {
+    if (box.text != QStringLiteral(" Niewłaściwy format pliku. ")) return;
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(databaseFile + QLatin1String(suffix));
+  };
+  FMain->InsertDataBtnClick();
+  finishBatch();
+  ASSERT_EQ(dialogs->boxes().size(), 3) << dialogs->texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(dialogs->boxes()[1].kind, BoxKind::Error);
+  EXPECT_TRUE(dialogs->texts()[1].startsWith(QStringLiteral("Plik bazy danych"))) << dialogs->texts()[1].toStdString();
+  EXPECT_EQ(dialogs->texts()[2],
+            QStringLiteral("Liczba poprawnie wprowadzonych danych: 0,  liczba nieprawidłowych plików: 1"));
+  EXPECT_EQ(countTxt(resultsDir), 2);
 }
 
 // An operator away from the batch's error box stops no other station: what

@@ -89,6 +89,9 @@ struct Summary {
   int imported = -1;
   int bad = -1;
   int taken = 0;  // the extra line, there only when some file was taken by the other import
+  // The line of files stored before, there only when the other stored some
+  // before this one began and this one found them still there.
+  int storedBefore = 0;
 };
 
 Summary summaryOf(const QByteArray& out) {
@@ -96,8 +99,16 @@ Summary summaryOf(const QByteArray& out) {
       QStringLiteral("^Liczba poprawnie wprowadzonych danych: (\\d+),  liczba nieprawidłowych plików: (\\d+)$"));
   static const QRegularExpression taken(
       QStringLiteral("^Liczba plików przejętych w tym czasie przez inny import: (\\d+)$"));
+  static const QRegularExpression before(
+      QStringLiteral("^Liczba plików, których wyniki były już zapisane w bazie danych: (\\d+)$"));
   Summary s;
-  const QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  if (lines.size() >= 2) {
+    if (const QRegularExpressionMatch m = before.match(lines[1]); m.hasMatch()) {
+      s.storedBefore = m.captured(1).toInt() > 0 ? m.captured(1).toInt() : -1;
+      lines.removeAt(1);
+    }
+  }
   if (lines.isEmpty() || lines.size() > 2) return s;
   if (const QRegularExpressionMatch m = first.match(lines[0]); m.hasMatch()) {
     s.imported = m.captured(1).toInt();
@@ -111,7 +122,8 @@ Summary summaryOf(const QByteArray& out) {
 }
 
 // Each file is stored by one of the two and counted imported by that one
-// alone; the other counts it as taken, never as bad or changed.
+// alone; the other counts it as taken or as stored before, never as bad or
+// changed.
 TEST(ConcurrentImport, TwoImportsOfOneFolderStoreEachFileOnceAndTellItHonestly) {
   constexpr int kFiles = 300;
   int takenInAll = 0;
@@ -131,9 +143,10 @@ TEST(ConcurrentImport, TwoImportsOfOneFolderStoreEachFileOnceAndTellItHonestly) 
       const Summary s = summaryOf(f.out);
       EXPECT_EQ(s.bad, 0) << f.out.toStdString();
       EXPECT_GE(s.taken, 0) << f.out.toStdString();
-      // Every file this one listed is imported or taken; it may have listed
-      // fewer, when the other had deleted some already.
-      EXPECT_LE(s.imported + s.taken, kFiles);
+      EXPECT_GE(s.storedBefore, 0) << f.out.toStdString();
+      // Every file this one listed is imported, taken or stored before; it
+      // may have listed fewer, when the other had deleted some already.
+      EXPECT_LE(s.imported + s.taken + s.storedBefore, kFiles);
       EXPECT_EQ(f.err.count(QStringLiteral("przejął w tym czasie inny import")), s.taken) << f.err.toStdString();
       EXPECT_FALSE(f.err.contains(QStringLiteral("zmieniono po odczytaniu"))) << f.err.toStdString();
       imported += s.imported;

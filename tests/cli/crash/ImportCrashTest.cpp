@@ -184,11 +184,27 @@ TEST(ImportCrash, KilledImportsNeitherLoseNorHalfStoreResults) {
   // A last import without interruption takes every file left: those whose
   // result is stored already are found in the journal and only deleted, so
   // every result is stored exactly once.
-  const int left = int(filesIn(folder).size());
+  const QSet<QString> leftOnDisk = filesIn(folder);
+  const int left = int(leftOnDisk.size());
+  const StoredResultsCheck::Outcome beforeLast = expected.checkAfterCrashes(snapshot(database), leftOnDisk);
+  // A file left under the name a killed deletion had claimed for it is no
+  // longer the very file the journal names.
+  int claimed = 0;
+  for (const QString& name : leftOnDisk) claimed += name.endsWith(QLatin1String(".usuwany.txt")) ? 1 : 0;
   const ImportRun last = runImport(database, folder);
   ASSERT_FALSE(last.killed);
   EXPECT_EQ(last.exitCode, 0) << last.err.toStdString();
-  EXPECT_EQ(last.out.trimmed(), summary(left, 0));
+  // Those stored and not deleted by a killed import count as stored before, the rest as imported.
+  const QStringList said = last.out.trimmed().split(QLatin1Char('\n'));
+  const int storedBefore = said.size() > 1 ? said[1].section(QStringLiteral(": "), 1).toInt() : 0;
+  EXPECT_LE(storedBefore, beforeLast.storedAndOnDisk);
+  EXPECT_GE(storedBefore, beforeLast.storedAndOnDisk - claimed);
+  EXPECT_EQ(
+      last.out.trimmed(),
+      summary(left - storedBefore, 0) +
+          (storedBefore > 0 ? QStringLiteral("\nLiczba plików, których wyniki były już zapisane w bazie danych: %1")
+                                  .arg(storedBefore)
+                            : QString()));
   EXPECT_TRUE(filesIn(folder).isEmpty());
   const StoredResultsCheck::Outcome afterAll = expected.checkAfterCrashes(snapshot(database), {});
   EXPECT_EQ(afterAll.rowsPerPid.size(), expected.fileCount());

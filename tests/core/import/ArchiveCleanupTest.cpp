@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include "db/TDM.h"
 #include "import/ArchiveCleanup.h"
+#include "support/HardLink.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -21,7 +23,7 @@ TEST(ArchiveCleanup, DeletesEveryListedFileWhateverItHoldsAndCountsWhatWent) {
   paths.insert(3, archive + QStringLiteral("/d.txt"));  // listed, then gone before its turn: cannot be deleted
 
   QList<int> progress;
-  const CleanupCounts counts = cleanArchive(paths, [&](int i) { progress << i; });
+  const CleanupCounts counts = cleanArchive(paths, {}, [&](int i) { progress << i; });
 
   EXPECT_EQ(counts.listed, 5);
   EXPECT_EQ(counts.deleted, 4);
@@ -32,8 +34,70 @@ TEST(ArchiveCleanup, DeletesEveryListedFileWhateverItHoldsAndCountsWhatWent) {
 
 TEST(ArchiveCleanup, SummaryOfACompleteCleanUp) {
   EXPECT_EQ(archiveSummaryText({5, 5}), QStringLiteral("Usunięto z archiwum plików: 5 z 5"));
-  const CleanupCounts none = cleanArchive({});
+  const CleanupCounts none = cleanArchive({}, {});
   EXPECT_EQ(none.listed + none.deleted, 0);
+}
+
+// The archive folder is also the database's: the database under a *.txt name,
+// reached by that name, by a link or by a second name of the same file, and
+// its companions under *.txt names, are kept; the results beside it go.
+TEST(ArchiveCleanup, NeverDeletesTheDatabaseNorItsCompanionsUnderAnyName) {
+  enum class Other { None, LinkToIt, SecondName };
+  struct Case {
+    const char* what;
+    const char* databaseName;  // within the archive
+    const char* openedAs;      // the name the program opened it by, within the archive
+    Other other;               // another *.txt name of it in the archive
+  };
+  const Case cases[] = {
+      {"the database itself", "baza.txt", "baza.txt", Other::None},
+      {"a second name of the same file", "baza.txt", "baza.txt", Other::SecondName},
+      {"a second name of a database not named *.txt", "baza.sqlite", "baza.sqlite", Other::SecondName},
+      {"opened through a link named *.txt", "baza.sqlite", "baza-link.txt", Other::None},
+      {"a link named *.txt to the opened file", "baza.sqlite", "baza.sqlite", Other::LinkToIt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+#ifdef Q_OS_WIN
+    // Symbolic links need privileges there.
+    if (c.other == Other::LinkToIt || QLatin1String(c.databaseName) != QLatin1String(c.openedAs)) continue;
+#endif
+    TestEnvironment env;
+    const QString archive = env.makeDir(QStringLiteral("archiwum"));
+    const QString database = archive + QLatin1Char('/') + QLatin1String(c.databaseName);
+    const QString opened = archive + QLatin1Char('/') + QLatin1String(c.openedAs);
+    TestEnvironment::writeFile(database, QByteArray());
+    if (opened != database) {
+      ASSERT_TRUE(QFile::link(database, opened));
+    }
+    TDM dm(opened, 50);
+    dm.connection().execute(QStringLiteral("CREATE TABLE kept(x)"));
+    dm.connection().execute(QStringLiteral("INSERT INTO kept VALUES (1)"));
+    ASSERT_TRUE(QFile::exists(database + QStringLiteral("-wal")));
+    if (c.other == Other::LinkToIt) {
+      ASSERT_TRUE(QFile::link(database, archive + QStringLiteral("/link.txt")));
+    } else if (c.other == Other::SecondName) {
+      ASSERT_TRUE(makeHardLink(database, archive + QStringLiteral("/drugi.txt")));
+    }
+    // The write-ahead log under a *.txt name, as a hand that renamed the
+    // database's files would leave it.
+    ASSERT_TRUE(makeHardLink(database + QStringLiteral("-wal"), archive + QStringLiteral("/log.txt")));
+    TestEnvironment::writeFile(archive + QStringLiteral("/wynik1.txt"), "KS_1_2_3_");
+    TestEnvironment::writeFile(archive + QStringLiteral("/wynik2.txt"), "KS_1_2_3_");
+    const QStringList listed = resultFilesIn(archive);
+
+    const CleanupCounts counts = cleanArchive(listed, opened);
+
+    EXPECT_EQ(counts.deleted, 2);
+    EXPECT_EQ(counts.listed, listed.size());
+    EXPECT_EQ(resultFilesIn(archive).size(), listed.size() - 2);
+    EXPECT_FALSE(QFile::exists(archive + QStringLiteral("/wynik1.txt")));
+    EXPECT_TRUE(QFile::exists(database + QStringLiteral("-wal")));
+    EXPECT_EQ(dm.connection().selectValue(QStringLiteral("SELECT COUNT(*) FROM kept")).toInt(), 1);
+    EXPECT_EQ(dm.connection().selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    // Closed and opened again by its name, it still holds everything.
+    EXPECT_EQ(TDM(opened, 50).connection().selectValue(QStringLiteral("SELECT COUNT(*) FROM kept")).toInt(), 1);
+  }
 }
 
 TEST(ResultFiles, OnlyTxtFilesSortedByName) {

@@ -375,6 +375,11 @@ TEST(ImportSummary, ReadsExactlyAsTheBox) {
       {{7, 0, {}, 3},
        "Liczba poprawnie wprowadzonych danych: 7,  liczba nieprawidłowych plików: 0\n"
        "Liczba plików przejętych w tym czasie przez inny import: 3"},
+      // Files stored before from the very same files, then another import's.
+      {{5, 1, {}, 2, 0, 4},
+       "Liczba poprawnie wprowadzonych danych: 5,  liczba nieprawidłowych plików: 1\n"
+       "Liczba plików, których wyniki były już zapisane w bazie danych: 4\n"
+       "Liczba plików przejętych w tym czasie przez inny import: 2"},
   };
   for (const Case& c : cases) EXPECT_EQ(importSummaryText(c.counts), QString::fromUtf8(c.text));
 }

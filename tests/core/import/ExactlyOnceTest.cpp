@@ -241,7 +241,9 @@ TEST_F(ExactlyOnce, AStoredFileThatCannotBeDeletedIsReportedAndNotStoredTwice) {
   for (int round = 0; round < 2; ++round) {
     notices.clear();
     const BatchCounts counts = batch({path});
-    EXPECT_EQ(counts.imported, 1);
+    // Imported once; found stored from this very file the next time.
+    EXPECT_EQ(counts.imported, round == 0 ? 1 : 0);
+    EXPECT_EQ(counts.storedBefore, round == 0 ? 0 : 1);
     EXPECT_EQ(counts.notDeleted, QStringList{path});
     ASSERT_EQ(notices.size(), round == 0 ? 1 : 2);
     EXPECT_TRUE(notices.last().contains(QStringLiteral("nie można usunąć"))) << notices.last().toStdString();
@@ -273,6 +275,34 @@ TEST_F(ExactlyOnce, AStoredFileIsDeletedWhateverPercentSignsItsPathHolds) {
     EXPECT_TRUE(QDir(dir).isEmpty()) << folder;
   }
   EXPECT_EQ(rows("audimo"), 1);
+}
+
+// A stored file kept because it could not be deleted is deleted by a later
+// batch once it can be, and counted there as stored before, not imported
+// again; beside it, a new file and a copy under another name count imported.
+TEST_F(ExactlyOnce, AKeptStoredFileDeletedLaterCountsAsStoredBefore) {
+  const QString path = write(QStringLiteral("a.txt"), jan());
+  {
+    Undeletable lock(path);
+    if (!lock.works()) GTEST_SKIP() << "no way to keep a file from being deleted here";
+    ASSERT_EQ(batch({path}).notDeleted, QStringList{path});
+  }
+  const QString copy = copyTo(path, file(QStringLiteral("kopia.txt")));
+  const QString other = write(QStringLiteral("b.txt"), ewa());
+  notices.clear();
+
+  const BatchCounts counts = batch({path, copy, other});
+
+  EXPECT_EQ(counts.storedBefore, 1);
+  EXPECT_EQ(counts.imported, 2);
+  EXPECT_EQ(counts.bad + counts.waiting + counts.takenByOther, 0);
+  EXPECT_EQ(importSummaryText(counts),
+            QStringLiteral("Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 0\n"
+                           "Liczba plików, których wyniki były już zapisane w bazie danych: 1"));
+  EXPECT_EQ(resultFilesIn(results), QStringList());
+  EXPECT_EQ(rows("audimo") + rows("visimo"), 2);
+  EXPECT_TRUE(notices.first().startsWith(QStringLiteral("a.txt: wyniki z tego pliku są już zapisane")))
+      << notices.join(QLatin1Char('\n')).toStdString();
 }
 
 // A refused file another program holds (on Windows: open without letting
@@ -369,8 +399,8 @@ TEST_F(ExactlyOnce, OnlyTheFileThatWasReadIsDeletedOrMoved) {
 
 // Two imports of one folder at the same moment: a file the other import took
 // meanwhile is neither bad nor changed, and counts as taken by it; the import
-// that deletes a file counts it as imported, so the two summaries together
-// count each file once.
+// that stored a file counts it as imported, whichever deletes it, so the two
+// summaries together count each file once.
 TEST_F(ExactlyOnce, AFileAnotherImportTookIsCountedAsTakenNeitherBadNorChanged) {
   const QString gone = write(QStringLiteral("a.txt"), jan());
   const QString storedThere = write(QStringLiteral("b.txt"), ewa());
@@ -397,21 +427,20 @@ TEST_F(ExactlyOnce, AFileAnotherImportTookIsCountedAsTakenNeitherBadNorChanged) 
       EXPECT_TRUE(importShowingBoxes(otherDm, elsewhere));
     }
   };
-  // ... and deleted c.txt, found stored by this one (so it counts c.txt as
-  // imported), and d.txt, stored by itself, once this one had read them.
+  // ... and deleted c.txt, stored by this one (which counts it as imported),
+  // and d.txt, stored by itself, once this one had read them.
   hooks.progress = [&](int) {
     if (current == deletedThere || current == storedJustBefore) QFile::remove(current);
   };
   const BatchCounts counts = importBatch(dm, {gone, storedThere, deletedThere, storedJustBefore}, showingBoxes(hooks),
                                          BatchGrouping{1000, 3600 * 1000});
-  EXPECT_EQ(counts.imported, 0);
+  EXPECT_EQ(counts.imported, 1);
   EXPECT_EQ(counts.bad, 0);
-  EXPECT_EQ(counts.takenByOther, 4);
+  EXPECT_EQ(counts.takenByOther, 3);
   EXPECT_EQ(notices, (QStringList{QStringLiteral("a.txt: ") + notices::takenByOther(),
                                   QStringLiteral("b.txt: ") + notices::takenByOther(),
-                                  QStringLiteral("c.txt: ") + notices::takenByOther(),
                                   QStringLiteral("d.txt: ") + notices::takenByOther()}));
-  EXPECT_TRUE(importSummaryText(counts).endsWith(QStringLiteral("przez inny import: 4")))
+  EXPECT_TRUE(importSummaryText(counts).endsWith(QStringLiteral("przez inny import: 3")))
       << importSummaryText(counts).toStdString();
   EXPECT_EQ(rows("visimo") + rows("fonimo"), 3);
   EXPECT_EQ(journalRows(), 3);
@@ -421,10 +450,10 @@ TEST_F(ExactlyOnce, AFileAnotherImportTookIsCountedAsTakenNeitherBadNorChanged) 
 
 // The other side of the meeting: another import stored this very file (same
 // name in the same folder) while this one ran, and this one deletes it first.
-// This one counts it as imported ("already stored"); the other finds it gone
-// and counts it as taken. A copy of it in another folder, which the other
-// import never touches, stays taken by the other import.
-TEST_F(ExactlyOnce, TheImportThatDeletesAFileTheOtherStoredCountsIt) {
+// This one counts it as taken (telling it was stored already); the other,
+// which stored it, counts it as imported though it finds it gone. A copy of
+// it in another folder, which the other import never touches, is taken too.
+TEST_F(ExactlyOnce, TheImportThatStoredAFileCountsItWhicheverDeletesIt) {
   const QString here = write(QStringLiteral("a.txt"), jan());
   const QString inne = env.makeDir(QStringLiteral("inne"));
   const QString copied = write(QStringLiteral("b.txt"), ewa());
@@ -448,13 +477,11 @@ TEST_F(ExactlyOnce, TheImportThatDeletesAFileTheOtherStoredCountsIt) {
   };
   // A group per file, so the other import can write between them.
   const BatchCounts counts = importBatch(dm, {here, copied}, showingBoxes(hooks), BatchGrouping{1, 3600 * 1000});
-  EXPECT_EQ(counts.imported, 1);
-  EXPECT_EQ(counts.takenByOther, 1);
+  EXPECT_EQ(counts.imported, 0);
+  EXPECT_EQ(counts.takenByOther, 2);
   EXPECT_EQ(counts.bad, 0);
-  ASSERT_EQ(notices.size(), 2);
-  EXPECT_TRUE(notices[0].startsWith(QStringLiteral("a.txt: wyniki z tego pliku są już zapisane")))
-      << notices[0].toStdString();
-  EXPECT_EQ(notices[1], QStringLiteral("b.txt: ") + notices::takenByOther());
+  EXPECT_EQ(notices, (QStringList{QStringLiteral("a.txt: ") + notices::takenByOther(),
+                                  QStringLiteral("b.txt: ") + notices::takenByOther()}));
   EXPECT_FALSE(QFileInfo::exists(here));
   EXPECT_FALSE(QFileInfo::exists(copied));
   EXPECT_EQ(journalRows(), 2);

@@ -79,7 +79,9 @@ TEST_F(FileContent, AFileThatGrewAfterItsResultWasStoredIsNotStoredAgain) {
   writeLarge(QStringLiteral("jan.txt"), 5000);
   const QString other = write(QStringLiteral("inny.txt"), jan(), QDate(2005, 3, 8));  // another day: a new examination
   const BatchCounts again = batch({file(QStringLiteral("jan.txt")), other});
-  EXPECT_EQ(again.imported, 2);
+  // The grown file was stored from under this very name: stored before, not imported again.
+  EXPECT_EQ(again.storedBefore, 1);
+  EXPECT_EQ(again.imported, 1);
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Nr, DataBad FROM audimo ORDER BY Nr")),
             (QList<QVariantList>{{1, QStringLiteral("2005-03-07")}, {2, QStringLiteral("2005-03-08")}}));
   EXPECT_FALSE(exists(QStringLiteral("jan.txt")));

@@ -297,7 +297,9 @@ TEST_F(ServerBatch, AFileThatGrewAfterItsResultWasStoredIsFoundStoredOnTheServer
     ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2005, 3, 7), QTime(12, 0)), QFileDevice::FileModificationTime));
   }
   const BatchCounts again = importBatch(*dm, first, showingBoxes());
-  EXPECT_EQ(again.imported, 2);
+  // Stored from under these very names before: not imported again.
+  EXPECT_EQ(again.storedBefore, 2);
+  EXPECT_EQ(again.imported, 0);
   EXPECT_EQ(again.bad, 0);
   RawDb raw(database.alias());
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 2);
