@@ -100,6 +100,8 @@ done
 metainfo=$root/usr/share/metainfo/pl.orbanta.orbanta.metainfo.xml
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net --pedantic --explain "$metainfo" || fail "AppStream file not valid"
+  # The whole tree: the desktop entry and icon the AppStream file names are there and agree with it.
+  appstreamcli validate-tree --no-net --pedantic --explain "$root" || fail "AppStream tree not valid"
 else
   fail "appstreamcli is not installed (scripts/install-deps.sh installs it)"
 fi
