@@ -5,6 +5,7 @@
 #   install-deps.sh --windows  also for cross-building for Windows and testing under Wine
 set -euo pipefail
 
+# lintian and appstream judge the Debian package and its AppStream file (ctest -L package).
 # zlib1g-dev: libxlsxwriter's pkg-config file names -lz, which its own package does not bring.
 # libpq-dev: the server's client library under Qt's driver, for COPY.
 packages=(
@@ -13,14 +14,16 @@ packages=(
   libsodium-dev libsqlite3-dev libxlsxwriter-dev zlib1g-dev fonts-liberation
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev sqlite3 xvfb xauth
-  poppler-utils file python3-openpyxl locales
+  poppler-utils file python3-openpyxl locales lintian appstream
   libqt6sql6-psql libpq-dev postgresql-15
 )
 if [[ ${1:-} == --windows ]]; then
   # The cross compiler, Wine to run what it builds, NSIS for the installer;
   # xz and the Debian archive keys to fetch and unpack the Windows libraries;
-  # xdotool and xwininfo to see the program's windows under Xvfb.
-  packages+=(g++-mingw-w64-x86-64-posix wine wine64 nsis xz-utils debian-archive-keyring xdotool x11-utils)
+  # xdotool and xwininfo to see the program's windows under Xvfb; wixl (msitools) for the MSI package,
+  # osslsigncode and openssl to sign the programs and installers and to make a test certificate.
+  packages+=(g++-mingw-w64-x86-64-posix wine wine64 nsis xz-utils debian-archive-keyring xdotool x11-utils
+    wixl msitools osslsigncode openssl)
 fi
 
 missing=()

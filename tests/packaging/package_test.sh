@@ -2,9 +2,12 @@
 # Makes the Debian package from the build tree, unpacks it into a temporary root
 # with dpkg-deb -x and checks what an installation gets: the files in their
 # places, the dependencies, and orbanta-cli working from there.
-# Usage: package_test.sh CPACK BUILD_DIR VERSION
+# lintian and appstreamcli judge the package and its AppStream file; each error or
+# warning fails the test (and, in a build with dpkg-buildflags' hardening, each
+# hardening tag lintian gives).
+# Usage: package_test.sh CPACK BUILD_DIR VERSION HARDENED(ON|OFF)
 set -euo pipefail
-cpack=$1 build=$2 version=$3
+cpack=$1 build=$2 version=$3 hardened=${4:-OFF}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -23,6 +26,22 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
 expect_eq Package "$(dpkg-deb -f "$deb" Package)" orbanta
 expect_eq Version "$(dpkg-deb -f "$deb" Version)" "$version"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+grep -Eq '^[^<]+ <[^@>]+@orbanta\.pl>$' <<<"$maintainer" || fail "Maintainer not of the project's domain: $maintainer"
+
+# Debian's own judges. lintian refuses nothing it is not told to: --fail-on.
+if command -v lintian >/dev/null; then
+  status=0
+  lintian --fail-on error,warning --info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || status=$?
+  grep -v '^running with root privileges' "$work/lintian.log" || true
+  expect_eq "lintian status" "$status" 0
+  if [[ $hardened == ON ]] && grep -q ': hardening-' "$work/lintian.log"; then
+    fail "a hardened build lacks hardening: $(grep ': hardening-' "$work/lintian.log")"
+  fi
+  [[ $hardened == ON ]] || echo "lintian's hardening tags not judged: a build without dpkg-buildflags' flags"
+else
+  fail "lintian is not installed (scripts/install-deps.sh installs it)"
+fi
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 \
@@ -42,7 +61,8 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/orbanta usr/bin/orbanta-cli usr/share/orbanta/orbanta-install.ini \
   usr/share/applications/orbanta.desktop usr/share/icons/hicolor/scalable/apps/orbanta.svg \
-  usr/share/man/man1/orbanta-cli.1.gz usr/share/man/man1/orbanta.1.gz; do
+  usr/share/man/man1/orbanta-cli.1.gz usr/share/man/man1/orbanta.1.gz usr/share/doc/orbanta/copyright \
+  usr/share/doc/orbanta/changelog.gz usr/share/metainfo/pl.orbanta.orbanta.metainfo.xml; do
   [[ -f $root/$f ]] || fail "missing /$f"
 done
 [[ -x $root/usr/bin/orbanta && -x $root/usr/bin/orbanta-cli ]] || fail "the programs are not executable"
@@ -67,9 +87,29 @@ grep -q '^InitialPassword=' "$root/usr/share/orbanta/orbanta-install.ini" || fai
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate --no-hints "$root/usr/share/applications/orbanta.desktop" || fail "desktop entry not valid"
 fi
-for key in 'Name=Orbanta' 'Name\[pl\]=' 'Exec=orbanta' 'Icon=orbanta' 'Categories=Office;MedicalSoftware;'; do
+for key in 'Name=Orbanta' 'Name\[pl\]=' 'Exec=orbanta' 'Icon=orbanta'; do
   grep -q "^$key" "$root/usr/share/applications/orbanta.desktop" || fail "desktop entry lacks $key"
 done
+categories=$(sed -n 's/^Categories=//p' "$root/usr/share/applications/orbanta.desktop")
+for category in Office Education MedicalSoftware; do
+  grep -q "\(^\|;\)$category;" <<<"$categories" || fail "desktop entry's categories lack $category: $categories"
+done
+
+# AppStream: valid without the network (the screenshots lie on the project's web server), launching the
+# desktop entry, Polish captions, the release of this version.
+metainfo=$root/usr/share/metainfo/pl.orbanta.orbanta.metainfo.xml
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net --pedantic --explain "$metainfo" || fail "AppStream file not valid"
+  # The whole tree: the desktop entry and icon the AppStream file names are there and agree with it.
+  appstreamcli validate-tree --no-net --pedantic --explain "$root" || fail "AppStream tree not valid"
+else
+  fail "appstreamcli is not installed (scripts/install-deps.sh installs it)"
+fi
+grep -q '<launchable type="desktop-id">orbanta.desktop</launchable>' "$metainfo" || fail "AppStream file launches no desktop entry"
+expect_eq "screenshots" "$(grep -c '<screenshot[ >]' "$metainfo")" \
+  "$(grep -c '<caption xml:lang="pl">[^<]*[ąćęłńóśźż][^<]*</caption>' "$metainfo")"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "AppStream file names no release $version"
+expect_eq "changelog's version" "$(zcat "$root/usr/share/doc/orbanta/changelog.gz" | head -1 | cut -d' ' -f2)" "($version)"
 man=$(zcat "$root/usr/share/man/man1/orbanta-cli.1.gz")
 for word in '^\.TH ORBANTA-CLI "1"' 'import' 'export' 'EXIT STATUS' "$version"; do
   grep -q -- "$word" <<<"$man" || fail "manual page lacks $word"
@@ -86,6 +126,27 @@ cli=$root/usr/bin/orbanta-cli
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data LC_ALL=C.UTF-8
 mkdir -p "$HOME"
 expect_eq "--version" "$("$cli" --version)" "orbanta-cli $version"
+
+# A manual page for each command the tool's help lists, saying what the command's own help says.
+commands=0
+while read -r command; do
+  help=$("$cli" "$command" --help 2>/dev/null) || continue
+  commands=$((commands + 1))
+  page=$root/usr/share/man/man1/orbanta-cli-$command.1.gz
+  if [[ ! -f $page ]]; then
+    fail "no manual page of orbanta-cli $command"
+    continue
+  fi
+  text=$(zcat "$page")
+  # The paragraph under the usage line, its lines joined.
+  what=$(awk -v c="orbanta-cli $command" 'seen && NF {w = w " " $0} seen && !NF && w != "" {exit}
+    index($0, c) {seen = 1} END {gsub(/ +/, " ", w); sub(/^ /, "", w); sub(/ $/, "", w); print w}' <<<"$help")
+  grep -qxF "orbanta-cli-$command \- $what" <<<"$text" || fail "page of $command not named \"$what\""
+  for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
+    grep -qF -- "${option//-/\\-}" <<<"$text" || fail "page of $command lacks $option"
+  done
+done < <("$cli" --help | sed -n 's/^  \([a-z][a-z]*\) .*/\1/p')
+((commands >= 10)) || fail "the tool's help lists $commands commands"
 
 files=$work/wyniki
 mkdir -p "$files"
