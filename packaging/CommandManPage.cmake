@@ -22,11 +22,17 @@ get_filename_component(folder ${OUTPUT} DIRECTORY)
 set(wrapper ${folder}/wrappers/${page_name})
 file(WRITE ${wrapper} "#!/bin/sh\nexec '${CLI}' ${COMMAND} \"$@\"\n")
 file(CHMOD ${wrapper} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
+# The help is Polish: help2man reads it, and writes the page's headings, in a
+# Polish UTF-8 locale (under C it turns every Polish letter into "?"). It
+# encodes a --name given in UTF-8 a second time, so the name goes in after.
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
-          ${HELP2MAN} --no-info --section=1 "--version-string=${VERSION}"
-          "--name=${name}" --include=${INCLUDE} --output=${OUTPUT} ${wrapper}
+  COMMAND ${CMAKE_COMMAND} -E env LC_ALL=pl_PL.UTF-8
+          ${HELP2MAN} --locale=pl_PL.UTF-8 --no-info --section=1 "--version-string=${VERSION}"
+          "--name=@NAME@" --include=${INCLUDE} --output=${OUTPUT} ${wrapper}
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "help2man failed on orbanta-cli ${COMMAND}")
 endif()
+file(READ ${OUTPUT} page)
+string(REPLACE "@NAME@" "${name}" page "${page}")
+file(WRITE ${OUTPUT} "${page}")
