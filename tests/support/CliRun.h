@@ -37,11 +37,15 @@ inline std::unique_ptr<QProcess> startCli(const QStringList& args, const CliOpti
 // Waits for a started run; a run that does not end in time is killed and fails the test.
 inline CliRun finishCli(QProcess& p, int timeoutMs = CliOptions{}.timeoutMs) {
   CliRun run;
-  if (!p.waitForFinished(timeoutMs)) {
+  // waitForFinished() also answers false for a process that ended before it
+  // was called, which a loaded Windows machine shows now and then.
+  if (!p.waitForFinished(timeoutMs) && p.state() != QProcess::NotRunning) {
     p.kill();
     p.waitForFinished();
     ADD_FAILURE() << "orbanta-cli " << p.arguments().join(QLatin1Char(' ')).toStdString() << " did not finish";
   }
+  if (p.error() == QProcess::FailedToStart)
+    ADD_FAILURE() << "orbanta-cli did not start: " << p.errorString().toStdString();
   run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   run.out = p.readAllStandardOutput();
   run.err = QString::fromUtf8(p.readAllStandardError());
