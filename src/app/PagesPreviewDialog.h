@@ -43,6 +43,9 @@ class PagesPreviewDialog : public QDialog {
   QLineEdit* pageEdit() const { return pageEdit_; }
   QComboBox* zoomCombo() const { return zoomCombo_; }
   QPushButton* stopButton() const { return stop_; }
+  // The name saving as PDF offers in the home folder.
+  const QString& fileName() const { return fileName_; }
+  void setFileName(const QString& fileName) { fileName_ = fileName; }
 
   // Asks for a file (through the program's dialogs) and writes the pages
   // there as PDF, a page at a time; an error box when it cannot be written.

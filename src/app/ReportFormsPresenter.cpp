@@ -1,6 +1,7 @@
 #include "ReportFormsPresenter.h"
 
 #include "ReportPreviewDialog.h"
+#include "reports/DocumentFileName.h"
 #include "reports/TAudimoRaport.h"
 #include "reports/TFonimoRaport.h"
 #include "reports/TVisimoRaport.h"
@@ -15,15 +16,21 @@ ReportFormsPresenter::~ReportFormsPresenter() {
 }
 
 bool ReportFormsPresenter::presentAudimo(const TPerson& person, const TAudimo& result) {
-  return present(audimo_, [&] { return audimo_.FillReport(&person, &result); });
+  const QString name =
+      reports::personReportFileName(person.Nazwisko, person.Imie, QStringLiteral("Audimo"), result.DataBad);
+  return present(audimo_, name, [&] { return audimo_.FillReport(&person, &result); });
 }
 
 bool ReportFormsPresenter::presentVisimo(const TPerson& person, const TVisimo& result) {
-  return present(visimo_, [&] { return visimo_.FillReport(&person, &result); });
+  const QString name =
+      reports::personReportFileName(person.Nazwisko, person.Imie, QStringLiteral("Visimo"), result.DataBad);
+  return present(visimo_, name, [&] { return visimo_.FillReport(&person, &result); });
 }
 
 bool ReportFormsPresenter::presentFonimo(const TPerson& person, const TFonimo& result) {
-  return present(fonimo_, [&] { return fonimo_.FillReport(&person, &result); });
+  const QString name =
+      reports::personReportFileName(person.Nazwisko, person.Imie, QStringLiteral("Fonimo"), result.DataBad);
+  return present(fonimo_, name, [&] { return fonimo_.FillReport(&person, &result); });
 }
 
 ReportPreviewDialog* ReportFormsPresenter::openPreview(const reports::ReportForm& form) const {
@@ -31,7 +38,8 @@ ReportPreviewDialog* ReportFormsPresenter::openPreview(const reports::ReportForm
   return open && open->isVisible() ? open.data() : nullptr;
 }
 
-bool ReportFormsPresenter::present(reports::ReportForm& form, const std::function<bool()>& fill) {
+bool ReportFormsPresenter::present(reports::ReportForm& form, const QString& fileName,
+                                   const std::function<bool()>& fill) {
   // A fill that stops throws to the show action, which reports it; no preview then.
   if (!fill()) return false;
 
@@ -46,6 +54,7 @@ bool ReportFormsPresenter::present(reports::ReportForm& form, const std::functio
   // page, so the records may go as soon as this returns; it goes away when
   // closed, or with the window it belongs to.
   auto* preview = new ReportPreviewDialog(form.page(), form.title(), window_);
+  preview->setFileName(fileName);
   preview->setAttribute(Qt::WA_DeleteOnClose);
   preview->setWindowModality(Qt::NonModal);
   open_.insert(&form, preview);

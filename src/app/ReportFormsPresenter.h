@@ -42,7 +42,7 @@ class ReportFormsPresenter : public QObject, public ReportPresenter {
   void previewOpened(ReportPreviewDialog* preview);
 
  private:
-  bool present(reports::ReportForm& form, const std::function<bool()>& fill);
+  bool present(reports::ReportForm& form, const QString& fileName, const std::function<bool()>& fill);
 
   TAudimoRaport& audimo_;
   TVisimoRaport& visimo_;

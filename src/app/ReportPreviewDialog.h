@@ -33,6 +33,9 @@ class ReportPreviewDialog : public QPrintPreviewDialog {
   const reports::ReportPage& page() const { return pages_.front(); }
   const QList<reports::ReportPage>& pages() const { return pages_; }
   QAction* savePdfAction() const { return savePdf_; }
+  // The name saving as PDF offers in the home folder.
+  const QString& fileName() const { return fileName_; }
+  void setFileName(const QString& fileName) { fileName_ = fileName; }
   QAction* printAction() const { return print_; }
 
   // Asks for a file (through the program's dialogs) and writes the page there

@@ -11,6 +11,7 @@
 
 #include "AppFonts.h"
 #include "BatchImportWorker.h"
+#include "ElidedLabel.h"
 #include "Globals.h"
 #include "PanelButton.h"
 #include "TFDataBase.h"
@@ -154,7 +155,8 @@ void TFMain::buildStatusBar() {
   // other two leave, so the count stays in sight whatever the folder's length.
   const int widths[3] = {0, 170, 50};
   for (int i = 0; i < 3; ++i) {
-    auto* panel = new QLabel(StatusBar);
+    // A long folder loses its middle, not its own name at the end.
+    QLabel* panel = i == 0 ? new ElidedLabel(StatusBar) : new QLabel(StatusBar);
     panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     if (widths[i] > 0)
       panel->setFixedWidth(widths[i]);
@@ -193,7 +195,9 @@ void TFMain::FormCreate() {
   CakeFile.clear();
 }
 
-QString TFMain::statusText(int panel) const { return panels_[panel]->text(); }
+QString TFMain::statusText(int panel) const {
+  return panel == 0 ? static_cast<ElidedLabel*>(panels_[0])->fullText() : panels_[panel]->text();
+}
 
 bool TFMain::loginGate() {
   if (DM == nullptr) return false;
@@ -209,7 +213,7 @@ void TFMain::fileCountRefresh() {
 
 void TFMain::showFolderAndCount() {
   if (FDir == nullptr) return;
-  panels_[0]->setText(QDir::toNativeSeparators(FDir->resultsFolder()));
+  static_cast<ElidedLabel*>(panels_[0])->setFullText(QDir::toNativeSeparators(FDir->resultsFolder()));
   panels_[2]->setText(QString::number(FDir->fileCount()));
   openDialogFolder_ = FDir->resultsFolder();
   waitingToSendRefresh();

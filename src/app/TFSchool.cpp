@@ -25,6 +25,7 @@
 #include "db/TDM.h"
 #include "reports/Vocabulary.h"
 #include "school/BatchReports.h"
+#include "school/ChoiceFileName.h"
 #include "school/PageStore.h"
 #include "school/StoredPages.h"
 #include "shell/Dialogs.h"
@@ -74,7 +75,9 @@ TFSchool::TFSchool(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   };
   pagesPreviewer_ = [this](std::shared_ptr<const school::PageStore> store, const QString& title) {
     QWidget* top = QApplication::activeModalWidget();
-    previewStoredPages(std::move(store), title, top != nullptr ? top : this);
+    PagesPreviewDialog* preview = previewStoredPages(std::move(store), title, top != nullptr ? top : this);
+    // One school's reports saved do not overwrite another's.
+    preview->setFileName(school::choiceFileName(title, choice()));
   };
   opener_ = [](QDialog& window) { window.exec(); };
   resize(560, sizeHint().height());

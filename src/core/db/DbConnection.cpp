@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
@@ -43,6 +44,31 @@ QString reasonFor(int code, const QString& detail) {
     default:
       return detail;
   }
+}
+
+// Whether a file can be made in `folder` now. Tried rather than read from
+// the permissions: Windows' access lists are not what a file's attributes
+// say, and a share may refuse what its permissions allow.
+bool folderTakesFiles(const QString& folder) {
+  QTemporaryFile probe(folder + QStringLiteral("/.orbanta-XXXXXX"));
+  return probe.open();
+}
+
+QString unwritableFolderReason(const QString& folder) {
+  return QStringLiteral("brak prawa zapisu do bazy danych: w folderze \"%1\" nie można tworzyć plików")
+      .arg(QDir::toNativeSeparators(folder));
+}
+
+// Why the engine would not open or write a database file that is to be
+// written. The engine needs to make its -wal and -shm files beside it; in a
+// folder where it cannot, it says "cannot open" on Windows and "read-only"
+// on Linux, and so the folder is looked at for both.
+QString writingReason(const QString& path, int code, const QString& detail) {
+  if (code == 8 || code == 14) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!folderTakesFiles(folder)) return unwritableFolderReason(folder);
+  }
+  return reasonFor(code, detail);
 }
 
 // A refusal to open, already worded for the operator.
@@ -199,8 +225,11 @@ void DbConnection::openFile(int busyTimeoutMs, Access access, bool unchanging) {
     if (!makePrivateFolders(folder))
       fail(path, QStringLiteral("nie można utworzyć folderu \"%1\"").arg(QDir::toNativeSeparators(folder)));
     createPrivateFile(path);
-  } else if (access == Access::ReadWrite && (!info.isWritable() || !folderInfo.isWritable())) {
+    if (!QFileInfo::exists(path) && !folderTakesFiles(folder)) fail(path, unwritableFolderReason(folder), 8);
+  } else if (access == Access::ReadWrite && !info.isWritable()) {
     fail(path, reasonFor(8, {}), 8);
+  } else if (access == Access::ReadWrite && !folderInfo.isWritable()) {
+    fail(path, unwritableFolderReason(folder), 8);
   }
 
   lockWaitMs_ = busyTimeoutMs;
@@ -249,9 +278,13 @@ void DbConnection::openServer(const QString& given, int busyTimeoutMs) {
 }
 
 void DbConnection::open(Access access) {
+  const bool writingFile = engine_ == dialect::Engine::SQLite && access == Access::ReadWrite;
+  const auto reason = [&](int code, const QString& detail) {
+    return writingFile ? writingReason(path_, code, detail) : reasonFor(code, detail);
+  };
   if (const std::optional<EngineConnection::Failure> f = link_->connect()) {
     // The server's own words say best why it cannot be reached.
-    fail(path_, engine_ == dialect::Engine::PostgreSQL ? f->text : reasonFor(f->code, f->text), f->code);
+    fail(path_, engine_ == dialect::Engine::PostgreSQL ? f->text : reason(f->code, f->text), f->code);
   }
   try {
     for (const QString& sql : dialect::sessionSetup(engine_, lockWaitMs_, access == Access::ReadOnly)) execute(sql);
@@ -296,7 +329,7 @@ void DbConnection::open(Access access) {
   } catch (const OpenError&) {
     throw;
   } catch (const DbError& e) {
-    fail(path_, reasonFor(e.engineCode(), e.message()), e.engineCode());
+    fail(path_, reason(e.engineCode(), e.message()), e.engineCode());
   }
 }
 

@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
 
 #include "AppFixture.h"
 #include "Globals.h"
@@ -112,6 +114,46 @@ TEST_F(MainWindow, EveryStatusPanelFitsTheWindow) {
     }
   }
   EXPECT_EQ(FMain->statusText(2), QStringLiteral("1"));
+}
+
+// A folder too long for its panel loses its middle: the folder's own name
+// stays in sight, and the whole path is the panel's tool tip and name.
+TEST_F(MainWindow, LongFolderKeepsItsOwnNameInTheStatusBar) {
+  const QString own = QStringLiteral("wyniki_badań_końcowe");
+  resultsDir = env->makeDir(QStringLiteral("bardzo_długa_nazwa_szkoły") +
+                            QStringLiteral("/podfolder_z_wynikami_klasy").repeated(4) + QLatin1Char('/') + own);
+  createInstances();
+  FMain->showFolderAndCount();
+  FMain->show();
+  QCoreApplication::processEvents();
+  auto* panel = FMain->StatusBar->findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+  ASSERT_NE(panel, nullptr);
+  const QString full = QDir::toNativeSeparators(resultsDir);
+  const int room = panel->contentsRect().width() - panel->indent();
+  ASSERT_GT(panel->fontMetrics().horizontalAdvance(full), room) << "the folder fits: no test";
+
+  const auto expectEnds = [&] {
+    EXPECT_TRUE(panel->text().endsWith(own)) << panel->text().toStdString();
+    EXPECT_TRUE(panel->text().startsWith(full.left(3))) << panel->text().toStdString();
+    EXPECT_TRUE(panel->text().contains(QChar(0x2026))) << panel->text().toStdString();
+    EXPECT_LE(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width() - panel->indent());
+  };
+  expectEnds();
+  EXPECT_EQ(panel->toolTip(), full);
+  EXPECT_EQ(panel->accessibleName(), full);
+  EXPECT_EQ(FMain->statusText(0), full);
+  // The panel lets the mouse through to the bar; the tip is asked of the bar.
+  const QPoint over = panel->geometry().center();
+  QHelpEvent ask(QEvent::ToolTip, over, FMain->StatusBar->mapToGlobal(over));
+  QCoreApplication::sendEvent(FMain->StatusBar, &ask);
+  EXPECT_EQ(QToolTip::text(), full);
+  QToolTip::hideText();
+
+  // Narrower, as a larger font or a smaller screen leaves it: cut anew.
+  const QString wide = panel->text();
+  panel->resize(panel->width() / 2, panel->height());
+  expectEnds();
+  EXPECT_LT(panel->text().size(), wide.size());
 }
 
 TEST_F(MainWindow, MouseOverTheStatusBarShowsFilesAddedMeanwhile) {

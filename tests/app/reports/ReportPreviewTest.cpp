@@ -1,5 +1,6 @@
 // The database window's show actions with the report forms and their preview.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
@@ -342,6 +343,31 @@ TEST_F(ReportPreview, SavesThePageAsPdf) {
   ASSERT_EQ(dialogs->boxes().size(), 1);
   EXPECT_EQ(dialogs->boxes()[0].kind, BoxKind::Error);
   EXPECT_EQ(dialogs->lastDialogFilter, QStringLiteral("Pliki PDF (*.pdf)"));
+}
+
+// Each child's report is offered under a name of its own, so that saving one
+// does not overwrite another's.
+TEST_F(ReportPreview, SavingOffersTheNameOfThePersonTheSystemAndTheDay) {
+  ASSERT_TRUE(tablerows::goFirst(DM->VisimoTable));
+  const struct {
+    std::function<void()> show;
+    reports::ReportForm* form;
+    QString name;
+  } cases[] = {
+      {[] { FDataBase->AudimoShowBtnClick(); }, AudimoRaport, QStringLiteral("Łęcka Żaneta Audimo 2005-03-01.pdf")},
+      {[] { FDataBase->VisimoShowBtnClick(); }, VisimoRaport, QStringLiteral("Łęcka Żaneta Visimo 2005-04-01.pdf")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(returnsAtOnce(c.show));
+    ReportPreviewDialog* p = presenter->openPreview(*c.form);
+    ASSERT_NE(p, nullptr);
+    dialogs->saveNext(QString());  // cancelled: only the offer is looked at
+    p->savePdfAction()->trigger();
+    EXPECT_EQ(QFileInfo(dialogs->lastDialogFolder).fileName(), c.name);
+    EXPECT_EQ(QFileInfo(dialogs->lastDialogFolder).absolutePath(), QDir::homePath());
+    closeWindow(p);
+  }
+  EXPECT_TRUE(dialogs->boxes().isEmpty()) << dialogs->texts().join(QLatin1Char('|')).toStdString();
 }
 
 // A school's report pages open in a preview window too, beside the others.

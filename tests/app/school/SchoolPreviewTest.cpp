@@ -6,12 +6,14 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
 
 #include "ManyPages.h"
+#include "PagesPreviewDialog.h"
 #include "TFSchool.h"
 #include "WorkDone.h"
 #include "core/school/SchoolFixture.h"
@@ -99,4 +101,16 @@ TEST_F(SchoolPreview, PreviewPaintsOnlyThePagesInView) {
   const int many = painted();
   EXPECT_GT(many, first + 2);
   EXPECT_LT(many, (kResults - 1) / 4);
+}
+
+// The pages of one choice are offered under a name of their own, so that
+// saving them does not overwrite another school's.
+TEST_F(SchoolPreview, SavingOffersTheNameOfTheChoice) {
+  w->OdCheck->setChecked(true);
+  w->OdDate->setDate(QDate(2000, 1, 2));
+  w->ReportsBtnClick();
+  finishWork(*w);
+  auto* preview = qobject_cast<PagesPreviewDialog*>(shownDialogBesides(w.get()));
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->fileName(), QStringLiteral("Wyniki badań od 2000-01-02.pdf"));
 }

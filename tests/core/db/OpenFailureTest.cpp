@@ -331,3 +331,45 @@ INSTANTIATE_TEST_SUITE_P(Copies, ReadOnlyShare, ::testing::ValuesIn(kShareCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A database to be written in a folder nothing can be made in: each system's
+// engine words the refusal its own way, the operator reads the same cause
+// and the folder to look at.
+struct UnwritableCase {
+  const char* name;
+  bool existing;  // the database is there already
+};
+
+class UnwritableDatabaseFolder : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableDatabaseFolder, IsRefusedForWantOfTheRightToWrite) {
+  TestEnvironment env;
+  const QString share = env.makeDir(QStringLiteral("share"));
+  const QString path = share + QStringLiteral("/orbanta.sqlite");
+  if (GetParam().existing) {
+    TDM writer(path);
+  }
+  const QString before = snapshotFolder(share);
+  UnwritableFolder unwritable(share);
+  if (!unwritable.works()) GTEST_SKIP() << "no way here to keep a folder from being written";
+
+  try {
+    TDM dm(path, 50);
+    FAIL() << "opened";
+  } catch (const DbError& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Nie można otworzyć bazy danych"))) << e.what();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("brak prawa zapisu do bazy danych"))) << e.what();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("w folderze \"%1\"").arg(QDir::toNativeSeparators(share))))
+        << e.what();
+  }
+  EXPECT_EQ(snapshotFolder(share), before);
+}
+
+const UnwritableCase kUnwritableCases[] = {{"NewDatabase", false}, {"ExistingDatabase", true}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableDatabaseFolder, ::testing::ValuesIn(kUnwritableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
