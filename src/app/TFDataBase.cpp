@@ -300,6 +300,9 @@ void TFDataBase::FormCreate() {
   CloseBtn->setText(catalogue::caption(Caption::Close));
   const QString show = catalogue::caption(Caption::ShowResults);
   for (const SystemControls& c : systems_) c.showBtn->setCaption(show);
+  // A grid is read out by the title of its group.
+  PersonGrid->setAccessibleName(PersonGrp->title().trimmed());
+  for (const SystemControls& c : systems_) c.grid->setAccessibleName(c.group->title());
 }
 
 void TFDataBase::showEvent(QShowEvent* event) {
