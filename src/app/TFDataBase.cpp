@@ -219,6 +219,11 @@ void TFDataBase::buildBottomPanel() {
   StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   QPalette warning = StatusLabel->palette();
   warning.setColor(QPalette::WindowText, Qt::darkRed);
+  // Dark red cannot be read on a dark desktop's window: it gets a light ground there.
+  if (warning.color(QPalette::Window).lightness() < 128) {
+    warning.setColor(QPalette::Window, QColor(255, 255, 230));
+    StatusLabel->setAutoFillBackground(true);
+  }
   StatusLabel->setPalette(warning);
 }
 

@@ -4,15 +4,16 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QScopeGuard>
-#include <cmath>
 
 #include "DataBaseFixture.h"
 #include "PanelButton.h"
 #include "TFSchool.h"
 #include "support/AccessibleTree.h"
+#include "support/Contrast.h"
 
 namespace {
 
@@ -32,27 +33,6 @@ void expectTree(QWidget* window, std::initializer_list<Expected> table) {
     EXPECT_EQ(i->role(), e.role);
     EXPECT_EQ(accessibletree::name(i).toStdString(), e.name);
   }
-}
-
-// WCAG's relative luminance and contrast ratio.
-double luminance(const QColor& c) {
-  const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-double contrast(const QColor& a, const QColor& b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-QPalette darkPalette() {
-  QPalette p;
-  p.setColor(QPalette::Window, QColor(45, 45, 45));
-  p.setColor(QPalette::WindowText, Qt::white);
-  p.setColor(QPalette::Base, QColor(30, 30, 30));
-  p.setColor(QPalette::Text, Qt::white);
-  p.setColor(QPalette::Button, QColor(53, 53, 53));
-  p.setColor(QPalette::ButtonText, Qt::white);
-  return p;
 }
 
 }  // namespace
@@ -110,7 +90,7 @@ TEST_F(DataBaseAccessible, SchoolFieldsAreNamedByTheirOwnLabels) {
 TEST_F(DataBaseAccessible, ColouredTitlesStayReadableOnADarkDesktop) {
   const QPalette before = QApplication::palette();
   const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
-  QApplication::setPalette(darkPalette());
+  QApplication::setPalette(contrast::darkDesktop());
   TFDataBase dark(*dm);
   for (DataGrid* grid : {dark.PersonGrid, dark.AudimoGrid, dark.VisimoGrid, dark.FonimoGrid}) {
     SCOPED_TRACE(grid->objectName().toStdString());
@@ -125,8 +105,17 @@ TEST_F(DataBaseAccessible, ColouredTitlesStayReadableOnADarkDesktop) {
       const QColor text = foreground.canConvert<QBrush>()
                               ? foreground.value<QBrush>().color()
                               : grid->horizontalHeader()->palette().color(QPalette::ButtonText);
-      EXPECT_GE(contrast(text, background.value<QBrush>().color()), 4.5) << "column " << c;
+      EXPECT_GE(contrast::ratio(text, background.value<QBrush>().color()), 4.5) << "column " << c;
     }
     EXPECT_EQ(coloured, 1);
   }
+}
+
+TEST_F(DataBaseAccessible, WhyAGridCannotBeReadStaysReadableOnADarkDesktop) {
+  const QPalette before = QApplication::palette();
+  const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+  QApplication::setPalette(contrast::darkDesktop());
+  TFDataBase dark(*dm);
+  dark.StatusLabel->setText(QStringLiteral("Nie można odczytać listy osób: brak połączenia"));
+  EXPECT_GE(contrast::rendered(dark.StatusLabel, dark.StatusLabel->rect()), 4.5);
 }
