@@ -23,11 +23,14 @@ class TitledGridModel final : public TableGridModel {
     if (titled && role == Qt::BackgroundRole) return QBrush(titleBackgrounds.value(columns()[section].field));
     // Dark text on a light title, whatever the desktop's palette gives the others.
     if (titled && role == Qt::ForegroundRole) return QBrush(Qt::black);
-    // The current row's mark is a glyph; a screen reader says what it means.
-    if (orientation == Qt::Vertical && role == Qt::AccessibleTextRole)
-      return TableGridModel::headerData(section, orientation, Qt::DisplayRole).toString().isEmpty()
-                 ? QString()
-                 : QStringLiteral("bieżący wiersz");
+    // The current row's mark is a glyph the title row paints; a screen reader
+    // says what it means instead.
+    if (orientation == Qt::Vertical) {
+      const QString mark = TableGridModel::headerData(section, orientation, Qt::DisplayRole).toString();
+      if (role == GridHeader::MarkRole) return mark;
+      if (role == Qt::DisplayRole) return QString();
+      if (role == Qt::AccessibleTextRole) return mark.isEmpty() ? QString() : QStringLiteral("bieżący wiersz");
+    }
     return TableGridModel::headerData(section, orientation, role);
   }
 

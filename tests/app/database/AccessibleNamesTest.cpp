@@ -71,6 +71,17 @@ TEST_F(DataBaseAccessible, CurrentRowMarkIsReadAsWordsNotAsItsGlyph) {
   const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->rowHeaderCells();
   ASSERT_EQ(headers.size(), 1);
   EXPECT_EQ(accessibletree::name(headers.front()), QStringLiteral("bieżący wiersz"));
+  // The row's description is the title's text, which the glyph is kept out of.
+  EXPECT_EQ(grid->tableInterface()->rowDescription(0), QString());
+  // It is still seen: painted in the current row's title, and only there.
+  QHeaderView* rows = w->PersonGrid->verticalHeader();
+  const auto inside = [rows](int row) {
+    return QRect(0, rows->sectionViewportPosition(row), rows->width(), rows->sectionSize(row))
+        .adjusted(3, 3, -3, -3)
+        .translated(rows->viewport()->pos());
+  };
+  EXPECT_GE(contrast::rendered(rows, inside(0)), 4.5) << "no mark in the current row's title";
+  EXPECT_LT(contrast::rendered(rows, inside(1)), 1.5) << "a mark in another row's title";
   QAccessibleInterface* other = grid->tableInterface()->cellAt(1, 1);
   ASSERT_NE(other, nullptr);
   for (QAccessibleInterface* h : other->tableCellInterface()->rowHeaderCells())
