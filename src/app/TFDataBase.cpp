@@ -218,12 +218,9 @@ void TFDataBase::buildBottomPanel() {
   StatusLabel->setWordWrap(true);
   StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   QPalette warning = StatusLabel->palette();
-  warning.setColor(QPalette::WindowText, Qt::darkRed);
-  // Dark red cannot be read on a dark desktop's window: it gets a light ground there.
-  if (warning.color(QPalette::Window).lightness() < 128) {
-    warning.setColor(QPalette::Window, QColor(255, 255, 230));
-    StatusLabel->setAutoFillBackground(true);
-  }
+  // Dark red cannot be read on a dark desktop's window: a light red there.
+  const bool darkGround = warning.color(QPalette::Window).lightness() < 128;
+  warning.setColor(QPalette::WindowText, darkGround ? QColor(255, 128, 128) : QColor(Qt::darkRed));
   StatusLabel->setPalette(warning);
 }
 
