@@ -288,6 +288,9 @@ TFDataBase::SystemControls TFDataBase::buildSystemGroup(screening::System system
   c.deleteBtn->setGeometry(10, 252, 314, 30);
   c.deleteBtn->setFace(colour);
   c.deleteBtn->setCaption(QStringLiteral("Usuń..."));
+  // Every group's buttons have the same captions: read out, each says whose results it is for.
+  c.showBtn->setAccessibleDescription(c.group->title());
+  c.deleteBtn->setAccessibleDescription(c.group->title());
   connect(c.deleteBtn, &PanelButton::mouseDown, c.deleteBtn, &PanelButton::setPressedLook);
   connect(c.deleteBtn, &PanelButton::mouseUp, c.deleteBtn, &PanelButton::setReleasedLook);
   return c;

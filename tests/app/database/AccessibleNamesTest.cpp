@@ -59,6 +59,18 @@ TEST_F(DataBaseAccessible, ControlsAreReadOutWithTheirRolesAndLabels) {
                       });
 }
 
+TEST_F(DataBaseAccessible, ButtonsOfTheSameCaptionSayWhoseResultsTheyAreFor) {
+  const std::pair<PanelButton*, const char*> buttons[] = {
+      {w->AudimoShowBtn, "Audimo 2005"},   {w->DeleteAudimoBtn, "Audimo 2005"}, {w->VisimoShowBtn, "Visimo 2005"},
+      {w->DeleteVisimoBtn, "Visimo 2005"}, {w->FonimoShowBtn, "Fonimo 2005"},   {w->DeleteFonimoBtn, "Fonimo 2005"},
+  };
+  for (const auto& [button, system] : buttons) {
+    QAccessibleInterface* i = accessibletree::reach(w.get(), button);
+    ASSERT_NE(i, nullptr) << button->objectName().toStdString();
+    EXPECT_EQ(i->text(QAccessible::Description).toStdString(), system) << button->objectName().toStdString();
+  }
+}
+
 TEST_F(DataBaseAccessible, CurrentRowMarkIsReadAsWordsNotAsItsGlyph) {
   w->show();
   w->PersonGrid->setFocus();
