@@ -142,7 +142,7 @@ TEST_F(KeyboardPath, LoginImportSearchReportSaveAndCloseWithKeysAlone) {
   int persons = -1;
   int gridRow = -1;
   bool toolReached = false;
-  bool printAsked = false;
+  [[maybe_unused]] bool printAsked = false;  // not asked on Windows
   QString previewTitle;
   KeyboardScript script({
       {"log in", [] { return atKeyboard(PassForm); },
