@@ -18,9 +18,18 @@ class TitledGridModel final : public TableGridModel {
   using TableGridModel::TableGridModel;
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (orientation == Qt::Horizontal && role == Qt::BackgroundRole && section >= 0 && section < columns().size()) {
-      const auto it = titleBackgrounds.constFind(columns()[section].field);
-      if (it != titleBackgrounds.cend()) return QBrush(*it);
+    const bool titled = orientation == Qt::Horizontal && section >= 0 && section < columns().size() &&
+                        titleBackgrounds.contains(columns()[section].field);
+    if (titled && role == Qt::BackgroundRole) return QBrush(titleBackgrounds.value(columns()[section].field));
+    // Dark text on a light title, whatever the desktop's palette gives the others.
+    if (titled && role == Qt::ForegroundRole) return QBrush(Qt::black);
+    // The current row's mark is a glyph the title row paints; a screen reader
+    // says what it means instead.
+    if (orientation == Qt::Vertical) {
+      const QString mark = TableGridModel::headerData(section, orientation, Qt::DisplayRole).toString();
+      if (role == GridHeader::MarkRole) return mark;
+      if (role == Qt::DisplayRole) return QString();
+      if (role == Qt::AccessibleTextRole) return mark.isEmpty() ? QString() : QStringLiteral("bieżący wiersz");
     }
     return TableGridModel::headerData(section, orientation, role);
   }

@@ -1,6 +1,7 @@
 #include "GridHeader.h"
 
 #include <QEvent>
+#include <QPainter>
 
 GridHeader::GridHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
 
@@ -19,6 +20,20 @@ QSize GridHeader::sizeHint() const {
 void GridHeader::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) hint_ = {};
   QHeaderView::changeEvent(event);
+}
+
+void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  QHeaderView::paintSection(painter, rect, logicalIndex);
+  if (orientation() != Qt::Vertical || model() == nullptr) return;
+  const QString mark = model()->headerData(logicalIndex, Qt::Vertical, MarkRole).toString();
+  if (mark.isEmpty()) return;
+  painter->save();
+  // The section's painting leaves no clip to draw in.
+  painter->setClipRect(rect);
+  painter->setFont(font());
+  painter->setPen(palette().color(QPalette::ButtonText));
+  painter->drawText(rect, Qt::AlignCenter, mark);
+  painter->restore();
 }
 
 void GridHeader::titlesChanged(Qt::Orientation orientation) {

@@ -14,11 +14,16 @@ class GridHeader : public QHeaderView {
  public:
   explicit GridHeader(Qt::Orientation orientation, QWidget* parent = nullptr);
 
+  // The mark a row title shows, painted here rather than given as the title's
+  // text: screen readers read a row by its title's text.
+  static constexpr int MarkRole = Qt::UserRole + 1;
+
   void setModel(QAbstractItemModel* model) override;
   QSize sizeHint() const override;
 
  protected:
   void changeEvent(QEvent* event) override;
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
  private:
   void titlesChanged(Qt::Orientation orientation);

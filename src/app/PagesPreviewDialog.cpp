@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "PageOutputJob.h"
@@ -116,6 +117,8 @@ void PagesPreviewDialog::buildToolBar() {
   savePdf_->setToolTip(QStringLiteral("Zapisz strony raportu jako plik PDF"));
   savePdf_->setShortcut(QKeySequence::Save);
   connect(savePdf_, &QAction::triggered, this, &PagesPreviewDialog::SavePdfClick);
+  // Reached by Tab too, not only by the mouse.
+  for (QToolButton* b : bar_->findChildren<QToolButton*>()) b->setFocusPolicy(Qt::TabFocus);
 }
 
 void PagesPreviewDialog::buildZoomTools() {

@@ -7,6 +7,7 @@
 #include <QStyleOptionFocusRect>
 
 #include "AppFonts.h"
+#include "PanelButtonAccessible.h"
 
 namespace {
 constexpr int kBevel = 3;
@@ -18,6 +19,7 @@ PanelButton::PanelButton(const QString& objectName, QWidget* parent) : QFrame(pa
   setFont(appfonts::panelCaption());
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_Hover);
+  PanelButtonAccessible::install();
 }
 
 void PanelButton::setCaption(const QString& caption) {

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "DocumentSave.h"
 #include "catalogue/Catalogue.h"
@@ -92,7 +93,11 @@ void ReportPreviewDialog::setUp() {
   if (QToolBar* bar = findChild<QToolBar*>()) {
     bar->addSeparator();
     bar->addAction(savePdf_);
+    // Qt's tool bar takes no focus: without the mouse its tools are reached by Tab.
+    for (QToolButton* b : bar->findChildren<QToolButton*>()) b->setFocusPolicy(Qt::TabFocus);
   }
+  if (print_ != nullptr) print_->setShortcut(QKeySequence::Print);
+  savePdf_->setShortcut(QKeySequence::Save);
 
   // Large enough to read the page; never beyond the screen.
   QSize size(900, 1000);

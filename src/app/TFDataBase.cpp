@@ -218,7 +218,9 @@ void TFDataBase::buildBottomPanel() {
   StatusLabel->setWordWrap(true);
   StatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   QPalette warning = StatusLabel->palette();
-  warning.setColor(QPalette::WindowText, Qt::darkRed);
+  // Dark red cannot be read on a dark desktop's window: a light red there.
+  const bool darkGround = warning.color(QPalette::Window).lightness() < 128;
+  warning.setColor(QPalette::WindowText, darkGround ? QColor(255, 128, 128) : QColor(Qt::darkRed));
   StatusLabel->setPalette(warning);
 }
 
@@ -286,6 +288,9 @@ TFDataBase::SystemControls TFDataBase::buildSystemGroup(screening::System system
   c.deleteBtn->setGeometry(10, 252, 314, 30);
   c.deleteBtn->setFace(colour);
   c.deleteBtn->setCaption(QStringLiteral("Usuń..."));
+  // Every group's buttons have the same captions: read out, each says whose results it is for.
+  c.showBtn->setAccessibleDescription(c.group->title());
+  c.deleteBtn->setAccessibleDescription(c.group->title());
   connect(c.deleteBtn, &PanelButton::mouseDown, c.deleteBtn, &PanelButton::setPressedLook);
   connect(c.deleteBtn, &PanelButton::mouseUp, c.deleteBtn, &PanelButton::setReleasedLook);
   return c;
@@ -300,6 +305,9 @@ void TFDataBase::FormCreate() {
   CloseBtn->setText(catalogue::caption(Caption::Close));
   const QString show = catalogue::caption(Caption::ShowResults);
   for (const SystemControls& c : systems_) c.showBtn->setCaption(show);
+  // A grid is read out by the title of its group.
+  PersonGrid->setAccessibleName(PersonGrp->title().trimmed());
+  for (const SystemControls& c : systems_) c.grid->setAccessibleName(c.group->title());
 }
 
 void TFDataBase::showEvent(QShowEvent* event) {

@@ -43,6 +43,9 @@ void TFDir::buildControls() {
   listFont.setBold(true);
   QPalette listPalette = palette();
   listPalette.setColor(QPalette::Base, kListColour);
+  // The light lists keep dark text whatever the desktop's palette gives.
+  listPalette.setColor(QPalette::Text, Qt::black);
+  listPalette.setColor(QPalette::WindowText, Qt::black);
 
   DirPanel = new QFrame(this);
   DirPanel->setObjectName(QStringLiteral("DirPanel"));

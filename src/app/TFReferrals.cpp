@@ -80,7 +80,11 @@ void TFReferrals::setReferrals(const QList<school::Referral>& referrals) {
                              r.unreadable ? r.findingText() : r.words.join(QLatin1Char('\n'))};
     for (int col = 0; col < 6; ++col) {
       auto* item = new QTableWidgetItem(cells[col]);
-      if (r.unreadable) item->setForeground(Qt::darkRed);
+      if (r.unreadable) {
+        item->setForeground(Qt::darkRed);
+        // On a dark desktop's table dark red could not be read.
+        item->setBackground(Qt::white);
+      }
       item->setToolTip(cells[col]);
       Table->setItem(row, col, item);
     }

@@ -117,11 +117,19 @@ QGroupBox* TFSchool::buildChoiceGroup() {
   connect(OdCheck, &QCheckBox::toggled, OdDate, &QWidget::setEnabled);
   connect(DoCheck, &QCheckBox::toggled, DoDate, &QWidget::setEnabled);
 
+  // Each field is read out by its own label, not by the group's title.
+  auto* nrLabel = new QLabel(QStringLiteral("nr"), who);
+  nrLabel->setBuddy(SzkolaNrEdit);
+  auto* kodLabel = new QLabel(QStringLiteral("kod"), who);
+  kodLabel->setBuddy(KodEdit);
+  SzkolaCombo->setAccessibleName(QStringLiteral("Szkoła"));
+  OdDate->setAccessibleName(QStringLiteral("Data badania od"));
+  DoDate->setAccessibleName(QStringLiteral("Data badania do"));
   auto* schoolRow = new QHBoxLayout;
   schoolRow->addWidget(SzkolaCombo, 1);
-  schoolRow->addWidget(new QLabel(QStringLiteral("nr"), who));
+  schoolRow->addWidget(nrLabel);
   schoolRow->addWidget(SzkolaNrEdit);
-  schoolRow->addWidget(new QLabel(QStringLiteral("kod"), who));
+  schoolRow->addWidget(kodLabel);
   schoolRow->addWidget(KodEdit);
   auto* dateRow = new QHBoxLayout;
   dateRow->addWidget(OdCheck);

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "DataBaseFixture.h"
+#include "GridHeader.h"
 #include "PanelButton.h"
 #include "TFMain.h"
 
@@ -92,7 +93,8 @@ TEST_F(DataBaseLayout, EveryGridMarksItsCurrentRowWhenFirstShown) {
   for (DataGrid* grid : {w->PersonGrid, w->AudimoGrid, w->VisimoGrid, w->FonimoGrid}) {
     QAbstractItemModel* m = grid->model();
     ASSERT_GT(m->rowCount(), 0) << grid->objectName().toStdString();
-    EXPECT_EQ(m->headerData(0, Qt::Vertical).toString(), QStringLiteral("\u25B6")) << grid->objectName().toStdString();
+    EXPECT_EQ(m->headerData(0, Qt::Vertical, GridHeader::MarkRole).toString(), QStringLiteral("\u25B6"))
+        << grid->objectName().toStdString();
     EXPECT_EQ(grid->currentIndex().row(), 0) << grid->objectName().toStdString();
   }
 }

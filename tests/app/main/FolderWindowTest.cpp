@@ -1,9 +1,12 @@
+#include <QApplication>
 #include <QListWidget>
+#include <QScopeGuard>
 
 #include "AppFixture.h"
 #include "Globals.h"
 #include "PanelButton.h"
 #include "TFDir.h"
+#include "support/Contrast.h"
 #include "support/Platform.h"
 
 namespace {
@@ -99,4 +102,17 @@ TEST_F(FolderWindow, PrepareForShowFailsWhenTheResultsFolderVanished) {
   const QString before = FDir->currentDirectory();
   FDir->setDirectory(QString());
   EXPECT_EQ(FDir->currentDirectory(), before);
+}
+
+TEST_F(FolderWindow, ListsStayReadableOnADarkDesktop) {
+  const QPalette before = QApplication::palette();
+  const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+  QApplication::setPalette(contrast::darkDesktop());
+  putFile(resultsDir, QStringLiteral("wyniki.txt"));
+  createInstances();
+  FDir->resize(FDir->size());
+  QListWidget* files = FDir->FileListBox1;
+  ASSERT_GE(files->count(), 1);
+  const QRect item = files->visualItemRect(files->item(0)).translated(files->viewport()->pos());
+  EXPECT_GE(contrast::rendered(files, item), 4.5);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <functional>
 
 #include "ManyPages.h"
@@ -314,4 +316,19 @@ TEST_F(PagesPreview, PrintsTheChosenPagesAndStopsBeforeTheNext) {
   EXPECT_GE(outAtStop, 3);
   EXPECT_FALSE(QFile::exists(out));
   EXPECT_TRUE(dialogs.boxes().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(PagesPreview, TabReachesTheToolsWithoutTheMouse) {
+  preview->activateWindow();
+  QCoreApplication::processEvents();
+  view->setFocus();
+  QAction* print = tool("PrintAction");
+  ASSERT_NE(print, nullptr);
+  bool reached = false;
+  for (int i = 0; i < 40 && !reached; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const auto* b = qobject_cast<QToolButton*>(QApplication::focusWidget());
+    reached = b != nullptr && b->defaultAction() == print;
+  }
+  EXPECT_TRUE(reached) << "Tab never reached the print tool";
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +31,7 @@
 #include "school/StatisticsPainter.h"
 #include "school/StoredPages.h"
 #include "support/CliRun.h"
+#include "support/Contrast.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -377,4 +380,26 @@ TEST_F(SchoolWindow, ReferralsWithANameLongerThanACellAreRefusedAsASpreadsheetIn
   });
   w->ReferralsBtnClick();
   EXPECT_TRUE(opened);
+}
+
+TEST_F(SchoolWindow, UnreadableReferralsStayReadableOnADarkDesktop) {
+  const QPalette before = QApplication::palette();
+  const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+  QApplication::setPalette(contrast::darkDesktop());
+  int unreadable = 0;
+  w->setOpener([&](QDialog& d) {
+    auto* r = qobject_cast<TFReferrals*>(&d);
+    ASSERT_NE(r, nullptr);
+    r->resize(1000, 400);
+    r->show();
+    for (int row = 0; row < r->Table->rowCount(); ++row) {
+      QTableWidgetItem* item = r->Table->item(row, 0);
+      if (item->foreground().style() == Qt::NoBrush) continue;
+      ++unreadable;
+      const QRect cell = r->Table->visualItemRect(item).translated(r->Table->viewport()->pos());
+      EXPECT_GE(contrast::rendered(r->Table, cell), 4.5) << "row " << row;
+    }
+  });
+  w->ReferralsBtnClick();
+  EXPECT_EQ(unreadable, 1);
 }
