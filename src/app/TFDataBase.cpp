@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSvgRenderer>
+#include <QVBoxLayout>
 #include <exception>
 #include <new>
 
@@ -18,6 +19,7 @@
 #include "DoubleClickGuard.h"
 #include "PanelButton.h"
 #include "ReportPresenter.h"
+#include "ScreenFit.h"
 #include "TFSchool.h"
 #include "WindowPlacement.h"
 #include "catalogue/Catalogue.h"
@@ -134,7 +136,12 @@ void TFDataBase::setReportPresenter(ReportPresenter* presenter) {
 
 void TFDataBase::buildControls() {
   setFont(appfonts::windowDefault());
-  setFixedSize(kClientWidth, kClientHeight);
+  Design = new QWidget(this);
+  Design->setObjectName(QStringLiteral("Design"));
+  Design->setFixedSize(kClientWidth, kClientHeight);
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  frame->addWidget(screenfit::host(this, Design, Design->size()));
   buildPersonGroup();
   for (const screening::System s : screening::kSystems)
     systems_[static_cast<int>(s)] = buildSystemGroup(s, kSystemLayout[static_cast<int>(s)].left);
@@ -168,7 +175,7 @@ void TFDataBase::buildControls() {
 }
 
 void TFDataBase::buildPersonGroup() {
-  PersonGrp = makeGroup("PersonGrp", this, {4, 2, 1012, 262});
+  PersonGrp = makeGroup("PersonGrp", Design, {4, 2, 1012, 262});
   PersonGrid = new DataGrid(QStringLiteral("PersonGrid"), dm_.PersonTable,
                             {{{kId, QStringLiteral("Identyfikator")}, 119},
                              {{QStringLiteral("PESEL"), QStringLiteral("PESEL")}, 120},
@@ -199,7 +206,7 @@ void TFDataBase::buildPersonGroup() {
 }
 
 void TFDataBase::buildBottomPanel() {
-  Panel1 = new QFrame(this);
+  Panel1 = new QFrame(Design);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel1->setGeometry(0, 562, kClientWidth, 48);
@@ -254,7 +261,7 @@ TFDataBase::SystemControls TFDataBase::buildSystemGroup(screening::System system
   // The controls are named after the program: "AudimoGrp", "AudimoShowBtn", ...
   const QString name = QString::fromUtf8(d.program).section(QLatin1Char(' '), 0, 0);
   SystemControls c;
-  c.group = makeGroup((name + QStringLiteral("Grp")).toLatin1().constData(), this, {left, 268, 334, 290});
+  c.group = makeGroup((name + QStringLiteral("Grp")).toLatin1().constData(), Design, {left, 268, 334, 290});
   c.group->setTitle(QString::fromUtf8(d.program));
   QPalette p = c.group->palette();
   p.setColor(QPalette::Window, colour);

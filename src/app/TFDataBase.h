@@ -100,6 +100,8 @@ class TFDataBase : public QDialog {
   DataGrid* FonimoGrid = nullptr;
   PanelButton* DeleteFonimoBtn = nullptr;
 
+  // Holds every control at its place; shown in a scroll area where the window does not fit the screen.
+  QWidget* Design = nullptr;
   QFrame* Panel1 = nullptr;
   QPushButton* CloseBtn = nullptr;
   QPushButton* SchoolBtn = nullptr;

@@ -8,10 +8,12 @@
 #include <QListWidget>
 #include <QStorageInfo>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 #include "AppFonts.h"
 #include "PanelButton.h"
+#include "ScreenFit.h"
 #include "catalogue/Catalogue.h"
 #include "settings/Settings.h"
 #include "shell/Dialogs.h"
@@ -36,15 +38,20 @@ TFDir::TFDir(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindow
 }
 
 void TFDir::buildControls() {
-  setFixedSize(680, 352);
   setFont(appfonts::windowDefault());
+  Design = new QWidget(this);
+  Design->setObjectName(QStringLiteral("Design"));
+  Design->setFixedSize(680, 352);
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  frame->addWidget(screenfit::host(this, Design, Design->size()));
 
   QFont listFont = appfonts::windowDefault();
   listFont.setBold(true);
   QPalette listPalette = palette();
   listPalette.setColor(QPalette::Base, kListColour);
 
-  DirPanel = new QFrame(this);
+  DirPanel = new QFrame(Design);
   DirPanel->setObjectName(QStringLiteral("DirPanel"));
   DirPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   DirPanel->setGeometry(8, 8, 420, 286);
@@ -94,7 +101,7 @@ void TFDir::buildControls() {
   AppDirBtn = makeButton("AppDirBtn", this, kArchiveBlue, {436, 16, 236, 41});
   DataDirBtn = makeButton("DataDirBtn", this, kResultsGreen, {436, 64, 236, 41});
 
-  BtnPanel = new QFrame(this);
+  BtnPanel = new QFrame(Design);
   BtnPanel->setObjectName(QStringLiteral("BtnPanel"));
   BtnPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   BtnPanel->setGeometry(0, 302, 680, 50);

@@ -13,6 +13,7 @@
 #include "BatchImportWorker.h"
 #include "Globals.h"
 #include "PanelButton.h"
+#include "ScreenFit.h"
 #include "TFDataBase.h"
 #include "TFDir.h"
 #include "TPassForm.h"
@@ -61,12 +62,11 @@ QString TFMain::openDialogFilter() { return QStringLiteral("pliki z wynikami (ci
 
 void TFMain::buildControls() {
   setFont(appfonts::windowDefault());
-  setFixedSize(kClientWidth, kClientHeight);
 
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("client"));
   client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
-  setCentralWidget(client);
+  setCentralWidget(screenfit::host(this, client, {kClientWidth, kClientHeight}));
 
   auto makeGroup = [client](const char* name, QRect geometry) {
     auto* g = new QGroupBox(client);

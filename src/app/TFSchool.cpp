@@ -19,6 +19,7 @@
 #include "PagesPreviewDialog.h"
 #include "ReadingTask.h"
 #include "ReportPreviewDialog.h"
+#include "ScreenFit.h"
 #include "TFReferrals.h"
 #include "TFStatistics.h"
 #include "db/DbError.h"
@@ -77,7 +78,7 @@ TFSchool::TFSchool(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     previewStoredPages(std::move(store), title, top != nullptr ? top : this);
   };
   opener_ = [](QDialog& window) { window.exec(); };
-  resize(560, sizeHint().height());
+  resize(screenfit::fittedSize(this, {560, sizeHint().height()}));
 }
 
 TFSchool::~TFSchool() {

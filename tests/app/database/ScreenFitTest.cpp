@@ -1,0 +1,127 @@
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTest>
+
+#include "DataBaseFixture.h"
+#include "ScreenFit.h"
+#include "TFDir.h"
+#include "TFSchool.h"
+#include "TFStatistics.h"
+
+// Run on several screens and scales (tests/app/database/CMakeLists.txt):
+// where a window fits the screen it keeps its fixed size; where it does not,
+// every control can still be reached on the screen.
+namespace {
+
+using ScreenFit = DataBaseFixture;
+
+QString describeScreen() {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  return QStringLiteral("%1x%2 at %3")
+      .arg(s->availableGeometry().width())
+      .arg(s->availableGeometry().height())
+      .arg(s->devicePixelRatio());
+}
+
+// Shows the window and checks that it lies in the work area and that each of
+// its controls, scrolled to where that needs it, lies whole in view.
+void expectEveryControlOnTheScreen(QWidget* window) {
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const QRect area = window->screen()->availableGeometry();
+  const std::string name = window->objectName().toStdString() + " on " + describeScreen().toStdString();
+  EXPECT_TRUE(area.contains(window->frameGeometry())) << name;
+  auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("fitScroll"));
+  const auto isControl = [window](QWidget* w) {
+    QWidget* parent = w->parentWidget();
+    // Not the parts of a combo, a spin box or a list.
+    if (qobject_cast<QComboBox*>(parent) != nullptr || qobject_cast<QAbstractSpinBox*>(parent) != nullptr ||
+        qobject_cast<QAbstractScrollArea*>(parent) != nullptr ||
+        qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) != nullptr)
+      return false;
+    return w->isVisibleTo(window) &&
+           (qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QLineEdit*>(w) != nullptr ||
+            qobject_cast<QAbstractSpinBox*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr ||
+            qobject_cast<QAbstractItemView*>(w) != nullptr || w->inherits("PanelButton"));
+  };
+  QList<QWidget*> controls;
+  for (QWidget* w : window->findChildren<QWidget*>())
+    if (isControl(w)) controls << w;
+  ASSERT_GT(controls.size(), 3) << name;
+  for (QWidget* c : controls) {
+    if (scroll != nullptr) {
+      const QRect inDesign(c->mapTo(scroll->widget(), QPoint(0, 0)), c->size());
+      scroll->ensureVisible(inDesign.center().x(), inDesign.center().y(), c->width() / 2 + 1, c->height() / 2 + 1);
+    }
+    const QRect global(c->mapToGlobal(QPoint(0, 0)), c->size());
+    const std::string what = name + ": " + c->objectName().toStdString() + " " + c->metaObject()->className();
+    EXPECT_TRUE(area.intersects(global)) << what;
+    const QRect seen = c->visibleRegion().boundingRect();
+    if (qobject_cast<QAbstractItemView*>(c) != nullptr) {
+      // A grid gives up rows and columns to the window's size: enough of it stays to use.
+      EXPECT_GE(seen.width(), std::min(c->width(), 150)) << what;
+      EXPECT_GE(seen.height(), std::min(c->height(), 60)) << what;
+    } else {
+      EXPECT_TRUE(area.contains(global)) << what;
+      EXPECT_EQ(seen, c->rect()) << what;
+    }
+  }
+}
+
+// A window built at a fixed size keeps it where it fits, else it can be resized and maximised.
+void expectFixedOrResizable(QWidget* window, QWidget* design, const QSize& designed) {
+  const std::string name = window->objectName().toStdString() + " on " + describeScreen().toStdString();
+  EXPECT_EQ(design->size(), designed) << name;
+  // Room for the window with a title bar and borders as Windows draws them.
+  const QSize area = window->screen()->availableGeometry().size();
+  if (designed.width() + 16 <= area.width() && designed.height() + 39 <= area.height()) {
+    EXPECT_EQ(window->size(), designed) << name;
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << name;
+    EXPECT_EQ(window->findChild<QScrollArea*>(QStringLiteral("fitScroll")), nullptr) << name;
+  } else {
+    EXPECT_LT(window->minimumSize().width(), window->maximumSize().width()) << name;
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) << name;
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint)) << name;
+  }
+}
+
+TEST_F(ScreenFit, DatabaseWindowKeepsItsSizeOrFitsTheScreenCentred) {
+  expectFixedOrResizable(w.get(), w->Design, QSize(1020, 610));
+  expectEveryControlOnTheScreen(w.get());
+  const QRect area = w->screen()->availableGeometry();
+  const QPoint offCentre = w->frameGeometry().center() - area.center();
+  EXPECT_LE(offCentre.manhattanLength(), 2) << describeScreen().toStdString();
+}
+
+TEST_F(ScreenFit, DatabaseWindowKeepsItsLayoutInsideIt) {
+  EXPECT_EQ(w->PersonGrp->geometry(), QRect(4, 2, 1012, 262));
+  EXPECT_EQ(w->AudimoGrp->geometry(), QRect(4, 268, 334, 290));
+  EXPECT_EQ(w->FonimoGrp->geometry(), QRect(682, 268, 334, 290));
+  EXPECT_EQ(w->CloseBtn->geometry(), QRect(910, 10, 100, 28));
+  EXPECT_EQ(w->PersonGrp->mapTo(w->Design, QPoint(0, 0)), QPoint(4, 2));
+}
+
+TEST_F(ScreenFit, FolderWindowKeepsItsSizeOrFitsTheScreen) {
+  w->hide();
+  TFDir dir;
+  expectFixedOrResizable(&dir, dir.Design, QSize(680, 352));
+  expectEveryControlOnTheScreen(&dir);
+}
+
+TEST_F(ScreenFit, SchoolAndStatisticsWindowsFitTheScreen) {
+  w->hide();
+  TFSchool school(*dm);
+  expectEveryControlOnTheScreen(&school);
+  school.hide();
+  TFStatistics stats(dm->databasePath(), school.choice());
+  expectEveryControlOnTheScreen(&stats);
+}
+
+}  // namespace
