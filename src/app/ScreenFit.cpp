@@ -45,8 +45,8 @@ QSize fittedSize(const QWidget* window, const QSize& wanted) {
   return wanted.boundedTo(area.size().shrunkBy(f)).expandedTo(kSmallest);
 }
 
-QWidget* host(QWidget* window, QWidget* design, const QSize& windowSize) {
-  if (fits(window, windowSize)) {
+QWidget* host(QWidget* window, QWidget* design, const QSize& windowSize, bool shrunk) {
+  if (!shrunk && fits(window, windowSize)) {
     window->setFixedSize(windowSize);
     return design;
   }

@@ -27,6 +27,7 @@ QSize fittedSize(const QWidget* window, const QSize& wanted);
 // `windowSize` with it. Returns the widget to put where `design` goes:
 // `design` itself when the window fits (the window is then fixed at
 // `windowSize`), else a scroll area around it (the window is then resizable).
-QWidget* host(QWidget* window, QWidget* design, const QSize& windowSize);
+// `shrunk`: the window was made smaller to fit; it is resizable all the same.
+QWidget* host(QWidget* window, QWidget* design, const QSize& windowSize, bool shrunk = false);
 
 }  // namespace screenfit

@@ -9,7 +9,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSvgRenderer>
-#include <QVBoxLayout>
 #include <exception>
 #include <new>
 
@@ -19,7 +18,6 @@
 #include "DoubleClickGuard.h"
 #include "PanelButton.h"
 #include "ReportPresenter.h"
-#include "ScreenFit.h"
 #include "TFSchool.h"
 #include "WindowPlacement.h"
 #include "catalogue/Catalogue.h"
@@ -139,9 +137,6 @@ void TFDataBase::buildControls() {
   Design = new QWidget(this);
   Design->setObjectName(QStringLiteral("Design"));
   Design->setFixedSize(kClientWidth, kClientHeight);
-  auto* frame = new QVBoxLayout(this);
-  frame->setContentsMargins(0, 0, 0, 0);
-  frame->addWidget(screenfit::host(this, Design, Design->size()));
   buildPersonGroup();
   for (const screening::System s : screening::kSystems)
     systems_[static_cast<int>(s)] = buildSystemGroup(s, kSystemLayout[static_cast<int>(s)].left);
@@ -158,6 +153,7 @@ void TFDataBase::buildControls() {
   named(screening::System::Vision, VisimoGrp, Image2, VisimoShowBtn, VisimoGrid, DeleteVisimoBtn);
   named(screening::System::Speech, FonimoGrp, Image3, FonimoShowBtn, FonimoGrid, DeleteFonimoBtn);
   buildBottomPanel();
+  fitToScreen();
   for (DataGrid* g : {PersonGrid, AudimoGrid, VisimoGrid, FonimoGrid})
     connect(g->gridModel(), &TableGridModel::readFailureChanged, this, &TFDataBase::showReadFailures);
   showReadFailures();  // the grids read their first rows while being made

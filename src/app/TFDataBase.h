@@ -125,6 +125,10 @@ class TFDataBase : public QDialog {
   void buildControls();
   void buildPersonGroup();
   void buildBottomPanel();
+  // Where the window is taller than the screen's work area, the grids give
+  // up rows first; what is still too large is shown in a scroll area.
+  void fitToScreen();
+  void shortenGrids(int personRows, int resultRows);
   void connectControls();
   void setTabOrders();
   SystemControls buildSystemGroup(screening::System system, int left);

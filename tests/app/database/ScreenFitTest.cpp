@@ -7,9 +7,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include "DataBaseFixture.h"
+#include "PanelButton.h"
 #include "ScreenFit.h"
 #include "TFDir.h"
 #include "TFSchool.h"
@@ -78,14 +81,15 @@ void expectEveryControlOnTheScreen(QWidget* window) {
 // A window built at a fixed size keeps it where it fits, else it can be resized and maximised.
 void expectFixedOrResizable(QWidget* window, QWidget* design, const QSize& designed) {
   const std::string name = window->objectName().toStdString() + " on " + describeScreen().toStdString();
-  EXPECT_EQ(design->size(), designed) << name;
   // Room for the window with a title bar and borders as Windows draws them.
   const QSize area = window->screen()->availableGeometry().size();
   if (designed.width() + 16 <= area.width() && designed.height() + 39 <= area.height()) {
+    EXPECT_EQ(design->size(), designed) << name;
     EXPECT_EQ(window->size(), designed) << name;
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << name;
     EXPECT_EQ(window->findChild<QScrollArea*>(QStringLiteral("fitScroll")), nullptr) << name;
   } else {
+    EXPECT_EQ(design->width(), designed.width()) << name;
     EXPECT_LT(window->minimumSize().width(), window->maximumSize().width()) << name;
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) << name;
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint)) << name;
@@ -100,10 +104,38 @@ TEST_F(ScreenFit, DatabaseWindowKeepsItsSizeOrFitsTheScreenCentred) {
   EXPECT_LE(offCentre.manhattanLength(), 2) << describeScreen().toStdString();
 }
 
+// Short of height, the grids give up rows before anything scrolls.
+TEST_F(ScreenFit, DatabaseWindowsGridsGiveUpRowsFirst) {
+  const QRect area = w->screen()->availableGeometry();
+  auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("fitScroll"));
+  if (scroll == nullptr) GTEST_SKIP() << "the window fits " << describeScreen().toStdString();
+  const int rowsGiven = 610 - w->Design->height();
+  EXPECT_GT(rowsGiven, 0);
+  EXPECT_EQ(262 - w->PersonGrp->height(), 198 - w->PersonGrid->height());
+  EXPECT_LE(w->ClearBtn->geometry().bottom(), w->DeletePersonBtn->geometry().bottom());
+  EXPECT_EQ(w->DeletePersonBtn->y(), w->PersonGrid->geometry().bottom() + 7);
+  EXPECT_GE(w->AudimoGrid->height(), 78);
+  EXPECT_GE(w->PersonGrid->height(), 128);
+  EXPECT_EQ(w->Panel1->y() + w->Panel1->height(), w->Design->height());
+  EXPECT_EQ(w->AudimoGrp->y(), w->PersonGrp->y() + w->PersonGrp->height() + 4);
+  EXPECT_EQ(w->DeleteAudimoBtn->y(), w->AudimoGrid->y() + w->AudimoGrid->height() + 6);
+  // The grids give up to 138 pixels; a frame takes 39, a scroll bar along the foot its height.
+  const int bar = area.width() < 1020 + 16 ? w->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+  if (area.height() >= 610 - 138 + 39 + bar) {
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << describeScreen().toStdString();
+  } else {
+    EXPECT_EQ(rowsGiven, 138);
+  }
+}
+
 TEST_F(ScreenFit, DatabaseWindowKeepsItsLayoutInsideIt) {
-  EXPECT_EQ(w->PersonGrp->geometry(), QRect(4, 2, 1012, 262));
-  EXPECT_EQ(w->AudimoGrp->geometry(), QRect(4, 268, 334, 290));
-  EXPECT_EQ(w->FonimoGrp->geometry(), QRect(682, 268, 334, 290));
+  if (w->Design->height() == 610) {
+    EXPECT_EQ(w->PersonGrp->geometry(), QRect(4, 2, 1012, 262));
+    EXPECT_EQ(w->AudimoGrp->geometry(), QRect(4, 268, 334, 290));
+    EXPECT_EQ(w->FonimoGrp->geometry(), QRect(682, 268, 334, 290));
+    EXPECT_EQ(w->PersonGrid->geometry(), QRect(10, 22, 812, 198));
+    EXPECT_EQ(w->AudimoGrid->geometry(), QRect(10, 100, 314, 146));
+  }
   EXPECT_EQ(w->CloseBtn->geometry(), QRect(910, 10, 100, 28));
   EXPECT_EQ(w->PersonGrp->mapTo(w->Design, QPoint(0, 0)), QPoint(4, 2));
 }
