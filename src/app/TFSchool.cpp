@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "DateField.h"
 #include "PagesPreviewDialog.h"
 #include "ReadingTask.h"
 #include "ReportPreviewDialog.h"
@@ -101,7 +102,7 @@ QGroupBox* TFSchool::buildChoiceGroup() {
   WojewodztwoCombo =
       codeCombo(QStringLiteral("WojewodztwoCombo"), QStringLiteral("(każde)"), reports::provinceName, who);
   const auto dateEdit = [who](const QString& name) {
-    auto* d = new QDateEdit(QDate::currentDate(), who);
+    auto* d = new DateField(QDate::currentDate(), who);
     d->setObjectName(name);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);

@@ -33,11 +33,25 @@ QString describeScreen() {
       .arg(s->devicePixelRatio());
 }
 
+// The whole screen with the window on it, where ORBANTA_SHOT_DIR names a folder, for looking at.
+void keepShot(QWidget* window) {
+  const QString dir = qEnvironmentVariable("ORBANTA_SHOT_DIR");
+  if (dir.isEmpty()) return;
+  QScreen* screen = window->screen();
+  const QString name = QStringLiteral("%1-%2x%3-%4.png")
+                           .arg(window->objectName())
+                           .arg(qRound(screen->geometry().width() * screen->devicePixelRatio()))
+                           .arg(qRound(screen->geometry().height() * screen->devicePixelRatio()))
+                           .arg(qRound(screen->devicePixelRatio() * 100));
+  screen->grabWindow(0).save(dir + QLatin1Char('/') + name);
+}
+
 // Shows the window and checks that it lies in the work area and that each of
 // its controls, scrolled to where that needs it, lies whole in view.
 void expectEveryControlOnTheScreen(QWidget* window) {
   window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  keepShot(window);
   const QRect area = window->screen()->availableGeometry();
   const std::string name = window->objectName().toStdString() + " on " + describeScreen().toStdString();
   EXPECT_TRUE(area.contains(window->frameGeometry())) << name;
