@@ -19,6 +19,8 @@ class GridHeader : public QHeaderView {
 
  protected:
   void changeEvent(QEvent* event) override;
+  // A title with a background of its own shows it under every style.
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
  private:
   void titlesChanged(Qt::Orientation orientation);
