@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <cmath>
 
 #include "DataBaseFixture.h"
 #include "PanelButton.h"
@@ -168,6 +169,32 @@ TEST_F(ScreenFit, SchoolAndStatisticsWindowsFitTheScreen) {
   school.hide();
   TFStatistics stats(dm->databasePath(), school.choice());
   expectEveryControlOnTheScreen(&stats);
+}
+
+// The one-pixel black border of the system buttons stays on each side at every scale.
+TEST_F(ScreenFit, ButtonBordersStayAtEveryScale) {
+  for (PanelButton* b : {w->AudimoShowBtn, w->DeleteVisimoBtn, w->FonimoShowBtn}) {
+    const QImage image = b->grab().toImage();
+    const std::string what = b->objectName().toStdString() + " on " + describeScreen().toStdString();
+    // The last device pixels wholly the button's; scaled by 125 % the next one is only partly its own.
+    const qreal ratio = b->devicePixelRatioF();
+    const int right = static_cast<int>(std::floor(b->width() * ratio)) - 1;
+    const int bottom = static_cast<int>(std::floor(b->height() * ratio)) - 1;
+    const auto black = [&image](int x, int y) { return image.pixelColor(x, y) == QColor(Qt::black); };
+    int left = 0, top = 0, rightSide = 0, foot = 0;
+    for (int y = 0; y <= bottom; ++y) {
+      left += black(0, y);
+      rightSide += black(right, y);
+    }
+    for (int x = 0; x <= right; ++x) {
+      top += black(x, 0);
+      foot += black(x, bottom);
+    }
+    EXPECT_EQ(left, bottom + 1) << what;
+    EXPECT_EQ(rightSide, bottom + 1) << what;
+    EXPECT_EQ(top, right + 1) << what;
+    EXPECT_EQ(foot, right + 1) << what;
+  }
 }
 
 }  // namespace
