@@ -1,10 +1,17 @@
 #include "ScreenFit.h"
 
+#include "AppFonts.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace screenfit {
 namespace {
@@ -12,7 +19,36 @@ namespace {
 constexpr QMargins kUsualFrame(8, 31, 8, 8);
 // Below this a window has nothing left to show but its scroll bars.
 constexpr QSize kSmallest(240, 160);
+
+int scaled(int v, qreal by) { return static_cast<int>(std::lround(v * by)); }
+
+// Widgets that place their own parts.
+bool placesItsParts(const QWidget* w) {
+  return w->layout() != nullptr || qobject_cast<const QAbstractScrollArea*>(w) != nullptr ||
+         qobject_cast<const QAbstractSpinBox*>(w) != nullptr || qobject_cast<const QComboBox*>(w) != nullptr;
+}
+
+void growPlaces(QWidget* parent, qreal by) {
+  for (QObject* o : parent->children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w == nullptr || w->isWindow()) continue;
+    // Edges, not sizes, are scaled: controls side by side stay so.
+    const QRect g = w->geometry();
+    const QPoint topLeft(scaled(g.left(), by), scaled(g.top(), by));
+    const QPoint end(scaled(g.left() + g.width(), by), scaled(g.top() + g.height(), by));
+    w->setGeometry(QRect(topLeft, end - QPoint(1, 1)));
+    if (!placesItsParts(w)) growPlaces(w, by);
+  }
+}
 }  // namespace
+
+qreal growWithFont(QWidget* design) {
+  const qreal by = appfonts::scale();
+  if (by <= 1.0) return 1.0;
+  growPlaces(design, by);
+  design->setFixedSize(scaled(design->width(), by), scaled(design->height(), by));
+  return by;
+}
 
 QRect workArea(const QWidget* window) {
   QScreen* screen = window->screen();

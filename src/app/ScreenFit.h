@@ -23,6 +23,10 @@ bool fits(const QWidget* window, const QSize& size);
 // The largest size up to `wanted` that fits, frame included.
 QSize fittedSize(const QWidget* window, const QSize& wanted);
 
+// Where the desktop's font was raised (AppFonts.h), moves and sizes the
+// controls placed on `design` and `design` itself by as much. Returns by how much.
+qreal growWithFont(QWidget* design);
+
 // Hosts `design`, a widget of fixed size, in `window`, whose size is
 // `windowSize` with it. Returns the widget to put where `design` goes:
 // `design` itself when the window fits (the window is then fixed at

@@ -269,6 +269,7 @@ TFDataBase::SystemControls TFDataBase::buildSystemGroup(screening::System system
   c.image->setObjectName(QLatin1String(kSystemLayout[static_cast<int>(system)].image));
   c.image->setGeometry(10, 22, 70, 70);
   c.image->setPixmap(emblemPixmap(QLatin1String(d.emblem), c.image->size(), devicePixelRatioF()));
+  c.image->setScaledContents(true);  // grows with a larger desktop font
 
   c.showBtn = new PanelButton(name + QStringLiteral("ShowBtn"), c.group);
   c.showBtn->setGeometry(90, 36, 234, 41);

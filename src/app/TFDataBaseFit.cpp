@@ -22,14 +22,15 @@ void shorten(QWidget* w, int by) { w->resize(w->width(), w->height() - by); }
 }  // namespace
 
 void TFDataBase::fitToScreen() {
+  const qreal grown = screenfit::growWithFont(Design);
   const QSize designed = Design->size();
   const QSize room = screenfit::fittedSize(this, designed);
   // Too narrow as well: the scroll bar along the foot takes its height.
   const int bar = room.width() < designed.width() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
   const int over = designed.height() + bar - room.height();
   if (over > 0) {
-    const int person = std::min(over, kPersonGridGives);
-    shortenGrids(person, std::clamp(over - person, 0, kResultGridGives));
+    const int person = std::min(over, static_cast<int>(kPersonGridGives * grown));
+    shortenGrids(person, std::clamp(over - person, 0, static_cast<int>(kResultGridGives * grown)));
   }
   auto* frame = new QVBoxLayout(this);
   frame->setContentsMargins(0, 0, 0, 0);

@@ -44,7 +44,6 @@ void TFDir::buildControls() {
   Design->setFixedSize(680, 352);
   auto* frame = new QVBoxLayout(this);
   frame->setContentsMargins(0, 0, 0, 0);
-  frame->addWidget(screenfit::host(this, Design, Design->size()));
 
   QFont listFont = appfonts::windowDefault();
   listFont.setBold(true);
@@ -98,8 +97,8 @@ void TFDir::buildControls() {
     connect(b, &PanelButton::mouseUp, b, &PanelButton::setReleasedLook);
     return b;
   };
-  AppDirBtn = makeButton("AppDirBtn", this, kArchiveBlue, {436, 16, 236, 41});
-  DataDirBtn = makeButton("DataDirBtn", this, kResultsGreen, {436, 64, 236, 41});
+  AppDirBtn = makeButton("AppDirBtn", Design, kArchiveBlue, {436, 16, 236, 41});
+  DataDirBtn = makeButton("DataDirBtn", Design, kResultsGreen, {436, 64, 236, 41});
 
   BtnPanel = new QFrame(Design);
   BtnPanel->setObjectName(QStringLiteral("BtnPanel"));
@@ -112,6 +111,8 @@ void TFDir::buildControls() {
   connect(DataDirBtn, &PanelButton::clicked, this, &TFDir::DataDirBtnClick);
   connect(ApplyBtn, &PanelButton::clicked, this, &TFDir::ApplyBtnClick);
   connect(CancelBtn, &PanelButton::clicked, this, &TFDir::CancelBtnClick);
+  screenfit::growWithFont(Design);
+  frame->addWidget(screenfit::host(this, Design, Design->size()));
 }
 
 void TFDir::fillDrives() {

@@ -66,7 +66,6 @@ void TFMain::buildControls() {
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("client"));
   client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
-  setCentralWidget(screenfit::host(this, client, {kClientWidth, kClientHeight}));
 
   auto makeGroup = [client](const char* name, QRect geometry) {
     auto* g = new QGroupBox(client);
@@ -109,6 +108,8 @@ void TFMain::buildControls() {
   SendBtn->hide();
   SendProgress = makeProgress("SendProgress", client, {697, 168, 103, 16});
 
+  screenfit::growWithFont(client);
+  setCentralWidget(screenfit::host(this, client, client->size() + QSize(0, kStatusHeight)));
   connectButtons();
   buildStatusBar();
 }

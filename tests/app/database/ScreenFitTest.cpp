@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "AppFonts.h"
 #include "DataBaseFixture.h"
 #include "PanelButton.h"
 #include "ScreenFit.h"
@@ -195,6 +196,34 @@ TEST_F(ScreenFit, ButtonBordersStayAtEveryScale) {
     EXPECT_EQ(top, right + 1) << what;
     EXPECT_EQ(foot, right + 1) << what;
   }
+}
+
+// A larger desktop font (here Windows' text size at 125 %) grows the
+// windows' fonts and their fixed places by as much; a smaller one or the
+// default leaves them.
+TEST_F(ScreenFit, ALargerDesktopFontGrowsTheWindowsWithIt) {
+  struct Restore {
+    ~Restore() { appfonts::followDesktop(0); }
+  } restore;
+  for (const qreal smaller : {0.0, 6.0}) {
+    appfonts::followDesktop(smaller);
+    EXPECT_EQ(appfonts::windowDefault().pointSizeF(), 8.0);
+    EXPECT_EQ(appfonts::panelCaption().pixelSize(), 13);
+  }
+  appfonts::followDesktop(0, 1.25);
+  EXPECT_EQ(appfonts::windowDefault().pointSizeF(), 10.0);
+  EXPECT_EQ(appfonts::panelCaption().pixelSize(), 16);
+  w.reset();
+  TFDataBase grown(*dm);
+  EXPECT_EQ(grown.CloseBtn->font().pointSizeF(), 10.0);
+  EXPECT_EQ(grown.Design->width(), 1275);
+  EXPECT_EQ(grown.CloseBtn->geometry(), QRect(QPoint(1138, 13), QPoint(1262, 47)));
+  EXPECT_EQ(grown.AudimoGrp->geometry().left(), grown.PersonGrp->geometry().left());
+  EXPECT_EQ(grown.AudimoGrid->columnWidth(0), 144);
+  for (QPushButton* b : grown.findChildren<QPushButton*>())
+    EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width() - 8) << b->objectName().toStdString();
+  expectEveryControlOnTheScreen(&grown);
+  expectFixedOrResizable(&grown, grown.Design, QSize(1275, 763));
 }
 
 }  // namespace
