@@ -128,7 +128,7 @@ class TFDataBase : public QDialog {
   // Where the window is taller than the screen's work area, the grids give
   // up rows first; what is still too large is shown in a scroll area.
   void fitToScreen();
-  void shortenGrids(int personRows, int resultRows);
+  void giveUpGridRoom(int personRows, int resultRows, int groupNarrower);
   void connectControls();
   void setTabOrders();
   SystemControls buildSystemGroup(screening::System system, int left);

@@ -105,7 +105,7 @@ void expectFixedOrResizable(QWidget* window, QWidget* design, const QSize& desig
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << name;
     EXPECT_EQ(window->findChild<QScrollArea*>(QStringLiteral("fitScroll")), nullptr) << name;
   } else {
-    EXPECT_EQ(design->width(), designed.width()) << name;
+    EXPECT_LE(design->width(), designed.width()) << name;
     EXPECT_LT(window->minimumSize().width(), window->maximumSize().width()) << name;
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) << name;
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint)) << name;
@@ -120,13 +120,13 @@ TEST_F(ScreenFit, DatabaseWindowKeepsItsSizeOrFitsTheScreenCentred) {
   EXPECT_LE(offCentre.manhattanLength(), 2) << describeScreen().toStdString();
 }
 
-// Short of height, the grids give up rows before anything scrolls.
-TEST_F(ScreenFit, DatabaseWindowsGridsGiveUpRowsFirst) {
+// Short of room, the grids give up rows and columns before anything scrolls.
+TEST_F(ScreenFit, DatabaseWindowsGridsGiveUpRowsAndColumnsFirst) {
   const QRect area = w->screen()->availableGeometry();
   auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("fitScroll"));
   if (scroll == nullptr) GTEST_SKIP() << "the window fits " << describeScreen().toStdString();
   const int rowsGiven = 610 - w->Design->height();
-  EXPECT_GT(rowsGiven, 0);
+  EXPECT_GT(rowsGiven + 1020 - w->Design->width(), 0);
   EXPECT_EQ(262 - w->PersonGrp->height(), 198 - w->PersonGrid->height());
   EXPECT_LE(w->ClearBtn->geometry().bottom(), w->DeletePersonBtn->geometry().bottom());
   EXPECT_EQ(w->DeletePersonBtn->y(), w->PersonGrid->geometry().bottom() + 7);
@@ -135,9 +135,24 @@ TEST_F(ScreenFit, DatabaseWindowsGridsGiveUpRowsFirst) {
   EXPECT_EQ(w->Panel1->y() + w->Panel1->height(), w->Design->height());
   EXPECT_EQ(w->AudimoGrp->y(), w->PersonGrp->y() + w->PersonGrp->height() + 4);
   EXPECT_EQ(w->DeleteAudimoBtn->y(), w->AudimoGrid->y() + w->AudimoGrid->height() + 6);
-  // The grids give up to 138 pixels; a frame takes 39, a scroll bar along the foot its height.
-  const int bar = area.width() < 1020 + 16 ? w->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-  if (area.height() >= 610 - 138 + 39 + bar) {
+  // The grids give up to 138 pixels down and 132 across (44 for each result
+  // group, as much for the person grid as for the three); a frame takes 39
+  // and 16, what still scrolls a scroll bar across the other way.
+  const int extent = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const bool wideEnough = area.width() >= 1020 - 132 + 16;
+  const bool highEnough = area.height() >= 610 - 138 + 39 + (wideEnough ? 0 : extent);
+  const bool scrollsAcross = area.width() < 1020 - 132 + 16 + (highEnough ? 0 : extent);
+  EXPECT_EQ(1020 - w->Design->width(), 3 * (334 - w->AudimoGrp->width()));
+  EXPECT_GE(w->AudimoGrp->width(), 334 - 44);
+  EXPECT_EQ(w->PersonGrp->width(), w->Design->width() - 8);
+  EXPECT_EQ(w->FonimoGrp->geometry().right(), w->PersonGrp->geometry().right());
+  EXPECT_EQ(w->SearchBtn->geometry().right(), w->PersonGrp->width() - 9);
+  if (!scrollsAcross) {
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << describeScreen().toStdString();
+  } else {
+    EXPECT_EQ(1020 - w->Design->width(), 132);
+  }
+  if (highEnough) {
     EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << describeScreen().toStdString();
   } else {
     EXPECT_EQ(rowsGiven, 138);
@@ -145,14 +160,15 @@ TEST_F(ScreenFit, DatabaseWindowsGridsGiveUpRowsFirst) {
 }
 
 TEST_F(ScreenFit, DatabaseWindowKeepsItsLayoutInsideIt) {
-  if (w->Design->height() == 610) {
+  if (w->Design->size() == QSize(1020, 610)) {
     EXPECT_EQ(w->PersonGrp->geometry(), QRect(4, 2, 1012, 262));
     EXPECT_EQ(w->AudimoGrp->geometry(), QRect(4, 268, 334, 290));
     EXPECT_EQ(w->FonimoGrp->geometry(), QRect(682, 268, 334, 290));
     EXPECT_EQ(w->PersonGrid->geometry(), QRect(10, 22, 812, 198));
     EXPECT_EQ(w->AudimoGrid->geometry(), QRect(10, 100, 314, 146));
+    EXPECT_EQ(w->CloseBtn->geometry(), QRect(910, 10, 100, 28));
   }
-  EXPECT_EQ(w->CloseBtn->geometry(), QRect(910, 10, 100, 28));
+  EXPECT_EQ(w->CloseBtn->geometry().right(), w->Panel1->width() - 11);
   EXPECT_EQ(w->PersonGrp->mapTo(w->Design, QPoint(0, 0)), QPoint(4, 2));
 }
 
@@ -216,8 +232,11 @@ TEST_F(ScreenFit, ALargerDesktopFontGrowsTheWindowsWithIt) {
   w.reset();
   TFDataBase grown(*dm);
   EXPECT_EQ(grown.CloseBtn->font().pointSizeF(), 10.0);
-  EXPECT_EQ(grown.Design->width(), 1275);
-  EXPECT_EQ(grown.CloseBtn->geometry(), QRect(QPoint(1138, 13), QPoint(1262, 47)));
+  if (grown.Design->size() == QSize(1275, 763)) {
+    EXPECT_EQ(grown.CloseBtn->geometry(), QRect(QPoint(1138, 13), QPoint(1262, 47)));
+  } else {
+    EXPECT_FALSE(screenfit::fits(&grown, {1275, 763}));
+  }
   EXPECT_EQ(grown.AudimoGrp->geometry().left(), grown.PersonGrp->geometry().left());
   EXPECT_EQ(grown.AudimoGrid->columnWidth(0), 144);
   for (QPushButton* b : grown.findChildren<QPushButton*>())
