@@ -17,6 +17,7 @@
 #include "PanelButton.h"
 #include "ScreenFit.h"
 #include "TFDir.h"
+#include "TFReferrals.h"
 #include "TFSchool.h"
 #include "TFStatistics.h"
 
@@ -179,13 +180,17 @@ TEST_F(ScreenFit, FolderWindowKeepsItsSizeOrFitsTheScreen) {
   expectEveryControlOnTheScreen(&dir);
 }
 
-TEST_F(ScreenFit, SchoolAndStatisticsWindowsFitTheScreen) {
+TEST_F(ScreenFit, SchoolStatisticsAndReferralsWindowsFitTheScreen) {
   w->hide();
   TFSchool school(*dm);
   expectEveryControlOnTheScreen(&school);
   school.hide();
   TFStatistics stats(dm->databasePath(), school.choice());
   expectEveryControlOnTheScreen(&stats);
+  stats.hide();
+  TFReferrals referrals;
+  referrals.setObjectName(QStringLiteral("TFReferrals"));
+  expectEveryControlOnTheScreen(&referrals);
 }
 
 // The one-pixel black border of the system buttons stays on each side at every scale.
