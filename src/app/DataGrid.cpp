@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "AppFonts.h"
 #include "GridHeader.h"
@@ -69,13 +70,13 @@ DataGrid::DataGrid(const QString& objectName, TTable& table, const QList<Column>
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   // A narrow row title column marks the current row, selected or not.
-  verticalHeader()->setFixedWidth(14);
+  verticalHeader()->setFixedWidth(static_cast<int>(std::lround(14 * appfonts::scale())));
   verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
   verticalHeader()->setHighlightSections(false);
   verticalHeader()->setSectionsClickable(false);
 
   for (int i = 0; i < columns.size(); ++i)
-    if (columns[i].width > 0) setColumnWidth(i, columns[i].width);
+    if (columns[i].width > 0) setColumnWidth(i, static_cast<int>(std::lround(columns[i].width * appfonts::scale())));
 
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::viewCurrentChanged);
   connect(model_, &TableGridModel::currentRowMoved, this, &DataGrid::tableMoved);

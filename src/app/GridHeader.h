@@ -23,10 +23,14 @@ class GridHeader : public QHeaderView {
 
  protected:
   void changeEvent(QEvent* event) override;
+  // A title with a background of its own shows it under every style; a row
+  // title shows its mark.
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
  private:
   void titlesChanged(Qt::Orientation orientation);
+  void paintTitle(QPainter* painter, const QRect& rect, int logicalIndex) const;
+  void paintMark(QPainter* painter, const QRect& rect, int logicalIndex) const;
 
   mutable QSize hint_;  // invalid: to be measured
 };

@@ -1,5 +1,7 @@
 #include "PanelButton.h"
 
+#include <cmath>
+
 #include <qdrawutil.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -52,19 +54,32 @@ void PanelButton::click() {
 
 QSize PanelButton::sizeHint() const { return {200, 41}; }
 
+void PanelButton::drawBorder(QPainter& p) const {
+  // One device pixel wide, on the last device pixels wholly the button's:
+  // scaled by 125 % a line of one pixel falls between device pixels, and the
+  // last of them is only partly the button's and is painted over.
+  const qreal ratio = devicePixelRatioF();
+  const qreal pixel = 1.0 / ratio;
+  const qreal w = std::floor(width() * ratio) * pixel;
+  const qreal h = std::floor(height() * ratio) * pixel;
+  const QColor black(0, 0, 0);
+  p.fillRect(QRectF(0, 0, w, pixel), black);
+  p.fillRect(QRectF(0, h - pixel, w, pixel), black);
+  p.fillRect(QRectF(0, 0, pixel, h), black);
+  p.fillRect(QRectF(w - pixel, 0, pixel, h), black);
+}
+
 void PanelButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect outer = rect();
   p.fillRect(outer, face_);
-
-  // Single-line border, then the outer and the inner bevel.
-  p.setPen(QColor(0, 0, 0));
-  p.drawRect(outer.adjusted(0, 0, -1, -1));
+  // The outer and the inner bevel, then a single-line border around them.
   const QPalette pal(face_);
   const QRect bevel1 = outer.adjusted(1, 1, -1, -1);
   qDrawShadePanel(&p, bevel1, pal, pressed_, kBevel);
   const QRect bevel2 = bevel1.adjusted(kBevel + 1, kBevel + 1, -kBevel - 1, -kBevel - 1);
   qDrawShadePanel(&p, bevel2, pal, pressed_, kBevel);
+  drawBorder(p);
 
   p.setFont(font());
   p.setPen(isEnabled() ? QColor(Qt::white) : face_.lighter(140));

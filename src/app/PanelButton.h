@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFrame>
 
+class QPainter;
+
 // A raised panel used as a push button: three-pixel bevels, a single-line
 // border, a white bold caption on a coloured face and a hand cursor.
 // It shows a pressed look (both bevels lowered) or a released look (both
@@ -41,6 +43,8 @@ class PanelButton : public QFrame {
   void changeEvent(QEvent* event) override;
 
  private:
+  void drawBorder(QPainter& p) const;
+
   QString caption_;
   QColor face_;
   bool pressed_ = false;

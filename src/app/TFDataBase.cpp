@@ -134,7 +134,9 @@ void TFDataBase::setReportPresenter(ReportPresenter* presenter) {
 
 void TFDataBase::buildControls() {
   setFont(appfonts::windowDefault());
-  setFixedSize(kClientWidth, kClientHeight);
+  Design = new QWidget(this);
+  Design->setObjectName(QStringLiteral("Design"));
+  Design->setFixedSize(kClientWidth, kClientHeight);
   buildPersonGroup();
   for (const screening::System s : screening::kSystems)
     systems_[static_cast<int>(s)] = buildSystemGroup(s, kSystemLayout[static_cast<int>(s)].left);
@@ -151,6 +153,7 @@ void TFDataBase::buildControls() {
   named(screening::System::Vision, VisimoGrp, Image2, VisimoShowBtn, VisimoGrid, DeleteVisimoBtn);
   named(screening::System::Speech, FonimoGrp, Image3, FonimoShowBtn, FonimoGrid, DeleteFonimoBtn);
   buildBottomPanel();
+  fitToScreen();
   for (DataGrid* g : {PersonGrid, AudimoGrid, VisimoGrid, FonimoGrid})
     connect(g->gridModel(), &TableGridModel::readFailureChanged, this, &TFDataBase::showReadFailures);
   showReadFailures();  // the grids read their first rows while being made
@@ -168,7 +171,7 @@ void TFDataBase::buildControls() {
 }
 
 void TFDataBase::buildPersonGroup() {
-  PersonGrp = makeGroup("PersonGrp", this, {4, 2, 1012, 262});
+  PersonGrp = makeGroup("PersonGrp", Design, {4, 2, 1012, 262});
   PersonGrid = new DataGrid(QStringLiteral("PersonGrid"), dm_.PersonTable,
                             {{{kId, QStringLiteral("Identyfikator")}, 119},
                              {{QStringLiteral("PESEL"), QStringLiteral("PESEL")}, 120},
@@ -199,7 +202,7 @@ void TFDataBase::buildPersonGroup() {
 }
 
 void TFDataBase::buildBottomPanel() {
-  Panel1 = new QFrame(this);
+  Panel1 = new QFrame(Design);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel1->setGeometry(0, 562, kClientWidth, 48);
@@ -256,7 +259,7 @@ TFDataBase::SystemControls TFDataBase::buildSystemGroup(screening::System system
   // The controls are named after the program: "AudimoGrp", "AudimoShowBtn", ...
   const QString name = QString::fromUtf8(d.program).section(QLatin1Char(' '), 0, 0);
   SystemControls c;
-  c.group = makeGroup((name + QStringLiteral("Grp")).toLatin1().constData(), this, {left, 268, 334, 290});
+  c.group = makeGroup((name + QStringLiteral("Grp")).toLatin1().constData(), Design, {left, 268, 334, 290});
   c.group->setTitle(QString::fromUtf8(d.program));
   QPalette p = c.group->palette();
   p.setColor(QPalette::Window, colour);
@@ -268,6 +271,7 @@ TFDataBase::SystemControls TFDataBase::buildSystemGroup(screening::System system
   c.image->setObjectName(QLatin1String(kSystemLayout[static_cast<int>(system)].image));
   c.image->setGeometry(10, 22, 70, 70);
   c.image->setPixmap(emblemPixmap(QLatin1String(d.emblem), c.image->size(), devicePixelRatioF()));
+  c.image->setScaledContents(true);  // grows with a larger desktop font
 
   c.showBtn = new PanelButton(name + QStringLiteral("ShowBtn"), c.group);
   c.showBtn->setGeometry(90, 36, 234, 41);

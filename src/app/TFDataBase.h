@@ -100,6 +100,8 @@ class TFDataBase : public QDialog {
   DataGrid* FonimoGrid = nullptr;
   PanelButton* DeleteFonimoBtn = nullptr;
 
+  // Holds every control at its place; shown in a scroll area where the window does not fit the screen.
+  QWidget* Design = nullptr;
   QFrame* Panel1 = nullptr;
   QPushButton* CloseBtn = nullptr;
   QPushButton* SchoolBtn = nullptr;
@@ -123,6 +125,10 @@ class TFDataBase : public QDialog {
   void buildControls();
   void buildPersonGroup();
   void buildBottomPanel();
+  // Where the window is taller than the screen's work area, the grids give
+  // up rows first; what is still too large is shown in a scroll area.
+  void fitToScreen();
+  void giveUpGridRoom(int personRows, int resultRows, int groupNarrower);
   void connectControls();
   void setTabOrders();
   SystemControls buildSystemGroup(screening::System system, int left);

@@ -8,10 +8,12 @@
 #include <QListWidget>
 #include <QStorageInfo>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <stdexcept>
 
 #include "AppFonts.h"
 #include "PanelButton.h"
+#include "ScreenFit.h"
 #include "catalogue/Catalogue.h"
 #include "settings/Settings.h"
 #include "shell/Dialogs.h"
@@ -36,8 +38,12 @@ TFDir::TFDir(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindow
 }
 
 void TFDir::buildControls() {
-  setFixedSize(680, 352);
   setFont(appfonts::windowDefault());
+  Design = new QWidget(this);
+  Design->setObjectName(QStringLiteral("Design"));
+  Design->setFixedSize(680, 352);
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
 
   QFont listFont = appfonts::windowDefault();
   listFont.setBold(true);
@@ -47,7 +53,7 @@ void TFDir::buildControls() {
   listPalette.setColor(QPalette::Text, Qt::black);
   listPalette.setColor(QPalette::WindowText, Qt::black);
 
-  DirPanel = new QFrame(this);
+  DirPanel = new QFrame(Design);
   DirPanel->setObjectName(QStringLiteral("DirPanel"));
   DirPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   DirPanel->setGeometry(8, 8, 420, 286);
@@ -94,10 +100,10 @@ void TFDir::buildControls() {
     connect(b, &PanelButton::mouseUp, b, &PanelButton::setReleasedLook);
     return b;
   };
-  AppDirBtn = makeButton("AppDirBtn", this, kArchiveBlue, {436, 16, 236, 41});
-  DataDirBtn = makeButton("DataDirBtn", this, kResultsGreen, {436, 64, 236, 41});
+  AppDirBtn = makeButton("AppDirBtn", Design, kArchiveBlue, {436, 16, 236, 41});
+  DataDirBtn = makeButton("DataDirBtn", Design, kResultsGreen, {436, 64, 236, 41});
 
-  BtnPanel = new QFrame(this);
+  BtnPanel = new QFrame(Design);
   BtnPanel->setObjectName(QStringLiteral("BtnPanel"));
   BtnPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   BtnPanel->setGeometry(0, 302, 680, 50);
@@ -108,6 +114,8 @@ void TFDir::buildControls() {
   connect(DataDirBtn, &PanelButton::clicked, this, &TFDir::DataDirBtnClick);
   connect(ApplyBtn, &PanelButton::clicked, this, &TFDir::ApplyBtnClick);
   connect(CancelBtn, &PanelButton::clicked, this, &TFDir::CancelBtnClick);
+  screenfit::growWithFont(Design);
+  frame->addWidget(screenfit::host(this, Design, Design->size()));
 }
 
 void TFDir::fillDrives() {

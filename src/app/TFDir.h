@@ -50,6 +50,8 @@ class TFDir : public QDialog {
   PanelButton* DataDirBtn = nullptr;
   PanelButton* ApplyBtn = nullptr;
   PanelButton* CancelBtn = nullptr;
+  // Holds every control at its place; shown in a scroll area where the window does not fit the screen.
+  QWidget* Design = nullptr;
   QFrame* DirPanel = nullptr;
   QFrame* BtnPanel = nullptr;
   QTreeView* DirectoryListBox1 = nullptr;

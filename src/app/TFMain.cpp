@@ -14,6 +14,7 @@
 #include "ElidedLabel.h"
 #include "Globals.h"
 #include "PanelButton.h"
+#include "ScreenFit.h"
 #include "TFDataBase.h"
 #include "TFDir.h"
 #include "TPassForm.h"
@@ -62,12 +63,10 @@ QString TFMain::openDialogFilter() { return QStringLiteral("pliki z wynikami (ci
 
 void TFMain::buildControls() {
   setFont(appfonts::windowDefault());
-  setFixedSize(kClientWidth, kClientHeight);
 
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("client"));
   client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
-  setCentralWidget(client);
 
   auto makeGroup = [client](const char* name, QRect geometry) {
     auto* g = new QGroupBox(client);
@@ -110,6 +109,8 @@ void TFMain::buildControls() {
   SendBtn->hide();
   SendProgress = makeProgress("SendProgress", client, {697, 168, 103, 16});
 
+  screenfit::growWithFont(client);
+  setCentralWidget(screenfit::host(this, client, client->size() + QSize(0, kStatusHeight)));
   connectButtons();
   buildStatusBar();
 }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "DocumentSave.h"
+#include "ScreenFit.h"
 #include "sheets/SchoolSheets.h"
 #include "shell/Dialogs.h"
 
@@ -54,7 +55,7 @@ TFReferrals::TFReferrals(QWidget* parent) : QDialog(parent) {
   connect(PrintBtn, &QPushButton::clicked, this, &TFReferrals::PrintBtnClick);
   connect(SaveCsvBtn, &QPushButton::clicked, this, &TFReferrals::SaveCsvBtnClick);
   connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
-  resize(1000, 520);
+  resize(screenfit::fittedSize(this, {1000, 520}));
 }
 
 void TFReferrals::setReferrals(const QList<school::Referral>& referrals) {

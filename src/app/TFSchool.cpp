@@ -16,9 +16,11 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "DateField.h"
 #include "PagesPreviewDialog.h"
 #include "ReadingTask.h"
 #include "ReportPreviewDialog.h"
+#include "ScreenFit.h"
 #include "TFReferrals.h"
 #include "TFStatistics.h"
 #include "db/DbError.h"
@@ -80,7 +82,7 @@ TFSchool::TFSchool(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     preview->setFileName(school::choiceFileName(title, choice()));
   };
   opener_ = [](QDialog& window) { window.exec(); };
-  resize(560, sizeHint().height());
+  resize(screenfit::fittedSize(this, {560, sizeHint().height()}));
 }
 
 TFSchool::~TFSchool() {
@@ -103,7 +105,7 @@ QGroupBox* TFSchool::buildChoiceGroup() {
   WojewodztwoCombo =
       codeCombo(QStringLiteral("WojewodztwoCombo"), QStringLiteral("(każde)"), reports::provinceName, who);
   const auto dateEdit = [who](const QString& name) {
-    auto* d = new QDateEdit(QDate::currentDate(), who);
+    auto* d = new DateField(QDate::currentDate(), who);
     d->setObjectName(name);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);

@@ -15,6 +15,7 @@
 #include "DocumentSave.h"
 #include "ReadingTask.h"
 #include "ReportPreviewDialog.h"
+#include "ScreenFit.h"
 #include "db/DbError.h"
 #include "school/StatisticsPainter.h"
 #include "sheets/SchoolSheets.h"
@@ -95,7 +96,7 @@ TFStatistics::TFStatistics(const QString& databasePath, const school::Choice& ch
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->show();
   };
-  resize(1000, 640);
+  resize(screenfit::fittedSize(this, {1000, 640}));
 }
 
 QString TFStatistics::heading() const {

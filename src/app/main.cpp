@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Orbanta"));
   // Lets the desktop match the windows to the installed menu entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("orbanta"));
+  appfonts::followSystem();  // before the program's own font replaces the desktop's
   QApplication::setFont(appfonts::windowDefault());
 
   // Standard buttons read "Tak"/"Nie" whatever the system language.

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include "DataBaseFixture.h"
@@ -154,6 +156,32 @@ TEST_F(DataBaseLayout, WindowsStandInTheMiddleOfTheScreen) {
   TFMain main;
   main.show();
   expectCentred(&main);
+}
+
+// The pink of the "Identyfikator" titles is drawn by every style, not only
+// by those that paint a title with the brush the model gives.
+TEST_F(DataBaseLayout, IdTitlesArePinkUnderEachStyle) {
+  // Windows' native style, where the build has it, draws titles its own way.
+  QStringList styles{QStringLiteral("Windows"), QStringLiteral("Fusion")};
+  if (QStyleFactory::keys().contains(QStringLiteral("windowsvista"))) styles << QStringLiteral("windowsvista");
+  for (const QString& styleName : styles) {
+    const std::string name = styleName.toStdString();
+    std::unique_ptr<QStyle> style(QStyleFactory::create(styleName));
+    ASSERT_NE(style, nullptr) << name;
+    for (DataGrid* g : {w->PersonGrid, w->AudimoGrid}) {
+      QHeaderView* header = g->horizontalHeader();
+      header->setStyle(style.get());
+      const QImage image = header->grab().toImage();
+      const int x0 = header->sectionViewportPosition(0), x1 = header->sectionViewportPosition(1);
+      // Inside the first title, clear of its borders and of its text; the second is not pink.
+      const QPoint inFirst(x0 + 2, header->height() - 4), inSecond(x1 + 2, header->height() - 4);
+      const qreal ratio = image.devicePixelRatio();
+      EXPECT_EQ(image.pixelColor(inFirst * ratio), QColor(255, 128, 128))
+          << name << " " << g->objectName().toStdString();
+      EXPECT_NE(image.pixelColor(inSecond * ratio), QColor(255, 128, 128)) << name;
+      header->setStyle(nullptr);
+    }
+  }
 }
 
 }  // namespace
