@@ -3,6 +3,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <limits>
 
 #include <sodium.h>
 
@@ -138,7 +142,26 @@ QString dateTextOf(const QFile& file) {
   return dateText(file.fileTime(QFileDevice::FileModificationTime).toLocalTime());
 }
 
+#ifdef Q_OS_WIN
 QString dateTextOf(qint64 modifiedMs) { return dateText(QDateTime::fromMSecsSinceEpoch(modifiedMs)); }
+#else
+// The C library's own conversion: QDateTime's has it look at the zone file
+// again for every file read. The zone is looked at again at most once a
+// second, so a changed zone still counts.
+QString dateTextOf(qint64 modifiedMs) {
+  static std::atomic<qint64> zoneLookedAt{std::numeric_limits<qint64>::min()};
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  if (const qint64 second = qint64(now.tv_sec); zoneLookedAt.exchange(second) != second) tzset();
+  const time_t seconds = time_t(modifiedMs / 1000 - (modifiedMs % 1000 < 0 ? 1 : 0));
+  tm local{};
+  if (localtime_r(&seconds, &local) == nullptr || local.tm_year + 1900 < 1)
+    return dateText(QDateTime::fromMSecsSinceEpoch(modifiedMs));
+  char text[32];
+  const int n = std::snprintf(text, sizeof text, "%d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  return QString::fromLatin1(text, n);
+}
+#endif
 
 }  // namespace
 
