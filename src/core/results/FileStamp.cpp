@@ -4,7 +4,10 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -16,8 +19,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 #endif
 
 // The one place that asks the operating system for a file's identity: Qt
@@ -88,10 +89,14 @@ std::optional<FileStamp> stampOf(const QString& path) {
 #endif
 }
 
-bool openRegularFile(QFile& file, const QString& path, QString* error) {
+namespace {
+
+// The descriptor of `path` opened for reading when it is a regular file, with
+// its stamp; -1 with `error` set otherwise.
+int openRegularDescriptor(const QString& path, QString* error, FileStamp* stamp) {
   const auto refuse = [&](const QString& why) {
     if (error != nullptr) *error = QStringLiteral("nie można otworzyć pliku: %1").arg(why);
-    return false;
+    return -1;
   };
   if (path.isEmpty()) return refuse(QStringLiteral("nie podano nazwy pliku"));
 #ifdef Q_OS_WIN
@@ -110,19 +115,20 @@ bool openRegularFile(QFile& file, const QString& path, QString* error) {
     CloseHandle(h);
     return refuse(QStringLiteral("to nie jest zwykły plik"));
   }
+  const std::optional<FileStamp> s = stampOfHandle(h);
+  if (!s && stamp != nullptr) {
+    CloseHandle(h);
+    return refuse(QStringLiteral("nie można odczytać rozmiaru i daty pliku"));
+  }
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
   if (fd < 0) {
     CloseHandle(h);
     return refuse(QStringLiteral("nie można otworzyć pliku"));
   }
-  if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-    _close(fd);
-    return refuse(systemerror::polish(file.errorString()));
-  }
-  return true;
 #else
   // Opened without blocking, then looked at: a FIFO would otherwise hold the
-  // open until some program writes to it.
+  // open until some program writes to it. O_NONBLOCK stays: it changes
+  // nothing for a regular file.
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return refuse(systemerror::text(errno));
   struct stat st;
@@ -130,12 +136,66 @@ bool openRegularFile(QFile& file, const QString& path, QString* error) {
     ::close(fd);
     return refuse(S_ISDIR(st.st_mode) ? QStringLiteral("to folder") : QStringLiteral("to nie jest zwykły plik"));
   }
-  // O_NONBLOCK stays: it changes nothing for a regular file.
+  const std::optional<FileStamp> s = stampOfStat(st);
+#endif
+  if (stamp != nullptr) *stamp = *s;
+  return fd;
+}
+
+void closeDescriptor(int fd) {
+#ifdef Q_OS_WIN
+  _close(fd);
+#else
+  ::close(fd);
+#endif
+}
+
+}  // namespace
+
+bool openRegularFile(QFile& file, const QString& path, QString* error) {
+  const int fd = openRegularDescriptor(path, error, nullptr);
+  if (fd < 0) return false;
   if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    return refuse(systemerror::polish(file.errorString()));
+    closeDescriptor(fd);
+    if (error != nullptr)
+      *error = QStringLiteral("nie można otworzyć pliku: %1").arg(systemerror::polish(file.errorString()));
+    return false;
   }
   return true;
+}
+
+OpenedFile::~OpenedFile() {
+  if (fd_ >= 0) closeDescriptor(fd_);
+}
+
+bool OpenedFile::open(const QString& path, QString* error) {
+  if (fd_ >= 0) closeDescriptor(fd_);
+  fd_ = openRegularDescriptor(path, error, &stamp_);
+  return fd_ >= 0;
+}
+
+qint64 OpenedFile::read(char* data, qint64 size) {
+  if (fd_ < 0) {
+    error_ = EBADF;
+    return -1;
+  }
+#ifdef Q_OS_WIN
+  const int got = _read(fd_, data, unsigned(std::min<qint64>(size, 1 << 30)));
+#else
+  qint64 got = -1;
+  do got = qint64(::read(fd_, data, std::size_t(size)));
+  while (got < 0 && errno == EINTR);
+#endif
+  if (got < 0) error_ = errno;
+  return qint64(got);
+}
+
+QString OpenedFile::errorString() const {
+#ifdef Q_OS_WIN
+  // The C runtime's errno, not a system error number: its own text.
+  return QString::fromLocal8Bit(std::strerror(error_));
+#else
+  return systemerror::text(error_);
 #endif
 }
 

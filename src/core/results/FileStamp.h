@@ -32,6 +32,28 @@ std::optional<FileStamp> stampOf(const QString& path);
 // `error` saying so, rather than waiting for a writer that never comes.
 bool openRegularFile(QFile& file, const QString& path, QString* error);
 
+// A regular file opened for reading the way openRegularFile() opens it, read
+// through its descriptor alone: no QFile, whose opening looks at the file
+// twice more. Its stamp is the one the opening took. Closed with the object.
+class OpenedFile {
+ public:
+  OpenedFile() = default;
+  OpenedFile(const OpenedFile&) = delete;
+  OpenedFile& operator=(const OpenedFile&) = delete;
+  ~OpenedFile();
+
+  bool open(const QString& path, QString* error);
+  const FileStamp& stamp() const { return stamp_; }
+  // Up to `size` bytes; 0 at the end, -1 on an error (errorString() says which).
+  qint64 read(char* data, qint64 size);
+  QString errorString() const;
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+  FileStamp stamp_;
+};
+
 // "yyyy-MM-ddTHH:mm:ss.zzzZ" of a time in milliseconds since the epoch, UTC,
 // as Qt::ISODateWithMs writes it, made without QDateTime's general machinery
 // (an import writes two of these per file).

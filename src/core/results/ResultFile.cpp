@@ -3,6 +3,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <limits>
 
 #include <sodium.h>
 
@@ -87,7 +91,9 @@ class Sha256 {
 // Reads up to the end of the first line, feeding every byte read to `hash`
 // when given and counting them in `*total`. Answers the line's bytes,
 // undecoded. `chunkBytes` is the size of each read.
-std::optional<QByteArray> readLineBytes(QIODevice& device, QString* error, qint64 maxLineBytes, Sha256* hash,
+// `Device` is a QIODevice or an EndAtStamp.
+template <typename Device>
+std::optional<QByteArray> readLineBytes(Device& device, QString* error, qint64 maxLineBytes, Sha256* hash,
                                         qint64* total = nullptr, qint64 chunkBytes = kChunkBytes) {
   QByteArray chunk(chunkBytes, Qt::Uninitialized);
   QByteArray line;
@@ -111,6 +117,28 @@ std::optional<QByteArray> readLineBytes(QIODevice& device, QString* error, qint6
   }
   return line;
 }
+
+// Reads an opened file up to the end its stamp tells: a read that comes
+// short once the stamp's size is reached is the end, without asking once
+// more for nothing. A file that grows later has another stamp by then, so
+// what it gains is never deleted unread.
+class EndAtStamp {
+ public:
+  explicit EndAtStamp(OpenedFile& file) : file_(file) {}
+  qint64 read(char* data, qint64 size) {
+    if (ended_) return 0;
+    const qint64 got = file_.read(data, size);
+    if (got > 0) read_ += got;
+    ended_ = got == 0 || (got > 0 && got < size && read_ >= file_.stamp().size);
+    return got;
+  }
+  QString errorString() const { return file_.errorString(); }
+
+ private:
+  OpenedFile& file_;
+  qint64 read_ = 0;
+  bool ended_ = false;
+};
 
 }  // namespace
 
@@ -138,7 +166,26 @@ QString dateTextOf(const QFile& file) {
   return dateText(file.fileTime(QFileDevice::FileModificationTime).toLocalTime());
 }
 
+#ifdef Q_OS_WIN
 QString dateTextOf(qint64 modifiedMs) { return dateText(QDateTime::fromMSecsSinceEpoch(modifiedMs)); }
+#else
+// The C library's own conversion: QDateTime's has it look at the zone file
+// again for every file read. The zone is looked at again at most once a
+// second, so a changed zone still counts.
+QString dateTextOf(qint64 modifiedMs) {
+  static std::atomic<qint64> zoneLookedAt{std::numeric_limits<qint64>::min()};
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  if (const qint64 second = qint64(now.tv_sec); zoneLookedAt.exchange(second) != second) tzset();
+  const time_t seconds = time_t(modifiedMs / 1000 - (modifiedMs % 1000 < 0 ? 1 : 0));
+  tm local{};
+  if (localtime_r(&seconds, &local) == nullptr || local.tm_year + 1900 < 1)
+    return dateText(QDateTime::fromMSecsSinceEpoch(modifiedMs));
+  char text[32];
+  const int n = std::snprintf(text, sizeof text, "%d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  return QString::fromLatin1(text, n);
+}
+#endif
 
 }  // namespace
 
@@ -149,15 +196,12 @@ std::optional<QString> readFirstLine(const QString& path, QString* error) {
 }
 
 std::optional<ResultFileStart> readResultFileStart(const QString& path, QString* error) {
-  QFile file;
-  if (!openResultFile(file, path, error)) return std::nullopt;
+  OpenedFile opened;
+  if (!opened.open(path, error)) return std::nullopt;
   // Taken before reading: whatever is written to the file from now on makes
   // its stamp differ, so the file is not deleted with unread content.
-  const std::optional<FileStamp> stamp = stampOf(file);
-  if (!stamp) {
-    setError(error, QStringLiteral("nie można odczytać rozmiaru i daty pliku"));
-    return std::nullopt;
-  }
+  const FileStamp* stamp = &opened.stamp();
+  EndAtStamp file(opened);
   Sha256 hash;
   hash.keepFirst(kKeptStartBytes);
   // A result file is a few hundred bytes: one read of its size and one byte
@@ -174,7 +218,7 @@ std::optional<ResultFileStart> readResultFileStart(const QString& path, QString*
   // Mostly nothing is left: a small buffer sees the end, a large one takes
   // what a file written to meanwhile has gained.
   QByteArray chunk(chunkBytes, Qt::Uninitialized);
-  for (qint64 got = 0; (got = file.read(chunk.data(), chunk.size())) != 0; read += got) {
+  for (qint64 got = 0; (got = file.read(chunk.data(), qint64(chunk.size()))) != 0; read += got) {
     if (got < 0) {
       setError(error, QStringLiteral("nie można odczytać pliku: %1").arg(systemerror::polish(file.errorString())));
       return std::nullopt;

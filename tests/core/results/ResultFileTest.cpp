@@ -193,6 +193,9 @@ TEST_F(ResultFileTest, DateTextIsTheLocalDateOfTheLastModification) {
       {QDate(2005, 1, 1), "2005-01-01"},
       {QDate(2024, 12, 31), "2024-12-31"},
       {QDate(1999, 10, 5), "1999-10-05"},
+      // The days summer time begins and ends in Poland.
+      {QDate(2024, 3, 31), "2024-03-31"},
+      {QDate(2024, 10, 27), "2024-10-27"},
   };
   const QString path = write(QStringLiteral("data.txt"), "KS_1\n");
   for (const Case& c : cases) {
