@@ -1,8 +1,8 @@
-#include <QDir>
 #include <algorithm>
 
 #include "catalogue/Catalogue.h"
 #include "import/BatchImport.h"
+#include "import/ImportNotices.h"
 
 // The counts and texts a batch ends with: its summary and the warning about
 // files it could not delete.
@@ -27,13 +27,9 @@ QString importSummaryText(const BatchCounts& counts) {
 
 QString notDeletedText(const QStringList& paths) {
   if (paths.isEmpty()) return {};
-  constexpr int kNamesShown = 10;
-  QStringList names;
-  for (qsizetype i = 0; i < paths.size() && i < kNamesShown; ++i) names << QDir::toNativeSeparators(paths[i]);
-  if (paths.size() > kNamesShown) names << QStringLiteral("… i %1 innych").arg(paths.size() - kNamesShown);
   return QStringLiteral(
              "Wyniki z tych plików zapisano w bazie danych, ale plików nie można usunąć "
              "(liczba: %1). Przy następnym imporcie nie zostaną zapisane ponownie.\n\n%2")
       .arg(paths.size())
-      .arg(names.join(QLatin1Char('\n')));
+      .arg(notices::someFileNames(paths));
 }

@@ -34,4 +34,12 @@ QString notDeleted() {
 
 QString takenByOther() { return QStringLiteral("plik przejął w tym czasie inny import"); }
 
+QString someFileNames(const QStringList& paths) {
+  constexpr int kNamesShown = 10;
+  QStringList names;
+  for (qsizetype i = 0; i < paths.size() && i < kNamesShown; ++i) names << QDir::toNativeSeparators(paths[i]);
+  if (paths.size() > kNamesShown) names << QStringLiteral("… i %1 innych").arg(paths.size() - kNamesShown);
+  return names.join(QLatin1Char('\n'));
+}
+
 }  // namespace notices

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "db/Storing.h"
 
@@ -15,5 +16,8 @@ QString notMovedToRefused();
 QString changedSinceRead();
 QString notDeleted();
 QString takenByOther();
+
+// The first ten of `paths`, one a line, and how many more there are.
+QString someFileNames(const QStringList& paths);
 
 }  // namespace notices

@@ -1,6 +1,6 @@
 #include "import/UnreadableNameTexts.h"
 
-#include <QDir>
+#include "import/ImportNotices.h"
 
 QString unreadableNameFault() {
   return QStringLiteral("nazwy tego pliku nie da się odczytać (nie jest zapisana w UTF-8), więc nie można go otworzyć");
@@ -18,13 +18,9 @@ QString unreadableNamesSummaryLine(qsizetype count) {
 
 QString unreadableNamesText(const QStringList& paths) {
   if (paths.isEmpty()) return {};
-  constexpr int kNamesShown = 10;
-  QStringList names;
-  for (qsizetype i = 0; i < paths.size() && i < kNamesShown; ++i) names << QDir::toNativeSeparators(paths[i]);
-  if (paths.size() > kNamesShown) names << QStringLiteral("… i %1 innych").arg(paths.size() - kNamesShown);
   return QStringLiteral(
              "Nazw tych plików nie da się odczytać (nie są zapisane w UTF-8), więc nie można ich otworzyć; nie "
              "zaimportowano ich, pozostają na miejscu (liczba: %1). Zmień ich nazwy, aby je zaimportować.\n\n%2")
       .arg(paths.size())
-      .arg(names.join(QLatin1Char('\n')));
+      .arg(notices::someFileNames(paths));
 }
