@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QAccessible>
 #include <QString>
 #include <QWidget>
@@ -22,5 +24,29 @@ inline QAccessibleInterface* reach(QWidget* window, const QObject* object) {
 }
 
 inline QString name(QAccessibleInterface* i) { return i != nullptr ? i->text(QAccessible::Name) : QString(); }
+
+// What a screen reader is told of one control of a window, found by its object name.
+struct Expected {
+  const char* objectName;
+  QAccessible::Role role;
+  const char* name;
+};
+
+// Each control is in the window's tree with its role and name; a button can be pressed.
+inline void expectTree(QWidget* window, std::initializer_list<Expected> table) {
+  for (const Expected& e : table) {
+    SCOPED_TRACE(e.objectName);
+    QWidget* widget = window->findChild<QWidget*>(QLatin1String(e.objectName));
+    ASSERT_NE(widget, nullptr);
+    QAccessibleInterface* i = reach(window, widget);
+    ASSERT_NE(i, nullptr) << "not in the window's accessibility tree";
+    EXPECT_EQ(i->role(), e.role);
+    EXPECT_EQ(name(i).toStdString(), e.name);
+    if (e.role == QAccessible::Button) {
+      ASSERT_NE(i->actionInterface(), nullptr);
+      EXPECT_TRUE(i->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+  }
+}
 
 }  // namespace accessibletree

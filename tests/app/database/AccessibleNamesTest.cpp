@@ -17,23 +17,8 @@
 
 namespace {
 
-struct Expected {
-  const char* objectName;
-  QAccessible::Role role;
-  const char* name;
-};
-
-void expectTree(QWidget* window, std::initializer_list<Expected> table) {
-  for (const Expected& e : table) {
-    SCOPED_TRACE(e.objectName);
-    QWidget* widget = window->findChild<QWidget*>(QLatin1String(e.objectName));
-    ASSERT_NE(widget, nullptr);
-    QAccessibleInterface* i = accessibletree::reach(window, widget);
-    ASSERT_NE(i, nullptr) << "not in the window's accessibility tree";
-    EXPECT_EQ(i->role(), e.role);
-    EXPECT_EQ(accessibletree::name(i).toStdString(), e.name);
-  }
-}
+using accessibletree::Expected;
+using accessibletree::expectTree;
 
 }  // namespace
 
