@@ -149,4 +149,20 @@ TEST_F(SingleFileImport, RefusedWhileABatchHoldsItsTransaction) {
   EXPECT_TRUE(QFile::exists(path));
 }
 
+// A database deleted or renamed under the program keeps its result files:
+// the engine would go on writing into a file no longer under its name.
+TEST_F(SingleFileImport, ADatabaseGoneFromItsNameKeepsTheFile) {
+  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("1.txt"), jan())));
+  dialogs.clear();
+  if (!QFile::rename(dbPath, dbPath + QStringLiteral(".stara")))
+    GTEST_SKIP() << "this system does not rename an open database";
+  const QString path = write(QStringLiteral("2.txt"), jan());
+  EXPECT_FALSE(importShowingBoxes(dm, path));
+  ASSERT_EQ(dialogs.boxes().size(), 1);
+  EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Error);
+  EXPECT_TRUE(dialogs.boxes()[0].text.contains(QStringLiteral("usunięto, przeniesiono albo zastąpiono innym")))
+      << dialogs.boxes()[0].text.toStdString();
+  EXPECT_TRUE(QFile::exists(path));
+}
+
 }  // namespace
