@@ -80,12 +80,7 @@ TEST(DatabaseGone, NoFileGoesWhoseResultIsNotInTheNamedDatabase) {
         const QString other = env.root() + QStringLiteral("/inna.sqlite");
         { TDM made(other, 50); }
         auto dm = std::make_unique<TDM>(path, 50);
-        QStringList paths;
-        for (int n = 0; n < kFiles; ++n) {
-          paths << results + QStringLiteral("/wynik%1.txt").arg(n, 2, 10, QLatin1Char('0'));
-          lines::writeResultFile(paths.last(), lines::hearing(QStringLiteral("Jan"), QStringLiteral("Kowalski"),
-                                                              QString::number(85010100000LL + n)));
-        }
+        const QStringList paths = lines::writeHearingFiles(results, kFiles);
         QStringList thereAtTheLoss;
         bool lost = false;
         BatchHooks hooks = showingBoxes();

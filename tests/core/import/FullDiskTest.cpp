@@ -49,12 +49,7 @@ TEST(FullDisk, TheBatchStopsWithOneBoxAndTheFilesNotStoredWaitUncountedAsBad) {
       const QString results = env.makeDir(QStringLiteral("wyniki"));
       const QString path = env.root() + QStringLiteral("/baza.sqlite");
       auto dm = std::make_unique<TDM>(path, 50);
-      QStringList paths;
-      for (int n = 0; n < kFiles; ++n) {
-        paths << results + QStringLiteral("/wynik%1.txt").arg(n, 2, 10, QLatin1Char('0'));
-        lines::writeResultFile(paths.last(), lines::hearing(QStringLiteral("Jan"), QStringLiteral("Kowalski"),
-                                                            QString::number(85010100000LL + n)));
-      }
+      const QStringList paths = lines::writeHearingFiles(results, kFiles);
       QStringList complaints;
       BatchHooks hooks = showingBoxes();
       hooks.storeFailed = [&](const QString& p, const QString& why) { complaints << p + QStringLiteral(": ") + why; };

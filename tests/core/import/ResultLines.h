@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include "support/TestEnvironment.h"
 
@@ -57,6 +58,18 @@ inline void writeResultFile(const QString& path, const QString& line, QDate date
   TestEnvironment::writeFile(path, cp1250(line) + "\r\n");
   QFile f(path);
   if (f.open(QIODevice::ReadWrite)) f.setFileTime(QDateTime(date, QTime(12, 0)), QFileDevice::FileModificationTime);
+}
+
+// `count` hearing result files of different children in `folder`, named
+// wynik00.txt, wynik01.txt, ...; answers their paths in that order.
+inline QStringList writeHearingFiles(const QString& folder, int count) {
+  QStringList paths;
+  for (int n = 0; n < count; ++n) {
+    paths << folder + QStringLiteral("/wynik%1.txt").arg(n, 2, 10, QLatin1Char('0'));
+    writeResultFile(paths.last(),
+                    hearing(QStringLiteral("Jan"), QStringLiteral("Kowalski"), QString::number(85010100000LL + n)));
+  }
+  return paths;
 }
 
 }  // namespace lines
