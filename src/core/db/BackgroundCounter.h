@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -9,6 +10,11 @@
 
 #include "db/Filter.h"
 #include "db/Schema.h"
+
+namespace tasks {
+template <typename T>
+class BackgroundWork;
+}
 
 // What a table object lets through, to be counted elsewhere: the rows of
 // `def` within a master Id (a detail table) and a filter.
@@ -37,7 +43,20 @@ class BackgroundCounter {
   void count(CountRequest request, QObject* context, std::function<void(int)> done);
 
  private:
-  class Worker;
+  struct Job {
+    CountRequest request;
+    QPointer<QObject> context;
+    std::function<void(int)> done;
+  };
+  void startNext();
+  void counted();
+  void answer(Job job, int n);
+
+  const QString path_;
+  const int busyTimeoutMs_;
+  std::optional<Job> inHand_;       // being counted
+  std::optional<Job> waiting_;      // the latest request that came meanwhile
   std::unique_ptr<QObject> relay_;  // lives on the caller's thread; the answers pass through it
-  std::unique_ptr<Worker> worker_;
+  // Last: destroyed first, it cancels and waits for the count under way.
+  std::unique_ptr<tasks::BackgroundWork<int>> work_;
 };

@@ -55,6 +55,8 @@ class BackgroundWorkBase {
 
   // The work polls cancelRequested(); what it answers is still its outcome.
   void cancel();
+  // cancel() was called since the work began (a stopped outcome is not shown).
+  bool cancelled() const;
   // Started and its outcome not yet handed back.
   bool isRunning() const;
   // Waits for the outcome while the event loop turns (the window repaints,

@@ -93,9 +93,11 @@ TEST(BackgroundWork, CancelIsPolledByTheWorkWhichStillHandsBackItsOutcome) {
     return 5;
   }));
   EXPECT_EQ(work.outcome(), 5);
+  EXPECT_TRUE(work.cancelled());
   // A cancel is for one piece of work: the next one runs afresh.
   ASSERT_TRUE(work.run([](WorkControl& control) { return control.cancelRequested() ? 0 : 6; }));
   EXPECT_EQ(work.outcome(), 6);
+  EXPECT_FALSE(work.cancelled());
 }
 
 TEST(BackgroundWork, DestroyingTheOwnerCancelsAndWaitsAndDeliversNothingAfter) {
