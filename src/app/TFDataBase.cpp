@@ -402,7 +402,7 @@ void TFDataBase::SchoolBtnClick() {
   TFSchool::Start start{{}, searchPesel_, searchImie_, searchNazwisko_};
   for (const TBookmark& b : PersonGrid->selectedBookmarks())
     if (b.isValid()) start.selectedIds << b.key.front().toString();
-  if (school_ == nullptr) school_ = new TFSchool(dm_, this);
+  if (school_ == nullptr) school_ = new TFSchool(dm_.connection(), this);
   school_->begin(start);
   school_->exec();
 }

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "AppFonts.h"
-#include "BatchImportWorker.h"
 #include "ElidedLabel.h"
 #include "Globals.h"
 #include "PanelButton.h"
@@ -21,7 +20,10 @@
 #include "WindowPlacement.h"
 #include "catalogue/Catalogue.h"
 #include "db/TDM.h"
+#include "import/BatchImport.h"
 #include "shell/Dialogs.h"
+#include "sync/StationSync.h"
+#include "tasks/BackgroundWork.h"
 
 using catalogue::Caption;
 using catalogue::Message;
@@ -56,7 +58,7 @@ TFMain::TFMain(QWidget* parent)
 
 TFMain::~TFMain() {
   // A batch still running stops after the file in hand; nothing waits for its boxes.
-  delete std::exchange(batch_, nullptr);
+  batch_.reset();
 }
 
 QString TFMain::openDialogFilter() { return QStringLiteral("pliki z wynikami (ciastka) TXT (*.txt)"); }
@@ -286,11 +288,11 @@ void TFMain::closeEvent(QCloseEvent* event) {
   // group in hand; a clean-up finishes first.
   if (batch_ != nullptr) {
     closeAfterBatch_ = true;
-    batch_->stop();
+    batch_->cancel();
   }
-  if (sending_) {
+  if (sending_ != nullptr) {
     closeAfterSend_ = true;
-    stopSending_ = true;
+    sending_->cancel();
   }
   if (busy_) {
     event->ignore();

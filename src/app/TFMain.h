@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
-#include <atomic>
+#include <memory>
 #include <optional>
 
 #include "shell/Dialogs.h"
@@ -12,9 +12,13 @@ class QLabel;
 class QProgressBar;
 class QStatusBar;
 class PanelButton;
-class BatchImportWorker;
+struct BatchCounts;
 struct CleanupCounts;
 struct SyncCounts;
+namespace tasks {
+template <typename T>
+class BackgroundWork;
+}  // namespace tasks
 
 // The main window: five panel buttons in two groups, the exit button, two
 // progress bars and a three-panel status bar. Each button hands over to the
@@ -75,7 +79,7 @@ class TFMain : public QMainWindow {
   // A batch import runs (begun by InsertDataBtnClick, not yet finished).
   bool batchRunning() const { return batch_ != nullptr; }
   // The sending begun by SendBtnClick has not yet ended.
-  bool sending() const { return sending_; }
+  bool sending() const { return sending_ != nullptr; }
 
  Q_SIGNALS:
   // A batch import ended: its boxes and summary are shown, the buttons back.
@@ -97,7 +101,6 @@ class TFMain : public QMainWindow {
   void StatusBarMouseMove();
   // While a batch runs the other actions wait: their buttons are disabled.
   void setActionsEnabled(bool enabled);
-  void showBatchBox(BoxKind kind, const QString& text);
   // Deletes the archive's files off the window's thread; answers their count.
   CleanupCounts cleanArchiveAside(const QStringList& paths);
   void endBatch();
@@ -108,7 +111,7 @@ class TFMain : public QMainWindow {
   QString openDialogFolder_;
   bool busy_ = false;
   bool placed_ = false;
-  BatchImportWorker* batch_ = nullptr;
+  std::unique_ptr<tasks::BackgroundWork<BatchCounts>> batch_;
   qsizetype batchSize_ = 0;
   // Result files of the batch's folder whose names cannot be read: not in
   // the file list, named after the batch.
@@ -118,9 +121,8 @@ class TFMain : public QMainWindow {
   bool closeAfterBatch_ = false;
   // The same for the sending: it stops after the group in hand, which the
   // station records, and the window closes once the summary is shown.
-  bool sending_ = false;
+  tasks::BackgroundWork<SyncCounts>* sending_ = nullptr;
   bool closeAfterSend_ = false;
-  std::atomic<bool> stopSending_{false};
   // The database's change count when the waiting results were last counted.
   std::optional<quint64> countedAt_;
 };

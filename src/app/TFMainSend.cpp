@@ -1,11 +1,8 @@
-#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
-#include <QThread>
 #include <algorithm>
 #include <exception>
-#include <memory>
 #include <utility>
 
 #include "Globals.h"
@@ -14,8 +11,10 @@
 #include "db/DbConnection.h"
 #include "db/Dialect.h"
 #include "db/TDM.h"
+#include "import/BatchImport.h"
 #include "settings/Settings.h"
 #include "sync/StationSync.h"
+#include "tasks/BackgroundWork.h"
 
 // The main window's sending of a station's results to the server it is set
 // to send to (Database/SEND_TO), and the count of results waiting for it.
@@ -106,37 +105,23 @@ void TFMain::SendBtnClick() {
 SyncCounts TFMain::sendAside(const QString& station, const QString& server, QString& failure) {
   // Sent on a thread of its own, with connections of its own, while the
   // window repaints and shows the progress.
-  SyncCounts counts;
-  const auto progress = [this](int done, int total) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, done, total] {
-          SendProgress->setRange(0, std::max(1, total));
-          SendProgress->setValue(done);
-        },
-        Qt::QueuedConnection);
-  };
-  stopSending_ = false;
-  sending_ = true;
-  const std::unique_ptr<QThread> thread(QThread::create([&] {
-    try {
-      // The station waits for another program's commit as an import does.
-      TDM from(station, TDM::kWriterWaitMs);
-      TDM to(server, TDM::kDefaultBusyTimeoutMs);
-      SyncHooks hooks;
-      hooks.progress = progress;
-      // Asked between groups: the group in hand is stored and recorded whole.
-      hooks.stopRequested = [this] { return stopSending_.load(); };
-      counts = sendStationResults(from, to, hooks);
-    } catch (const std::exception& e) {
-      failure = QString::fromUtf8(e.what());
-    }
-  }));
-  QEventLoop waiting;
-  connect(thread.get(), &QThread::finished, &waiting, &QEventLoop::quit);
-  thread->start();
-  waiting.exec();
-  thread->wait();
-  sending_ = false;
-  return counts;
+  tasks::BackgroundWork<SyncCounts> work;
+  work.onProgress([this](int done, int total) {
+    SendProgress->setRange(0, std::max(1, total));
+    SendProgress->setValue(done);
+  });
+  sending_ = &work;
+  const auto sent = qScopeGuard([this] { sending_ = nullptr; });
+  work.run([station, server](tasks::WorkControl& control) {
+    // The station waits for another program's commit as an import does.
+    TDM from(station, TDM::kWriterWaitMs);
+    TDM to(server, TDM::kDefaultBusyTimeoutMs);
+    SyncHooks hooks;
+    hooks.progress = [&control](int done, int total) { control.progress(done, total); };
+    // Asked between groups: the group in hand is stored and recorded whole.
+    hooks.stopRequested = [&control] { return control.cancelRequested(); };
+    return sendStationResults(from, to, hooks);
+  });
+  failure = work.error();
+  return work.hasOutcome() ? work.takeOutcome() : SyncCounts{};
 }

@@ -18,11 +18,11 @@
 
 #include "DateField.h"
 #include "PagesPreviewDialog.h"
-#include "ReadingTask.h"
 #include "ReportPreviewDialog.h"
 #include "ScreenFit.h"
 #include "TFReferrals.h"
 #include "TFStatistics.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/TDM.h"
 #include "reports/Vocabulary.h"
@@ -31,6 +31,7 @@
 #include "school/PageStore.h"
 #include "school/StoredPages.h"
 #include "shell/Dialogs.h"
+#include "tasks/BackgroundWork.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ QCheckBox* check(const QString& name, const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TFSchool::TFSchool(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+TFSchool::TFSchool(DbConnection& db, QWidget* parent) : QDialog(parent), db_(db) {
   setObjectName(QStringLiteral("TFSchool"));
   setWindowTitle(QStringLiteral("Praca ze szkołą"));
 
@@ -85,10 +86,8 @@ TFSchool::TFSchool(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
   resize(screenfit::fittedSize(this, {560, sizeHint().height()}));
 }
 
-TFSchool::~TFSchool() {
-  // The task goes with the window and is waited for: it stops first.
-  if (stop_) stop_->store(true);
-}
+// The task goes with the window: it is stopped and waited for.
+TFSchool::~TFSchool() = default;
 
 QGroupBox* TFSchool::buildChoiceGroup() {
   auto* who = new QGroupBox(QStringLiteral("Wybór dzieci"), this);
@@ -252,15 +251,13 @@ void TFSchool::ReportsBtnClick() {
     return;
   }
   auto failures = std::make_shared<QList<school::BatchFailure>>();
-  const std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
-  stop_ = stop;
   startWork(
-      [store, failures, stop, chosen = choice(), options](DbConnection& db, const ReadingTask::Progress& progress) {
+      [store, failures, chosen = choice(), options](DbConnection& db, const tasks::WorkControl& control) {
         school::BatchHooks hooks;
-        hooks.stopRequested = [stop] { return stop->load(); };
-        // The bar moves in steps of half a per cent: a signal per page would flood the window's queue.
-        hooks.progress = [&progress](int done, int total) {
-          if (done == total || done * 200LL / total != (done - 1) * 200LL / total) progress(done, total);
+        hooks.stopRequested = [&control] { return control.cancelRequested(); };
+        // The bar moves in steps of half a per cent: a call per page would flood the window's queue.
+        hooks.progress = [&control](int done, int total) {
+          if (done == total || done * 200LL / total != (done - 1) * 200LL / total) control.progress(done, total);
         };
         school::collectBatch(db, chosen, options, *store, failures.get(), hooks);
       },
@@ -282,35 +279,40 @@ void TFSchool::showReports(const std::shared_ptr<school::PageStore>& store,
   }
 }
 
-void TFSchool::startWork(ReadingTask::Job job, std::function<void()> done) {
+void TFSchool::startWork(Job job, std::function<void()> done) {
   setWorking(true);
   // Busy until the pages are counted.
   Progress->setRange(0, 0);
-  task_ = new ReadingTask(dm_.databasePath(), std::move(job), this);
-  connect(task_, &ReadingTask::progressed, this, [this](int filled, int total) {
+  task_ = std::make_unique<tasks::BackgroundWork<void>>();
+  task_->onProgress([this](int filled, int total) {
     Progress->setMaximum(total);
     Progress->setValue(filled);
   });
-  connect(task_, &QThread::finished, this, [this, stop = stop_, done = std::move(done)] {
-    const std::unique_ptr<ReadingTask> task(std::exchange(task_, nullptr));
+  task_->onFinished([this, done = std::move(done)] {
+    const std::unique_ptr<tasks::BackgroundWork<void>> task = std::move(task_);
     setWorking(false);
     if (Progress->maximum() == 0) Progress->setRange(0, 1);
-    if (stop && stop->load()) {
+    if (task->cancelled()) {
       // Stopped by closing: nothing to show, the bar back at its start.
       Progress->setValue(0);
-    } else if (!task->failure().isEmpty()) {
-      showStandardError(task->failure());
+    } else if (task->failed()) {
+      showStandardError(task->error());
     } else {
       done();
     }
     Q_EMIT workFinished();
   });
-  task_->start();
+  // Read on a connection of its own, opened there for reading: a connection
+  // belongs to the thread that made it.
+  task_->start([path = db_.path(), job = std::move(job)](tasks::WorkControl& control) {
+    DbConnection db(path, TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+    job(db, control);
+  });
 }
 
 void TFSchool::reject() {
   // Closing stops the pages being read or filled; none is shown then.
-  if (stop_) stop_->store(true);
+  if (task_ != nullptr) task_->cancel();
   QDialog::reject();
 }
 
@@ -321,7 +323,7 @@ void TFSchool::setWorking(bool working) {
 void TFSchool::ReferralsBtnClick() {
   TFReferrals window(this);
   try {
-    window.setReferrals(school::findReferrals(dm_.connection(), choice()));
+    window.setReferrals(school::findReferrals(db_, choice()));
   } catch (const DbError& e) {
     showStandardError(e.message());
     return;
@@ -333,7 +335,7 @@ void TFSchool::ReferralsBtnClick() {
 void TFSchool::StatsBtnClick() {
   if (task_ != nullptr || stats_ != nullptr) return;
   // Counted off the window's thread; the window opens once the counts are in.
-  stats_ = new TFStatistics(dm_.databasePath(), choice(), this);
+  stats_ = new TFStatistics(db_.path(), choice(), this);
   setWorking(true);
   Progress->setRange(0, 0);  // no count of steps: a busy bar
   connect(stats_, &TFStatistics::refreshed, this, [this](bool counted) {

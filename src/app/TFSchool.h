@@ -2,11 +2,9 @@
 
 #include <QDialog>
 #include <QList>
-#include <atomic>
 #include <functional>
 #include <memory>
 
-#include "ReadingTask.h"
 #include "reports/ReportPage.h"
 #include "school/Choice.h"
 
@@ -21,8 +19,13 @@ class QProgressBar;
 class QPushButton;
 class PagesPreviewDialog;
 class ReportPreviewDialog;
-class TDM;
+class DbConnection;
 class TFStatistics;
+namespace tasks {
+class WorkControl;
+template <typename T>
+class BackgroundWork;
+}  // namespace tasks
 namespace school {
 struct BatchFailure;
 class PageStore;
@@ -42,7 +45,7 @@ class TFSchool : public QDialog {
     QString pesel, imie, nazwisko;  // the search in force
   };
 
-  explicit TFSchool(TDM& dm, QWidget* parent = nullptr);
+  explicit TFSchool(DbConnection& db, QWidget* parent = nullptr);
   ~TFSchool() override;
 
   // Takes the database window's selection and search; the criteria of the
@@ -109,14 +112,15 @@ class TFSchool : public QDialog {
   QGroupBox* buildChoiceGroup();
   QGroupBox* buildSystemsGroup();
   QLayout* buildButtons();
-  void startWork(ReadingTask::Job job, std::function<void()> done);
+  // Reads on a connection of the work's own.
+  using Job = std::function<void(DbConnection& db, const tasks::WorkControl& control)>;
+  void startWork(Job job, std::function<void()> done);
   void showReports(const std::shared_ptr<school::PageStore>& store, const QList<school::BatchFailure>& failures);
   void setWorking(bool working);
 
-  ReadingTask* task_ = nullptr;
-  std::shared_ptr<std::atomic<bool>> stop_;  // asks the task begun last to stop
-  TFStatistics* stats_ = nullptr;            // counting before it opens
-  TDM& dm_;
+  std::unique_ptr<tasks::BackgroundWork<void>> task_;
+  TFStatistics* stats_ = nullptr;  // counting before it opens
+  DbConnection& db_;
   Start start_;
   Previewer previewer_;
   PagesPreviewer pagesPreviewer_;

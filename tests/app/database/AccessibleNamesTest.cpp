@@ -86,7 +86,7 @@ TEST_F(DataBaseAccessible, CurrentRowMarkIsReadAsWordsNotAsItsGlyph) {
 }
 
 TEST_F(DataBaseAccessible, SchoolFieldsAreNamedByTheirOwnLabels) {
-  TFSchool school(*dm, w.get());
+  TFSchool school(dm->connection(), w.get());
   expectTree(&school, {
                           {"SzkolaNrEdit", QAccessible::EditableText, "nr"},
                           {"KodEdit", QAccessible::EditableText, "kod"},

@@ -182,7 +182,7 @@ TEST_F(ScreenFit, FolderWindowKeepsItsSizeOrFitsTheScreen) {
 
 TEST_F(ScreenFit, SchoolStatisticsAndReferralsWindowsFitTheScreen) {
   w->hide();
-  TFSchool school(*dm);
+  TFSchool school(dm->connection());
   expectEveryControlOnTheScreen(&school);
   school.hide();
   TFStatistics stats(dm->databasePath(), school.choice());
