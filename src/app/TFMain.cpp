@@ -11,12 +11,11 @@
 
 #include "AppFonts.h"
 #include "ElidedLabel.h"
-#include "Globals.h"
 #include "PanelButton.h"
 #include "ScreenFit.h"
+#include "Session.h"
 #include "TFDataBase.h"
 #include "TFDir.h"
-#include "TPassForm.h"
 #include "WindowPlacement.h"
 #include "catalogue/Catalogue.h"
 #include "db/TDM.h"
@@ -48,9 +47,12 @@ class PressedDuring {
 };
 }  // namespace
 
-TFMain::TFMain(QWidget* parent)
+TFMain::TFMain(TDM& dm, Login& login, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      dm_(dm),
+      db_(dm.connection()),
+      login_(login) {
   setObjectName(QStringLiteral("FMain"));
   buildControls();
   FormCreate();
@@ -202,23 +204,24 @@ QString TFMain::statusText(int panel) const {
   return panel == 0 ? static_cast<ElidedLabel*>(panels_[0])->fullText() : panels_[panel]->text();
 }
 
-bool TFMain::loginGate() {
-  if (DM == nullptr) return false;
-  if (!DM->loginFlag && PassForm != nullptr) PassForm->exec();
-  return DM->loginFlag;
+bool TFMain::loginGate() { return login_.gate(); }
+
+void TFMain::setWindows(TFDir& folders, TFDataBase& database) {
+  dir_ = &folders;
+  database_ = &database;
 }
 
 void TFMain::fileCountRefresh() {
-  if (FDir == nullptr) return;
-  FDir->refreshFileList();
-  panels_[2]->setText(QString::number(FDir->fileCount()));
+  if (dir_ == nullptr) return;
+  dir_->refreshFileList();
+  panels_[2]->setText(QString::number(dir_->fileCount()));
 }
 
 void TFMain::showFolderAndCount() {
-  if (FDir == nullptr) return;
-  static_cast<ElidedLabel*>(panels_[0])->setFullText(QDir::toNativeSeparators(FDir->resultsFolder()));
-  panels_[2]->setText(QString::number(FDir->fileCount()));
-  openDialogFolder_ = FDir->resultsFolder();
+  if (dir_ == nullptr) return;
+  static_cast<ElidedLabel*>(panels_[0])->setFullText(QDir::toNativeSeparators(dir_->resultsFolder()));
+  panels_[2]->setText(QString::number(dir_->fileCount()));
+  openDialogFolder_ = dir_->resultsFolder();
   waitingToSendRefresh();
 }
 
@@ -228,7 +231,7 @@ void TFMain::changeEvent(QEvent* event) {
 }
 
 void TFMain::FormActivate() {
-  if (FDir != nullptr) openDialogFolder_ = FDir->resultsFolder();
+  if (dir_ != nullptr) openDialogFolder_ = dir_->resultsFolder();
   fileCountRefresh();
   waitingToSendNotice();
 }
@@ -252,22 +255,22 @@ void TFMain::setActionsEnabled(bool enabled) {
 void TFMain::DatabaseBtnClick() {
   PressedDuring look(DatabaseBtn);
   if (!loginGate()) return;
-  if (FDataBase != nullptr) FDataBase->exec();
+  if (database_ != nullptr) database_->exec();
   // Results deleted there wait no longer.
   waitingToSendRefresh();
 }
 
 void TFMain::DirOptionBtnClick() {
   PressedDuring look(DirOptionBtn);
-  if (FDir == nullptr) return;
-  FDir->refreshFileList();
+  if (dir_ == nullptr) return;
+  dir_->refreshFileList();
   try {
-    FDir->PrepareForShow();
+    dir_->PrepareForShow();
   } catch (const std::exception& e) {
     showStandardError(QString::fromUtf8(e.what()));
     return;
   }
-  FDir->exec();
+  dir_->exec();
   showFolderAndCount();
 }
 
@@ -310,12 +313,12 @@ bool TFMain::FormClose() {
     ExitBtn->setReleasedLook();
     return false;
   }
-  if (FDir == nullptr) return true;
+  if (dir_ == nullptr) return true;
   try {
-    FDir->setDirectory(FDir->registeredResultsFolder());
-    const int waiting = FDir->fileCount();
-    FDir->setDirectory(FDir->archiveFolder());
-    const int archived = FDir->fileCount();
+    dir_->setDirectory(dir_->registeredResultsFolder());
+    const int waiting = dir_->fileCount();
+    dir_->setDirectory(dir_->archiveFolder());
+    const int archived = dir_->fileCount();
     if (archived >= 1 && waiting == 0 && askDeleteQuestion(catalogue::message(Message::ArchiveOffer))) DeleteBtnClick();
   } catch (const std::exception&) {
     // A folder that cannot be entered never keeps the program from ending.

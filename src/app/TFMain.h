@@ -12,6 +12,11 @@ class QLabel;
 class QProgressBar;
 class QStatusBar;
 class PanelButton;
+class DbConnection;
+class Login;
+class TDM;
+class TFDataBase;
+class TFDir;
 struct BatchCounts;
 struct CleanupCounts;
 struct SyncCounts;
@@ -27,8 +32,13 @@ class TFMain : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TFMain(QWidget* parent = nullptr);
+  // `dm`: the window thread's data module, whose connection the window reads
+  // and writes through; `login`: the session's.
+  TFMain(TDM& dm, Login& login, QWidget* parent = nullptr);
   ~TFMain() override;
+
+  // The windows it opens: its children, made after it.
+  void setWindows(TFDir& folders, TFDataBase& database);
 
   void LoadBtnClick();
   // Starts the batch import of every waiting file and answers at once; the
@@ -107,6 +117,11 @@ class TFMain : public QMainWindow {
   // Sends the station's results off the window's thread; `failure` says why it stopped short.
   SyncCounts sendAside(const QString& station, const QString& server, QString& failure);
 
+  TDM& dm_;
+  DbConnection& db_;
+  Login& login_;
+  TFDir* dir_ = nullptr;
+  TFDataBase* database_ = nullptr;
   QLabel* panels_[3] = {nullptr, nullptr, nullptr};
   QString openDialogFolder_;
   bool busy_ = false;

@@ -5,7 +5,6 @@
 #include <exception>
 #include <memory>
 
-#include "Globals.h"
 #include "PanelButton.h"
 #include "TFDir.h"
 #include "TFMain.h"
@@ -57,7 +56,7 @@ void TFMain::LoadBtnClick() {
     CakeFile.clear();
     ImportBoxes boxes;
     try {
-      importChosenFile(*DM, path, boxes);
+      importChosenFile(dm_, path, boxes);
       for (const ImportBox& box : boxes) showBoxOfKind(box.kind, box.text);
     } catch (const std::exception& e) {
       showStandardError(QString::fromUtf8(e.what()));
@@ -73,10 +72,10 @@ void TFMain::InsertDataBtnClick() {
   InsertDataBtn->setPressedLook();
   QStringList paths;
   unreadableNames_.clear();
-  if (loginGate() && FDir != nullptr) {
+  if (loginGate() && dir_ != nullptr) {
     fileCountRefresh();
-    paths = pathsIn(FDir->currentDirectory(), FDir->fileNames());
-    unreadableNames_ = resultFilesWithUnreadableNames(FDir->currentDirectory());
+    paths = pathsIn(dir_->currentDirectory(), dir_->fileNames());
+    unreadableNames_ = resultFilesWithUnreadableNames(dir_->currentDirectory());
   }
   if (paths.isEmpty()) {
     if (!unreadableNames_.isEmpty()) showWarning(unreadableNamesText(unreadableNames_));
@@ -91,7 +90,7 @@ void TFMain::InsertDataBtnClick() {
   batch_ = std::make_unique<tasks::BackgroundWork<BatchCounts>>();
   batch_->onProgress([this](int index, int) { showProgress(InsertProgress, batchSize_, index); });
   batch_->onFinished([this] { endBatch(); });
-  batch_->start([databasePath = DM->databasePath(), paths](tasks::WorkControl& control) {
+  batch_->start([databasePath = db_.path(), paths](tasks::WorkControl& control) {
     // Its own connection, made and closed on this thread.
     TDM dm(databasePath, TDM::kDefaultBusyTimeoutMs);
     BatchHooks hooks;
@@ -111,7 +110,7 @@ void TFMain::endBatch() {
   const std::unique_ptr<tasks::BackgroundWork<BatchCounts>> done = std::move(batch_);
   // The grids read afresh what the batch's own connection stored.
   try {
-    DM->connection().noticeOthersWrites();
+    db_.noticeOthersWrites();
   } catch (const std::exception&) {
     // A grid that cannot be read says so itself when shown.
   }
@@ -143,7 +142,7 @@ CleanupCounts TFMain::cleanArchiveAside(const QStringList& paths) {
   tasks::BackgroundWork<CleanupCounts> work;
   work.onProgress([this, n = paths.size()](int index, int) { showProgress(DeleteProgress, n, index); });
   // The archive may be the database's own folder: its files stay.
-  const QString database = DM->connection().openedFile();
+  const QString database = db_.openedFile();
   if (!work.run([paths, database](tasks::WorkControl& control) {
         return cleanArchive(paths, database, [&control](int index) { control.progress(index, 0); });
       }))
@@ -153,11 +152,11 @@ CleanupCounts TFMain::cleanArchiveAside(const QStringList& paths) {
 
 void TFMain::DeleteBtnClick() {
   DeleteBtn->setPressedLook();
-  if (loginGate() && FDir != nullptr) {
-    const QString remembered = FDir->currentDirectory();
+  if (loginGate() && dir_ != nullptr) {
+    const QString remembered = dir_->currentDirectory();
     try {
-      FDir->setDirectory(FDir->archiveFolder());
-      const QStringList paths = pathsIn(FDir->currentDirectory(), FDir->fileNames());
+      dir_->setDirectory(dir_->archiveFolder());
+      const QStringList paths = pathsIn(dir_->currentDirectory(), dir_->fileNames());
       if (!paths.isEmpty()) {
         startProgress(DeleteProgress, paths.size());
         setActionsEnabled(false);
@@ -171,7 +170,7 @@ void TFMain::DeleteBtnClick() {
       showStandardError(QString::fromUtf8(e.what()));
     }
     try {
-      FDir->setDirectory(remembered);
+      dir_->setDirectory(remembered);
     } catch (const std::exception&) {
       // The folder went away meanwhile; the lists stay at the archive.
     }

@@ -5,7 +5,6 @@
 #include <exception>
 #include <utility>
 
-#include "Globals.h"
 #include "PanelButton.h"
 #include "TFMain.h"
 #include "db/DbConnection.h"
@@ -21,22 +20,21 @@
 
 namespace {
 
-bool sendsToServer() {
-  return DM != nullptr && DM->connection().engine() == dialect::Engine::SQLite &&
-         dialect::isServerAddress(settings::sendToServer());
+bool sendsToServer(const DbConnection& db) {
+  return db.engine() == dialect::Engine::SQLite && dialect::isServerAddress(settings::sendToServer());
 }
 
 }  // namespace
 
 void TFMain::waitingToSendRefresh() {
-  const bool sends = sendsToServer();
+  const bool sends = sendsToServer(db_);
   SendBtn->setVisible(sends);
   int waiting = 0;
   countedAt_.reset();
   if (sends) {
     try {
-      const quint64 version = DM->connection().version();
-      waiting = resultsWaitingToSend(*DM);
+      const quint64 version = db_.version();
+      waiting = resultsWaitingToSend(dm_);
       countedAt_ = version;
     } catch (const std::exception&) {
       // The count shows again once the database can be read.
@@ -47,26 +45,26 @@ void TFMain::waitingToSendRefresh() {
 }
 
 void TFMain::waitingToSendNotice() {
-  if (!sendsToServer()) {
+  if (!sendsToServer(db_)) {
     // A station that sends nowhere asks its database nothing here.
     if (!SendBtn->isHidden() || !SendPanel->isHidden()) waitingToSendRefresh();
     return;
   }
   try {
     // One cheap look at the file's change mark; counting only when it moved.
-    DM->connection().noticeOthersWrites();
+    db_.noticeOthersWrites();
   } catch (const std::exception&) {
     // Counted anyway: the count says what can be read.
   }
-  if (countedAt_ && *countedAt_ == DM->connection().version()) return;
+  if (countedAt_ && *countedAt_ == db_.version()) return;
   waitingToSendRefresh();
 }
 
 void TFMain::SendBtnClick() {
   SendBtn->setPressedLook();
   const auto released = qScopeGuard([this] { SendBtn->setReleasedLook(); });
-  if (!loginGate() || !sendsToServer()) return;
-  const QString station = DM->databasePath(), server = settings::sendToServer();
+  if (!loginGate() || !sendsToServer(db_)) return;
+  const QString station = db_.path(), server = settings::sendToServer();
 
   // Closing the window meanwhile asks the usual question once all is shown.
   const auto closing = qScopeGuard([this] {
@@ -84,7 +82,7 @@ void TFMain::SendBtnClick() {
   const SyncCounts counts = sendAside(station, server, failure);
   // The grids read afresh what the sending recorded.
   try {
-    DM->connection().noticeOthersWrites();
+    db_.noticeOthersWrites();
   } catch (const std::exception&) {
     // A grid that cannot be read says so itself when shown.
   }

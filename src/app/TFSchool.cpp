@@ -74,11 +74,12 @@ TFSchool::TFSchool(DbConnection& db, QWidget* parent) : QDialog(parent), db_(db)
     // The preview belongs to the window on top (the referrals list shows its
     // own from there): a modal window blocks every window but its own.
     QWidget* top = QApplication::activeModalWidget();
-    previewPages(pages, title, top != nullptr ? top : this);
+    previewPages(pages, title, top != nullptr ? top : this)->setDatabaseInUse(db_.path());
   };
   pagesPreviewer_ = [this](std::shared_ptr<const school::PageStore> store, const QString& title) {
     QWidget* top = QApplication::activeModalWidget();
     PagesPreviewDialog* preview = previewStoredPages(std::move(store), title, top != nullptr ? top : this);
+    preview->setDatabaseInUse(db_.path());
     // One school's reports saved do not overwrite another's.
     preview->setFileName(school::choiceFileName(title, choice()));
   };
@@ -321,7 +322,7 @@ void TFSchool::setWorking(bool working) {
 }
 
 void TFSchool::ReferralsBtnClick() {
-  TFReferrals window(this);
+  TFReferrals window(db_.path(), this);
   try {
     window.setReferrals(school::findReferrals(db_, choice()));
   } catch (const DbError& e) {

@@ -95,6 +95,7 @@ TFStatistics::TFStatistics(const QString& databasePath, const school::Choice& ch
     auto* preview = new ReportPreviewDialog(
         1, [stats, title](int, QPainter& painter) { school::paintStatisticsPage(stats, title, painter); }, title,
         QStringLiteral("statystyka.pdf"), this);
+    preview->setDatabaseInUse(databasePath_);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->show();
   };
@@ -169,6 +170,6 @@ void TFStatistics::SaveCsvBtnClick() {
                                           QDir::home().filePath(QStringLiteral("statystyka.xlsx")), tableFileFilter());
   if (path.isEmpty()) return;
   saveTable(
-      path, [this](QIODevice& out) { return school::writeStatisticsCsv(stats_, out); },
+      path, databasePath_, [this](QIODevice& out) { return school::writeStatisticsCsv(stats_, out); },
       [this](sheets::Workbook& book) { return sheets::addStatisticsSheets(book, stats_); });
 }

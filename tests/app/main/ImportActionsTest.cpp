@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include "AppFixture.h"
-#include "Globals.h"
 #include "PanelButton.h"
 #include "StartUp.h"
 #include "TFDir.h"
@@ -32,9 +31,14 @@ class ImportActions : public AppFixture {
  protected:
   void start() {
     createInstances();
-    DM->loginFlag = true;
+    session->login().setLoggedIn(true);
   }
-  int persons() { return DM->PersonTable.recordCount(); }
+  int persons() { return session->db().selectValue(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(); }
+  // A field of the stored person `id`.
+  QVariant personField(const char* field, const QString& id) {
+    return session->db().selectValue(QStringLiteral("SELECT %1 FROM person WHERE Id = ?").arg(QLatin1String(field)),
+                                     {id});
+  }
 };
 
 TEST_F(ImportActions, StartUpYesImportsEveryWaitingFileWithProgressAndSummary) {
@@ -54,7 +58,7 @@ TEST_F(ImportActions, StartUpYesImportsEveryWaitingFileWithProgressAndSummary) {
                  FMain->InsertDataBtn->isPressedLook()});
   };
   dialogs->answerNext(true);
-  ASSERT_TRUE(startup::run());
+  ASSERT_TRUE(startup::run(*session));
   finishBatch();
 
   ASSERT_EQ(seen.size(), 3);
@@ -76,9 +80,8 @@ TEST_F(ImportActions, StartUpYesImportsEveryWaitingFileWithProgressAndSummary) {
   EXPECT_EQ(FMain->statusText(2), QStringLiteral("0"));
 
   ASSERT_EQ(persons(), 1);
-  ASSERT_TRUE(DM->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("ŁŻ12345678901")));
-  EXPECT_EQ(DM->PersonTable.fieldText(QStringLiteral("Imie")), QStringLiteral("Łucja"));
-  EXPECT_EQ(DM->PersonTable.fieldInt(QStringLiteral("W")), 1);
+  EXPECT_EQ(personField("Imie", QStringLiteral("ŁŻ12345678901")).toString(), QStringLiteral("Łucja"));
+  EXPECT_EQ(personField("W", QStringLiteral("ŁŻ12345678901")).toInt(), 1);
 }
 
 TEST_F(ImportActions, LoadButtonImportsTheChosenFileFromAnyFolderAndDeletesIt) {
@@ -178,8 +181,7 @@ TEST_F(ImportActions, StoredFilesThatCannotBeDeletedAreNamedOnceAfterTheSummary)
   EXPECT_EQ(dialogs->texts().first(),
             QStringLiteral("Liczba poprawnie wprowadzonych danych: 0,  liczba nieprawidłowych plików: 0\n"
                            "Liczba plików, których wyniki były już zapisane w bazie danych: 1"));
-  ASSERT_TRUE(DM->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("ŁŻ12345678901")));
-  EXPECT_EQ(DM->PersonTable.fieldInt(QStringLiteral("W")), 1);
+  EXPECT_EQ(personField("W", QStringLiteral("ŁŻ12345678901")).toInt(), 1);
 }
 
 // The disk fills while the batch stores: one error box says so, the summary
@@ -235,7 +237,7 @@ TEST_F(ImportActions, ABoxOfTheBatchLeftOpenLetsOtherProgramsWrite) {
       putFile(resultsDir, QStringLiteral("1.txt"), windows1250::encode(kVisionLine + QStringLiteral("\r\n")));
   putFile(resultsDir, QStringLiteral("2.txt"), "XX_not a result\r\n");
   start();
-  TDM other(DM->databasePath(), 1000);
+  TDM other(session->db().path(), 1000);
   bool wrote = false;
   bool fileGone = false;
   dialogs->onBox = [&](const ScriptedDialogs::Box& box) {

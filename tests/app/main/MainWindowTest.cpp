@@ -9,7 +9,6 @@
 #include <QToolTip>
 
 #include "AppFixture.h"
-#include "Globals.h"
 #include "PanelButton.h"
 #include "TFDir.h"
 #include "TFMain.h"
@@ -210,7 +209,7 @@ TEST_F(MainWindow, FolderOptionsAreNotShownWhenTheResultsFolderVanished) {
 
 TEST_F(MainWindow, DatabaseButtonAsksForThePasswordOnlyWhileNobodyIsLoggedIn) {
   createInstances();
-  DM->loginFlag = true;
+  session->login().setLoggedIn(true);
   bool databaseShown = false;
   QTimer::singleShot(0, [&] {
     databaseShown = QApplication::activeModalWidget() != nullptr &&

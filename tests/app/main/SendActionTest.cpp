@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "AppFixture.h"
-#include "Globals.h"
 #include "PanelButton.h"
 #include "TFMain.h"
 #include "catalogue/Catalogue.h"
@@ -37,7 +36,7 @@ class SendAction : public AppFixture {
     for (qsizetype i = 0; i < pesels.size(); ++i)
       putFile(resultsDir, QStringLiteral("%1.txt").arg(i + 1), hearingFile(pesels[i]));
     createInstances();
-    DM->loginFlag = true;
+    session->login().setLoggedIn(true);
     FMain->InsertDataBtnClick();
     finishBatch();
     dialogs->clear();
@@ -82,7 +81,7 @@ TEST_F(SendAction, AStationLockedForAMomentIsWaitedFor) {
   SKIP_WITHOUT_ENGINE(server);
   env->writeProgramSettings("[Database]\nSEND_TO=" + server.alias().toUtf8() + "\n");
   openWithWaiting({QStringLiteral("90010112345"), QStringLiteral("90010112346")});
-  RawDb locker(DM->databasePath());
+  RawDb locker(session->db().path());
   locker.run(QStringLiteral("BEGIN EXCLUSIVE"));
   QTimer::singleShot(3000, [&] { locker.run(QStringLiteral("COMMIT")); });
   FMain->SendBtnClick();
@@ -98,7 +97,7 @@ TEST_F(SendAction, AStationLockedPastTheWaitIsToldAndTheNextSendingRecords) {
   env->writeProgramSettings("[Database]\nSEND_TO=" + server.alias().toUtf8() + "\n");
   openWithWaiting({QStringLiteral("90010112345"), QStringLiteral("90010112346")});
   {
-    RawDb locker(DM->databasePath());
+    RawDb locker(session->db().path());
     locker.run(QStringLiteral("BEGIN EXCLUSIVE"));
     FMain->SendBtnClick();
     locker.run(QStringLiteral("ROLLBACK"));
@@ -201,7 +200,7 @@ TEST_F(SendAction, TheCountFollowsWhatOthersStoreAtTheStation) {
       {"coming back to the window",
        [&] {
          FMain->activateWindow();
-         ASSERT_TRUE(QTest::qWaitFor([] { return FMain->isActiveWindow(); }, 5000));
+         ASSERT_TRUE(QTest::qWaitFor([this] { return FMain->isActiveWindow(); }, 5000));
        }},
       {"the mouse over the status bar",
        [&] {
@@ -214,9 +213,9 @@ TEST_F(SendAction, TheCountFollowsWhatOthersStoreAtTheStation) {
   for (const auto& t : triggers) {
     SCOPED_TRACE(t.name);
     elsewhere.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !FMain->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !FMain->isActiveWindow(); }, 5000));
     {
-      TDM other(DM->databasePath());
+      TDM other(session->db().path());
       TPerson p;
       p.Imie = QStringLiteral("Ewa");
       p.Nazwisko = QStringLiteral("Żak");
