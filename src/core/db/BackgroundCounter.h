@@ -12,9 +12,10 @@
 #include "db/Schema.h"
 
 namespace tasks {
+class WorkControl;
 template <typename T>
 class BackgroundWork;
-}
+}  // namespace tasks
 
 // What a table object lets through, to be counted elsewhere: the rows of
 // `def` within a master Id (a detail table) and a filter.
@@ -48,15 +49,14 @@ class BackgroundCounter {
     QPointer<QObject> context;
     std::function<void(int)> done;
   };
-  void startNext();
-  void counted();
+  struct Queue;
+  // The work: counts each request as it comes, until the counter goes.
+  static void countAll(Queue& queue, const QString& path, int busyTimeoutMs, const tasks::WorkControl& control);
   void answer(Job job, int n);
 
   const QString path_;
   const int busyTimeoutMs_;
-  std::optional<Job> inHand_;       // being counted
-  std::optional<Job> waiting_;      // the latest request that came meanwhile
-  std::unique_ptr<QObject> relay_;  // lives on the caller's thread; the answers pass through it
-  // Last: destroyed first, it cancels and waits for the count under way.
-  std::unique_ptr<tasks::BackgroundWork<int>> work_;
+  std::unique_ptr<QObject> relay_;  // lives on the caller's thread; the -1 answers pass through it
+  std::shared_ptr<Queue> queue_;
+  std::unique_ptr<tasks::BackgroundWork<void>> work_;
 };

@@ -64,6 +64,14 @@ void WorkControl::progress(int done, int total) const {
   });
 }
 
+void WorkControl::deliver(std::function<void()> call) const {
+  state_->post([state = state_, call = std::move(call)] {
+    if (state->abandoned) return;
+    const Delivery delivery(*state);
+    call();
+  });
+}
+
 void WorkControl::askAndWait(std::function<void()> call) const {
   if (state_->abandoned) return;
   state_->post([state = state_, call = std::move(call)] {

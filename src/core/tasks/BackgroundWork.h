@@ -23,6 +23,10 @@ class WorkControl {
   // Handed to the owner's progress handler on the owner's thread, in the
   // order reported, each before the outcome.
   void progress(int done, int total) const;
+  // Runs `call` on the owner's thread later, in order with the progress
+  // calls, without waiting for it (a piece of the outcome that cannot wait
+  // for the end); dropped once the owner is being destroyed.
+  void deliver(std::function<void()> call) const;
   // Runs `call` on the owner's thread and waits until it has run (a box the
   // owner shows before the work goes on). Returns without waiting once the
   // owner is being destroyed: nobody is left to answer.

@@ -124,6 +124,31 @@ TEST(BackgroundWork, DestroyingTheOwnerCancelsAndWaitsAndDeliversNothingAfter) {
   EXPECT_EQ(finishedCalls, 0);
 }
 
+TEST(BackgroundWork, DeliversCallsInOrderWithTheProgressAndNoneOnceTheOwnerGoes) {
+  QStringList heard;
+  {
+    BackgroundWork<void> work;
+    work.onProgress([&](int done, int) { heard << QString::number(done); });
+    ASSERT_TRUE(work.run([&heard](WorkControl& control) {
+      control.progress(1, 3);
+      control.deliver([&heard] {
+        EXPECT_EQ(QThread::currentThread(), qApp->thread());
+        heard << QStringLiteral("a");
+      });
+      control.progress(2, 3);
+    }));
+    EXPECT_EQ(heard, QStringList({QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("2")}));
+    QSemaphore delivered;
+    work.start([&heard, &delivered](WorkControl& control) {
+      control.deliver([&heard] { heard << QStringLiteral("late"); });
+      delivered.release();
+    });
+    delivered.acquire();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(heard.size(), 3);
+}
+
 TEST(BackgroundWork, AsksTheOwnerAndGoesOnOnceAnswered) {
   BackgroundWork<QStringList> work;
   QStringList asked;
