@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -11,6 +12,7 @@
 #include "TFDir.h"
 #include "TFMain.h"
 #include "catalogue/Catalogue.h"
+#include "db/DbConnection.h"
 #include "db/Storing.h"
 #include "db/TDM.h"
 #include "results/Windows1250.h"
@@ -335,6 +337,51 @@ TEST_F(ImportActions, ClosingTheWindowMidBatchStopsItLosingNothing) {
             QStringList{QStringLiteral("Liczba poprawnie wprowadzonych danych: 3,  liczba nieprawidłowych plików: 0")});
   EXPECT_EQ(persons(), 4);
   EXPECT_EQ(countTxt(resultsDir), 0);
+}
+
+// The session ending while a batch runs (the desktop's logout ends the
+// event loop) stops the batch after the file in hand, answers none of its
+// boxes and waits for it: each file is stored and gone, or still waiting.
+TEST_F(ImportActions, TheSessionEndingMidBatchStopsItAndLosesNothing) {
+  constexpr int kRounds = 12, kFiles = 6;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    QStringList ids;
+    for (int i = 0; i < kFiles; ++i) {
+      const QString id = QStringLiteral("%1%2").arg(round, 2, 10, QLatin1Char('0')).arg(i, 9, 10, QLatin1Char('0'));
+      // Every third file is no result: its box waits for an answer.
+      const QString line = i % 3 == 1 ? QStringLiteral("XX_not a result")
+                                      : QString(kVisionLine).replace(QStringLiteral("12345678901"), id);
+      if (i % 3 != 1) ids << id;
+      putFile(resultsDir, QStringLiteral("r%1.txt").arg(i), windows1250::encode(line + QStringLiteral("\r\n")));
+    }
+    start();
+    int boxesAfterTheEnd = 0;
+    bool ended = false;
+    dialogs->onBox = [&](const ScriptedDialogs::Box&) { boxesAfterTheEnd += ended ? 1 : 0; };
+    FMain->InsertDataBtnClick();
+    ASSERT_TRUE(FMain->batchRunning());
+    // Some rounds let the batch show a box or two first.
+    for (int turn = 0; turn < round % 4; ++turn) QCoreApplication::processEvents();
+    destroyInstances();
+    ended = true;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxesAfterTheEnd, 0);
+
+    DbConnection db(databaseFile, TDM::kDefaultBusyTimeoutMs);
+    for (int i = 0, good = 0; i < kFiles; ++i) {
+      if (i % 3 == 1) continue;
+      const bool stored =
+          db.selectValue(QStringLiteral("SELECT COUNT(*) FROM person WHERE PESEL = ?"), {ids[good++]}).toInt() == 1;
+      const bool waiting = QFile::exists(resultsDir + QStringLiteral("/r%1.txt").arg(i));
+      EXPECT_NE(stored, waiting) << "file " << i
+                                 << (stored ? " stored and still waiting" : " neither stored nor waiting");
+    }
+    dialogs->onBox = nullptr;
+    dialogs->clear();
+    for (const QString& name : QDir(resultsDir).entryList({QStringLiteral("*.txt")}, QDir::Files))
+      QFile::remove(resultsDir + QLatin1Char('/') + name);
+  }
 }
 
 TEST_F(ImportActions, ABatchOfOneFileShowsAFullBarNotABusyOne) {
