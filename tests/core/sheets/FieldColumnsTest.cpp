@@ -4,6 +4,7 @@
 
 #include "db/Schema.h"
 #include "sheets/FieldColumns.h"
+#include "sheets/SchoolSheets.h"
 
 // The column titles the spreadsheets show come from the field tables (and
 // the journal's definition); every title stays as it was written, in the
@@ -39,6 +40,25 @@ TEST(FieldColumns, EveryTableKeepsItsTitles) {
        "Pierwszy wiersz|Pomyłka|Usunięty"},
   };
   for (const auto& c : cases) EXPECT_EQ(titles(c.table), words(c.titles)) << c.table.name.toStdString();
+}
+
+// The referral sheet takes the child's columns from the person table's.
+TEST(FieldColumns, ReferralSheetKeepsItsColumns) {
+  using sheets::CellKind;
+  const QList<sheets::SheetColumn> columns = sheets::referralColumns();
+  QStringList titles;
+  QList<CellKind> kinds;
+  QStringList naming;
+  for (const sheets::SheetColumn& c : columns) {
+    titles << c.title;
+    kinds << c.kind;
+    if (c.namesRow) naming << c.title;
+  }
+  EXPECT_EQ(titles, words("Identyfikator|Imię|Nazwisko|PESEL|Szkoła|Numer szkoły|Kod|Data badania|System|Nr|Wynik"));
+  EXPECT_EQ(kinds, (QList<CellKind>{CellKind::Text, CellKind::Text, CellKind::Text, CellKind::Text, CellKind::Text,
+                                    CellKind::Integer, CellKind::Text, CellKind::Date, CellKind::Text,
+                                    CellKind::Integer, CellKind::Text}));
+  EXPECT_EQ(naming, words("Identyfikator|Imię|Nazwisko"));
 }
 
 }  // namespace
