@@ -29,9 +29,10 @@ constexpr int answerNumber(const char* name) {
   return n;
 }
 
-// The answer fields of `Record`, in the field table's order.
+// The answer fields of `Record`, in the field table's order; found when
+// compiling, so the line parsers and the judge pay nothing for it.
 template <class Record>
-constexpr std::span<const RecordField<Record>> fields() {
+constexpr std::span<const RecordField<Record>> findFields() {
   const std::span<const RecordField<Record>> all = recordFields<Record>();
   std::size_t first = 0;
   while (first < all.size() && !isAnswerName(all[first].name)) ++first;
@@ -41,7 +42,15 @@ constexpr std::span<const RecordField<Record>> fields() {
 }
 
 template <class Record>
-inline constexpr std::size_t kCount = fields<Record>().size();
+inline constexpr std::span<const RecordField<Record>> kFields = findFields<Record>();
+
+template <class Record>
+constexpr std::span<const RecordField<Record>> fields() {
+  return kFields<Record>;
+}
+
+template <class Record>
+inline constexpr std::size_t kCount = kFields<Record>.size();
 
 // The table holds its answers as the survey asks them: "Pyt1" to "PytN" one
 // after the other, texts in consecutive columns, and no other "Pyt" field.
@@ -65,11 +74,19 @@ const QString& value(const Record& r, const RecordField<Record>& f) {
   return r.*std::get<QString Record::*>(f.member);
 }
 
+// The members holding the answers, in order.
+template <class Record>
+inline constexpr std::array<QString Record::*, kCount<Record>> kMembers = [] {
+  std::array<QString Record::*, kCount<Record>> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = std::get<QString Record::*>(kFields<Record>[i].member);
+  return out;
+}();
+
 // The places a parser writes the answers to, in order.
 template <class Record>
 std::array<QString*, kCount<Record>> places(Record& r) {
   std::array<QString*, kCount<Record>> out{};
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = &(r.*std::get<QString Record::*>(fields<Record>()[i].member));
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = &(r.*kMembers<Record>[i]);
   return out;
 }
 
