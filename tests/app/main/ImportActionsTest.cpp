@@ -244,7 +244,7 @@ TEST_F(ImportActions, ABoxOfTheBatchLeftOpenLetsOtherProgramsWrite) {
     p.Imie = QStringLiteral("Inna");
     p.Nazwisko = QStringLiteral("Stacja");
     p.PESEL = QStringLiteral("90010112345");
-    wrote = storeFonimo(other, p, TFonimo{});
+    wrote = storeFonimo(other.connection(), p, TFonimo{}).stored;
     fileGone = !QFile::exists(stored);
   };
   FMain->InsertDataBtnClick();
