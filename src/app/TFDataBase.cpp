@@ -356,6 +356,15 @@ void TFDataBase::readAfresh() {
   retryFailedGrids();
 }
 
+void TFDataBase::showStored(const QString& id, screening::System system, int nr) {
+  try {
+    dm_.PersonTable.placeOn({id}, true);
+    dm_.resultTable(system).placeOn({id, nr}, true);
+  } catch (const DbError&) {
+    // A grid that cannot be read says so itself.
+  }
+}
+
 void TFDataBase::retryFailedGrids() {
   for (DataGrid* g : {PersonGrid, AudimoGrid, VisimoGrid, FonimoGrid}) g->gridModel()->retry();
 }
