@@ -8,12 +8,14 @@
 #include "db/Schema.h"
 #include "settings/Settings.h"
 
-DatabaseOption::DatabaseOption(CommandLine& line)
-    : line_(line),
-      option_(QStringLiteral("database"),
-              QStringLiteral("plik bazy danych albo adres serwera PostgreSQL; bez tej opcji baza, którą wskazuje "
-                             "alias ORBANTA w ustawieniach"),
-              QStringLiteral("PLIK")) {
+QString DatabaseOption::anyDatabase() {
+  return QStringLiteral(
+      "plik bazy danych albo adres serwera PostgreSQL; bez tej opcji baza, którą wskazuje alias ORBANTA w "
+      "ustawieniach");
+}
+
+DatabaseOption::DatabaseOption(CommandLine& line, const QString& description)
+    : line_(line), option_(QStringLiteral("database"), description, QStringLiteral("PLIK")) {
   line.addOption(option_);
 }
 

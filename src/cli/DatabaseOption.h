@@ -10,7 +10,9 @@
 // "--database FILE" of the commands that work on a database.
 class DatabaseOption {
  public:
-  explicit DatabaseOption(CommandLine& line);
+  // What most commands take: a file or a server.
+  static QString anyDatabase();
+  explicit DatabaseOption(CommandLine& line, const QString& description = anyDatabase());
   // The file named, empty when none is (the alias's is then taken). False
   // with the reason in *error for an empty name.
   bool read(QString* database, QString* error) const;

@@ -31,7 +31,7 @@ int fail(const QString& message) {
 
 int runReferrals(const Command& command, const QStringList& args) {
   CommandLine line(command,
-                   {QStringLiteral("referrals [--database PLIK] ") + QLatin1String(kChoiceUsage) + QLatin1Char(' ') +
+                   {QStringLiteral("referrals [--database PLIK] ") + QString::fromUtf8(kChoiceUsage) + QLatin1Char(' ') +
                     QLatin1String(kSystemsUsage) + QLatin1Char(' ') + QLatin1String(kOutputUsage)});
   const DatabaseOption databaseOption(line);
   const ChoiceOptions choiceOptions(line);

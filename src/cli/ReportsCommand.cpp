@@ -33,7 +33,7 @@ int fail(const QString& message) {
 
 int runReports(const Command& command, const QStringList& args) {
   CommandLine line(command,
-                   {QStringLiteral("reports [--database PLIK] ") + QLatin1String(kChoiceUsage) + QLatin1Char(' ') +
+                   {QStringLiteral("reports [--database PLIK] ") + QString::fromUtf8(kChoiceUsage) + QLatin1Char(' ') +
                     QLatin1String(kSystemsUsage) + QStringLiteral(" [--all-results] --output PLIK.pdf")});
   const DatabaseOption databaseOption(line);
   const ChoiceOptions choiceOptions(line);

@@ -32,7 +32,7 @@ int fail(const QString& message) {
 
 int runStats(const Command& command, const QStringList& args) {
   CommandLine line(command, {QStringLiteral("stats [--database PLIK] --by wojewodztwo|szkola|plec ") +
-                             QLatin1String(kChoiceUsage) + QLatin1Char(' ') + QLatin1String(kOutputUsage)});
+                             QString::fromUtf8(kChoiceUsage) + QLatin1Char(' ') + QLatin1String(kOutputUsage)});
   const DatabaseOption databaseOption(line);
   const QCommandLineOption byOption(QStringLiteral("by"), QStringLiteral("grupy: województwa, szkoły albo płcie"),
                                     QStringLiteral("wojewodztwo|szkola|plec"));

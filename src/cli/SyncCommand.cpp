@@ -40,7 +40,10 @@ bool isStationFile(const QString& database, DbConnection* opened) {
 
 int runSync(const Command& command, const QStringList& args) {
   CommandLine line(command, {QStringLiteral("sync [--database PLIK] --to ADRES | --status")});
-  const DatabaseOption databaseOption(line);
+  // Only a station's own file is sent from; a server is refused (exit 2).
+  const DatabaseOption databaseOption(
+      line,
+      QStringLiteral("plik bazy danych stanowiska; bez tej opcji plik, który wskazuje alias ORBANTA w ustawieniach"));
   const QCommandLineOption toOption(QStringLiteral("to"),
                                     QStringLiteral("serwer, na który wysłać wyniki, postgresql://..."),
                                     QStringLiteral("ADRES"));
