@@ -3,7 +3,6 @@
 #include <QProgressDialog>
 
 #include "db/DbConnection.h"
-#include "db/TDM.h"
 #include "tasks/BackgroundWork.h"
 
 namespace {
@@ -21,7 +20,7 @@ QString prepareDatabase(const QString& databasePath, QWidget* parent) {
   tasks::BackgroundWork<void> work;
   work.run([databasePath](tasks::WorkControl&) {
     // Created or upgraded here, on this thread's own connection, and closed again.
-    const DbConnection db(databasePath, TDM::kDefaultBusyTimeoutMs);
+    const DbConnection db(databasePath, DbConnection::kDefaultBusyTimeoutMs);
   });
   return work.error();
 }

@@ -17,7 +17,7 @@ bool Login::gate() {
 }
 
 Session::Session(const QString& databasePath) : dm_(std::make_unique<TDM>(databasePath)) {
-  main_ = std::make_unique<TFMain>(*dm_, login_);
+  main_ = std::make_unique<TFMain>(dm_->connection(), login_);
   dir_ = new TFDir(main_.get());
   passForm_ = new TPassForm(login_, main_.get());
   login_.setWindow(passForm_);

@@ -18,7 +18,7 @@
 #include "TFDir.h"
 #include "WindowPlacement.h"
 #include "catalogue/Catalogue.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "import/BatchImport.h"
 #include "shell/Dialogs.h"
 #include "sync/StationSync.h"
@@ -47,11 +47,10 @@ class PressedDuring {
 };
 }  // namespace
 
-TFMain::TFMain(TDM& dm, Login& login, QWidget* parent)
+TFMain::TFMain(DbConnection& db, Login& login, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      dm_(dm),
-      db_(dm.connection()),
+      db_(db),
       login_(login) {
   setObjectName(QStringLiteral("FMain"));
   buildControls();

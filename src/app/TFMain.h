@@ -14,7 +14,6 @@ class QStatusBar;
 class PanelButton;
 class DbConnection;
 class Login;
-class TDM;
 class TFDataBase;
 class TFDir;
 struct BatchCounts;
@@ -32,9 +31,8 @@ class TFMain : public QMainWindow {
   Q_OBJECT
 
  public:
-  // `dm`: the window thread's data module, whose connection the window reads
-  // and writes through; `login`: the session's.
-  TFMain(TDM& dm, Login& login, QWidget* parent = nullptr);
+  // `db`: the window thread's connection; `login`: the session's.
+  TFMain(DbConnection& db, Login& login, QWidget* parent = nullptr);
   ~TFMain() override;
 
   // The windows it opens: its children, made after it.
@@ -117,7 +115,6 @@ class TFMain : public QMainWindow {
   // Sends the station's results off the window's thread; `failure` says why it stopped short.
   SyncCounts sendAside(const QString& station, const QString& server, QString& failure);
 
-  TDM& dm_;
   DbConnection& db_;
   Login& login_;
   TFDir* dir_ = nullptr;

@@ -6,10 +6,11 @@
 #include <memory>
 
 #include "PanelButton.h"
+#include "TFDataBase.h"
 #include "TFDir.h"
 #include "TFMain.h"
 #include "catalogue/Catalogue.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "import/ArchiveCleanup.h"
 #include "import/BatchImport.h"
 #include "import/SingleFileImport.h"
@@ -56,7 +57,10 @@ void TFMain::LoadBtnClick() {
     CakeFile.clear();
     ImportBoxes boxes;
     try {
-      importChosenFile(dm_, path, boxes);
+      const std::optional<StoreReceipt> stored = importChosenFile(db_, path, boxes);
+      // The database window shows the new person and result as its current rows.
+      if (stored && !stored->alreadyStored && database_ != nullptr)
+        database_->showStored(stored->id, stored->system, stored->nr);
       for (const ImportBox& box : boxes) showBoxOfKind(box.kind, box.text);
     } catch (const std::exception& e) {
       showStandardError(QString::fromUtf8(e.what()));
@@ -92,7 +96,7 @@ void TFMain::InsertDataBtnClick() {
   batch_->onFinished([this] { endBatch(); });
   batch_->start([databasePath = db_.path(), paths](tasks::WorkControl& control) {
     // Its own connection, made and closed on this thread.
-    TDM dm(databasePath, TDM::kDefaultBusyTimeoutMs);
+    DbConnection db(databasePath, DbConnection::kDefaultBusyTimeoutMs);
     BatchHooks hooks;
     hooks.progress = [&control](int index) { control.progress(index, 0); };
     // The batch waits until the box is shown, its stores committed before it
@@ -102,7 +106,7 @@ void TFMain::InsertDataBtnClick() {
       control.askAndWait([kind, text] { showBoxOfKind(kind, text); });
     };
     hooks.stopRequested = [&control] { return control.cancelRequested(); };
-    return importBatch(dm, paths, hooks);
+    return importBatch(db, paths, hooks);
   });
 }
 

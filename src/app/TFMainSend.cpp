@@ -9,7 +9,6 @@
 #include "TFMain.h"
 #include "db/DbConnection.h"
 #include "db/Dialect.h"
-#include "db/TDM.h"
 #include "import/BatchImport.h"
 #include "settings/Settings.h"
 #include "sync/StationSync.h"
@@ -34,7 +33,7 @@ void TFMain::waitingToSendRefresh() {
   if (sends) {
     try {
       const quint64 version = db_.version();
-      waiting = resultsWaitingToSend(dm_);
+      waiting = resultsWaitingToSend(db_);
       countedAt_ = version;
     } catch (const std::exception&) {
       // The count shows again once the database can be read.
@@ -112,8 +111,8 @@ SyncCounts TFMain::sendAside(const QString& station, const QString& server, QStr
   const auto sent = qScopeGuard([this] { sending_ = nullptr; });
   work.run([station, server](tasks::WorkControl& control) {
     // The station waits for another program's commit as an import does.
-    TDM from(station, TDM::kWriterWaitMs);
-    TDM to(server, TDM::kDefaultBusyTimeoutMs);
+    DbConnection from(station, DbConnection::kWriterWaitMs);
+    DbConnection to(server, DbConnection::kDefaultBusyTimeoutMs);
     SyncHooks hooks;
     hooks.progress = [&control](int done, int total) { control.progress(done, total); };
     // Asked between groups: the group in hand is stored and recorded whole.

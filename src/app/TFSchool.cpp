@@ -24,7 +24,6 @@
 #include "TFStatistics.h"
 #include "db/DbConnection.h"
 #include "db/DbError.h"
-#include "db/TDM.h"
 #include "reports/Vocabulary.h"
 #include "school/BatchReports.h"
 #include "school/ChoiceFileName.h"
@@ -306,7 +305,7 @@ void TFSchool::startWork(Job job, std::function<void()> done) {
   // Read on a connection of its own, opened there for reading: a connection
   // belongs to the thread that made it.
   task_->start([path = db_.path(), job = std::move(job)](tasks::WorkControl& control) {
-    DbConnection db(path, TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+    DbConnection db(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
     job(db, control);
   });
 }

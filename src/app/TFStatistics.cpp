@@ -17,7 +17,6 @@
 #include "ScreenFit.h"
 #include "db/DbConnection.h"
 #include "db/DbError.h"
-#include "db/TDM.h"
 #include "school/StatisticsPainter.h"
 #include "sheets/SchoolSheets.h"
 #include "shell/Dialogs.h"
@@ -132,7 +131,7 @@ void TFStatistics::refresh() {
   // Counted on a connection of its own, opened there for reading: a
   // connection belongs to the thread that made it.
   task_->start([path = databasePath_, chosen = choice_, by](tasks::WorkControl&) {
-    DbConnection db(path, TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+    DbConnection db(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
     return school::computeStatistics(db, chosen, by);
   });
 }

@@ -155,7 +155,7 @@ TEST_F(DataBaseLayout, WindowsStandInTheMiddleOfTheScreen) {
   };
   expectCentred(w.get());
   Login login;
-  TFMain main(*dm, login);
+  TFMain main(dm->connection(), login);
   main.show();
   expectCentred(&main);
 }

@@ -4,7 +4,7 @@
 #include "AppFixture.h"
 #include "PanelButton.h"
 #include "TFMain.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "support/Platform.h"
 
 namespace {

@@ -7,8 +7,10 @@
 #include <QTimer>
 
 #include "AppFixture.h"
+#include "DataGrid.h"
 #include "PanelButton.h"
 #include "StartUp.h"
+#include "TFDataBase.h"
 #include "TFDir.h"
 #include "TFMain.h"
 #include "catalogue/Catalogue.h"
@@ -84,6 +86,38 @@ TEST_F(ImportActions, StartUpYesImportsEveryWaitingFileWithProgressAndSummary) {
   ASSERT_EQ(persons(), 1);
   EXPECT_EQ(personField("Imie", QStringLiteral("ŁŻ12345678901")).toString(), QStringLiteral("Łucja"));
   EXPECT_EQ(personField("W", QStringLiteral("ŁŻ12345678901")).toInt(), 1);
+}
+
+// The store moves no table: the window places its grids on what it stored,
+// past the rows they stood on (another person first, an earlier result).
+TEST_F(ImportActions, LoadButtonLeavesTheStoredPersonAndResultCurrentInTheDatabaseWindow) {
+  start();
+  TPerson first;
+  first.Imie = QStringLiteral("Anna");
+  first.Nazwisko = QStringLiteral("Bąk");
+  first.PESEL = QStringLiteral("1");
+  ASSERT_TRUE(storeVisimo(session->db(), first, TVisimo{}));
+  TPerson child;
+  child.Imie = QStringLiteral("Łucja");
+  child.Nazwisko = QStringLiteral("Żak");
+  child.PESEL = QStringLiteral("12345678901");
+  ASSERT_TRUE(storeVisimo(session->db(), child, TVisimo{}));
+  FDataBase->show();
+  QApplication::processEvents();
+  ASSERT_EQ(DM->PersonTable.fieldText(QStringLiteral("Id")), QStringLiteral("AB1"));
+
+  const QString file = putFile(env->makeDir(QStringLiteral("pendrive")), QStringLiteral("dziecko.txt"),
+                               windows1250::encode(kVisionLine));
+  dialogs->chooseNext(file);
+  FMain->LoadBtnClick();
+  QApplication::processEvents();
+
+  EXPECT_TRUE(dialogs->boxes().isEmpty());
+  EXPECT_EQ(DM->PersonTable.fieldText(QStringLiteral("Id")), QStringLiteral("ŁŻ12345678901"));
+  EXPECT_EQ(DM->VisimoTable.fieldInt(QStringLiteral("Nr")), 2);
+  EXPECT_EQ(FDataBase->PersonGrid->currentIndex().row(), 1);
+  EXPECT_EQ(FDataBase->VisimoGrid->currentIndex().row(), 1);
+  FDataBase->hide();
 }
 
 TEST_F(ImportActions, LoadButtonImportsTheChosenFileFromAnyFolderAndDeletesIt) {
@@ -239,7 +273,7 @@ TEST_F(ImportActions, ABoxOfTheBatchLeftOpenLetsOtherProgramsWrite) {
       putFile(resultsDir, QStringLiteral("1.txt"), windows1250::encode(kVisionLine + QStringLiteral("\r\n")));
   putFile(resultsDir, QStringLiteral("2.txt"), "XX_not a result\r\n");
   start();
-  TDM other(session->db().path(), 1000);
+  DbConnection other(session->db().path(), 1000);
   bool wrote = false;
   bool fileGone = false;
   dialogs->onBox = [&](const ScriptedDialogs::Box& box) {
@@ -248,7 +282,7 @@ TEST_F(ImportActions, ABoxOfTheBatchLeftOpenLetsOtherProgramsWrite) {
     p.Imie = QStringLiteral("Inna");
     p.Nazwisko = QStringLiteral("Stacja");
     p.PESEL = QStringLiteral("90010112345");
-    wrote = storeFonimo(other, p, TFonimo{});
+    wrote = storeFonimo(other, p, TFonimo{}).stored;
     fileGone = !QFile::exists(stored);
   };
   FMain->InsertDataBtnClick();
@@ -368,7 +402,7 @@ TEST_F(ImportActions, TheSessionEndingMidBatchStopsItAndLosesNothing) {
     QCoreApplication::processEvents();
     EXPECT_EQ(boxesAfterTheEnd, 0);
 
-    DbConnection db(databaseFile, TDM::kDefaultBusyTimeoutMs);
+    DbConnection db(databaseFile, DbConnection::kDefaultBusyTimeoutMs);
     for (int i = 0, good = 0; i < kFiles; ++i) {
       if (i % 3 == 1) continue;
       const bool stored =

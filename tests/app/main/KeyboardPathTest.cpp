@@ -18,7 +18,7 @@
 #include "TFDataBase.h"
 #include "TFMain.h"
 #include "TPassForm.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "results/Windows1250.h"
 #include "settings/Settings.h"
 

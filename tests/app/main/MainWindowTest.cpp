@@ -12,7 +12,7 @@
 #include "PanelButton.h"
 #include "TFDir.h"
 #include "TFMain.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "support/Platform.h"
 
 namespace {

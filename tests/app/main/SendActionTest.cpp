@@ -15,8 +15,8 @@
 #include "TFMain.h"
 #include "catalogue/Catalogue.h"
 #include "core/db/RawDb.h"
+#include "db/DbConnection.h"
 #include "db/Storing.h"
-#include "db/TDM.h"
 #include "results/Windows1250.h"
 #include "support/TestServer.h"
 
@@ -138,7 +138,7 @@ TEST_F(SendAction, ClosingTheWindowMidSendingStopsItAndAsksToEnd) {
   openWithWaiting(pesels);
   FMain->show();
   ASSERT_EQ(FMain->SendPanel->text(), QStringLiteral("Do wysłania: %1").arg(kResults));
-  TDM{server.alias()};  // the server's tables, for the lock below
+  DbConnection{server.alias(), DbConnection::kDefaultBusyTimeoutMs};  // the server's tables, for the lock below
 
   // Another program holds the server's hearing table until the window has
   // been closed: the sending cannot finish its first group before.
@@ -215,7 +215,7 @@ TEST_F(SendAction, TheCountFollowsWhatOthersStoreAtTheStation) {
     elsewhere.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !FMain->isActiveWindow(); }, 5000));
     {
-      TDM other(session->db().path());
+      DbConnection other(session->db().path(), DbConnection::kDefaultBusyTimeoutMs);
       TPerson p;
       p.Imie = QStringLiteral("Ewa");
       p.Nazwisko = QStringLiteral("Żak");

@@ -9,8 +9,8 @@
 #include "StartUp.h"
 #include "TFDir.h"
 #include "TFMain.h"
+#include "db/DbConnection.h"
 #include "db/Schema.h"
-#include "db/TDM.h"
 
 using StartUp = AppFixture;
 
