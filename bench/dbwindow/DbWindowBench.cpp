@@ -51,7 +51,7 @@ struct OpenWindow {
 
   OpenWindow() {
     dm = std::make_unique<TDM>(databasePath());
-    window = std::make_unique<TFDataBase>(*dm);
+    window = std::make_unique<TFDataBase>(dm->connection());
     window->show();
     paint(window.get());
   }
@@ -117,7 +117,7 @@ void BM_OpenWindow(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto dm = std::make_unique<TDM>(databasePath());
-    auto window = std::make_unique<TFDataBase>(*dm);
+    auto window = std::make_unique<TFDataBase>(dm->connection());
     const quint64 before = statementsOf(*dm);
     state.ResumeTiming();
     window->show();
@@ -141,7 +141,7 @@ void BM_OpenWindow(benchmark::State& state) {
 // the same window shown again, its statements prepared already.
 void BM_OpenWindowAgain(benchmark::State& state) {
   TDM dm(databasePath());
-  TFDataBase window(dm);
+  TFDataBase window(dm.connection());
   window.show();
   paint(&window);
   waitForCountOf(window);
@@ -170,7 +170,7 @@ void BM_BuildWindow(benchmark::State& state) {
     auto dm = std::make_unique<TDM>(databasePath());
     const quint64 before = statementsOf(*dm);
     state.ResumeTiming();
-    auto window = std::make_unique<TFDataBase>(*dm);
+    auto window = std::make_unique<TFDataBase>(dm->connection());
     state.PauseTiming();
     statements = statementsOf(*dm) - before;
     window.reset();

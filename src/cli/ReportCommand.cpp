@@ -1,6 +1,5 @@
 #include <QFileInfo>
 #include <QTextStream>
-#include <functional>
 #include <memory>
 
 #include "CliTexts.h"
@@ -28,16 +27,6 @@
 // call or a database that cannot be opened.
 
 namespace {
-
-enum class Found { Yes, NoPerson, NoResult };
-
-// Makes the person `id` and its result `nr` the current rows, as the operator
-// selects them in the database window before pressing the show button.
-Found locate(TDM& dm, TTable& results, const QString& id, std::int32_t nr) {
-  if (!dm.PersonTable.locate(QStringLiteral("Id"), id)) return Found::NoPerson;
-  if (!results.locate(QStringLiteral("Nr"), nr)) return Found::NoResult;
-  return Found::Yes;
-}
 
 // The system's name in the program's words.
 QString systemName(const QString& key) {
@@ -101,28 +90,24 @@ class ReportOptions {
                              QStringLiteral("PLIK.pdf")};
 };
 
-// Loads the records, fills the form and writes its page; answers the exit status.
+// Loads the records by key, fills the form and writes its page; answers the exit status.
 template <typename Form, typename Result>
-int makeReport(TDM& dm, TTable& results, const Call& call, std::int32_t nr,
-               bool (*load)(TDM&, TPerson*, Result*, QString*)) {
-  TPerson person;
-  Result result;
+int makeReport(TDM& dm, const Call& call, std::int32_t nr) {
   const QString loadError = catalogue::message(catalogue::Message::ReportLoadError);
-  try {
-    switch (locate(dm, results, call.id, nr)) {
-      case Found::NoPerson:
-        return fail(QStringLiteral("%1 Nie ma osoby o identyfikatorze „%2”.").arg(loadError, call.id));
-      case Found::NoResult:
-        return fail(QStringLiteral("%1 Osoba „%2” nie ma wyniku %3 numer %4.")
-                        .arg(loadError, call.id, systemName(call.system), QString::number(nr)));
-      case Found::Yes:
-        break;
-    }
-    if (QString reason; !load(dm, &person, &result, &reason))
-      return fail(QStringLiteral("%1 %2").arg(loadError, reason));
-  } catch (const DbError& e) {
-    return fail(QStringLiteral("%1 %2").arg(loadError, e.message()));
+  LoadedResult<Result> loaded = loadResult<Result>(dm.connection(), call.id, nr);
+  switch (loaded.failure) {
+    case LoadedResult<Result>::Failure::NoPerson:
+      return fail(QStringLiteral("%1 Nie ma osoby o identyfikatorze „%2”.").arg(loadError, call.id));
+    case LoadedResult<Result>::Failure::NoResult:
+      return fail(QStringLiteral("%1 Osoba „%2” nie ma wyniku %3 numer %4.")
+                      .arg(loadError, call.id, systemName(call.system), QString::number(nr)));
+    case LoadedResult<Result>::Failure::Unreadable:
+      return fail(QStringLiteral("%1 %2").arg(loadError, loaded.reason));
+    case LoadedResult<Result>::Failure::None:
+      break;
   }
+  TPerson& person = loaded.person;
+  Result& result = loaded.result;
 
   Form form;
   try {
@@ -164,9 +149,7 @@ int runReport(const Command& command, const QStringList& args) {
       !refusal.isEmpty())
     return fail(refusal);
 
-  if (call.system == systems[0])
-    return makeReport<TAudimoRaport, TAudimo>(*dm, dm->AudimoTable, call, *nr, LoadAudimoResult);
-  if (call.system == systems[1])
-    return makeReport<TVisimoRaport, TVisimo>(*dm, dm->VisimoTable, call, *nr, LoadVisimoResult);
-  return makeReport<TFonimoRaport, TFonimo>(*dm, dm->FonimoTable, call, *nr, LoadFonimoResult);
+  if (call.system == systems[0]) return makeReport<TAudimoRaport, TAudimo>(*dm, call, *nr);
+  if (call.system == systems[1]) return makeReport<TVisimoRaport, TVisimo>(*dm, call, *nr);
+  return makeReport<TFonimoRaport, TFonimo>(*dm, call, *nr);
 }

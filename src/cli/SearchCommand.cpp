@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "db/DbError.h"
+#include "db/KeysetPageReader.h"
 #include "db/SearchFilter.h"
 #include "db/TDM.h"
 #include "db/TableCsv.h"
@@ -35,9 +36,10 @@ int runSearch(const Command& command, const QStringList& args) {
   QFile out;
   if (!out.open(stdout, QIODevice::WriteOnly)) return line.wrongCall(clitext::standardOutputFailed());
   try {
-    dm->PersonTable.setFilterText(personSearchFilter(person.pesel(), person.imie(), person.nazwisko()));
-    dm->PersonTable.setFiltered(true);
-    if (!exportVisibleCsv(dm->PersonTable, out) || !out.flush()) {
+    KeysetPageReader persons(dm->connection(), schema::person(), false);
+    persons.setFilterText(personSearchFilter(person.pesel(), person.imie(), person.nazwisko()));
+    persons.setFiltered(true);
+    if (!exportVisibleCsv(persons, out) || !out.flush()) {
       QTextStream(stderr) << "orbanta-cli search: " << clitext::standardOutputFailed() << '\n';
       return 1;
     }

@@ -250,24 +250,9 @@ bool TTable::gotoBookmark(const TBookmark& mark, int knownRecNo) {
 
 // ---- filter ----
 
-QList<FilterCondition> TTable::checkConditions(const QList<FilterCondition>& conditions) const {
-  QList<FilterCondition> out;
-  for (FilterCondition c : conditions) {
-    const QString f = def_.canonicalField(c.field);
-    if (f.isEmpty()) throw DbError(QStringLiteral("Tabela %1 nie ma pola \"%2\".").arg(def_.name, c.field));
-    // Only folded fields can be searched without regard to letter case through an index.
-    if (!def_.foldColumns.contains(f))
-      throw DbError(QStringLiteral("Nie można wyszukiwać według pola %1 tabeli %2.").arg(f, def_.name));
-    c.field = f;
-    out << c;
-  }
-  return out;
-}
-
 void TTable::setFilterText(const QString& text) {
-  QList<FilterCondition> conditions = checkConditions(parseFilter(text));
+  reader_.setFilterText(text);
   filterText_ = text;
-  reader_.setConditions(std::move(conditions));
   if (!reader_.filtered()) return;
   endEditing();
   resetPosition();

@@ -111,7 +111,6 @@ class TTable : public QObject {
   void endEditing() { state_ = State::Browse; }
   QString field(const QString& name) const { return reader_.column(name); }  // canonical name or throw
   void loadRow();
-  QList<FilterCondition> checkConditions(const QList<FilterCondition>& conditions) const;
 
   DbConnection& db_;
   const TableDef& def_;

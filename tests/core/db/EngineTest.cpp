@@ -44,7 +44,8 @@ class OnEngine : public ::testing::TestWithParam<TestEngine> {
   void SetUp() override { SKIP_WITHOUT_ENGINE(database); }
 
   QStringList searchSurname(TDM& dm, const char* surname) {
-    TTable& t = dm.PersonTable;
+    tablerows::WindowModels grids(dm.connection());
+    TableGridModel& t = grids.persons;
     t.setFilterText(personSearchFilter({}, {}, QString::fromUtf8(surname)));
     t.setFiltered(true);
     return tablerows::shownKeys(t);
@@ -157,6 +158,7 @@ void expectGroupCountsOfThePersons(RawDb& raw) {
 // The person rows' counts and latest findings follow every store and delete.
 TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
   TDM dm(database.alias());
+  tablerows::WindowModels grids(dm.connection());
   TPerson p = person("Anna", "Nowak", "95010112345");
   p.Wojewodztwo = QStringLiteral("K");
   p.Szkola = QStringLiteral("P");
@@ -215,8 +217,9 @@ TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
   // A child moved to another school, then deleted with its results.
   ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE person SET Szkola = 'G', SzkolaNr = 3 WHERE Id = 'AN95010112345'")));
   expectGroupCountsOfThePersons(raw);
-  ASSERT_TRUE(dm.PersonTable.locate(QStringLiteral("Id"), QStringLiteral("AN95010112345")));
-  deletePersons(dm, {dm.PersonTable.bookmark()}, [](DeleteFailure) { ADD_FAILURE(); });
+  ASSERT_TRUE(grids.persons.locate(QStringLiteral("Id"), QStringLiteral("AN95010112345")));
+  deletePersons(dm.connection(), {grids.persons.current().key.value(0).toString()},
+                [](DeleteFailure) { ADD_FAILURE(); });
   expectGroupCountsOfThePersons(raw);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT SUM(Dzieci) FROM group_counts")).toInt(), 1);
 }
@@ -263,6 +266,7 @@ TEST_P(OnEngine, CountsFollowStatementsThatWriteManyRowsAtOnce) {
 
 TEST_P(OnEngine, StoresNumbersCountersAndTheJournalAlike) {
   TDM dm(database.alias());
+  tablerows::WindowModels grids(dm.connection());
   TPerson p = person("Łucja", "Śliwa", "90030311111");
   TAudimo hearing;
   hearing.TestWord = 12.5f;
@@ -278,12 +282,13 @@ TEST_P(OnEngine, StoresNumbersCountersAndTheJournalAlike) {
             (QList<QVariantList>{
                 {1, QStringLiteral("ąęłńóśźż")}, {2, QStringLiteral("ąęłńóśźż")}, {3, QStringLiteral("ąęłńóśźż")}}));
   // Read back through the program: the same number, not a rounded one.
-  ASSERT_TRUE(tablerows::goFirst(dm.AudimoTable));
-  EXPECT_EQ(dm.AudimoTable.fieldFloat(QStringLiteral("TestIlustr")), static_cast<double>(0.1f));
+  ASSERT_TRUE(tablerows::goFirst(grids.audimo));
+  EXPECT_EQ(tablerows::currentFloat(grids.audimo, QStringLiteral("TestIlustr")), static_cast<double>(0.1f));
 }
 
 TEST_P(OnEngine, AFileIsStoredOnceUntilItsResultIsDeleted) {
   TDM dm(database.alias());
+  tablerows::WindowModels grids(dm.connection());
   TPerson p = person("Jan", "Kowalski", "85010112345");
   const FileOrigin o = origin("a.txt", "abc");
   StoreReceipt first, second, third;
@@ -293,9 +298,9 @@ TEST_P(OnEngine, AFileIsStoredOnceUntilItsResultIsDeleted) {
   EXPECT_TRUE(second.alreadyStored);
   EXPECT_EQ(second.nr, first.nr);
 
-  ASSERT_TRUE(dm.PersonTable.locate(QStringLiteral("Id"), QStringLiteral("JK85010112345")));
+  ASSERT_TRUE(grids.persons.locate(QStringLiteral("Id"), QStringLiteral("JK85010112345")));
   int failures = 0;
-  deletePersons(dm, {dm.PersonTable.bookmark()}, [&](DeleteFailure) { ++failures; });
+  deletePersons(dm.connection(), {grids.persons.current().key.value(0).toString()}, [&](DeleteFailure) { ++failures; });
   EXPECT_EQ(failures, 0);
   ASSERT_TRUE(storeAudimo(dm, p, TAudimo{}, nullptr, &o, &third));
   EXPECT_FALSE(third.alreadyStored);
@@ -343,7 +348,8 @@ TEST_P(OnEngine, ASearchIsAnsweredThroughAnIndex) {
 TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
   constexpr int kEach = 5200;
   TDM dm(database.alias());
-  TTable& t = dm.PersonTable;
+  tablerows::WindowModels grids(dm.connection());
+  TableGridModel& t = grids.persons;
   auto id = [](char block, int i) {
     return QStringLiteral("%1%2").arg(QLatin1Char(block)).arg(i, 5, 10, QLatin1Char('0'));
   };
@@ -367,7 +373,7 @@ TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
   for (const auto& [imie, nazwisko, block] : searches) {
     t.setFilterText(personSearchFilter({}, QString::fromUtf8(imie), QString::fromUtf8(nazwisko)));
     t.setFiltered(true);
-    KeysetPageReader& pages = t.pages();
+    KeysetPageReader& pages = t.reader();
     const std::optional<QVariantList> first = pages.keyNear(std::nullopt, false);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->value(0).toString(), id(block, 0));
@@ -383,9 +389,9 @@ TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
     ASSERT_TRUE(beforeLast);
     EXPECT_EQ(beforeLast->value(0).toString(), id(block, kEach - 2));
     ASSERT_TRUE(t.gotoBookmark(TBookmark{*beforeLast}));
-    EXPECT_EQ(t.fieldText(QStringLiteral("Id")), id(block, kEach - 2));
+    EXPECT_EQ(tablerows::currentText(t, QStringLiteral("Id")), id(block, kEach - 2));
     EXPECT_EQ(t.recordCount(), kEach);
-    EXPECT_EQ(t.recNo(), kEach - 1);
+    EXPECT_EQ(tablerows::recNo(t), kEach - 1);
   }
 }
 

@@ -240,7 +240,7 @@ TEST_F(StationSync, AResultTakingTheIdAndNrOfADeletedOneIsSent) {
   ASSERT_EQ(sendStationResults(*a, *server).sent, 1);
   const QString id = QStringLiteral("ŁŻ") + pesel(1);
   bool failed = false;
-  deletePersons(*a, {TBookmark{{id}}}, [&](DeleteFailure) { failed = true; });
+  deletePersons(a->connection(), {id}, [&](DeleteFailure) { failed = true; });
   ASSERT_FALSE(failed);
   EXPECT_EQ(serverCount("audimo"), 1);
 
