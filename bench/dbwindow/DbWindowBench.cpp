@@ -247,7 +247,7 @@ void BM_Search(benchmark::State& state) {
   state.counters["db_ms"] = dbMs / n;
   state.counters["paint_ms"] = paintMs / n;
   state.counters["statements"] = static_cast<double>(statements) / n;
-  state.counters["found"] = w.dm->PersonTable.recordCount();
+  state.counters["found"] = w.window->PersonGrid->gridModel()->recordCount();
 }
 
 // The search answered and the rows the four grids show read, the views
@@ -264,7 +264,7 @@ void BM_SearchAnswer(benchmark::State& state) {
     waitForCount(w);  // a server's count is not left running into the next search
     state.ResumeTiming();
   }
-  state.counters["found"] = w.dm->PersonTable.recordCount();
+  state.counters["found"] = w.window->PersonGrid->gridModel()->recordCount();
   paint(w.window.get());
 }
 
@@ -277,7 +277,7 @@ void BM_SearchCounted(benchmark::State& state) {
     waitForCount(w);
     paint(w.window.get());
   }
-  state.counters["found"] = w.dm->PersonTable.recordCount();
+  state.counters["found"] = w.window->PersonGrid->gridModel()->recordCount();
 }
 
 // The first screenful and the first person's results by hand, in one read

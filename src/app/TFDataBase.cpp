@@ -58,8 +58,8 @@ const struct {
 
 const QString kId = QStringLiteral("Id");
 
-// How long the background counter's connection waits for a writer, as the window's own does.
-constexpr int kCounterBusyTimeoutMs = 2000;
+// A grid column of a stored field, titled as its field table names it.
+GridColumn titled(const TableDef& table, const QString& field) { return {field, table.titleOf(field)}; }
 
 // A group box whose title is bold and whose contents keep the window's font.
 QGroupBox* makeGroup(const char* name, QWidget* parent, const QRect& geometry) {
@@ -178,23 +178,22 @@ void TFDataBase::buildControls() {
 
 void TFDataBase::buildModels() {
   // Made after the controls' holder, so that they go after the grids showing them.
-  persons_ = new DataGridModel(db_, schema::person(), false,
-                               {{kId, QStringLiteral("Identyfikator")},
-                                {QStringLiteral("PESEL"), QStringLiteral("PESEL")},
-                                {QStringLiteral("Imie"), QStringLiteral("Imię")},
-                                {QStringLiteral("Nazwisko"), QStringLiteral("Nazwisko")}},
+  const TableDef& person = schema::person();
+  persons_ = new DataGridModel(db_, person, false,
+                               {titled(person, kId), titled(person, QStringLiteral("PESEL")),
+                                titled(person, QStringLiteral("Imie")), titled(person, QStringLiteral("Nazwisko"))},
                                this);
   // A file counts a search in a few milliseconds on the window's own
   // connection; a server's count is a round trip and its work, made
   // elsewhere while the window shows the first rows.
   if (db_.engine() == dialect::Engine::PostgreSQL) {
-    counter_ = std::make_unique<BackgroundCounter>(db_.path(), kCounterBusyTimeoutMs);
+    counter_ = std::make_unique<BackgroundCounter>(db_.path(), DbConnection::kDefaultBusyTimeoutMs);
     persons_->setBackgroundCounter(counter_.get());
   }
   for (const screening::System s : screening::kSystems)
-    results_[static_cast<int>(s)] = new DataGridModel(
-        db_, *schema::byName(QLatin1String(screening::describe(s).table)), true,
-        {{kId, QStringLiteral("Identyfikator")}, {QStringLiteral("DataBad"), QStringLiteral("Data badania")}}, this);
+    results_[static_cast<int>(s)] =
+        new DataGridModel(db_, schema::results(s), true,
+                          {titled(schema::results(s), kId), titled(schema::results(s), QStringLiteral("DataBad"))}, this);
   connect(persons_, &TableGridModel::currentChanged, this, &TFDataBase::followPerson);
   followPerson();
 }

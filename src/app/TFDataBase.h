@@ -63,13 +63,12 @@ class TFDataBase : public QDialog {
   void FonimoShowBtnClick();
   // Opens the work for a whole school with the grid's selection and the search in force.
   void SchoolBtnClick();
+  // Makes the person `id` and its result `nr` of `system` the current rows
+  // of the grids (after a store elsewhere through the same connection); a
+  // row the search hides leaves its grid where it was.
+  void showStored(const QString& id, screening::System system, int nr);
   // The school window, made on first use; nullptr before.
   TFSchool* schoolWindow() const { return school_; }
-
-  // Places the person grid on the person `id` and the system's result grid
-  // on its result `nr` (a result just stored); a grid whose search hides the
-  // row stays where it was.
-  void showStored(const QString& id, screening::System system, int nr);
 
   QGroupBox* PersonGrp = nullptr;
   DataGrid* PersonGrid = nullptr;

@@ -12,6 +12,7 @@
 #include "db/DbError.h"
 #include "db/Schema.h"
 #include "db/TableGridModel.h"
+#include "results/FloatText.h"
 
 // Rows written straight into the program's tables for a test: each searchable
 // text with its hidden case-folded copy beside it, as the stores write them,
@@ -129,7 +130,11 @@ inline QVariant currentValue(TableGridModel& m, const QString& field) {
 }
 inline QString currentText(TableGridModel& m, const QString& field) {
   const QVariant v = currentValue(m, field);
-  return v.isNull() ? QString::fromLatin1("") : v.toString();
+  if (v.isNull()) return QString::fromLatin1("");
+  // A score as the program writes it, whatever the engine hands back.
+  if (m.definition().typeOf(m.reader().column(field)) == FieldType::Float && v.typeId() != QMetaType::QString)
+    return floatText(static_cast<float>(v.toDouble()));
+  return v.toString();
 }
 inline int currentInt(TableGridModel& m, const QString& field) {
   const QVariant v = currentValue(m, field);

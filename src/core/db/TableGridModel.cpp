@@ -182,6 +182,8 @@ bool TableGridModel::countsElsewhere() const {
 }
 
 int TableGridModel::recordCount() {
+  // Written and not told yet (inside a transaction): counted as the database is now.
+  if (db_.version() != seenVersion_) return reader_.count();
   if (!failed_ && count_ >= 0) return count_;
   const int n = reader_.count();
   if (!failed_ && shown_ >= 0) takeCount(n);

@@ -6,9 +6,11 @@
 #include <QTimer>
 
 #include "AppFixture.h"
+#include "DataGrid.h"
 #include "Globals.h"
 #include "PanelButton.h"
 #include "StartUp.h"
+#include "TFDataBase.h"
 #include "TFDir.h"
 #include "TFMain.h"
 #include "catalogue/Catalogue.h"
@@ -34,7 +36,15 @@ class ImportActions : public AppFixture {
     createInstances();
     DM->loginFlag = true;
   }
-  int persons() { return DM->PersonTable.recordCount(); }
+  int persons() { return FDataBase->PersonGrid->gridModel()->recordCount(); }
+  // A field of the stored person `id`.
+  static QVariant personField(const char* field, const QString& id) {
+    return DM->connection().selectValue(QStringLiteral("SELECT %1 FROM person WHERE Id = ?").arg(QLatin1String(field)),
+                                        {id});
+  }
+  static QString currentKey(DataGrid* grid, int part = 0) {
+    return grid->gridModel()->current().key.value(part).toString();
+  }
 };
 
 TEST_F(ImportActions, StartUpYesImportsEveryWaitingFileWithProgressAndSummary) {
@@ -76,9 +86,40 @@ TEST_F(ImportActions, StartUpYesImportsEveryWaitingFileWithProgressAndSummary) {
   EXPECT_EQ(FMain->statusText(2), QStringLiteral("0"));
 
   ASSERT_EQ(persons(), 1);
-  ASSERT_TRUE(DM->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("ŁŻ12345678901")));
-  EXPECT_EQ(DM->PersonTable.fieldText(QStringLiteral("Imie")), QStringLiteral("Łucja"));
-  EXPECT_EQ(DM->PersonTable.fieldInt(QStringLiteral("W")), 1);
+  EXPECT_EQ(personField("Imie", QStringLiteral("ŁŻ12345678901")).toString(), QStringLiteral("Łucja"));
+  EXPECT_EQ(personField("W", QStringLiteral("ŁŻ12345678901")).toInt(), 1);
+}
+
+// The store moves no table: the window places its grids on what it stored,
+// past the rows they stood on (another person first, an earlier result).
+TEST_F(ImportActions, LoadButtonLeavesTheStoredPersonAndResultCurrentInTheDatabaseWindow) {
+  start();
+  TPerson first;
+  first.Imie = QStringLiteral("Anna");
+  first.Nazwisko = QStringLiteral("Bąk");
+  first.PESEL = QStringLiteral("1");
+  ASSERT_TRUE(storeVisimo(DM->connection(), first, TVisimo{}));
+  TPerson child;
+  child.Imie = QStringLiteral("Łucja");
+  child.Nazwisko = QStringLiteral("Żak");
+  child.PESEL = QStringLiteral("12345678901");
+  ASSERT_TRUE(storeVisimo(DM->connection(), child, TVisimo{}));
+  FDataBase->show();
+  QApplication::processEvents();
+  ASSERT_EQ(currentKey(FDataBase->PersonGrid), QStringLiteral("AB1"));
+
+  const QString file = putFile(env->makeDir(QStringLiteral("pendrive")), QStringLiteral("dziecko.txt"),
+                               windows1250::encode(kVisionLine));
+  dialogs->chooseNext(file);
+  FMain->LoadBtnClick();
+  QApplication::processEvents();
+
+  EXPECT_TRUE(dialogs->boxes().isEmpty());
+  EXPECT_EQ(currentKey(FDataBase->PersonGrid), QStringLiteral("ŁŻ12345678901"));
+  EXPECT_EQ(currentKey(FDataBase->VisimoGrid, 1).toInt(), 2);
+  EXPECT_EQ(FDataBase->PersonGrid->currentIndex().row(), 1);
+  EXPECT_EQ(FDataBase->VisimoGrid->currentIndex().row(), 1);
+  FDataBase->hide();
 }
 
 TEST_F(ImportActions, LoadButtonImportsTheChosenFileFromAnyFolderAndDeletesIt) {
@@ -178,8 +219,7 @@ TEST_F(ImportActions, StoredFilesThatCannotBeDeletedAreNamedOnceAfterTheSummary)
   EXPECT_EQ(dialogs->texts().first(),
             QStringLiteral("Liczba poprawnie wprowadzonych danych: 0,  liczba nieprawidłowych plików: 0\n"
                            "Liczba plików, których wyniki były już zapisane w bazie danych: 1"));
-  ASSERT_TRUE(DM->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("ŁŻ12345678901")));
-  EXPECT_EQ(DM->PersonTable.fieldInt(QStringLiteral("W")), 1);
+  EXPECT_EQ(personField("W", QStringLiteral("ŁŻ12345678901")).toInt(), 1);
 }
 
 // The disk fills while the batch stores: one error box says so, the summary
@@ -244,7 +284,7 @@ TEST_F(ImportActions, ABoxOfTheBatchLeftOpenLetsOtherProgramsWrite) {
     p.Imie = QStringLiteral("Inna");
     p.Nazwisko = QStringLiteral("Stacja");
     p.PESEL = QStringLiteral("90010112345");
-    wrote = storeFonimo(other, p, TFonimo{});
+    wrote = storeFonimo(other.connection(), p, TFonimo{}).stored;
     fileGone = !QFile::exists(stored);
   };
   FMain->InsertDataBtnClick();

@@ -110,10 +110,12 @@ TEST_F(MasterDetail, ResultBookmarkSurvivesMovingThePersonAndBack) {
   EXPECT_EQ(tablerows::recNo(audimo()), 2);
 }
 
-TEST_F(MasterDetail, DeletingThePersonThroughQueryEmptiesItsRanges) {
+TEST_F(MasterDetail, DeletingThePersonThroughTheConnectionEmptiesItsRanges) {
   ASSERT_TRUE(persons().locate(kId, QStringLiteral("CC3")));
   for (const char* table : {"audimo", "fonimo", "visimo"})
-    dm.Query.exec(QStringLiteral("DELETE FROM %1 WHERE Id = ?").arg(QLatin1String(table)), QStringLiteral("CC3"));
+    dm.connection().execute(QStringLiteral("DELETE FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
+                            {QStringLiteral("CC3")});
+  dm.connection().changed();
   EXPECT_EQ(fonimo().recordCount(), 0);
   tablerows::deleteCurrent(persons());
   EXPECT_EQ(tablerows::currentText(persons(), kId), QStringLiteral("BB2"));

@@ -31,7 +31,8 @@ class SearchCount : public ::testing::TestWithParam<TestEngine> {
     for (int i = 0; i < 50; ++i) add(QStringLiteral("W%1").arg(i, 4, 10, QLatin1Char('0')), "Nowicki");
     dm->commitTransaction();
     // The database window counts a server's searches elsewhere.
-    if (onServer()) counter = std::make_unique<BackgroundCounter>(database.alias(), TDM::kDefaultBusyTimeoutMs);
+    if (onServer())
+      counter = std::make_unique<BackgroundCounter>(database.alias(), DbConnection::kDefaultBusyTimeoutMs);
   }
 
   // A grid model of the person table as the database window has it.
