@@ -191,9 +191,14 @@ void TFDataBase::buildModels() {
     persons_->setBackgroundCounter(counter_.get());
   }
   for (const screening::System s : screening::kSystems)
-    results_[static_cast<int>(s)] =
-        new DataGridModel(db_, schema::results(s), true,
-                          {titled(schema::results(s), kId), titled(schema::results(s), QStringLiteral("DataBad"))}, this);
+    results_[static_cast<int>(s)] = new DataGridModel(
+        db_, schema::results(s), true,
+        {titled(schema::results(s), kId), titled(schema::results(s), QStringLiteral("DataBad"))}, this);
+  // On a server the rows a grid scrolls to are read elsewhere: the window waits for no round trip.
+  if (db_.engine() == dialect::Engine::PostgreSQL) {
+    persons_->readPagesElsewhere(db_.path());
+    for (DataGridModel* m : results_) m->readPagesElsewhere(db_.path());
+  }
   connect(persons_, &TableGridModel::currentChanged, this, &TFDataBase::followPerson);
   followPerson();
 }

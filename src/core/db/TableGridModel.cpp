@@ -58,6 +58,8 @@ void TableGridModel::refresh(Place place) {
   lastError_.clear();
   seenVersion_ = db_.version();
   currentPlace_ = -1;
+  wantedPages_.clear();
+  droppedPages_.clear();
   QString failure;
   try {
     placeCurrent(place);
@@ -304,7 +306,7 @@ QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, in
 
 QVariant TableGridModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-  const Page* p = page(index.row() / pageSize_);
+  const Page* p = page(index.row() / pageSize_, false);
   const int r = index.row() % pageSize_;
   if (p == nullptr || r >= p->texts.size()) return {};
   return p->texts[r].value(index.column());
@@ -369,9 +371,15 @@ bool TableGridModel::setCurrentRow(int row) {
 
 // ---- pages ----
 
-const TableGridModel::Page* TableGridModel::page(int index) const {
+const TableGridModel::Page* TableGridModel::page(int index, bool wait) const {
   auto it = pages_.find(index);
   if (it == pages_.end()) {
+    // A page the view shows comes when it arrives; the first page and the
+    // rows an action needs (its keys) are read at once.
+    if (!wait && index > 0 && pageWork_) {
+      readElsewhere(index);
+      return nullptr;
+    }
     Page p = readPage(index);
     if (p.keys.isEmpty()) return nullptr;
     evictPages();
@@ -381,61 +389,73 @@ const TableGridModel::Page* TableGridModel::page(int index) const {
   return &*it;
 }
 
-TableGridModel::Page TableGridModel::readPage(int index) const {
+std::optional<TableGridModel::PagePlan> TableGridModel::planPage(int index) const {
   // Before the count arrives only the start of the table is a known place.
   const int count = count_;
   const int first = index * pageSize_;
   const int last = (count >= 0 ? std::min(first + pageSize_, count) : first + pageSize_) - 1;
-  if (first < 0 || first > last) return {};
+  if (first < 0 || first > last) return std::nullopt;
+  PagePlan plan;
+  plan.count = last - first + 1;
   // A grid that learns its height after the first rows were read takes them from what was read.
   if (index == 0 && last < firstRows_.keys.size()) {
-    Page p;
-    p.keys = firstRows_.keys.mid(0, last + 1);
-    p.texts = firstRows_.texts.mid(0, last + 1);
-    return p;
+    plan.fromFirstRows = true;
+    return plan;
   }
-
   // Read from whichever known row is nearest: either end of the table or the
   // edge of a page already read. Near rows cost little however deep they lie.
-  TBookmark anchor;
-  KeysetPageReader::Direction direction = KeysetPageReader::Direction::Forward;
-  int skip = first;
-  if (count >= 0 && count - 1 - last < skip) {
-    direction = KeysetPageReader::Direction::Backward;
-    skip = count - 1 - last;
+  plan.skip = first;
+  if (count >= 0 && count - 1 - last < plan.skip) {
+    plan.direction = KeysetPageReader::Direction::Backward;
+    plan.skip = count - 1 - last;
   }
   for (auto it = pages_.cbegin(); it != pages_.cend(); ++it) {
     if (it->keys.isEmpty()) continue;
     const int pFirst = it.key() * pageSize_;
     const int pLast = pFirst + static_cast<int>(it->keys.size()) - 1;
-    if (pLast < first && first - pLast - 1 < skip) {
-      anchor = it->keys.last();
-      direction = KeysetPageReader::Direction::Forward;
-      skip = first - pLast - 1;
-    } else if (pFirst > last && pFirst - last - 1 < skip) {
-      anchor = it->keys.first();
-      direction = KeysetPageReader::Direction::Backward;
-      skip = pFirst - last - 1;
+    if (pLast < first && first - pLast - 1 < plan.skip) {
+      plan.anchor = it->keys.last();
+      plan.direction = KeysetPageReader::Direction::Forward;
+      plan.skip = first - pLast - 1;
+    } else if (pFirst > last && pFirst - last - 1 < plan.skip) {
+      plan.anchor = it->keys.first();
+      plan.direction = KeysetPageReader::Direction::Backward;
+      plan.skip = pFirst - last - 1;
     }
   }
+  return plan;
+}
 
+TableGridModel::Page TableGridModel::pageOfRows(QList<QVariantList> rows, KeysetPageReader::Direction direction) const {
+  if (direction == KeysetPageReader::Direction::Backward) std::reverse(rows.begin(), rows.end());
+  rowsRead_ += rows.size();
   Page p;
+  const qsizetype keyCount = definition().keyFields.size();
+  for (const QVariantList& row : rows) {
+    p.keys << TBookmark{row.mid(0, keyCount)};
+    QStringList texts;
+    for (qsizetype c = keyCount; c < row.size(); ++c) texts << (row[c].isNull() ? QString() : row[c].toString());
+    p.texts << texts;
+  }
+  return p;
+}
+
+TableGridModel::Page TableGridModel::readPage(int index) const {
+  const std::optional<PagePlan> plan = planPage(index);
+  if (!plan) return {};
+  if (plan->fromFirstRows) {
+    Page p;
+    p.keys = firstRows_.keys.mid(0, plan->count);
+    p.texts = firstRows_.texts.mid(0, plan->count);
+    return p;
+  }
   try {
-    QList<QVariantList> rows = reader_.rowsNear(anchor, direction, skip, last - first + 1, fields_);
-    if (direction == KeysetPageReader::Direction::Backward) std::reverse(rows.begin(), rows.end());
-    rowsRead_ += rows.size();
-    const qsizetype keyCount = definition().keyFields.size();
-    for (const QVariantList& row : rows) {
-      p.keys << TBookmark{row.mid(0, keyCount)};
-      QStringList texts;
-      for (qsizetype c = keyCount; c < row.size(); ++c) texts << (row[c].isNull() ? QString() : row[c].toString());
-      p.texts << texts;
-    }
+    return pageOfRows(reader_.rowsNear(plan->anchor, plan->direction, plan->skip, plan->count, fields_),
+                      plan->direction);
   } catch (const DbError& e) {
     noteFailure(e.message());
     return {};
   }
-  return p;
 }
 
 void TableGridModel::evictPages() const {

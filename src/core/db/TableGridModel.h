@@ -5,9 +5,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "db/KeysetPageReader.h"
+#include "tasks/BackgroundWork.h"
 
 class BackgroundCounter;
 class DbConnection;
@@ -102,6 +104,12 @@ class TableGridModel : public QAbstractTableModel {
   const std::optional<QString>& range() const { return reader_.range(); }
   // Counts a search on a server elsewhere while the first rows show; not owned.
   void setBackgroundCounter(BackgroundCounter* counter) { counter_ = counter; }
+  // The pages a view scrolls to are read on a thread of their own, each on a
+  // connection of its own to `databasePath` (a server: the window waits for
+  // no round trip), and shown when they arrive; a page asked for meanwhile
+  // is read next, and one read before a refresh is dropped. The first page
+  // and the rows an action asks for (bookmarkAt) are still read at once.
+  void readPagesElsewhere(const QString& databasePath);
 
   // The position of a row (empty when out of range), read with its page if needed.
   TBookmark bookmarkAt(int row) const;
@@ -149,8 +157,21 @@ class TableGridModel : public QAbstractTableModel {
   bool placeCurrent(Place place);
   void moveTo(const std::optional<Key>& key, int row);
   bool countsElsewhere() const;
-  const Page* page(int index) const;
+  // Where a page is read from and how many rows.
+  struct PagePlan {
+    TBookmark anchor;
+    KeysetPageReader::Direction direction = KeysetPageReader::Direction::Forward;
+    int skip = 0;
+    int count = 0;
+    bool fromFirstRows = false;  // the rows read before the count hold it
+  };
+  // `wait`: read now when not read yet; otherwise a page read elsewhere may come later.
+  const Page* page(int index, bool wait = true) const;
+  std::optional<PagePlan> planPage(int index) const;
+  Page pageOfRows(QList<QVariantList> rows, KeysetPageReader::Direction direction) const;
   Page readPage(int index) const;
+  void readElsewhere(int index) const;
+  void pageArrived();
   void evictPages() const;
   void learnCount() const;
   // The rows are `n` now (the count arrived): inserts or removes those beyond the first page.
@@ -182,6 +203,15 @@ class TableGridModel : public QAbstractTableModel {
   mutable qint64 rowsRead_ = 0;
   mutable QString lastError_;
   mutable bool failed_ = false;
+
+  // Reading pages elsewhere: the work, the page it reads, the one wanted next.
+  QString pagesPath_;
+  std::unique_ptr<tasks::BackgroundWork<QList<QVariantList>>> pageWork_;
+  mutable int readingPage_ = -1;
+  mutable quint64 readingGeneration_ = 0;
+  mutable PagePlan readingPlan_;
+  mutable QList<int> wantedPages_;   // the latest few, read one after another
+  mutable QList<int> droppedPages_;  // asked for and given up: their rows are told to ask again
 
   int holds_ = 0;
   bool changedWhileHeld_ = false;

@@ -173,6 +173,44 @@ TEST_P(SearchCount, ThePlaceOfARowInTheWholeTableComesFromTheKeptCount) {
   EXPECT_EQ(tablerows::recNo(t), 1);
 }
 
+// Pages a view scrolls to come from a connection of their own: the window's
+// runs nothing for them, the rows show when they arrive, and a page read
+// before a write is never shown after it.
+TEST_P(SearchCount, PagesReadElsewhereArriveLaterAndNoneReadBeforeAWriteIsShown) {
+  const std::unique_ptr<TableGridModel> grid1 = grid(*dm);
+  TableGridModel& m = *grid1;
+  m.setPageSize(20);
+  m.readPagesElsewhere(database.alias());
+  ASSERT_EQ(m.rowCount(), 20);
+  EXPECT_EQ(m.data(m.index(0, 0)).toString(), QStringLiteral("N0000"));  // the first page at once
+  ASSERT_TRUE(counted(m));
+  ASSERT_EQ(m.rowCount(), 350);
+  QSignalSpy arrived(&m, &QAbstractItemModel::dataChanged);
+  const quint64 before = dm->connection().statementsRun();
+  EXPECT_FALSE(m.data(m.index(200, 0)).isValid());  // asked for, not there yet
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m.data(m.index(200, 0)).isValid(); }, 10000));
+  EXPECT_EQ(m.data(m.index(219, 0)).toString(), QStringLiteral("N0219"));
+  EXPECT_EQ(dm->connection().statementsRun(), before);
+  EXPECT_FALSE(arrived.isEmpty());
+
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    dm->connection().changed();  // the model reads afresh
+    ASSERT_TRUE(counted(m));
+    // The first person of the W rows sits at row 300; it goes while its page is read.
+    EXPECT_FALSE(m.data(m.index(300, 0)).isValid());
+    const QString gone = QStringLiteral("W%1").arg(round, 4, 10, QLatin1Char('0'));
+    ASSERT_EQ(dm->connection().execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {gone}), 1);
+    dm->connection().changed();
+    ASSERT_TRUE(counted(m));
+    ASSERT_EQ(m.rowCount(), 349 - round);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.data(m.index(300, 0)).isValid(); }, 10000));
+    EXPECT_EQ(m.data(m.index(300, 0)).toString(), QStringLiteral("W%1").arg(round + 1, 4, 10, QLatin1Char('0')));
+    QTest::qWait(10);  // whatever of the read before the write arrives late changes nothing
+    EXPECT_EQ(m.data(m.index(300, 0)).toString(), QStringLiteral("W%1").arg(round + 1, 4, 10, QLatin1Char('0')));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SearchCount, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
                          [](const auto& info) { return engineName(info.param); });
 
