@@ -8,9 +8,8 @@
 #include "DatabaseOption.h"
 #include "OutputOption.h"
 #include "catalogue/Catalogue.h"
-#include "db/DbError.h"
+#include "db/DbConnection.h"
 #include "db/Loading.h"
-#include "db/TDM.h"
 #include "reports/PagePainter.h"
 #include "reports/ReportFillError.h"
 #include "reports/TAudimoRaport.h"
@@ -92,9 +91,9 @@ class ReportOptions {
 
 // Loads the records by key, fills the form and writes its page; answers the exit status.
 template <typename Form, typename Result>
-int makeReport(TDM& dm, const Call& call, std::int32_t nr) {
+int makeReport(DbConnection& db, const Call& call, std::int32_t nr) {
   const QString loadError = catalogue::message(catalogue::Message::ReportLoadError);
-  LoadedResult<Result> loaded = loadResult<Result>(dm.connection(), call.id, nr);
+  LoadedResult<Result> loaded = loadResult<Result>(db, call.id, nr);
   switch (loaded.failure) {
     case LoadedResult<Result>::Failure::NoPerson:
       return fail(QStringLiteral("%1 Nie ma osoby o identyfikatorze „%2”.").arg(loadError, call.id));
@@ -119,7 +118,7 @@ int makeReport(TDM& dm, const Call& call, std::int32_t nr) {
   const auto write = [&form](const reports::OutputTarget& target, QString* why) {
     return reports::writePdfFile(form.page(), form.title(), target.path, target.databasePath, why);
   };
-  if (!writeDocument({call.output, reports::DocumentKind::Pdf, dm.databasePath()}, write, &error)) return fail(error);
+  if (!writeDocument({call.output, reports::DocumentKind::Pdf, db.path()}, write, &error)) return fail(error);
   return 0;
 }
 
@@ -144,13 +143,12 @@ int runReport(const Command& command, const QStringList& args) {
   // A report only reads: a database that is not there is not created.
   std::unique_ptr<DbConnection> db = openDatabaseForReading(call.database, "report");
   if (!db) return 2;
-  const auto dm = std::make_unique<TDM>(std::move(db));
   // Refused before the page is made, so nothing is read in vain.
-  if (const QString refusal = documentRefusal({call.output, reports::DocumentKind::Pdf, dm->databasePath()});
+  if (const QString refusal = documentRefusal({call.output, reports::DocumentKind::Pdf, db->path()});
       !refusal.isEmpty())
     return fail(refusal);
 
-  if (call.system == systems[0]) return makeReport<TAudimoRaport, TAudimo>(*dm, call, *nr);
-  if (call.system == systems[1]) return makeReport<TVisimoRaport, TVisimo>(*dm, call, *nr);
-  return makeReport<TFonimoRaport, TFonimo>(*dm, call, *nr);
+  if (call.system == systems[0]) return makeReport<TAudimoRaport, TAudimo>(*db, call, *nr);
+  if (call.system == systems[1]) return makeReport<TVisimoRaport, TVisimo>(*db, call, *nr);
+  return makeReport<TFonimoRaport, TFonimo>(*db, call, *nr);
 }
