@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "BrowseFixture.h"
 #include "db/Loading.h"
 
@@ -194,5 +196,55 @@ TEST_F(Loading, ATableThatCannotBeReadIsSaid) {
   EXPECT_EQ(loaded.failure, LoadedResult<TFonimo>::Failure::Unreadable);
   EXPECT_TRUE(loaded.reason.contains(QLatin1String("fonimo"))) << loaded.reason.toStdString();
 }
+
+// What another program may have written into a number or a score, as the
+// loader reads it: an empty field is 0, anything not a number of the kind
+// fails the load and says which field.
+struct StoredValueCase {
+  const char* name;
+  const char* field;  // of the person (SzkolaNr) or of the hearing result (TestWord)
+  QVariant stored;
+  bool loads;
+  double value;  // read, when it loads
+};
+
+class LoadingStoredValues : public Loading, public ::testing::WithParamInterface<StoredValueCase> {};
+
+TEST_P(LoadingStoredValues, NumbersAndScoresAsStored) {
+  const StoredValueCase c = GetParam();
+  const bool ofPerson = qstrcmp(c.field, "SzkolaNr") == 0;
+  dm.connection().execute(
+      QStringLiteral("UPDATE %1 SET %2 = ?")
+          .arg(ofPerson ? QStringLiteral("person") : QStringLiteral("audimo"), QLatin1String(c.field)),
+      {c.stored});
+  dm.connection().changed();
+  const LoadedResult<TAudimo> loaded = loadAudimoResult(dm.connection(), kPerson, 4);
+  ASSERT_EQ(loaded.loaded(), c.loads) << loaded.reason.toStdString();
+  if (!c.loads) {
+    EXPECT_TRUE(loaded.reason.contains(QLatin1String(c.field))) << loaded.reason.toStdString();
+    return;
+  }
+  if (ofPerson)
+    EXPECT_EQ(loaded.person.SzkolaNr, static_cast<int>(c.value));
+  else
+    EXPECT_FLOAT_EQ(loaded.result.TestWord, static_cast<float>(c.value));
+}
+
+const StoredValueCase kStoredValues[] = {
+    {"Whole", "SzkolaNr", 42, true, 42},
+    {"Negative", "SzkolaNr", -3, true, -3},
+    {"Empty", "SzkolaNr", QVariant(), true, 0},
+    {"WholeAsText", "SzkolaNr", QStringLiteral("7"), true, 7},
+    {"TextThatIsNoNumber", "SzkolaNr", QStringLiteral("abc"), false, 0},
+    {"TooLargeForAnInteger", "SzkolaNr", 5000000000LL, false, 0},
+    {"WithAFraction", "SzkolaNr", 2.5, false, 0},
+    {"Score", "TestWord", 62.5, true, 62.5},
+    {"EmptyScore", "TestWord", QVariant(), true, 0},
+    {"ScoreAsText", "TestWord", QStringLiteral("12.25"), true, 12.25},
+    {"ScoreThatIsNoNumber", "TestWord", QStringLiteral("abc"), false, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, LoadingStoredValues, ::testing::ValuesIn(kStoredValues),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
