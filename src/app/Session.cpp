@@ -6,7 +6,7 @@
 #include "TFMain.h"
 #include "TFNewPassword.h"
 #include "TPassForm.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "reports/TAudimoRaport.h"
 #include "reports/TFonimoRaport.h"
 #include "reports/TVisimoRaport.h"
@@ -16,14 +16,15 @@ bool Login::gate() {
   return loggedIn_;
 }
 
-Session::Session(const QString& databasePath) : dm_(std::make_unique<TDM>(databasePath)) {
-  main_ = std::make_unique<TFMain>(dm_->connection(), login_);
+Session::Session(const QString& databasePath)
+    : db_(std::make_unique<DbConnection>(databasePath, DbConnection::kDefaultBusyTimeoutMs)) {
+  main_ = std::make_unique<TFMain>(*db_, login_);
   dir_ = new TFDir(main_.get());
   passForm_ = new TPassForm(login_, main_.get());
   login_.setWindow(passForm_);
   newPassword_ = new TFNewPassword(main_.get());
   passForm_->setChangeWindow(newPassword_);
-  database_ = new TFDataBase(*dm_, main_.get());
+  database_ = new TFDataBase(*db_, main_.get());
   audimo_ = new TAudimoRaport(main_.get());
   visimo_ = new TVisimoRaport(main_.get());
   fonimo_ = new TFonimoRaport(main_.get());
@@ -35,5 +36,3 @@ Session::~Session() {
   // The windows first: a batch or a sending still running stops and is waited for.
   main_.reset();
 }
-
-DbConnection& Session::db() { return dm_->connection(); }

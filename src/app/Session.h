@@ -4,7 +4,6 @@
 #include <memory>
 
 class DbConnection;
-class TDM;
 class TFMain;
 class TFDir;
 class TPassForm;
@@ -44,9 +43,7 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  DbConnection& db();
-  // The data module the database window reads through.
-  TDM& dataModule() { return *dm_; }
+  DbConnection& db() { return *db_; }
   Login& login() { return login_; }
   TFMain& mainWindow() const { return *main_; }
   TFDir& folders() const { return *dir_; }
@@ -58,9 +55,7 @@ class Session {
   TFonimoRaport& fonimoReport() const { return *fonimo_; }
 
  private:
-  // The database window still reads through the data module; the others
-  // take its connection.
-  std::unique_ptr<TDM> dm_;
+  std::unique_ptr<DbConnection> db_;
   Login login_;
   std::unique_ptr<TFMain> main_;  // last: goes first, with the windows made its children
   TFDir* dir_ = nullptr;

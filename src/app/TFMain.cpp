@@ -203,6 +203,8 @@ QString TFMain::statusText(int panel) const {
   return panel == 0 ? static_cast<ElidedLabel*>(panels_[0])->fullText() : panels_[panel]->text();
 }
 
+bool TFMain::batchRunning() const { return batch_ != nullptr; }
+
 bool TFMain::loginGate() { return login_.gate(); }
 
 void TFMain::setWindows(TFDir& folders, TFDataBase& database) {

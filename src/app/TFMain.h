@@ -85,7 +85,7 @@ class TFMain : public QMainWindow {
   static QString openDialogFilter();
 
   // A batch import runs (begun by InsertDataBtnClick, not yet finished).
-  bool batchRunning() const { return batch_ != nullptr; }
+  bool batchRunning() const;
   // The sending begun by SendBtnClick has not yet ended.
   bool sending() const { return sending_ != nullptr; }
 

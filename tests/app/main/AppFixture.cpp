@@ -27,7 +27,6 @@ void AppFixture::createInstances() {
   AudimoRaport = &session->audimoReport();
   VisimoRaport = &session->visimoReport();
   FonimoRaport = &session->fonimoReport();
-  DM = &session->dataModule();
 }
 
 void AppFixture::destroyInstances() {
@@ -39,7 +38,6 @@ void AppFixture::destroyInstances() {
   AudimoRaport = nullptr;
   VisimoRaport = nullptr;
   FonimoRaport = nullptr;
-  DM = nullptr;
   session.reset();
 }
 

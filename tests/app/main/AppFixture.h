@@ -45,6 +45,4 @@ class AppFixture : public ::testing::Test {
   TAudimoRaport* AudimoRaport = nullptr;
   TVisimoRaport* VisimoRaport = nullptr;
   TFonimoRaport* FonimoRaport = nullptr;
-  // The database window's data module.
-  TDM* DM = nullptr;
 };

@@ -16,7 +16,6 @@
 #include "catalogue/Catalogue.h"
 #include "db/DbConnection.h"
 #include "db/Storing.h"
-#include "db/TDM.h"
 #include "results/Windows1250.h"
 #include "support/FillingDisk.h"
 #include "support/Platform.h"
@@ -37,11 +36,14 @@ class ImportActions : public AppFixture {
     createInstances();
     session->login().setLoggedIn(true);
   }
-  int persons() { return session->db().selectValue(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(); }
+  int persons() { return FDataBase->PersonGrid->gridModel()->recordCount(); }
   // A field of the stored person `id`.
   QVariant personField(const char* field, const QString& id) {
     return session->db().selectValue(QStringLiteral("SELECT %1 FROM person WHERE Id = ?").arg(QLatin1String(field)),
                                      {id});
+  }
+  static QString currentKey(DataGrid* grid, int part = 0) {
+    return grid->gridModel()->current().key.value(part).toString();
   }
 };
 
@@ -104,7 +106,7 @@ TEST_F(ImportActions, LoadButtonLeavesTheStoredPersonAndResultCurrentInTheDataba
   ASSERT_TRUE(storeVisimo(session->db(), child, TVisimo{}));
   FDataBase->show();
   QApplication::processEvents();
-  ASSERT_EQ(DM->PersonTable.fieldText(QStringLiteral("Id")), QStringLiteral("AB1"));
+  ASSERT_EQ(currentKey(FDataBase->PersonGrid), QStringLiteral("AB1"));
 
   const QString file = putFile(env->makeDir(QStringLiteral("pendrive")), QStringLiteral("dziecko.txt"),
                                windows1250::encode(kVisionLine));
@@ -113,8 +115,8 @@ TEST_F(ImportActions, LoadButtonLeavesTheStoredPersonAndResultCurrentInTheDataba
   QApplication::processEvents();
 
   EXPECT_TRUE(dialogs->boxes().isEmpty());
-  EXPECT_EQ(DM->PersonTable.fieldText(QStringLiteral("Id")), QStringLiteral("ŁŻ12345678901"));
-  EXPECT_EQ(DM->VisimoTable.fieldInt(QStringLiteral("Nr")), 2);
+  EXPECT_EQ(currentKey(FDataBase->PersonGrid), QStringLiteral("ŁŻ12345678901"));
+  EXPECT_EQ(currentKey(FDataBase->VisimoGrid, 1).toInt(), 2);
   EXPECT_EQ(FDataBase->PersonGrid->currentIndex().row(), 1);
   EXPECT_EQ(FDataBase->VisimoGrid->currentIndex().row(), 1);
   FDataBase->hide();

@@ -152,7 +152,7 @@ TEST_F(KeyboardPath, LoginImportSearchReportSaveAndCloseWithKeysAlone) {
       {"import a file", [this] { return atKeyboard(FMain); },
        [&] {
          if (tabTo(FMain->LoadBtn)) press(Qt::Key_Space);
-         persons = session->db().selectValue(QStringLiteral("SELECT COUNT(*) FROM person")).toInt();
+         persons = FDataBase->PersonGrid->gridModel()->recordCount();
        }},
       {"open the database window", [this] { return atKeyboard(FMain); },
        [this] {
@@ -208,7 +208,7 @@ TEST_F(KeyboardPath, LoginImportSearchReportSaveAndCloseWithKeysAlone) {
   while (!script.finished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
   EXPECT_EQ(persons, 1);
-  EXPECT_EQ(session->db().selectValue(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 1);
+  EXPECT_EQ(FDataBase->PersonGrid->gridModel()->recordCount(), 1);
   EXPECT_EQ(gridRow, 0);
   EXPECT_TRUE(previewTitle.contains(QStringLiteral("Visimo"))) << previewTitle.toStdString();
   EXPECT_TRUE(toolReached) << "the preview's tool bar took no focus";

@@ -6,7 +6,7 @@
 #include "AppFixture.h"
 #include "ReportPreviewDialog.h"
 #include "TFReferrals.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "reports/TAudimoRaport.h"
 
 namespace {
