@@ -7,6 +7,9 @@
 # With PER_STATION=1, COUNT is the files of each station (COUNT x STATIONS in
 # all; SQLite imports them all as one station).
 #
+# WAITS=1 samples what the stations' server connections wait for while they
+# import (pg_stat_activity every 20 ms) and prints the share of each wait.
+#
 # Environment: COUNT (files, default 10000), STATIONS (default 4), SEED,
 # BUILD_DIR (default build-bench, Release), WORK_DIR (default $TMPDIR or /tmp).
 # The server is a private one (scripts/pg-test-server) that syncs to disk like
@@ -84,8 +87,22 @@ for ((s = 0; s < stations; s++)); do
   timed "station$s" "$cli" import --database "$server" "$work/station$s" >"$work/station$s.time" &
   pids+=($!)
 done
+sampler=""
+if [[ ${WAITS:-0} == 1 ]]; then
+  while :; do
+    psql -At -h "$socket" -p "$port" -U orbanta -d bench -c "SELECT state || ' ' || COALESCE(wait_event_type || ':' || wait_event, 'running') FROM pg_stat_activity WHERE datname = 'bench' AND pid <> pg_backend_pid() AND state <> 'idle'" 2>/dev/null
+    sleep 0.02
+  done >"$work/waits" &
+  sampler=$!
+fi
 for p in "${pids[@]}"; do wait "$p" || fail "a station failed"; done
 end=$(date +%s.%N)
+if [[ -n $sampler ]]; then
+  kill "$sampler" 2>/dev/null || true
+  wait "$sampler" 2>/dev/null || true
+  echo "   what the busy server connections were doing, share of $(wc -l <"$work/waits") samples:"
+  sort "$work/waits" | uniq -c | sort -rn | head -12 | awk -v n="$(wc -l <"$work/waits")" '{ c = $1; $1 = ""; printf "     %5.1f %%%s\n", 100 * c / n, $0 }'
+fi
 server_time=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
 
 left=$(find "$work/single" "$work"/station* -name '*.txt' | wc -l)
