@@ -266,6 +266,15 @@ QString personLocksSql(Engine e, int count) {
       .arg(rows.join(QStringLiteral(", ")));
 }
 
+QString personTryLocksSql(Engine e, int count) {
+  if (e != Engine::PostgreSQL || count < 1) return {};
+  QStringList rows{QStringLiteral("(CAST(? AS text))")};
+  for (int i = 1; i < count; ++i) rows << QStringLiteral("(?)");
+  return QStringLiteral("SELECT v.id FROM (VALUES %2) AS v (id) WHERE pg_try_advisory_xact_lock(%1, hashtext(v.id))")
+      .arg(kPersonLockClass)
+      .arg(rows.join(QStringLiteral(", ")));
+}
+
 QString othersWritesMarkSql(Engine e) {
   if (e == Engine::PostgreSQL) return QStringLiteral("SELECT SUM(n)::bigint FROM changes");
   return QStringLiteral("PRAGMA data_version");

@@ -216,10 +216,10 @@ class BatchRun {
   // judge itself (ServerGroup::merge) follow the group.
   std::optional<DbError> mergeServerGroup(int& lostFiles) {
     if (server_->empty()) return std::nullopt;
-    std::vector<int> single;
+    std::vector<int> single, deferred;
     std::vector<ServerGroup::Stored> done;
     try {
-      done = server_->merge(dm_.connection(), single);
+      done = server_->merge(dm_.connection(), group_.holdsNoStore(), single, deferred);
     } catch (const DbError& e) {
       const std::vector<int> again = server_->takeIndexes();
       if (e.isAborted() && group_.restart(again, true)) return std::nullopt;
@@ -241,6 +241,7 @@ class BatchRun {
       group_.stored(*std::exchange(stored_, std::nullopt));
     }
     single_.insert(single.begin(), single.end());
+    again_.insert(again_.begin(), deferred.begin(), deferred.end());
     again_.insert(again_.begin(), single.begin(), single.end());
     return std::nullopt;
   }

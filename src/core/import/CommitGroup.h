@@ -96,6 +96,9 @@ class CommitGroup {
   // Whether this batch stored the result named by ownKey() and it is kept.
   bool isOwn(const QString& key) const { return own_.contains(key); }
 
+  // Whether the group holds no file stored by itself (nor its person).
+  bool holdsNoStore() const { return pending_.empty(); }
+
   // A commit of the group failed since the batch began: the batch stops.
   bool lost() const { return lost_; }
 

@@ -117,26 +117,38 @@ std::vector<int> ServerGroup::takeIndexes() {
   return indexes;
 }
 
-std::vector<ServerGroup::Stored> ServerGroup::merge(DbConnection& db, std::vector<int>& single) {
-  QStringList ids;
-  for (const File& f : files_)
-    if (const QString id = personId(f.result.person); !id.isEmpty()) ids << id;
+std::vector<ServerGroup::Stored> ServerGroup::merge(DbConnection& db, bool mayWait, std::vector<int>& single,
+                                                    std::vector<int>& deferred) {
+  QStringList waited, ids;
+  for (const File& f : files_) {
+    const QString id = personId(f.result.person);
+    if (id.isEmpty()) continue;
+    (mayWait && deferred_.count(f.index) > 0 ? waited : ids) << id;
+  }
+  // The persons of files left before are waited for first, holding none;
+  // the others are tried.
+  waited.removeDuplicates();
+  groupmerge::lockPersons(db, waited);
+  QSet<QString> locked(waited.cbegin(), waited.cend());
   ids.removeDuplicates();
-  groupmerge::lockPersons(db, ids);
+  locked.unite(groupmerge::tryLockPersons(db, ids));
   const QSet<QString> known = knownLines(db, files_);
   std::vector<File> merged;
   std::vector<OutgoingResult> group;
   for (File& f : files_) {
-    if (!f.start.earlierSha256.isEmpty() ||
-        known.contains(personId(f.result.person) + QLatin1Char('\n') + f.start.firstLine)) {
+    const QString id = personId(f.result.person);
+    if (!id.isEmpty() && !locked.contains(id)) {
+      deferred.push_back(f.index);
+    } else if (!f.start.earlierSha256.isEmpty() || known.contains(id + QLatin1Char('\n') + f.start.firstLine)) {
       single.push_back(f.index);
-      continue;
+    } else {
+      group.push_back(f.result);
+      merged.push_back(std::move(f));
     }
-    group.push_back(f.result);
-    merged.push_back(std::move(f));
   }
   const std::vector<ResultOutcome> outcomes = group.empty() ? std::vector<ResultOutcome>{} : mergeGroup(db, group);
   files_.clear();
+  deferred_ = std::set<int>(deferred.cbegin(), deferred.cend());
   std::vector<Stored> stored;
   for (size_t k = 0; k < merged.size(); ++k) {
     if (outcomes[k].kind == ResultOutcome::Kind::Refused)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "db/Storing.h"
@@ -58,10 +59,16 @@ class ServerGroup {
   // the rest, answering each one's outcome in the group's order.
   // The store's own look-up alone knows a file stored while it was
   // shorter, so a file whose person's journal holds its first line, or
-  // that earlier versions knew by another digest, goes to the store. Throws
-  // DbError when a statement fails; the group is then undone, and kept.
-  std::vector<Stored> merge(DbConnection& db, std::vector<int>& single);
+  // that earlier versions knew by another digest, goes to the store.
+  // The persons are only tried: a file whose person another station holds
+  // is left for the next group (`deferred`), which waits for the persons of
+  // such files, in key order, when `mayWait` (the transaction holds no
+  // person yet), and tries the others.
+  // Throws DbError when a statement fails; the group is then undone.
+  std::vector<Stored> merge(DbConnection& db, bool mayWait, std::vector<int>& single, std::vector<int>& deferred);
 
  private:
   std::vector<File> files_;
+  // Files left for the next group by a merge: that group waits for its persons.
+  std::set<int> deferred_;
 };

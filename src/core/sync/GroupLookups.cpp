@@ -49,6 +49,18 @@ void lockPersons(DbConnection& db, const QStringList& ids) {
                  QVariantList(ids.cbegin(), ids.cend()));
 }
 
+QSet<QString> tryLockPersons(DbConnection& db, const QStringList& ids) {
+  if (!db.inSharedWrite()) return QSet<QString>(ids.cbegin(), ids.cend());
+  QSet<QString> locked;
+  constexpr qsizetype kPerStatement = 1000;
+  for (qsizetype from = 0; from < ids.size(); from += kPerStatement) {
+    const QStringList part = ids.mid(from, kPerStatement);
+    db.forEachRow(dialect::personTryLocksSql(db.engine(), int(part.size())), QVariantList(part.cbegin(), part.cend()),
+                  [&](const QVariantList& row) { locked.insert(row.value(0).toString()); });
+  }
+  return locked;
+}
+
 namespace {
 
 // The group's files (Id and content) that the server's journal names at

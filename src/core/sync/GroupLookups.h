@@ -71,6 +71,10 @@ QString dayOf(const OutgoingResult& r);
 // the other. Taken before anything else of the transaction. Nothing under
 // the write lock held alone, where nobody else writes.
 void lockPersons(DbConnection& db, const QStringList& ids);
+// The same without waiting: answers the Ids whose locks were taken (each
+// of `ids` when the write lock is held alone). A transaction that holds
+// persons already may take more this way, never by waiting.
+QSet<QString> tryLockPersons(DbConnection& db, const QStringList& ids);
 
 // The server's view of the group (`ids`: each result's person Id, empty
 // where it has none; `distinctIds`: each Id once).
