@@ -119,10 +119,10 @@ if [[ -n $sampler ]]; then
 fi
 server_time=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
 
-[[ ${SQLITE:-1} == 1 ]] || rm -f "$work"/single/*.txt
+[[ ${SQLITE:-1} == 1 ]] || find "$work/single" -name "*.txt" -delete
 left=$(find "$work/single" "$work"/station* -name '*.txt' | wc -l)
 [[ $left -eq 0 ]] || fail "$left files were left behind"
-echo "   SQLite, 1 station, $total files: ${sqlite_time#* } s ($(awk -v t="${sqlite_time#* }" -v n="$total" 'BEGIN { printf "%.0f", n / t }') files/s)"
+[[ ${SQLITE:-1} == 1 ]] && echo "   SQLite, 1 station, $total files: ${sqlite_time#* } s ($(awk -v t="${sqlite_time#* }" -v n="$total" 'BEGIN { printf "%.0f", n / t }') files/s)"
 per=$((total / stations))
 for ((s = 0; s < stations; s++)); do
   read -r name t <"$work/station$s.time"

@@ -123,7 +123,8 @@ std::vector<ServerGroup::Stored> ServerGroup::merge(DbConnection& db, bool mayWa
   for (const File& f : files_) {
     const QString id = personId(f.result.person);
     if (id.isEmpty()) continue;
-    (mayWait && deferred_.count(f.index) > 0 ? waited : ids) << id;
+    const auto times = deferred_.find(f.index);
+    (mayWait && times != deferred_.end() && times->second >= kTriesBeforeWaiting ? waited : ids) << id;
   }
   // The persons of files left before are waited for first, holding none;
   // the others are tried.
@@ -148,7 +149,9 @@ std::vector<ServerGroup::Stored> ServerGroup::merge(DbConnection& db, bool mayWa
   }
   const std::vector<ResultOutcome> outcomes = group.empty() ? std::vector<ResultOutcome>{} : mergeGroup(db, group);
   files_.clear();
-  deferred_ = std::set<int>(deferred.cbegin(), deferred.cend());
+  std::map<int, int> again;
+  for (const int i : deferred) again[i] = deferred_.count(i) > 0 ? deferred_[i] + 1 : 1;
+  deferred_ = std::move(again);
   std::vector<Stored> stored;
   for (size_t k = 0; k < merged.size(); ++k) {
     if (outcomes[k].kind == ResultOutcome::Kind::Refused)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "db/Storing.h"
@@ -37,6 +37,9 @@ class ServerGroup {
   // its persons only from its merge to its commit.
   static constexpr int kFiles = 1000;
   static constexpr int kMilliseconds = 250;
+  // How often a file is left for the next group, its person tried, before
+  // a group waits for its person.
+  static constexpr int kTriesBeforeWaiting = 4;
 
   // Whether batches on `db` store their files this way: a server reached
   // with its client library (COPY).
@@ -70,5 +73,5 @@ class ServerGroup {
  private:
   std::vector<File> files_;
   // Files left for the next group by a merge: that group waits for its persons.
-  std::set<int> deferred_;
+  std::map<int, int> deferred_;  // place -> how often left
 };
