@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
-#include "db/TDM.h"
 #include "import/BatchStops.h"
 #include "import/CommitGroup.h"
 #include "import/FileDisposal.h"
@@ -58,9 +58,9 @@ class CommitBeforeTelling {
 
 // Where the journal ends as the batch begins: a file found stored under a
 // later row, not by this batch, was taken by another import meanwhile.
-qint64 journalEnd(TDM& dm) {
+qint64 journalEnd(DbConnection& db) {
   try {
-    return lastJournalRow(dm);
+    return lastJournalRow(db);
   } catch (const DbError&) {
     return std::numeric_limits<qint64>::max();  // unknown: every such file counts as stored before
   }
@@ -88,17 +88,17 @@ void setAside(const QString& path, const FileStamp& stamp, const BatchHooks& hoo
 // disposed of once the group is committed.
 class BatchRun {
  public:
-  BatchRun(TDM& dm, const QStringList& paths, const BatchHooks& hooks, const BatchGrouping& grouping)
-      : dm_(dm),
+  BatchRun(DbConnection& db, const QStringList& paths, const BatchHooks& hooks, const BatchGrouping& grouping)
+      : db_(db),
         paths_(paths),
         hooks_(hooks),
         grouping_(grouping),
-        group_(dm, counts_, hooks, again_, paths.size()),
+        group_(db, counts_, hooks, again_, paths.size()),
         tell_(group_, hooks),
-        database_(dm.databasePath()),
-        journalAtStart_(journalEnd(dm)),
+        database_(db.path()),
+        journalAtStart_(journalEnd(db)),
         ahead_(paths, database_, grouping) {
-    if (ServerGroup::applies(dm.connection())) {
+    if (ServerGroup::applies(db)) {
       server_.emplace();
       group_.beforeCommit([this](int& lostFiles) { return mergeServerGroup(lostFiles); });
     }
@@ -219,7 +219,7 @@ class BatchRun {
     std::vector<int> single, deferred;
     std::vector<ServerGroup::Stored> done;
     try {
-      done = server_->merge(dm_.connection(), group_.holdsNoStore(), single, deferred);
+      done = server_->merge(db_, group_.holdsNoStore(), single, deferred);
     } catch (const DbError& e) {
       const std::vector<int> again = server_->takeIndexes();
       if (e.isAborted() && group_.restart(again, true)) return std::nullopt;
@@ -251,27 +251,27 @@ class BatchRun {
     const QString& path = paths_[i];
     QString reason;
     QString message;
-    StoreReceipt receipt;
-    const ImportResult result = importOneFile(dm_, start, path, hooks_.records, &reason, &receipt, &message);
+    StoreOutcome store;
+    const ImportResult result = importOneFile(db_, start, path, hooks_.records, &reason, &store, &message);
     // One box for a full disk, in place of the file's own.
-    if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kFull) return stopOnFullDisk(i);
+    if (result == ImportResult::StoreFailed && store.failureCode == DbError::kFull) return stopOnFullDisk(i);
     if (!message.isEmpty()) tell_.error(message);
-    if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kPersonBusy)
-      return waitForPersonAndStore(i, start, receipt.id);
-    const bool aborted = result == ImportResult::StoreFailed && receipt.failureCode == DbError::kAborted;
+    if (result == ImportResult::StoreFailed && store.failureCode == DbError::kPersonBusy)
+      return waitForPersonAndStore(i, start, store.receipt.id);
+    const bool aborted = result == ImportResult::StoreFailed && store.failureCode == DbError::kAborted;
     // Not a failure of the file: the whole group is done again, this file last.
     if (aborted && group_.redo(i)) return Step::Retry;
     if (aborted)
       tell_.error(catalogue::message(catalogue::Message::DataInsertError));  // undone too often: kept as failed
     if (result == ImportResult::Imported || result == ImportResult::AlreadyStored) {
-      stored(i, start, result == ImportResult::AlreadyStored, receipt);
+      stored(i, start, result == ImportResult::AlreadyStored, store.receipt);
       return Step::Next;
     }
     ++counts_.bad;
     if (result == ImportResult::StoreFailed) {
       // Kept: the result is valid, only the database could not take it.
       if (hooks_.storeFailed) hooks_.storeFailed(path, reason);
-      if (DbError::isRefusalCode(receipt.failureCode)) {
+      if (DbError::isRefusalCode(store.failureCode)) {
         // The database itself fails (full, read-only, failing disk): what
         // the group stored so far is kept if it can be, the rest of the
         // batch waits where it is.
@@ -309,7 +309,7 @@ class BatchRun {
       return Step::Stop;
     }
     try {
-      waitForPerson(dm_, id);
+      waitForPerson(db_, id);
     } catch (const DbError& e) {
       // Undone by the server while waiting (the new group holds nothing
       // yet): it waits again.
@@ -344,7 +344,7 @@ class BatchRun {
         earlier};
   }
 
-  TDM& dm_;
+  DbConnection& db_;
   const QStringList& paths_;
   const BatchHooks& hooks_;
   const BatchGrouping& grouping_;
@@ -367,11 +367,11 @@ class BatchRun {
 
 }  // namespace
 
-BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks,
+BatchCounts importBatch(DbConnection& db, const QStringList& paths, const BatchHooks& hooks,
                         const std::optional<BatchGrouping>& grouping) {
-  if (dm.inTransaction()) throw DbError(QStringLiteral("Trwa już inny import; poczekaj na jego koniec."));
-  const BatchGrouping chosen = grouping.value_or(ServerGroup::applies(dm.connection())
+  if (db.inTransaction()) throw DbError(QStringLiteral("Trwa już inny import; poczekaj na jego koniec."));
+  const BatchGrouping chosen = grouping.value_or(ServerGroup::applies(db)
                                                      ? BatchGrouping{ServerGroup::kFiles, ServerGroup::kMilliseconds}
-                                                     : BatchGrouping::forEngine(dm.connection().engine()));
-  return BatchRun(dm, paths, hooks, chosen).run();
+                                                     : BatchGrouping::forEngine(db.engine()));
+  return BatchRun(db, paths, hooks, chosen).run();
 }

@@ -10,7 +10,7 @@
 #include "shell/Dialogs.h"
 
 class RecordMaker;
-class TDM;
+class DbConnection;
 
 struct BatchCounts {
   int imported = 0;
@@ -92,7 +92,7 @@ struct BatchGrouping {
 // one error box says so and the batch stops, leaving that file and every
 // later one where they are. After each file the progress hook is told the
 // file's index. Shows nothing and handles no events itself: it may run on a
-// thread of its own, with a data module opened there.
+// thread of its own, with a connection opened there.
 // Before each commit and before deleting each group's files, the batch makes
 // sure the database is still the file under its name (OpenedFiles): deleted,
 // renamed or replaced meanwhile, one error box says so and the batch stops,
@@ -101,7 +101,7 @@ struct BatchGrouping {
 // Without a grouping, the database's own (BatchGrouping::forEngine; on a
 // server reached with libpq, whose groups go through the group merge,
 // ServerGroup's longer ones).
-BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks = {},
+BatchCounts importBatch(DbConnection& db, const QStringList& paths, const BatchHooks& hooks = {},
                         const std::optional<BatchGrouping>& grouping = std::nullopt);
 
 // "Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 1",

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "db/DbError.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "import/BatchImport.h"
 #include "import/BatchStops.h"
 #include "import/FileDisposal.h"
@@ -48,8 +48,8 @@ class CommitGroup {
  public:
   // `again` receives the places of the files to import again when the
   // server undoes the group.
-  CommitGroup(TDM& dm, BatchCounts& counts, const BatchHooks& hooks, std::deque<int>& again, qsizetype files)
-      : dm_(dm), counts_(counts), hooks_(hooks), again_(again), named_(dm.connection()), files_(int(files)) {}
+  CommitGroup(DbConnection& db, BatchCounts& counts, const BatchHooks& hooks, std::deque<int>& again, qsizetype files)
+      : db_(db), counts_(counts), hooks_(hooks), again_(again), named_(db), files_(int(files)) {}
   ~CommitGroup() {
     if (open_) rollBack();  // left by an error: the group's files are all still there
   }
@@ -62,7 +62,7 @@ class CommitGroup {
     if (open_) return std::nullopt;
     try {
       // Beside other stations' batches on a server, each store locking its person.
-      dm_.beginTransaction(dialect::WriteLock::Shared);
+      db_.begin(dialect::WriteLock::Shared);
       open_ = true;
       since_.start();
     } catch (const DbError& e) {
@@ -170,7 +170,7 @@ class CommitGroup {
     open_ = false;
     if (!named_.stillNamed()) return leaveGroup(true);
     try {
-      dm_.commitTransaction();
+      db_.commit();
     } catch (const DbError& e) {
       if (e.isAborted() && !full_ && retries_ < kGroupRetries) {
         // Undone by the server as it committed: done again, as when a store met it.
@@ -213,7 +213,7 @@ class CommitGroup {
 
   void rollBack() {
     try {
-      dm_.rollbackTransaction();
+      db_.rollback();
     } catch (const DbError&) {
       // the engine or the server ended it already: nothing of the group is kept either way
     }
@@ -294,7 +294,7 @@ class CommitGroup {
     if (hooks_.notice) hooks_.notice(file.path, notices::notDeleted());
   }
 
-  TDM& dm_;
+  DbConnection& db_;
   BatchCounts& counts_;
   const BatchHooks& hooks_;
   std::deque<int>& again_;
