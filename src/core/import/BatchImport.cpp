@@ -370,8 +370,8 @@ class BatchRun {
 BatchCounts importBatch(DbConnection& db, const QStringList& paths, const BatchHooks& hooks,
                         const std::optional<BatchGrouping>& grouping) {
   if (db.inTransaction()) throw DbError(QStringLiteral("Trwa już inny import; poczekaj na jego koniec."));
-  const BatchGrouping chosen = grouping.value_or(ServerGroup::applies(db)
-                                                     ? BatchGrouping{ServerGroup::kFiles, ServerGroup::kMilliseconds}
-                                                     : BatchGrouping::forEngine(db.engine()));
+  const BatchGrouping chosen =
+      grouping.value_or(ServerGroup::applies(db) ? BatchGrouping{ServerGroup::kFiles, ServerGroup::kMilliseconds}
+                                                 : BatchGrouping::forEngine(db.engine()));
   return BatchRun(db, paths, hooks, chosen).run();
 }

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "db/DbError.h"
 #include "db/DbConnection.h"
+#include "db/DbError.h"
 #include "import/BatchImport.h"
 #include "import/BatchStops.h"
 #include "import/FileDisposal.h"
