@@ -34,8 +34,11 @@ class ServerGroup {
   };
 
   // A server's groups: long ones, for few round trips, as a group holds
-  // its persons only from its merge to its commit.
-  static constexpr int kFiles = 1000;
+  // its persons only from its merge to its commit; of at most 400 files,
+  // as each child's lock takes a place in the server's lock table until the
+  // commit (64 per connection by default, shared by all: sixteen stations'
+  // groups fill it, and the server then refuses every lock).
+  static constexpr int kFiles = 400;
   static constexpr int kMilliseconds = 250;
   // How often a file is left for the next group, its person tried, before
   // a group waits for its person.
