@@ -15,8 +15,8 @@
 #include "DataGrid.h"
 #include "HandWritten.h"
 #include "TFDataBase.h"
+#include "db/DbConnection.h"
 #include "db/Schema.h"
-#include "db/TDM.h"
 #include "db/TableGridModel.h"
 
 namespace {
@@ -43,15 +43,15 @@ void paint(QWidget* window) {
 
 // Statements the window's own connection ran so far: on a server, each is a
 // round trip (a statement met the first time is prepared in one more).
-quint64 statementsOf(TDM& dm) { return dm.connection().statementsRun(); }
+quint64 statementsOf(DbConnection& dm) { return dm.statementsRun(); }
 
 struct OpenWindow {
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<DbConnection> dm;
   std::unique_ptr<TFDataBase> window;
 
   OpenWindow() {
-    dm = std::make_unique<TDM>(databasePath());
-    window = std::make_unique<TFDataBase>(dm->connection());
+    dm = std::make_unique<DbConnection>(databasePath());
+    window = std::make_unique<TFDataBase>(*dm);
     window->show();
     paint(window.get());
   }
@@ -116,8 +116,8 @@ void BM_OpenWindow(benchmark::State& state) {
   quint64 statements = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto dm = std::make_unique<TDM>(databasePath());
-    auto window = std::make_unique<TFDataBase>(dm->connection());
+    auto dm = std::make_unique<DbConnection>(databasePath());
+    auto window = std::make_unique<TFDataBase>(*dm);
     const quint64 before = statementsOf(*dm);
     state.ResumeTiming();
     window->show();
@@ -140,8 +140,8 @@ void BM_OpenWindow(benchmark::State& state) {
 // Opening the window again, as the program does every time after the first:
 // the same window shown again, its statements prepared already.
 void BM_OpenWindowAgain(benchmark::State& state) {
-  TDM dm(databasePath());
-  TFDataBase window(dm.connection());
+  DbConnection dm(databasePath());
+  TFDataBase window(dm);
   window.show();
   paint(&window);
   waitForCountOf(window);
@@ -167,10 +167,10 @@ void BM_BuildWindow(benchmark::State& state) {
   quint64 statements = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto dm = std::make_unique<TDM>(databasePath());
+    auto dm = std::make_unique<DbConnection>(databasePath());
     const quint64 before = statementsOf(*dm);
     state.ResumeTiming();
-    auto window = std::make_unique<TFDataBase>(dm->connection());
+    auto window = std::make_unique<TFDataBase>(*dm);
     state.PauseTiming();
     statements = statementsOf(*dm) - before;
     window.reset();
@@ -184,7 +184,7 @@ void BM_BuildWindow(benchmark::State& state) {
 void BM_Connect(benchmark::State& state) {
   quint64 statements = 0;
   for (auto _ : state) {
-    TDM dm(databasePath());
+    DbConnection dm(databasePath());
     statements = statementsOf(dm);
   }
   state.counters["statements"] = static_cast<double>(statements);
@@ -372,7 +372,7 @@ void BM_JumpToLastRow(benchmark::State& state) {
   quint64 statements = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    w.dm->connection().changed();  // every grid forgets what it read
+    w.dm->changed();  // every grid forgets what it read
     grid->scrollToTop();
     grid->setCurrentIndex(grid->model()->index(0, 0));
     paint(w.window.get());

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "PolishNames.h"
+#include "db/DbConnection.h"
 #include "db/Schema.h"
-#include "db/TDM.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     // Only the program's tables, indexes and triggers: a server database to
     // copy a generated file into (copy-to-server.sh).
     try {
-      TDM schemaOnly(args[2]);
+      DbConnection schemaOnly(args[2]);
     } catch (const std::exception& e) {
       err << "orbanta-bench-db: " << e.what() << '\n';
       return 1;
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    { TDM schemaOnly(path); }  // the program's own tables and indexes
+    { DbConnection schemaOnly(path); }  // the program's own tables and indexes
 
     QRandomGenerator rnd(2005);
     QSet<QString> used;

@@ -7,8 +7,8 @@
 #include <QTextStream>
 #include <exception>
 
+#include "db/DbConnection.h"
 #include "db/StoredFindings.h"
-#include "db/TDM.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    TDM dm(QString::fromLocal8Bit(argv[1]));
-    DbConnection& db = dm.connection();
+    DbConnection dm(QString::fromLocal8Bit(argv[1]));
+    DbConnection& db = dm;
     db.begin();
     findings::judgeStoredResults(db);
     db.commit();

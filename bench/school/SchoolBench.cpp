@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <memory>
 
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "findings/Judge.h"
 #include "reports/Findings.h"
 #include "reports/PagePainter.h"
@@ -16,8 +16,8 @@
 
 namespace {
 
-TDM& database() {
-  static std::unique_ptr<TDM> dm = std::make_unique<TDM>(
+DbConnection& database() {
+  static std::unique_ptr<DbConnection> dm = std::make_unique<DbConnection>(
       qEnvironmentVariable("ORBANTA_BENCH_DB"), DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
   return *dm;
 }
@@ -25,7 +25,7 @@ TDM& database() {
 // The school of the first person: about 500 children.
 school::Choice oneSchool() {
   const QList<QVariantList> rows =
-      database().connection().select(QStringLiteral("SELECT Szkola, SzkolaNr, Kod FROM person ORDER BY Id LIMIT 1"));
+      database().select(QStringLiteral("SELECT Szkola, SzkolaNr, Kod FROM person ORDER BY Id LIMIT 1"));
   school::Choice c;
   c.szkola = rows.value(0).value(0).toString();
   c.szkolaNr = rows.value(0).value(1).toInt();
@@ -36,7 +36,7 @@ school::Choice oneSchool() {
 void StatisticsWholeDatabase(benchmark::State& state) {
   for (auto _ : state) {
     const school::Statistics s =
-        school::computeStatistics(database().connection(), {}, static_cast<school::GroupBy>(state.range(0)));
+        school::computeStatistics(database(), {}, static_cast<school::GroupBy>(state.range(0)));
     benchmark::DoNotOptimize(s.total.children);
   }
 }
@@ -45,7 +45,7 @@ BENCHMARK(StatisticsWholeDatabase)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMil
 void StatisticsOneSchool(benchmark::State& state) {
   const school::Choice c = oneSchool();
   for (auto _ : state) {
-    const school::Statistics s = school::computeStatistics(database().connection(), c, school::GroupBy::Sex);
+    const school::Statistics s = school::computeStatistics(database(), c, school::GroupBy::Sex);
     benchmark::DoNotOptimize(s.total.children);
   }
 }
@@ -58,7 +58,7 @@ BENCHMARK(StatisticsOneSchool)->Unit(benchmark::kMillisecond);
 void StatisticsOneSchool_HandWritten(benchmark::State& state) {
   const school::Choice c = oneSchool();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(database().connection().select(
+    benchmark::DoNotOptimize(database().select(
         QStringLiteral("SELECT Plec, SUM(Dzieci), SUM(AudimoZbadane), SUM(AudimoProblem), SUM(AudimoNieczytelne), "
                        "SUM(VisimoZbadane), SUM(VisimoProblem), SUM(VisimoNieczytelne), SUM(FonimoZbadane), "
                        "SUM(FonimoProblem), SUM(FonimoNieczytelne) FROM group_counts "
@@ -70,7 +70,7 @@ BENCHMARK(StatisticsOneSchool_HandWritten)->Unit(benchmark::kMillisecond);
 
 void ReferralsOneSchool(benchmark::State& state) {
   const school::Choice c = oneSchool();
-  for (auto _ : state) benchmark::DoNotOptimize(school::findReferrals(database().connection(), c).size());
+  for (auto _ : state) benchmark::DoNotOptimize(school::findReferrals(database(), c).size());
 }
 BENCHMARK(ReferralsOneSchool)->Unit(benchmark::kMillisecond);
 
@@ -83,7 +83,6 @@ void ReferralsOneSchool_HandWritten(benchmark::State& state) {
     for (const char* system : {"Audimo", "Visimo", "Fonimo"}) {
       rows +=
           database()
-              .connection()
               .select(QStringLiteral("SELECT p.*, r.* FROM person p JOIN %1 r ON r.Id = p.Id "
                                      "AND r.Nr = (SELECT MAX(Nr) FROM %1 WHERE Id = p.Id) "
                                      "WHERE p.Szkola = ? AND p.SzkolaNr = ? AND p.Kod = ? AND p.%2Wniosek IN (1, 2)")
@@ -100,8 +99,7 @@ BENCHMARK(ReferralsOneSchool_HandWritten)->Unit(benchmark::kMillisecond);
 school::Choice firstChildren() {
   school::Choice c;
   c.bySelection = true;
-  const QList<QVariantList> rows =
-      database().connection().select(QStringLiteral("SELECT Id FROM person ORDER BY Id LIMIT 600"));
+  const QList<QVariantList> rows = database().select(QStringLiteral("SELECT Id FROM person ORDER BY Id LIMIT 600"));
   for (const QVariantList& r : rows) c.ids << r.value(0).toString();
   return c;
 }
@@ -110,7 +108,7 @@ school::Choice firstChildren() {
 void FiveHundredPagesToPdf(benchmark::State& state) {
   const school::Choice c = firstChildren();
   for (auto _ : state) {
-    school::Batch batch = school::buildBatch(database().connection(), c, {});
+    school::Batch batch = school::buildBatch(database(), c, {});
     batch.pages.resize(std::min<qsizetype>(batch.pages.size(), 500));
     const QByteArray pdf = reports::renderPdf(batch.pages, QStringLiteral("Wyniki badań"));
     state.counters["pages"] = static_cast<double>(batch.pages.size());
@@ -123,22 +121,20 @@ BENCHMARK(FiveHundredPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 // reads the database, beside its yardstick below.
 void FiveHundredPagesFilled(benchmark::State& state) {
   const school::Choice c = firstChildren();
-  for (auto _ : state) benchmark::DoNotOptimize(school::buildBatch(database().connection(), c, {}).pages.size());
+  for (auto _ : state) benchmark::DoNotOptimize(school::buildBatch(database(), c, {}).pages.size());
 }
 BENCHMARK(FiveHundredPagesFilled)->Unit(benchmark::kMillisecond);
 
 // Reading what those pages show by hand: the 600 children and all their
 // results, one statement per table.
 void FiveHundredPagesRead_HandWritten(benchmark::State& state) {
-  const QList<QVariantList> rows =
-      database().connection().select(QStringLiteral("SELECT Id FROM person ORDER BY Id LIMIT 600"));
+  const QList<QVariantList> rows = database().select(QStringLiteral("SELECT Id FROM person ORDER BY Id LIMIT 600"));
   const QVariant first = rows.value(0).value(0);
   const QVariant last = rows.value(rows.size() - 1).value(0);
   for (auto _ : state) {
     qsizetype n = 0;
     for (const char* table : {"person", "audimo", "visimo", "fonimo"})
       n += database()
-               .connection()
                .select(QStringLiteral("SELECT * FROM %1 WHERE Id >= ? AND Id <= ?").arg(QLatin1String(table)),
                        {first, last})
                .size();

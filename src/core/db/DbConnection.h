@@ -53,7 +53,8 @@ class DbConnection {
   // Throws DbError with a readable message, leaving the disk as it was, when
   // the file cannot be opened, is not a database of this program, is corrupt
   // or is locked, or when the server cannot be reached or refuses.
-  DbConnection(const QString& path, int busyTimeoutMs, Access access = Access::ReadWrite);
+  explicit DbConnection(const QString& path, int busyTimeoutMs = kDefaultBusyTimeoutMs,
+                        Access access = Access::ReadWrite);
   ~DbConnection();
   DbConnection(const DbConnection&) = delete;
   DbConnection& operator=(const DbConnection&) = delete;

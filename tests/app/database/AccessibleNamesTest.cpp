@@ -86,7 +86,7 @@ TEST_F(DataBaseAccessible, CurrentRowMarkIsReadAsWordsNotAsItsGlyph) {
 }
 
 TEST_F(DataBaseAccessible, SchoolFieldsAreNamedByTheirOwnLabels) {
-  TFSchool school(dm->connection(), w.get());
+  TFSchool school(*dm, w.get());
   expectTree(&school, {
                           {"SzkolaNrEdit", QAccessible::EditableText, "nr"},
                           {"KodEdit", QAccessible::EditableText, "kod"},
@@ -99,7 +99,7 @@ TEST_F(DataBaseAccessible, ColouredTitlesStayReadableOnADarkDesktop) {
   const QPalette before = QApplication::palette();
   const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
   QApplication::setPalette(contrast::darkDesktop());
-  TFDataBase dark(dm->connection());
+  TFDataBase dark(*dm);
   for (DataGrid* grid : {dark.PersonGrid, dark.AudimoGrid, dark.VisimoGrid, dark.FonimoGrid}) {
     SCOPED_TRACE(grid->objectName().toStdString());
     QAbstractItemModel* m = grid->model();
@@ -123,7 +123,7 @@ TEST_F(DataBaseAccessible, WhyAGridCannotBeReadStaysReadableOnADarkDesktop) {
   const QPalette before = QApplication::palette();
   const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
   QApplication::setPalette(contrast::darkDesktop());
-  TFDataBase dark(dm->connection());
+  TFDataBase dark(*dm);
   dark.StatusLabel->setText(QStringLiteral("Nie można odczytać listy osób: brak połączenia"));
   EXPECT_GE(contrast::rendered(dark.StatusLabel, dark.StatusLabel->rect()), 4.5);
 }

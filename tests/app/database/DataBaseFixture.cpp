@@ -8,7 +8,7 @@
 #include "support/TableRows.h"
 
 void DataBaseFixture::SetUp() {
-  dm = std::make_unique<TDM>(env.root() + QStringLiteral("/orbanta.sqlite"));
+  dm = std::make_unique<DbConnection>(env.root() + QStringLiteral("/orbanta.sqlite"));
   addPerson("AA85010112345", "85010112345", "Łucja", "Śliwińska", 2, 1, 1);
   addPerson("BB85020254321", "85020254321", "łukasz", "ŚLIWIŃSKI", 1, 0, 0);
   addPerson("CC90030311111", "90030311111", "Anna", "O'Brien", 0, 3, 0);
@@ -19,7 +19,7 @@ void DataBaseFixture::SetUp() {
   addResult("fonimo", "AA85010112345", 1, "2005-05-01");
   addResult("audimo", "BB85020254321", 1, "2005-03-11");
   addResult("visimo", "CC90030311111", 3, "2005-04-13");
-  w = std::make_unique<TFDataBase>(dm->connection());
+  w = std::make_unique<TFDataBase>(*dm);
   w->show();
 }
 
@@ -30,7 +30,7 @@ void DataBaseFixture::TearDown() {
 
 void DataBaseFixture::addPerson(const char* id, const char* pesel, const char* imie, const char* nazwisko, int s, int w,
                                 int m) {
-  tablerows::insert(dm->connection(), QStringLiteral("person"),
+  tablerows::insert(*dm, QStringLiteral("person"),
                     {{QStringLiteral("Id"), QString::fromUtf8(id)},
                      {QStringLiteral("PESEL"), QString::fromUtf8(pesel)},
                      {QStringLiteral("Imie"), QString::fromUtf8(imie)},
@@ -41,7 +41,7 @@ void DataBaseFixture::addPerson(const char* id, const char* pesel, const char* i
 }
 
 void DataBaseFixture::addResult(const char* table, const char* id, int nr, const char* date) {
-  tablerows::insert(dm->connection(), QLatin1String(table),
+  tablerows::insert(*dm, QLatin1String(table),
                     {{QStringLiteral("Id"), QString::fromUtf8(id)},
                      {QStringLiteral("Nr"), nr},
                      {QStringLiteral("DataBad"), QString::fromUtf8(date)}});
@@ -49,17 +49,17 @@ void DataBaseFixture::addResult(const char* table, const char* id, int nr, const
 
 int DataBaseFixture::countRows(const char* table, const char* id) {
   if (id == nullptr)
-    return dm->connection().selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
-  return dm->connection()
-      .selectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
-                   {QString::fromUtf8(id)})
+    return dm->selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
+  return dm
+      ->selectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
+                    {QString::fromUtf8(id)})
       .toInt();
 }
 
 void DataBaseFixture::refuseDeletes(const char* table, const char* when) {
-  dm->connection().execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE DELETE ON %1 WHEN %2 BEGIN "
-                                          "SELECT RAISE(ABORT, 'refused'); END")
-                               .arg(QLatin1String(table), QLatin1String(when)));
+  dm->execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE DELETE ON %1 WHEN %2 BEGIN "
+                             "SELECT RAISE(ABORT, 'refused'); END")
+                  .arg(QLatin1String(table), QLatin1String(when)));
 }
 
 QStringList DataBaseFixture::column(DataGrid* grid, int column) {

@@ -8,7 +8,7 @@
 #include "ClickableLineEdit.h"
 #include "DataGrid.h"
 #include "TFDataBase.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -46,6 +46,6 @@ class DataBaseFixture : public ::testing::Test {
 
   TestEnvironment env;
   ScriptedDialogs dialogs;
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<DbConnection> dm;
   std::unique_ptr<TFDataBase> w;
 };

@@ -108,9 +108,8 @@ TEST_F(DataBaseDelete, SelectedResultsGoAndTheCountersStay) {
     EXPECT_EQ(countRows(s.table, "AA85010112345"), 0) << s.table;
     EXPECT_EQ(countRows(s.table), othersBefore) << s.table;
     EXPECT_TRUE(column(s.grid).isEmpty());
-    EXPECT_EQ(dm->connection()
-                  .selectValue(QStringLiteral("SELECT %1 FROM person WHERE Id = ?").arg(QLatin1String(s.counter)),
-                               {QStringLiteral("AA85010112345")})
+    EXPECT_EQ(dm->selectValue(QStringLiteral("SELECT %1 FROM person WHERE Id = ?").arg(QLatin1String(s.counter)),
+                              {QStringLiteral("AA85010112345")})
                   .toInt(),
               s.counterValue)
         << s.counter;
@@ -167,7 +166,7 @@ TEST_F(DataBaseDelete, CtrlDeleteOnAResultGridAsksAndDeletesTheSelectedResults) 
   dialogs.answerNext(true);
   pressCtrlDelete(w->VisimoGrid);
   EXPECT_EQ(countRows("visimo", "CC90030311111"), 0);
-  EXPECT_EQ(dm->connection().selectValue(QStringLiteral("SELECT W FROM person WHERE Id = 'CC90030311111'")).toInt(), 3);
+  EXPECT_EQ(dm->selectValue(QStringLiteral("SELECT W FROM person WHERE Id = 'CC90030311111'")).toInt(), 3);
 }
 
 // A stray Enter never deletes: every question that deletes has "Nie" as its default.

@@ -89,8 +89,8 @@ TEST_F(DataBaseLayout, GridsShowTheirColumnsColoursAndRowsWhole) {
 // the current row of every grid that has rows once it is shown.
 TEST_F(DataBaseLayout, EveryGridMarksItsCurrentRowWhenFirstShown) {
   w.reset();
-  dm = std::make_unique<TDM>(env.root() + QStringLiteral("/orbanta.sqlite"));
-  w = std::make_unique<TFDataBase>(dm->connection());
+  dm = std::make_unique<DbConnection>(env.root() + QStringLiteral("/orbanta.sqlite"));
+  w = std::make_unique<TFDataBase>(*dm);
   w->show();
   QCoreApplication::processEvents();
   for (DataGrid* grid : {w->PersonGrid, w->AudimoGrid, w->VisimoGrid, w->FonimoGrid}) {
@@ -155,7 +155,7 @@ TEST_F(DataBaseLayout, WindowsStandInTheMiddleOfTheScreen) {
   };
   expectCentred(w.get());
   Login login;
-  TFMain main(dm->connection(), login);
+  TFMain main(*dm, login);
   main.show();
   expectCentred(&main);
 }

@@ -16,19 +16,19 @@ namespace {
 class OtherStations : public DataBaseFixture {
  protected:
   void storeElsewhere(const char* imie, const char* nazwisko, const char* pesel) {
-    TDM other(dm->databasePath());
+    DbConnection other(dm->path());
     TPerson p;
     p.Imie = QString::fromUtf8(imie);
     p.Nazwisko = QString::fromUtf8(nazwisko);
     p.PESEL = QString::fromUtf8(pesel);
-    ASSERT_TRUE(storeAudimo(other.connection(), p, TAudimo{}));
+    ASSERT_TRUE(storeAudimo(other, p, TAudimo{}));
   }
   // Another program changes the database's tables themselves.
   void alterElsewhere(const QString& sql) {
     const QString name = QStringLiteral("elsewhere");
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      db.setDatabaseName(dm->databasePath());
+      db.setDatabaseName(dm->path());
       ASSERT_TRUE(db.open());
       QSqlQuery q(db);
       ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();

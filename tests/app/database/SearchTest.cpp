@@ -132,12 +132,12 @@ class DataBaseLongSearch : public DataBaseFixture {
   static QString manyId(int i) { return QStringLiteral("MN%1").arg(i, 11, 10, QLatin1Char('0')); }
   void SetUp() override {
     DataBaseFixture::SetUp();
-    dm->beginTransaction();
+    dm->begin();
     for (int i = 0; i < kMany; ++i) {
       const QByteArray id = manyId(i).toLatin1();
       addPerson(id.constData(), id.constData() + 2, "Marek", "Nowak", 0, 0, 0);
     }
-    dm->commitTransaction();
+    dm->commit();
   }
   static constexpr int kMany = 300;
 };

@@ -118,12 +118,12 @@ TEST_F(ShowAction, ALoaderFailureSaysWhyWithoutIconAndReleasesTheRecords) {
     SCOPED_TRACE(c.name);
     dialogs.clear();
     if (c.otherConnection) {
-      TDM other(dm->databasePath());
-      other.connection().execute(QString::fromUtf8(c.sql));
+      DbConnection other(dm->path());
+      other.execute(QString::fromUtf8(c.sql));
     } else {
-      dm->connection().execute(QString::fromUtf8(c.sql));
+      dm->execute(QString::fromUtf8(c.sql));
     }
-    dm->connection().changed();
+    dm->changed();
     w->VisimoShowBtnClick();
     ASSERT_EQ(dialogs.boxes().size(), 1);
     EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::ErrorNoIcon);
@@ -134,8 +134,8 @@ TEST_F(ShowAction, ALoaderFailureSaysWhyWithoutIconAndReleasesTheRecords) {
     EXPECT_TRUE(parts[1].contains(QString::fromUtf8(c.reason))) << parts[1].toStdString();
     EXPECT_TRUE(presenter.shown.isEmpty());
     if (c.undo != nullptr) {
-      dm->connection().execute(QString::fromUtf8(c.undo));
-      dm->connection().changed();
+      dm->execute(QString::fromUtf8(c.undo));
+      dm->changed();
     }
   }
 }
@@ -192,7 +192,7 @@ TEST_F(ShowAction, TheRowsReadAreLeftUnchanged) {
   clickRow(w->PersonGrid, 1);
   clickRow(w->PersonGrid, 0);
   EXPECT_EQ(column(w->PersonGrid, 2).first(), QStringLiteral("Łucja"));
-  EXPECT_EQ(dm->connection().selectValue(QStringLiteral("SELECT S FROM person WHERE Id = 'AA85010112345'")).toInt(), 2);
+  EXPECT_EQ(dm->selectValue(QStringLiteral("SELECT S FROM person WHERE Id = 'AA85010112345'")).toInt(), 2);
 }
 
 TEST_F(ShowAction, WithoutAPresenterTheActionEndsAfterLoading) {
@@ -236,8 +236,8 @@ TEST_F(ShowAction, RowsDeletedElsewhereAreSaidAndLeaveTheGrids) {
     clickRow(w->PersonGrid, 0);
     clickRow(w->AudimoGrid, 0);
     {
-      TDM other(dm->databasePath());
-      for (const QString& sql : c.deletes) other.connection().execute(sql);
+      DbConnection other(dm->path());
+      for (const QString& sql : c.deletes) other.execute(sql);
     }
     ASSERT_EQ(column(w->AudimoGrid), c.hearingBefore);  // the window has not looked since
     QTest::mouseClick(w->AudimoShowBtn, Qt::LeftButton);

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "support/CliRun.h"
 #include "support/TableRows.h"
 #include "support/TestEnvironment.h"
@@ -12,14 +12,14 @@ namespace {
 class SearchCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    TDM dm(path);
+    DbConnection dm(path);
     const char* persons[][4] = {
         {"AA85010112345", "85010112345", "Łucja", "Śliwińska"},
         {"BB85020254321", "85020254321", "łukasz", "ŚLIWIŃSKI"},
         {"CC90030311111", "90030311111", "Anna", "O'Brien, Jr"},
     };
     for (const auto& p : persons) {
-      tablerows::insert(dm.connection(), QStringLiteral("person"),
+      tablerows::insert(dm, QStringLiteral("person"),
                         {{QStringLiteral("Id"), QString::fromUtf8(p[0])},
                          {QStringLiteral("PESEL"), QString::fromUtf8(p[1])},
                          {QStringLiteral("Imie"), QString::fromUtf8(p[2])},

@@ -8,7 +8,7 @@
 #include <QString>
 #include <memory>
 
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "db/TableGridModel.h"
 #include "support/TableRows.h"
 #include "support/TestEnvironment.h"
@@ -24,7 +24,7 @@ class BrowseFixture : public ::testing::Test {
   };
 
   void addPerson(const Person& p, int s = 0, int w = 0, int m = 0) {
-    tablerows::insert(dm.connection(), QStringLiteral("person"),
+    tablerows::insert(dm, QStringLiteral("person"),
                       {{QStringLiteral("Id"), QString::fromUtf8(p.id)},
                        {QStringLiteral("PESEL"), QString::fromUtf8(p.pesel)},
                        {QStringLiteral("Imie"), QString::fromUtf8(p.imie)},
@@ -36,15 +36,15 @@ class BrowseFixture : public ::testing::Test {
 
   void addResult(const char* table, const char* id, int nr, const QString& date = QStringLiteral("2005-03-07")) {
     tablerows::insert(
-        dm.connection(), QLatin1String(table),
+        dm, QLatin1String(table),
         {{QStringLiteral("Id"), QString::fromUtf8(id)}, {QStringLiteral("Nr"), nr}, {QStringLiteral("DataBad"), date}});
   }
 
   // Rows of a table in the database, whatever the filter and the master say.
   int countRows(const char* table, const char* id = nullptr) {
     if (id == nullptr)
-      return dm.connection().selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
-    return dm.connection()
+      return dm.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
+    return dm
         .selectValue(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
                      {QString::fromUtf8(id)})
         .toInt();
@@ -71,12 +71,12 @@ class BrowseFixture : public ::testing::Test {
   TableGridModel& fonimo() { return grids().fonimo; }
 
   tablerows::WindowModels& grids() {
-    if (!grids_) grids_ = std::make_unique<tablerows::WindowModels>(dm.connection());
+    if (!grids_) grids_ = std::make_unique<tablerows::WindowModels>(dm);
     return *grids_;
   }
 
   TestEnvironment env;
   QString path = env.root() + QStringLiteral("/orbanta.sqlite");
-  TDM dm{path};
+  DbConnection dm{path};
   std::unique_ptr<tablerows::WindowModels> grids_;  // after the data module: goes first
 };

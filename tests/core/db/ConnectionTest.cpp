@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "RawDb.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
-#include "db/TDM.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -15,8 +15,8 @@ class Connection : public ::testing::Test {
  protected:
   TestEnvironment env;
   QString path = env.root() + QStringLiteral("/orbanta.sqlite");
-  TDM dm{path, 50};
-  DbConnection& db = dm.connection();
+  DbConnection dm{path, 50};
+  DbConnection& db = dm;
 };
 
 TEST_F(Connection, ALostTransactionReleasesTheWriteLockWhetherCommittedOrRolledBack) {

@@ -27,9 +27,9 @@ class Deleting : public BrowseFixture {
 
   // Makes every delete from `table` fail the way a refusing database would.
   void refuseDeletes(const char* table) {
-    dm.connection().execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE DELETE ON %1 BEGIN "
-                                           "SELECT RAISE(ABORT, 'refused'); END")
-                                .arg(QLatin1String(table)));
+    dm.execute(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE DELETE ON %1 BEGIN "
+                              "SELECT RAISE(ABORT, 'refused'); END")
+                   .arg(QLatin1String(table)));
   }
 
   QList<DeleteFailure> failures;
@@ -38,7 +38,7 @@ class Deleting : public BrowseFixture {
 
 TEST_F(Deleting, SeveralPersonsGoWithAllTheirResults) {
   ASSERT_TRUE(persons().locate(kId, QStringLiteral("BB2")));  // the current person is another one
-  deletePersons(dm.connection(), {QStringLiteral("AA1"), QStringLiteral("CC3")}, record);
+  deletePersons(dm, {QStringLiteral("AA1"), QStringLiteral("CC3")}, record);
   EXPECT_TRUE(failures.isEmpty());
   for (const char* id : {"AA1", "CC3"}) {
     EXPECT_EQ(countRows("person", id), 0) << id;
@@ -49,7 +49,7 @@ TEST_F(Deleting, SeveralPersonsGoWithAllTheirResults) {
 }
 
 TEST_F(Deleting, NoPersonsGivenDeletesNothing) {
-  deletePersons(dm.connection(), {}, record);
+  deletePersons(dm, {}, record);
   EXPECT_EQ(countRows("person"), 3);
   EXPECT_EQ(countRows("audimo"), 4);
 }
@@ -81,23 +81,23 @@ TEST_F(Deleting, AFailingStepLeavesThatPersonWholeAndTheNextPersonGoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
-    const std::string aa1 = rowsOf(dm.connection(), "AA1");
+    const std::string aa1 = rowsOf(dm, "AA1");
     ASSERT_EQ(countRows("person", "CC3"), 1);
-    dm.connection().execute(QStringLiteral("CREATE TRIGGER refuse_aa1 BEFORE DELETE ON %1 WHEN old.Id = 'AA1' BEGIN "
-                                           "SELECT RAISE(ABORT, 'refused'); END")
-                                .arg(QLatin1String(c.table)));
+    dm.execute(QStringLiteral("CREATE TRIGGER refuse_aa1 BEFORE DELETE ON %1 WHEN old.Id = 'AA1' BEGIN "
+                              "SELECT RAISE(ABORT, 'refused'); END")
+                   .arg(QLatin1String(c.table)));
     failures.clear();
     bool heldWhileTold = true;
-    deletePersons(dm.connection(), {QStringLiteral("AA1"), QStringLiteral("CC3")}, [&](DeleteFailure f) {
+    deletePersons(dm, {QStringLiteral("AA1"), QStringLiteral("CC3")}, [&](DeleteFailure f) {
       failures << f;
       heldWhileTold = dm.inTransaction();
     });
     EXPECT_EQ(failures, QList<DeleteFailure>{c.failure});
     EXPECT_FALSE(heldWhileTold);  // undone before the failure is told
     // Nothing of AA1 went, not even the results deleted before the refusal.
-    EXPECT_EQ(rowsOf(dm.connection(), "AA1"), aa1);
-    EXPECT_EQ(rowsOf(dm.connection(), "CC3"), std::string());
-    dm.connection().execute(QStringLiteral("DROP TRIGGER refuse_aa1"));
+    EXPECT_EQ(rowsOf(dm, "AA1"), aa1);
+    EXPECT_EQ(rowsOf(dm, "CC3"), std::string());
+    dm.execute(QStringLiteral("DROP TRIGGER refuse_aa1"));
     // CC3 back for the next case.
     addPerson({"CC3", "3", "Cecylia", "Żak"}, 1, 1, 1);
     for (const char* t : {"audimo", "visimo", "fonimo"}) addResult(t, "CC3", 1);
@@ -106,7 +106,7 @@ TEST_F(Deleting, AFailingStepLeavesThatPersonWholeAndTheNextPersonGoes) {
 
 TEST_F(Deleting, AFailingPersonRowIsReportedAndTheNextPersonHandled) {
   refuseDeletes("person");
-  deletePersons(dm.connection(), {QStringLiteral("AA1"), QStringLiteral("CC3")}, record);
+  deletePersons(dm, {QStringLiteral("AA1"), QStringLiteral("CC3")}, record);
   EXPECT_EQ(failures, (QList<DeleteFailure>{DeleteFailure::Person, DeleteFailure::Person}));
   // Neither person lost a result it would then hide.
   EXPECT_EQ(countRows("audimo", "CC3"), 1);
@@ -116,8 +116,8 @@ TEST_F(Deleting, AFailingPersonRowIsReportedAndTheNextPersonHandled) {
 
 TEST_F(Deleting, APersonGoneAlreadyIsPassedOverAndTheModelsMoveOn) {
   ASSERT_TRUE(persons().locate(kId, QStringLiteral("AA1")));
-  dm.connection().execute(QStringLiteral("DELETE FROM person WHERE Id = 'BB2'"));
-  deletePersons(dm.connection(), {QStringLiteral("BB2"), QStringLiteral("AA1")}, record);
+  dm.execute(QStringLiteral("DELETE FROM person WHERE Id = 'BB2'"));
+  deletePersons(dm, {QStringLiteral("BB2"), QStringLiteral("AA1")}, record);
   EXPECT_TRUE(failures.isEmpty());
   EXPECT_EQ(countRows("audimo", "BB2"), 1);  // gone before: its results were not this deletion's
   EXPECT_EQ(countRows("person", "AA1"), 0);
@@ -133,7 +133,7 @@ TEST_F(Deleting, ResultsGoButTheCountersStay) {
     rows << ResultKey{mark.key.value(0).toString(), mark.key.value(1).toInt()};
   ASSERT_EQ(rows.size(), 2);
   int failed = 0;
-  deleteResults(dm.connection(), screening::System::Hearing, rows, [&failed] { ++failed; });
+  deleteResults(dm, screening::System::Hearing, rows, [&failed] { ++failed; });
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(countRows("audimo", "AA1"), 0);
   EXPECT_EQ(audimo().recordCount(), 0);
@@ -145,11 +145,11 @@ TEST_F(Deleting, ResultsGoButTheCountersStay) {
 
 TEST_F(Deleting, AFailingResultIsReportedAndTheNextOneTried) {
   ASSERT_TRUE(persons().locate(kId, QStringLiteral("AA1")));
-  dm.connection().execute(
+  dm.execute(
       QStringLiteral("CREATE TRIGGER refuse_nr1 BEFORE DELETE ON fonimo WHEN old.Nr = 1 BEGIN "
                      "SELECT RAISE(ABORT, 'refused'); END"));
   int failed = 0;
-  deleteResults(dm.connection(), screening::System::Speech,
+  deleteResults(dm, screening::System::Speech,
                 {{QStringLiteral("AA1"), 1}, {QStringLiteral("AA1"), 3}, {QStringLiteral("AA1"), 7}},
                 [&failed] { ++failed; });
   EXPECT_EQ(failed, 1);

@@ -5,10 +5,10 @@
 #include <QUrl>
 
 #include "RawDb.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
 #include "db/Storing.h"
-#include "db/TDM.h"
 #include "support/TestEnvironment.h"
 #include "support/TestServer.h"
 
@@ -39,7 +39,7 @@ class Server : public ::testing::Test {
   }
   static QString openError(const QString& alias) {
     try {
-      TDM dm(alias);
+      DbConnection dm(alias);
     } catch (const DbError& e) {
       return e.message();
     }
@@ -133,13 +133,13 @@ TEST(ServerCommit, ACommitOfASpoiledTransactionIsAFailure) {
   TestEnvironment env;
   EngineDatabase database(TestEngine::PostgreSQL, env.root());
   SKIP_WITHOUT_ENGINE(database);
-  TDM dm(database.alias());
-  dm.beginTransaction();
+  DbConnection dm(database.alias());
+  dm.begin();
   TPerson p = person("Jan", "Kowalski", "85010112345");
-  ASSERT_TRUE(findOrAddPerson(dm.connection(), p));
-  EXPECT_THROW(dm.connection().execute(QStringLiteral("INSERT INTO person (Id) VALUES (NULL)")), DbError);
-  EXPECT_THROW(dm.commitTransaction(), DbError);
-  dm.rollbackTransaction();
+  ASSERT_TRUE(findOrAddPerson(dm, p));
+  EXPECT_THROW(dm.execute(QStringLiteral("INSERT INTO person (Id) VALUES (NULL)")), DbError);
+  EXPECT_THROW(dm.commit(), DbError);
+  dm.rollback();
   EXPECT_FALSE(dm.inTransaction());
   RawDb raw(database.alias());
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 0);
@@ -152,8 +152,8 @@ TEST(ServerStatements, TheFirstRunAndThePreparedRunsFindTheSameRows) {
   TestEnvironment env;
   EngineDatabase database(TestEngine::PostgreSQL, env.root());
   SKIP_WITHOUT_ENGINE(database);
-  TDM dm(database.alias());
-  DbConnection& db = dm.connection();
+  DbConnection dm(database.alias());
+  DbConnection& db = dm;
   const QVariantList values{QStringLiteral("O'Brien"), QStringLiteral("a\\'b\\"),
                             QStringLiteral("?"),       QStringLiteral("'); DELETE FROM person; --"),
                             QStringLiteral("Żółć ''"), QStringLiteral("$$x$$"),
@@ -188,8 +188,8 @@ TEST(ServerCopy, RowsComeBackAsGivenAndARefusalLeavesTheConnectionUsable) {
   TestEnvironment env;
   EngineDatabase database(TestEngine::PostgreSQL, env.root());
   SKIP_WITHOUT_ENGINE(database);
-  TDM dm(database.alias());
-  DbConnection& db = dm.connection();
+  DbConnection dm(database.alias());
+  DbConnection& db = dm;
   ASSERT_TRUE(db.canCopyRows());
   db.execute(QStringLiteral("CREATE TABLE probe (k integer PRIMARY KEY, s text, x double precision)"));
   const QStringList texts{QStringLiteral("tab\there"),

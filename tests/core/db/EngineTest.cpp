@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "RawDb.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Deleting.h"
 #include "db/GroupCounts.h"
@@ -12,7 +13,6 @@
 #include "db/SearchFilter.h"
 #include "db/StoredFindings.h"
 #include "db/Storing.h"
-#include "db/TDM.h"
 #include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestServer.h"
@@ -43,8 +43,8 @@ class OnEngine : public ::testing::TestWithParam<TestEngine> {
  protected:
   void SetUp() override { SKIP_WITHOUT_ENGINE(database); }
 
-  QStringList searchSurname(TDM& dm, const char* surname) {
-    tablerows::WindowModels grids(dm.connection());
+  QStringList searchSurname(DbConnection& dm, const char* surname) {
+    tablerows::WindowModels grids(dm);
     TableGridModel& t = grids.persons;
     t.setFilterText(personSearchFilter({}, {}, QString::fromUtf8(surname)));
     t.setFiltered(true);
@@ -56,18 +56,18 @@ class OnEngine : public ::testing::TestWithParam<TestEngine> {
 };
 
 TEST_P(OnEngine, CreatesTheCurrentSchemaOnceAndOpensItAgain) {
-  { TDM dm(database.alias()); }
-  { TDM again(database.alias()); }
-  TDM reader(database.alias(), 50, DbConnection::Access::ReadOnly);
+  { DbConnection dm(database.alias()); }
+  { DbConnection again(database.alias()); }
+  DbConnection reader(database.alias(), 50, DbConnection::Access::ReadOnly);
   RawDb raw(database.alias());
   EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), schema::kVersion);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM schema_info")).toInt(), 1);
-  EXPECT_EQ(schema::inspect(reader.connection()), schema::State::Current);
+  EXPECT_EQ(schema::inspect(reader), schema::State::Current);
 }
 
 TEST_P(OnEngine, UpgradesAnEarlierVersionStepByStep) {
   const bool server = GetParam() == TestEngine::PostgreSQL;
-  { TDM dm(database.alias()); }
+  { DbConnection dm(database.alias()); }
   {
     // Back to the first version: the journal, the findings and what keeps them are gone.
     RawDb raw(database.alias());
@@ -105,11 +105,11 @@ TEST_P(OnEngine, UpgradesAnEarlierVersionStepByStep) {
     ASSERT_TRUE(raw.tryExec(QStringLiteral("INSERT INTO person (Id, S, M, W) VALUES ('AB1', 1, 0, 0)")));
     ASSERT_TRUE(raw.tryExec(QStringLiteral("INSERT INTO audimo (Id, Nr) VALUES ('AB1', 1)")));
   }
-  TDM dm(database.alias());
-  EXPECT_EQ(schema::inspect(dm.connection()), schema::State::Current);
+  DbConnection dm(database.alias());
+  EXPECT_EQ(schema::inspect(dm), schema::State::Current);
   TPerson p = person("Jan", "Kowalski", "85010112345");
   const FileOrigin o = origin("a.txt", "aa");
-  ASSERT_TRUE(storeAudimo(dm.connection(), p, TAudimo{}, &o));
+  ASSERT_TRUE(storeAudimo(dm, p, TAudimo{}, &o));
   RawDb raw(database.alias());
   EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), schema::kVersion);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal WHERE Usuniety = 0")).toInt(), 1);
@@ -156,8 +156,8 @@ void expectGroupCountsOfThePersons(RawDb& raw) {
 
 // The person rows' counts and latest findings follow every store and delete.
 TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
-  TDM dm(database.alias());
-  tablerows::WindowModels grids(dm.connection());
+  DbConnection dm(database.alias());
+  tablerows::WindowModels grids(dm);
   TPerson p = person("Anna", "Nowak", "95010112345");
   p.Wojewodztwo = QStringLiteral("K");
   p.Szkola = QStringLiteral("P");
@@ -181,12 +181,12 @@ TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
     return raw.rows(QStringLiteral("SELECT AudimoWyniki, AudimoWniosek FROM person")).value(0);
   };
   const auto none = int(findings::kNone), found = int(findings::kFound);
-  ASSERT_TRUE(storeAudimo(dm.connection(), p, surely));
+  ASSERT_TRUE(storeAudimo(dm, p, surely));
   EXPECT_EQ(counts(), (QVariantList{1, found}));
   expectGroupCountsOfThePersons(raw);
-  ASSERT_TRUE(storeAudimo(dm.connection(), p, clear));
+  ASSERT_TRUE(storeAudimo(dm, p, clear));
   EXPECT_EQ(counts(), (QVariantList{2, none}));
-  ASSERT_TRUE(storeAudimo(dm.connection(), p, surely));
+  ASSERT_TRUE(storeAudimo(dm, p, surely));
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Nr, Wniosek FROM audimo ORDER BY Nr")),
             (QList<QVariantList>{{1, found}, {2, none}, {3, found}}));
   EXPECT_EQ(counts(), (QVariantList{3, found}));
@@ -205,10 +205,10 @@ TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
   // stored person, whose page reads well.
   TPerson unnamed = p;
   unnamed.Wojewodztwo.clear();
-  ASSERT_TRUE(storeAudimo(dm.connection(), unnamed, clear));
+  ASSERT_TRUE(storeAudimo(dm, unnamed, clear));
   EXPECT_EQ(counts(), (QVariantList{1, none}));
   TPerson other = person("Ewa", "Lis", "97050512345");
-  ASSERT_TRUE(storeAudimo(dm.connection(), other, clear));
+  ASSERT_TRUE(storeAudimo(dm, other, clear));
   EXPECT_EQ(raw.value(QStringLiteral("SELECT AudimoWniosek FROM person WHERE Id = 'EL97050512345'")).toInt(),
             int(findings::kUnreadable));
   expectGroupCountsOfThePersons(raw);
@@ -217,8 +217,7 @@ TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
   ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE person SET Szkola = 'G', SzkolaNr = 3 WHERE Id = 'AN95010112345'")));
   expectGroupCountsOfThePersons(raw);
   ASSERT_TRUE(grids.persons.locate(QStringLiteral("Id"), QStringLiteral("AN95010112345")));
-  deletePersons(dm.connection(), {grids.persons.current().key.value(0).toString()},
-                [](DeleteFailure) { ADD_FAILURE(); });
+  deletePersons(dm, {grids.persons.current().key.value(0).toString()}, [](DeleteFailure) { ADD_FAILURE(); });
   expectGroupCountsOfThePersons(raw);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT SUM(Dzieci) FROM group_counts")).toInt(), 1);
 }
@@ -227,7 +226,7 @@ TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
 // server, a deletion of many) keep the same counts as rows written one by
 // one: each person's count and latest finding, and the counts per group.
 TEST_P(OnEngine, CountsFollowStatementsThatWriteManyRowsAtOnce) {
-  { TDM dm(database.alias()); }
+  { DbConnection dm(database.alias()); }
   RawDb raw(database.alias());
   const auto expectPersonCounts = [&] {
     EXPECT_EQ(raw.value(QStringLiteral(
@@ -264,16 +263,16 @@ TEST_P(OnEngine, CountsFollowStatementsThatWriteManyRowsAtOnce) {
 }
 
 TEST_P(OnEngine, StoresNumbersCountersAndTheJournalAlike) {
-  TDM dm(database.alias());
-  tablerows::WindowModels grids(dm.connection());
+  DbConnection dm(database.alias());
+  tablerows::WindowModels grids(dm);
   TPerson p = person("Łucja", "Śliwa", "90030311111");
   TAudimo hearing;
   hearing.TestWord = 12.5f;
   hearing.TestIlustr = 0.1f;
   hearing.TonalL = QStringLiteral("ąęłńóśźż");
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(storeAudimo(dm.connection(), p, hearing));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(storeAudimo(dm, p, hearing));
   TVisimo vision;
-  ASSERT_TRUE(storeVisimo(dm.connection(), p, vision));
+  ASSERT_TRUE(storeVisimo(dm, p, vision));
   RawDb raw(database.alias());
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, S, W, M FROM person")),
             (QList<QVariantList>{{QStringLiteral("ŁŚ90030311111"), 3, 1, 0}}));
@@ -286,12 +285,12 @@ TEST_P(OnEngine, StoresNumbersCountersAndTheJournalAlike) {
 }
 
 TEST_P(OnEngine, AFileIsStoredOnceUntilItsResultIsDeleted) {
-  TDM dm(database.alias());
-  tablerows::WindowModels grids(dm.connection());
+  DbConnection dm(database.alias());
+  tablerows::WindowModels grids(dm);
   TPerson p = person("Jan", "Kowalski", "85010112345");
   const FileOrigin o = origin("a.txt", "abc");
-  const StoreOutcome first = storeAudimo(dm.connection(), p, TAudimo{}, &o);
-  const StoreOutcome second = storeAudimo(dm.connection(), p, TAudimo{}, &o);
+  const StoreOutcome first = storeAudimo(dm, p, TAudimo{}, &o);
+  const StoreOutcome second = storeAudimo(dm, p, TAudimo{}, &o);
   ASSERT_TRUE(first.stored);
   ASSERT_TRUE(second.stored);
   EXPECT_FALSE(first.receipt.alreadyStored);
@@ -300,9 +299,9 @@ TEST_P(OnEngine, AFileIsStoredOnceUntilItsResultIsDeleted) {
 
   ASSERT_TRUE(grids.persons.locate(QStringLiteral("Id"), QStringLiteral("JK85010112345")));
   int failures = 0;
-  deletePersons(dm.connection(), {grids.persons.current().key.value(0).toString()}, [&](DeleteFailure) { ++failures; });
+  deletePersons(dm, {grids.persons.current().key.value(0).toString()}, [&](DeleteFailure) { ++failures; });
   EXPECT_EQ(failures, 0);
-  const StoreOutcome third = storeAudimo(dm.connection(), p, TAudimo{}, &o);
+  const StoreOutcome third = storeAudimo(dm, p, TAudimo{}, &o);
   ASSERT_TRUE(third.stored);
   EXPECT_FALSE(third.receipt.alreadyStored);
   RawDb raw(database.alias());
@@ -311,12 +310,12 @@ TEST_P(OnEngine, AFileIsStoredOnceUntilItsResultIsDeleted) {
 }
 
 TEST_P(OnEngine, SearchesIgnoreLetterCaseOfPolishLetters) {
-  TDM dm(database.alias());
+  DbConnection dm(database.alias());
   for (auto [imie, nazwisko, pesel] :
        {std::tuple{"ŁUCJA", "Śliwińska", "85010112345"}, std::tuple{"łukasz", "ŚLIWIŃSKI", "85020254321"},
         std::tuple{"Anna", "Żółć", "90030311111"}, std::tuple{"Anna", "Sliwa", "90040422222"}}) {
     TPerson p = person(imie, nazwisko, pesel);
-    ASSERT_TRUE(findOrAddPerson(dm.connection(), p));
+    ASSERT_TRUE(findOrAddPerson(dm, p));
   }
   EXPECT_EQ(searchSurname(dm, "śliwiń"),
             (QStringList{QStringLiteral("ŁŚ85010112345"), QStringLiteral("łŚ85020254321")}));
@@ -326,7 +325,7 @@ TEST_P(OnEngine, SearchesIgnoreLetterCaseOfPolishLetters) {
 }
 
 TEST_P(OnEngine, ASearchIsAnsweredThroughAnIndex) {
-  TDM dm(database.alias());
+  DbConnection dm(database.alias());
   RawDb raw(database.alias());
   const QString query = QStringLiteral("SELECT Id FROM person WHERE NazwiskoFold >= 'śl' AND NazwiskoFold < 'śm'");
   QString plan;
@@ -348,24 +347,24 @@ TEST_P(OnEngine, ASearchIsAnsweredThroughAnIndex) {
 // walk (from the start for "Nowak...").
 TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
   constexpr int kEach = 5200;
-  TDM dm(database.alias());
-  tablerows::WindowModels grids(dm.connection());
+  DbConnection dm(database.alias());
+  tablerows::WindowModels grids(dm);
   TableGridModel& t = grids.persons;
   auto id = [](char block, int i) {
     return QStringLiteral("%1%2").arg(QLatin1Char(block)).arg(i, 5, 10, QLatin1Char('0'));
   };
-  dm.beginTransaction();
+  dm.begin();
   for (int i = 0; i < kEach; ++i) {
     // One surname, and forty beginning alike: read by value, and by a walk or the index.
     const QString surnames[] = {QStringLiteral("Kowalska"), QStringLiteral("Nowak%1").arg(i % 40)};
     for (const char block : {'A', 'Z'}) {
-      tablerows::insert(dm.connection(), QStringLiteral("person"),
+      tablerows::insert(dm, QStringLiteral("person"),
                         {{QStringLiteral("Id"), id(block, i)},
                          {QStringLiteral("Nazwisko"), surnames[block == 'A' ? 0 : 1]},
                          {QStringLiteral("Imie"), block == 'A' ? QStringLiteral("Anna") : QStringLiteral("Zofia")}});
     }
   }
-  dm.commitTransaction();
+  dm.commit();
   const struct {
     const char* imie;
     const char* nazwisko;
@@ -397,10 +396,10 @@ TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
 }
 
 TEST_P(OnEngine, AReadingConnectionWritesNothing) {
-  { TDM dm(database.alias()); }
-  TDM reader(database.alias(), 50, DbConnection::Access::ReadOnly);
+  { DbConnection dm(database.alias()); }
+  DbConnection reader(database.alias(), 50, DbConnection::Access::ReadOnly);
   TPerson p = person("Jan", "Kowalski", "85010112345");
-  const StoreOutcome added = findOrAddPerson(reader.connection(), p);
+  const StoreOutcome added = findOrAddPerson(reader, p);
   EXPECT_FALSE(added.stored);
   EXPECT_FALSE(added.reason.isEmpty());
   RawDb raw(database.alias());
@@ -409,7 +408,7 @@ TEST_P(OnEngine, AReadingConnectionWritesNothing) {
 
 TEST_P(OnEngine, AReadingConnectionNeedsTheTables) {
   try {
-    TDM reader(database.alias(), 50, DbConnection::Access::ReadOnly);
+    DbConnection reader(database.alias(), 50, DbConnection::Access::ReadOnly);
     if (GetParam() == TestEngine::PostgreSQL) ADD_FAILURE() << "opened a database without tables";
   } catch (const DbError& e) {
     EXPECT_TRUE(e.message().startsWith(QStringLiteral("Nie można otworzyć bazy danych"))) << e.what();
@@ -421,25 +420,25 @@ TEST_P(OnEngine, ForeignTablesAreRefusedUntouched) {
     RawDb raw(database.alias());
     ASSERT_TRUE(raw.tryExec(QStringLiteral("CREATE TABLE customers (name TEXT)")));
   }
-  EXPECT_THROW(TDM dm(database.alias()), DbError);
+  EXPECT_THROW(DbConnection dm(database.alias()), DbError);
   RawDb raw(database.alias());
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM customers")).toInt(), 0);
 }
 
 TEST_P(OnEngine, OthersWritesAreNoticedWhenAskedAndOnlyThen) {
-  TDM window(database.alias());
+  DbConnection window(database.alias());
   int told = 0;
-  window.connection().addListener([&] { ++told; });
-  window.connection().noticeOthersWrites();
+  window.addListener([&] { ++told; });
+  window.noticeOthersWrites();
   const int first = told;
-  window.connection().noticeOthersWrites();
+  window.noticeOthersWrites();
   EXPECT_EQ(told, first);  // nothing written meanwhile
   {
-    TDM station(database.alias());
+    DbConnection station(database.alias());
     TPerson p = person("Ewa", "Żak", "95050512345");
-    ASSERT_TRUE(storeAudimo(station.connection(), p, TAudimo{}));
+    ASSERT_TRUE(storeAudimo(station, p, TAudimo{}));
   }
-  window.connection().noticeOthersWrites();
+  window.noticeOthersWrites();
   EXPECT_EQ(told, first + 1);
   EXPECT_EQ(searchSurname(window, "ża"), QStringList{QStringLiteral("EŻ95050512345")});
 }
@@ -448,11 +447,11 @@ TEST_P(OnEngine, OthersWritesAreNoticedWhenAskedAndOnlyThen) {
 // a row added and another deleted, a row changed, and a write made and
 // noticed again between two looks.
 TEST_P(OnEngine, OthersWritesThatKeepTheCountsAreNoticed) {
-  TDM window(database.alias());
+  DbConnection window(database.alias());
   ASSERT_TRUE(RawDb(database.alias()).tryExec(QStringLiteral("INSERT INTO person (Id, Imie) VALUES ('X0', 'Ewa')")));
   int told = 0;
-  window.connection().addListener([&] { ++told; });
-  window.connection().noticeOthersWrites();
+  window.addListener([&] { ++told; });
+  window.noticeOthersWrites();
   const struct {
     const char* what;
     QStringList statements;
@@ -472,9 +471,9 @@ TEST_P(OnEngine, OthersWritesThatKeepTheCountsAreNoticed) {
       RawDb station(database.alias());
       for (const QString& sql : w.statements) ASSERT_TRUE(station.tryExec(sql)) << sql.toStdString();
     }
-    window.connection().noticeOthersWrites();
+    window.noticeOthersWrites();
     EXPECT_EQ(told, before + 1) << w.what;
-    window.connection().noticeOthersWrites();
+    window.noticeOthersWrites();
     EXPECT_EQ(told, before + 1) << w.what << ": told again with nothing written";
   }
 }

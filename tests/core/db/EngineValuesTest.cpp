@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "RawDb.h"
+#include "db/DbConnection.h"
 #include "db/Storing.h"
-#include "db/TDM.h"
 #include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestServer.h"
@@ -34,7 +34,7 @@ FileOrigin origin(const char* sha) {
 
 // A person and one result of each system with a value in every column:
 // Polish letters, negative numbers, reals; then a NULL of each column type.
-void storeEverything(TDM& dm) {
+void storeEverything(DbConnection& dm) {
   TPerson p;
   p.Imie = QStringLiteral("Żaneta");
   p.Nazwisko = QStringLiteral("Łęcka-Źdźbło");
@@ -79,11 +79,11 @@ void storeEverything(TDM& dm) {
   f.DataBad = QStringLiteral("2005-03-09");
 
   const FileOrigin oa = origin("aa"), ov = origin("bb"), of = origin("cc");
-  for (const StoreOutcome& stored : {storeAudimo(dm.connection(), p, a, &oa), storeVisimo(dm.connection(), p, v, &ov),
-                                     storeFonimo(dm.connection(), p, f, &of)})
+  for (const StoreOutcome& stored :
+       {storeAudimo(dm, p, a, &oa), storeVisimo(dm, p, v, &ov), storeFonimo(dm, p, f, &of)})
     ASSERT_TRUE(stored.stored) << stored.reason.toStdString();
 
-  DbConnection& db = dm.connection();
+  DbConnection& db = dm;
   // The time of the import is the only value the two stores cannot share.
   db.execute(QStringLiteral("UPDATE journal SET Zaimportowano = ?"), {QStringLiteral("2005-03-10T08:00:00.000Z")});
   const QVariant null;
@@ -125,8 +125,8 @@ QMap<QString, TableRead> readEverything(DbConnection& db) {
 
 // The current row of each table object, field by field: what the windows,
 // the loaders and the exports read.
-QMap<QString, QVariantList> readTableObjects(TDM& dm) {
-  tablerows::WindowModels grids(dm.connection());
+QMap<QString, QVariantList> readTableObjects(DbConnection& dm) {
+  tablerows::WindowModels grids(dm);
   QMap<QString, QVariantList> out;
   EXPECT_TRUE(tablerows::goFirst(grids.persons));
   for (TableGridModel* t : {&grids.persons, &grids.audimo, &grids.visimo, &grids.fonimo}) {
@@ -158,13 +158,13 @@ TEST(EngineValues, EveryColumnOfEveryTableReadsTheSameOnBothEngines) {
   EngineDatabase file{TestEngine::SQLite, env.root()};
   EngineDatabase server{TestEngine::PostgreSQL, env.root()};
   SKIP_WITHOUT_ENGINE(server);
-  TDM onFile(file.alias());
-  TDM onServer(server.alias());
+  DbConnection onFile(file.alias());
+  DbConnection onServer(server.alias());
   storeEverything(onFile);
   storeEverything(onServer);
 
-  const QMap<QString, TableRead> fromFile = readEverything(onFile.connection());
-  const QMap<QString, TableRead> fromServer = readEverything(onServer.connection());
+  const QMap<QString, TableRead> fromFile = readEverything(onFile);
+  const QMap<QString, TableRead> fromServer = readEverything(onServer);
   ASSERT_EQ(fromFile.keys(), fromServer.keys());
   for (const char* table : {"person", "audimo", "visimo", "fonimo", "journal"})
     ASSERT_TRUE(fromFile.contains(QLatin1String(table))) << table;

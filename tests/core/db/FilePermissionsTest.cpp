@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "RawDb.h"
+#include "db/DbConnection.h"
 #include "db/Storing.h"
-#include "db/TDM.h"
 #include "settings/Settings.h"
 #include "support/TestEnvironment.h"
 
@@ -29,12 +29,12 @@ class UsualUmask : public ::testing::Test {
   void SetUp() override { previous_ = ::umask(022); }
   void TearDown() override { ::umask(previous_); }
 
-  static void store(TDM& dm) {
+  static void store(DbConnection& dm) {
     TPerson p;
     p.Imie = QStringLiteral("Jan");
     p.Nazwisko = QStringLiteral("Kowalski");
     p.PESEL = QStringLiteral("85010112345");
-    ASSERT_TRUE(findOrAddPerson(dm.connection(), p));
+    ASSERT_TRUE(findOrAddPerson(dm, p));
   }
 
   TestEnvironment env;
@@ -48,7 +48,7 @@ TEST_F(UsualUmask, ANewDatabaseItsCompanionsAndItsFoldersAreTheOwnersAlone) {
   ASSERT_FALSE(QFileInfo::exists(QFileInfo(path).path()));
   const int dataFolder = modeOf(env.dataDir());
   {
-    TDM dm(path);
+    DbConnection dm(path);
     store(dm);
     ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal")));
     for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(modeOf(path + QLatin1String(suffix)), 0600) << suffix;
@@ -72,11 +72,11 @@ TEST_F(UsualUmask, ANewDatabaseItsCompanionsAndItsFoldersAreTheOwnersAlone) {
 TEST_F(UsualUmask, AnExistingDatabaseKeepsThePermissionsItWasGiven) {
   // Someone chose to share it; opening it changes nothing of that.
   const QString path = env.makeDir(QStringLiteral("shared")) + QStringLiteral("/orbanta.sqlite");
-  { TDM dm(path); }
+  { DbConnection dm(path); }
   ASSERT_TRUE(QFile::setPermissions(
       path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther));
   {
-    TDM dm(path);
+    DbConnection dm(path);
     store(dm);
     EXPECT_EQ(modeOf(path + QStringLiteral("-wal")), 0664);
   }

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Filter.h"
 #include "db/Storing.h"
-#include "db/TDM.h"
 #include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 
@@ -89,7 +89,7 @@ class PersonFilter : public ::testing::Test {
       person.Imie = QString::fromUtf8(p[0]);
       person.Nazwisko = QString::fromUtf8(p[1]);
       person.PESEL = QString::fromUtf8(p[2]);
-      ASSERT_TRUE(findOrAddPerson(dm.connection(), person));
+      ASSERT_TRUE(findOrAddPerson(dm, person));
     }
   }
 
@@ -106,10 +106,10 @@ class PersonFilter : public ::testing::Test {
   }
 
   TestEnvironment env;
-  TDM dm{env.root() + QStringLiteral("/orbanta.sqlite")};
+  DbConnection dm{env.root() + QStringLiteral("/orbanta.sqlite")};
   // The models of the database window's grids, made when first asked for.
   tablerows::WindowModels& grids() {
-    if (!grids_) grids_ = std::make_unique<tablerows::WindowModels>(dm.connection());
+    if (!grids_) grids_ = std::make_unique<tablerows::WindowModels>(dm);
     return *grids_;
   }
   TableGridModel& persons() { return grids().persons; }

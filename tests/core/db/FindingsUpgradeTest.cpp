@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "RawDb.h"
+#include "db/DbConnection.h"
 #include "db/GroupCounts.h"
 #include "db/Schema.h"
 #include "db/StoredFindings.h"
 #include "db/Storing.h"
-#include "db/TDM.h"
 #include "support/TestEnvironment.h"
 #include "support/TestServer.h"
 
@@ -88,14 +88,14 @@ class FindingsUpgrade : public ::testing::TestWithParam<TestEngine> {
 TEST_P(FindingsUpgrade, AResultOfAnUnknownCodeIsJudgedUnreadable) {
   const int none = findings::kNone, unreadable = findings::kUnreadable;
   {
-    TDM dm(database.alias());
+    DbConnection dm(database.alias());
     TPerson unknown = child("Filip", "98060612345"), known = child("Gosia", "98070712345");
-    ASSERT_TRUE(storeAudimo(dm.connection(), unknown, hearing("7")));
-    ASSERT_TRUE(storeVisimo(dm.connection(), unknown, vision("8")));
-    ASSERT_TRUE(storeFonimo(dm.connection(), unknown, speech("1111112")));
-    ASSERT_TRUE(storeAudimo(dm.connection(), known, hearing("1")));
-    ASSERT_TRUE(storeVisimo(dm.connection(), known, vision("7")));
-    ASSERT_TRUE(storeFonimo(dm.connection(), known, speech("11111")));
+    ASSERT_TRUE(storeAudimo(dm, unknown, hearing("7")));
+    ASSERT_TRUE(storeVisimo(dm, unknown, vision("8")));
+    ASSERT_TRUE(storeFonimo(dm, unknown, speech("1111112")));
+    ASSERT_TRUE(storeAudimo(dm, known, hearing("1")));
+    ASSERT_TRUE(storeVisimo(dm, known, vision("7")));
+    ASSERT_TRUE(storeFonimo(dm, known, speech("11111")));
   }
   {
     // As version 4 judged and counted them: nothing found, nothing unreadable.
@@ -106,7 +106,7 @@ TEST_P(FindingsUpgrade, AResultOfAnUnknownCodeIsJudgedUnreadable) {
     ASSERT_EQ(unreadableCounted(raw), (QVariantList{0, 0, 0}));
   }
 
-  TDM dm(database.alias());
+  DbConnection dm(database.alias());
   RawDb raw(database.alias());
   EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), schema::kVersion);
   EXPECT_EQ(findingsOf(raw),

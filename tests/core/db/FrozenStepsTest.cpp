@@ -14,7 +14,6 @@
 #include "db/DbConnection.h"
 #include "db/Schema.h"
 #include "db/StoredFindings.h"
-#include "db/TDM.h"
 #include "support/TestEnvironment.h"
 #include "support/TestServer.h"
 
@@ -49,8 +48,8 @@ TEST_P(UpgradeFromVersion, EndsAsADatabaseMadeNewAndFilledTheSameWay) {
     EXPECT_EQ(schema::inspect(reader, &found), schema::State::Older);
     EXPECT_EQ(found, version);
   }
-  { TDM upgraded(old.alias()); }
-  { TDM created(fresh.alias()); }
+  { DbConnection upgraded(old.alias()); }
+  { DbConnection created(fresh.alias()); }
   olddb::fill(fresh.alias(), version, olddb::Findings::JudgedToday);
 
   EXPECT_EQ(schemaOf(old.alias()), schemaOf(fresh.alias()));

@@ -36,13 +36,13 @@ QString personId(int i) { return QStringLiteral("KS%1").arg(i, 11, 10, QLatin1Ch
 class GridModelConsistency : public BrowseFixture {
  protected:
   void addPersons(int from, int to) {
-    dm.beginTransaction();
+    dm.begin();
     for (int i = from; i < to; ++i) {
       const QByteArray id = personId(i).toLatin1();
       const QByteArray name = QStringLiteral("Imię%1").arg(i).toUtf8();
       addPerson({id.constData(), id.constData() + 2, name.constData(), "Nowak"});
     }
-    dm.commitTransaction();
+    dm.commit();
   }
 };
 
@@ -53,9 +53,9 @@ TEST_F(GridModelConsistency, EveryChangeKeepsTheModelConsistent) {
   for (int i = 0; i < 120; i += 7) addResult("audimo", personId(i).toLatin1().constData(), 1);
   TesterWarnings warnings;
   TableGridModel persons(
-      dm.connection(), schema::person(), false,
+      dm, schema::person(), false,
       {{QStringLiteral("Id"), QStringLiteral("Identyfikator")}, {QStringLiteral("Imie"), QStringLiteral("Imię")}});
-  TableGridModel results(dm.connection(), schema::audimo(), true,
+  TableGridModel results(dm, schema::audimo(), true,
                          {{QStringLiteral("Id"), QStringLiteral("Identyfikator")},
                           {QStringLiteral("DataBad"), QStringLiteral("Data badania")}});
   tablerows::follow(persons, results);
@@ -82,16 +82,16 @@ TEST_F(GridModelConsistency, EveryChangeKeepsTheModelConsistent) {
   EXPECT_EQ(persons.rowCount(), 119);
 
   {
-    TDM other(path);
-    other.connection().execute(QStringLiteral("DELETE FROM person WHERE Id >= ?"), {personId(50)});
+    DbConnection other(path);
+    other.execute(QStringLiteral("DELETE FROM person WHERE Id >= ?"), {personId(50)});
   }
-  dm.connection().changed();
+  dm.changed();
   QCoreApplication::processEvents();
   EXPECT_EQ(persons.rowCount(), 49);
 
   // The table goes away under the grid and comes back.
   elsewhere(QStringLiteral("ALTER TABLE person RENAME TO person_away"));
-  dm.connection().changed();
+  dm.changed();
   QCoreApplication::processEvents();
   EXPECT_TRUE(persons.readFailed());
   elsewhere(QStringLiteral("ALTER TABLE person_away RENAME TO person"));

@@ -19,14 +19,14 @@ class GridModelTester : public BrowseFixture {
   void SetUp() override {
     personModel.setPageSize(10);
     resultModel.setPageSize(2);
-    dm.beginTransaction();
+    dm.begin();
     for (int i = 0; i < 120; ++i) {
       const QByteArray id = personId(i).toLatin1();
       const QByteArray name = QStringLiteral("Imię%1").arg(i).toUtf8();
       addPerson({id.constData(), id.constData() + 2, name.constData(), "Nowak"});
       for (int nr = 1; nr <= i % 4; ++nr) addResult("audimo", id.constData(), nr);
     }
-    dm.commitTransaction();
+    dm.commit();
   }
 
   static QString cell(const TableGridModel& m, int row) { return m.data(m.index(row, 0)).toString(); }
@@ -53,12 +53,12 @@ class GridModelTester : public BrowseFixture {
   }
 
   TableGridModel personModel{
-      dm.connection(),
+      dm,
       schema::person(),
       false,
       {{QStringLiteral("Id"), QStringLiteral("Identyfikator")}, {QStringLiteral("Imie"), QStringLiteral("Imię")}}};
   TableGridModel resultModel{
-      dm.connection(),
+      dm,
       schema::audimo(),
       true,
       {{QStringLiteral("Nr"), QStringLiteral("Nr")}, {QStringLiteral("DataBad"), QStringLiteral("Data badania")}}};
@@ -135,7 +135,7 @@ TEST_F(GridModelTester, TheCountRemovesOrAddsRowsAfterTheFirstPage) {
   elsewhere(
       QStringLiteral("INSERT INTO person (Id) VALUES ('KS00000000500'), ('KS00000000501'), "
                      "('KS00000000502'), ('KS00000000503')"));
-  dm.connection().changed();  // noticed: a fresh first page, now full, and no count yet
+  dm.changed();  // noticed: a fresh first page, now full, and no count yet
   ASSERT_EQ(personModel.rowCount(), 10);
   elsewhere(QStringLiteral("INSERT INTO person (Id) VALUES ('KS00000000600'), ('KS00000000601')"));
   {

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "RawDb.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "support/TestEnvironment.h"
 #include "support/TestServer.h"
 
@@ -46,7 +46,7 @@ QString person(const char* id, int school) {
 }
 
 TEST_P(GroupCounts, FollowWhatTheTransactionKeeps) {
-  { TDM dm(database.alias()); }
+  { DbConnection dm(database.alias()); }
   const Case cases[] = {
       {"kept", {person("A1", 1), person("A2", 2), person("A3", 1)}, {L("1: 2, 0"), L("2: 1, 0")}},
       // The first counted write undone: what comes after it still counts.

@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
+#include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/KeysetPageReader.h"
-#include "db/TDM.h"
 #include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 #include "support/TestServer.h"
@@ -27,15 +27,15 @@ class PageReader : public ::testing::TestWithParam<TestEngine> {
  protected:
   void SetUp() override {
     SKIP_WITHOUT_ENGINE(database);
-    dm = std::make_unique<TDM>(database.alias());
+    dm = std::make_unique<DbConnection>(database.alias());
   }
 
   void addPerson(const QString& id, const QString& imie = {}, const QString& nazwisko = {}) {
-    tablerows::insert(dm->connection(), QStringLiteral("person"),
+    tablerows::insert(*dm, QStringLiteral("person"),
                       {{kId, id}, {QStringLiteral("Imie"), imie}, {QStringLiteral("Nazwisko"), nazwisko}});
   }
   void addResult(const QString& id, int nr) {
-    tablerows::insert(dm->connection(), QStringLiteral("audimo"), {{kId, id}, {QStringLiteral("Nr"), nr}});
+    tablerows::insert(*dm, QStringLiteral("audimo"), {{kId, id}, {QStringLiteral("Nr"), nr}});
   }
 
   // A row's key as text: "Id" or "Id/Nr".
@@ -65,12 +65,12 @@ class PageReader : public ::testing::TestWithParam<TestEngine> {
 
   TestEnvironment env;
   EngineDatabase database{GetParam(), env.root()};
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<DbConnection> dm;
 };
 
 TEST_P(PageReader, ReadsBothWaysFromAnAnchorInKeyOrder) {
   for (const int i : {7, 2, 9, 0, 5, 1, 8, 3, 6, 4}) addPerson(personId('K', i), QStringLiteral("Imię%1").arg(i));
-  KeysetPageReader r(dm->connection(), schema::person(), false);
+  KeysetPageReader r(*dm, schema::person(), false);
   const TBookmark five{{personId('K', 5)}};
   auto ids = [&](const QList<QVariantList>& rows) {
     QStringList out;
@@ -125,13 +125,13 @@ TEST_P(PageReader, ReadsBothWaysFromAnAnchorInKeyOrder) {
 // through without one lost or read twice, within one person or across all.
 TEST_P(PageReader, PagesAcrossKeysThatBeginAlike) {
   QStringList all;
-  dm->beginTransaction();
+  dm->begin();
   for (const int person : {3, 1, 2}) {
     for (int nr = 23; nr >= 1; --nr) {
       addResult(personId('P', person), nr);
     }
   }
-  dm->commitTransaction();
+  dm->commit();
   for (const int person : {1, 2, 3})
     for (int nr = 1; nr <= 23; ++nr) all << QStringLiteral("%1/%2").arg(personId('P', person)).arg(nr);
   // Numbers order as numbers: 2 before 10.
@@ -139,8 +139,8 @@ TEST_P(PageReader, PagesAcrossKeysThatBeginAlike) {
     const QStringList x = a.split(QLatin1Char('/')), y = b.split(QLatin1Char('/'));
     return x[0] != y[0] ? x[0] < y[0] : x[1].toInt() < y[1].toInt();
   });
-  KeysetPageReader every(dm->connection(), schema::audimo(), false);
-  KeysetPageReader one(dm->connection(), schema::audimo(), true);
+  KeysetPageReader every(*dm, schema::audimo(), false);
+  KeysetPageReader one(*dm, schema::audimo(), true);
   one.setRange(personId('P', 2));
   const QStringList ofTwo = all.mid(23, 23);
   for (const int page : {1, 4, 7, 23, 100}) {
@@ -170,7 +170,7 @@ TEST_P(PageReader, FiltersListExactlyTheirRowsInKeyOrder) {
     QString id, imie, nazwisko;
   };
   QList<Row> rows;
-  dm->beginTransaction();
+  dm->begin();
   for (int i = 0; i < kEach; ++i) {
     for (const char block : {'A', 'Z'}) {
       const Row row{personId(block, i), block == 'A' ? QStringLiteral("Anna") : QStringLiteral("Zofia"),
@@ -181,7 +181,7 @@ TEST_P(PageReader, FiltersListExactlyTheirRowsInKeyOrder) {
   }
   addPerson(QStringLiteral("M00000"), QStringLiteral("Łucja"), QStringLiteral("Rzadka"));
   rows << Row{QStringLiteral("M00000"), QStringLiteral("Łucja"), QStringLiteral("Rzadka")};
-  dm->commitTransaction();
+  dm->commit();
   std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
 
   const struct {
@@ -200,7 +200,7 @@ TEST_P(PageReader, FiltersListExactlyTheirRowsInKeyOrder) {
        [](const Row& r) { return r.imie == QStringLiteral("Anna") && r.nazwisko == QStringLiteral("Nowak1"); }},
       {"Imie = 'nikt*'", [](const Row&) { return false; }},
   };
-  KeysetPageReader r(dm->connection(), schema::person(), false);
+  KeysetPageReader r(*dm, schema::person(), false);
   r.setFiltered(true);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.filter);
@@ -233,7 +233,7 @@ TEST_P(PageReader, ATableGrowingAndShrinkingBetweenPages) {
   for (int i = 0; i < 40; i += 2) addPerson(personId('G', i), QStringLiteral("Anna"));
   for (const bool filtered : {false, true}) {
     SCOPED_TRACE(filtered ? "filtered" : "whole table");
-    KeysetPageReader r(dm->connection(), schema::person(), false);
+    KeysetPageReader r(*dm, schema::person(), false);
     r.setConditions(parseFilter(QStringLiteral("Imie = 'an*'")));
     r.setFiltered(filtered);
     QList<QVariantList> page = r.rowsNear({}, Direction::Forward, 0, 5, {});
@@ -243,8 +243,8 @@ TEST_P(PageReader, ATableGrowingAndShrinkingBetweenPages) {
     // Another row before the page, one right after it, and the page's own last row gone.
     addPerson(personId('G', 1), QStringLiteral("Anna"));
     addPerson(personId('G', 9), QStringLiteral("Anna"));
-    dm->connection().execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {personId('G', 8)});
-    dm->connection().changed();
+    dm->execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {personId('G', 8)});
+    dm->changed();
     page = r.rowsNear(last, Direction::Forward, 0, 3, {});
     QStringList got;
     for (const QVariantList& row : page) got << row.value(0).toString();
@@ -253,13 +253,13 @@ TEST_P(PageReader, ATableGrowingAndShrinkingBetweenPages) {
 
     // Another station adds and deletes; once noticed, the pages show it.
     {
-      TDM other(database.alias());
+      DbConnection other(database.alias());
       for (const int i : {11, 13})
-        tablerows::insert(other.connection(), QStringLiteral("person"),
+        tablerows::insert(other, QStringLiteral("person"),
                           {{kId, personId('G', i)}, {QStringLiteral("Imie"), QStringLiteral("Anna")}});
-      other.connection().execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {personId('G', 12)});
+      other.execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {personId('G', 12)});
     }
-    dm->connection().noticeOthersWrites();
+    dm->noticeOthersWrites();
     got.clear();
     for (const QVariantList& row : r.rowsNear(last, Direction::Forward, 0, 3, {})) got << row.value(0).toString();
     EXPECT_EQ(got, (QStringList{personId('G', 9), personId('G', 10), personId('G', 11)}));
@@ -272,8 +272,8 @@ TEST_P(PageReader, ATableGrowingAndShrinkingBetweenPages) {
     // hides and that lies beyond the pages read.
     addPerson(personId('H', filtered ? 1 : 0), QStringLiteral("Beata"));
     for (const int i : {1, 9, 11, 13})
-      dm->connection().execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {personId('G', i)});
-    dm->connection().changed();
+      dm->execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {personId('G', i)});
+    dm->changed();
     for (const int i : {8, 12}) addPerson(personId('G', i), QStringLiteral("Anna"));
   }
 }

@@ -73,14 +73,14 @@ class Loading : public BrowseFixture {
   void set(const char* table, std::initializer_list<std::pair<const char*, const char*>> fields) {
     tablerows::Fields values;
     for (const auto& [name, value] : fields) values.append({QLatin1String(name), QString::fromUtf8(value)});
-    tablerows::insert(dm.connection(), QLatin1String(table), values);
+    tablerows::insert(dm, QLatin1String(table), values);
   }
 };
 
 const QString kPerson = QStringLiteral("KS85010112345");
 
 TEST_F(Loading, HearingReadsThePersonTheCounterSAndTheResult) {
-  const LoadedResult<TAudimo> loaded = loadAudimoResult(dm.connection(), kPerson, 4);
+  const LoadedResult<TAudimo> loaded = loadAudimoResult(dm, kPerson, 4);
   ASSERT_TRUE(loaded.loaded()) << loaded.reason.toStdString();
   EXPECT_EQ(loaded.failure, LoadedResult<TAudimo>::Failure::None);
   EXPECT_EQ(loaded.reason, QString());
@@ -116,7 +116,7 @@ TEST_F(Loading, HearingReadsThePersonTheCounterSAndTheResult) {
 }
 
 TEST_F(Loading, VisionAndSpeechReadOnlyTheirCounterAndListedFields) {
-  const LoadedResult<TVisimo> vision = loadResult<TVisimo>(dm.connection(), kPerson, 5);
+  const LoadedResult<TVisimo> vision = loadResult<TVisimo>(dm, kPerson, 5);
   ASSERT_TRUE(vision.loaded()) << vision.reason.toStdString();
   const TPerson& p = vision.person;
   const TVisimo& v = vision.result;
@@ -130,7 +130,7 @@ TEST_F(Loading, VisionAndSpeechReadOnlyTheirCounterAndListedFields) {
   EXPECT_EQ(v.Pyt1 + v.Pyt2 + v.Pyt6, QStringLiteral("16"));
   EXPECT_EQ(v.DataBad, QStringLiteral("2005-04-01"));
 
-  const LoadedResult<TFonimo> speech = loadFonimoResult(dm.connection(), kPerson, 6);
+  const LoadedResult<TFonimo> speech = loadFonimoResult(dm, kPerson, 6);
   ASSERT_TRUE(speech.loaded()) << speech.reason.toStdString();
   const TPerson& q = speech.person;
   const TFonimo& f = speech.result;
@@ -148,17 +148,17 @@ TEST_F(Loading, VisionAndSpeechReadOnlyTheirCounterAndListedFields) {
 }
 
 TEST_F(Loading, TheRowsReadAreLeftUnchanged) {
-  const quint64 version = dm.connection().version();
-  ASSERT_TRUE(loadAudimoResult(dm.connection(), kPerson, 4).loaded());
-  EXPECT_EQ(dm.connection().version(), version);
-  EXPECT_EQ(dm.connection().selectValue(QStringLiteral("SELECT Imie FROM person")).toString(), QStringLiteral("Łucja"));
+  const quint64 version = dm.version();
+  ASSERT_TRUE(loadAudimoResult(dm, kPerson, 4).loaded());
+  EXPECT_EQ(dm.version(), version);
+  EXPECT_EQ(dm.selectValue(QStringLiteral("SELECT Imie FROM person")).toString(), QStringLiteral("Łucja"));
 }
 
 TEST_F(Loading, AValueOfTheWrongKindFailsTheStageItIsIn) {
   // A school number that is no number, written by another program.
-  dm.connection().execute(QStringLiteral("UPDATE person SET SzkolaNr = 'dwanaście'"));
-  dm.connection().changed();
-  const LoadedResult<TAudimo> first = loadAudimoResult(dm.connection(), kPerson, 4);
+  dm.execute(QStringLiteral("UPDATE person SET SzkolaNr = 'dwanaście'"));
+  dm.changed();
+  const LoadedResult<TAudimo> first = loadAudimoResult(dm, kPerson, 4);
   EXPECT_FALSE(first.loaded());
   EXPECT_EQ(first.failure, LoadedResult<TAudimo>::Failure::Unreadable);
   EXPECT_EQ(first.reason, QStringLiteral("Pole SzkolaNr nie zawiera liczby całkowitej."));
@@ -166,10 +166,10 @@ TEST_F(Loading, AValueOfTheWrongKindFailsTheStageItIsIn) {
   EXPECT_EQ(first.person.S, TPerson().S);
   EXPECT_EQ(first.result.DataBad, QString());  // the result stage never started
 
-  dm.connection().execute(QStringLiteral("UPDATE person SET SzkolaNr = 12"));
-  dm.connection().execute(QStringLiteral("UPDATE audimo SET TestWord = 'abc'"));
-  dm.connection().changed();
-  const LoadedResult<TAudimo> second = loadAudimoResult(dm.connection(), kPerson, 4);
+  dm.execute(QStringLiteral("UPDATE person SET SzkolaNr = 12"));
+  dm.execute(QStringLiteral("UPDATE audimo SET TestWord = 'abc'"));
+  dm.changed();
+  const LoadedResult<TAudimo> second = loadAudimoResult(dm, kPerson, 4);
   EXPECT_FALSE(second.loaded());
   EXPECT_EQ(second.reason, QStringLiteral("Pole TestWord nie zawiera liczby."));
   EXPECT_EQ(second.person.S, 4);  // the person stage was done
@@ -178,21 +178,21 @@ TEST_F(Loading, AValueOfTheWrongKindFailsTheStageItIsIn) {
 
 TEST_F(Loading, NoPersonOrNoResultRowIsSaidApart) {
   addPerson({"ZZ9", "9", "Zenon", "Zając"});
-  const LoadedResult<TVisimo> noResult = loadVisimoResult(dm.connection(), QStringLiteral("ZZ9"), 1);
+  const LoadedResult<TVisimo> noResult = loadVisimoResult(dm, QStringLiteral("ZZ9"), 1);
   EXPECT_EQ(noResult.failure, LoadedResult<TVisimo>::Failure::NoResult);
   EXPECT_TRUE(noResult.reason.contains(QLatin1String("visimo"))) << noResult.reason.toStdString();
   EXPECT_EQ(noResult.person.Imie, QStringLiteral("Zenon"));
   // Another result number of a person who has results is no result either.
-  EXPECT_EQ(loadVisimoResult(dm.connection(), kPerson, 6).failure, LoadedResult<TVisimo>::Failure::NoResult);
+  EXPECT_EQ(loadVisimoResult(dm, kPerson, 6).failure, LoadedResult<TVisimo>::Failure::NoResult);
 
-  const LoadedResult<TFonimo> noPerson = loadFonimoResult(dm.connection(), QStringLiteral("ks85010112345"), 6);
+  const LoadedResult<TFonimo> noPerson = loadFonimoResult(dm, QStringLiteral("ks85010112345"), 6);
   EXPECT_EQ(noPerson.failure, LoadedResult<TFonimo>::Failure::NoPerson);  // the Id is matched exactly
   EXPECT_TRUE(noPerson.reason.contains(QLatin1String("person"))) << noPerson.reason.toStdString();
 }
 
 TEST_F(Loading, ATableThatCannotBeReadIsSaid) {
-  dm.connection().execute(QStringLiteral("DROP TABLE fonimo"));
-  const LoadedResult<TFonimo> loaded = loadFonimoResult(dm.connection(), kPerson, 6);
+  dm.execute(QStringLiteral("DROP TABLE fonimo"));
+  const LoadedResult<TFonimo> loaded = loadFonimoResult(dm, kPerson, 6);
   EXPECT_EQ(loaded.failure, LoadedResult<TFonimo>::Failure::Unreadable);
   EXPECT_TRUE(loaded.reason.contains(QLatin1String("fonimo"))) << loaded.reason.toStdString();
 }
@@ -213,12 +213,11 @@ class LoadingStoredValues : public Loading, public ::testing::WithParamInterface
 TEST_P(LoadingStoredValues, NumbersAndScoresAsStored) {
   const StoredValueCase c = GetParam();
   const bool ofPerson = qstrcmp(c.field, "SzkolaNr") == 0;
-  dm.connection().execute(
-      QStringLiteral("UPDATE %1 SET %2 = ?")
-          .arg(ofPerson ? QStringLiteral("person") : QStringLiteral("audimo"), QLatin1String(c.field)),
-      {c.stored});
-  dm.connection().changed();
-  const LoadedResult<TAudimo> loaded = loadAudimoResult(dm.connection(), kPerson, 4);
+  dm.execute(QStringLiteral("UPDATE %1 SET %2 = ?")
+                 .arg(ofPerson ? QStringLiteral("person") : QStringLiteral("audimo"), QLatin1String(c.field)),
+             {c.stored});
+  dm.changed();
+  const LoadedResult<TAudimo> loaded = loadAudimoResult(dm, kPerson, 4);
   ASSERT_EQ(loaded.loaded(), c.loads) << loaded.reason.toStdString();
   if (!c.loads) {
     EXPECT_TRUE(loaded.reason.contains(QLatin1String(c.field))) << loaded.reason.toStdString();

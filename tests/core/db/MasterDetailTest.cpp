@@ -14,7 +14,7 @@ class MasterDetail : public BrowseFixture {
  protected:
   void SetUp() override {
     for (const char* id : {"AA1", "BB2", "CC3"})
-      tablerows::insert(dm.connection(), QStringLiteral("person"), {{kId, QLatin1String(id)}});
+      tablerows::insert(dm, QStringLiteral("person"), {{kId, QLatin1String(id)}});
     addResult("audimo", "AA1", 2);
     addResult("audimo", "AA1", 1);
     addResult("audimo", "AA1", 3);
@@ -113,9 +113,8 @@ TEST_F(MasterDetail, ResultBookmarkSurvivesMovingThePersonAndBack) {
 TEST_F(MasterDetail, DeletingThePersonThroughTheConnectionEmptiesItsRanges) {
   ASSERT_TRUE(persons().locate(kId, QStringLiteral("CC3")));
   for (const char* table : {"audimo", "fonimo", "visimo"})
-    dm.connection().execute(QStringLiteral("DELETE FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
-                            {QStringLiteral("CC3")});
-  dm.connection().changed();
+    dm.execute(QStringLiteral("DELETE FROM %1 WHERE Id = ?").arg(QLatin1String(table)), {QStringLiteral("CC3")});
+  dm.changed();
   EXPECT_EQ(fonimo().recordCount(), 0);
   tablerows::deleteCurrent(persons());
   EXPECT_EQ(tablerows::currentText(persons(), kId), QStringLiteral("BB2"));

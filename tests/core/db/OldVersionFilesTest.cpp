@@ -11,8 +11,8 @@
 #include "DatabaseContents.h"
 #include "OldDatabases.h"
 #include "RawDb.h"
+#include "db/DbConnection.h"
 #include "db/Schema.h"
-#include "db/TDM.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -51,8 +51,8 @@ TEST_P(OldVersionFile, IsWhatTheFrozenStepsMakeToday) {
 
 TEST_P(OldVersionFile, UpgradesIntoADatabaseMadeNew) {
   const QString kept = copyOfKeptFile(), fresh = place("new");
-  { TDM upgraded(kept); }
-  { TDM created(fresh); }
+  { DbConnection upgraded(kept); }
+  { DbConnection created(fresh); }
   olddb::fill(fresh, version, olddb::Findings::JudgedToday);
   EXPECT_EQ(RawDb(kept).value(QStringLiteral("SELECT version FROM schema_info")).toInt(), schema::kVersion);
   EXPECT_EQ(schemaOf(kept), schemaOf(fresh));

@@ -10,11 +10,11 @@
 #include <thread>
 
 #include "RawDb.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/KeysetPageReader.h"
 #include "db/Schema.h"
 #include "db/Storing.h"
-#include "db/TDM.h"
 #include "support/TestEnvironment.h"
 #include "support/UnwritableFolder.h"
 
@@ -31,7 +31,7 @@ struct FailureCase {
 
 QString validDatabase(const QString& root) {
   const QString path = root + QStringLiteral("/orbanta.sqlite");
-  { TDM dm(path); }
+  { DbConnection dm(path); }
   return path;
 }
 
@@ -119,7 +119,7 @@ TEST_P(OpenFailureTest, RefusesWithAClearMessageAndChangesNothingOnDisk) {
   const QString before = snapshotFolder(root);
 
   try {
-    TDM dm(path, 50);
+    DbConnection dm(path, 50);
     FAIL() << "opened";
   } catch (const std::runtime_error& e) {
     const QString message = QString::fromUtf8(e.what());
@@ -146,7 +146,7 @@ TEST(OpenFailure, DatabaseLockedByAnotherProgram) {
   const QString before = snapshotFolder(root);
 
   try {
-    TDM dm(path, 50);
+    DbConnection dm(path, 50);
     FAIL() << "opened";
   } catch (const DbError& e) {
     EXPECT_TRUE(e.message().contains(QStringLiteral("zablokowana"))) << e.what();
@@ -177,9 +177,9 @@ TEST(OpenFailure, SwitchingToWriteAheadLoggingWaitsForAnotherProgramsWrite) {
   });
   writing.get_future().wait();
   try {
-    TDM dm(path, 5000);
-    EXPECT_EQ(dm.connection().selectValue(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
-    EXPECT_EQ(dm.connection().selectValue(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 1);
+    DbConnection dm(path, 5000);
+    EXPECT_EQ(dm.selectValue(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    EXPECT_EQ(dm.selectValue(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 1);
   } catch (const DbError& e) {
     ADD_FAILURE() << e.what();
   }
@@ -191,8 +191,8 @@ TEST(OpenFailure, EmptyFileBecomesAFreshDatabase) {
   TestEnvironment env;
   const QString path = env.root() + QStringLiteral("/orbanta.sqlite");
   TestEnvironment::writeFile(path, QByteArray());
-  TDM dm(path);
-  EXPECT_EQ(KeysetPageReader(dm.connection(), schema::person(), false).count(), 0);
+  DbConnection dm(path);
+  EXPECT_EQ(KeysetPageReader(dm, schema::person(), false).count(), 0);
   RawDb raw(path);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), schema::kVersion);
 }
@@ -215,7 +215,7 @@ TEST_P(RefusedName, IsRefusedAndNothingIsMade) {
   const QString name = QString::fromUtf8(GetParam());
   for (const DbConnection::Access access : {DbConnection::Access::ReadWrite, DbConnection::Access::ReadOnly}) {
     try {
-      TDM dm(name, 50, access);
+      DbConnection dm(name, 50, access);
       ADD_FAILURE() << "opened " << GetParam();
     } catch (const DbError& e) {
       EXPECT_TRUE(e.message().startsWith(QStringLiteral("Nie można otworzyć bazy danych"))) << e.what();
@@ -242,7 +242,7 @@ TEST_P(AcceptedName, IsADatabaseFile) {
   TestEnvironment env;
   const QString root = env.makeDir(QStringLiteral("case"));
   const QString path = root + QLatin1Char('/') + QString::fromUtf8(GetParam());
-  { TDM dm(path); }
+  { DbConnection dm(path); }
   EXPECT_TRUE(QFileInfo(path).isFile());
 }
 
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(WindowsDevices, RefusedName,
 TEST(OpenFailure, WindowsDeviceNamesAreFilesElsewhere) {
   TestEnvironment env;
   const QString path = env.root() + QStringLiteral("/aux.sqlite");
-  { TDM dm(path); }
+  { DbConnection dm(path); }
   EXPECT_TRUE(QFileInfo(path).isFile());
 }
 #endif
@@ -289,12 +289,12 @@ TEST_P(ReadOnlyShare, AReaderReadsWhatTheFileHoldsOrSaysWhatToDo) {
     for (const QString& suffix : GetParam().companions) ASSERT_TRUE(QFile::copy(path + suffix, copy + suffix));
   };
   {
-    TDM writer(path);
+    DbConnection writer(path);
     TPerson p;
     p.Imie = QStringLiteral("Jan");
     p.Nazwisko = QStringLiteral("Kowalski");
     p.PESEL = QStringLiteral("85010112345");
-    ASSERT_TRUE(findOrAddPerson(writer.connection(), p));
+    ASSERT_TRUE(findOrAddPerson(writer, p));
     if (GetParam().writerOpen) copyFiles();
   }
   if (!GetParam().writerOpen) copyFiles();
@@ -312,8 +312,8 @@ TEST_P(ReadOnlyShare, AReaderReadsWhatTheFileHoldsOrSaysWhatToDo) {
   if (!unwritable.works()) GTEST_SKIP() << "no way here to keep a folder from being written";
 
   try {
-    TDM reader(copy, 50, DbConnection::Access::ReadOnly);
-    EXPECT_EQ(KeysetPageReader(reader.connection(), schema::person(), false).count(), GetParam().persons);
+    DbConnection reader(copy, 50, DbConnection::Access::ReadOnly);
+    EXPECT_EQ(KeysetPageReader(reader, schema::person(), false).count(), GetParam().persons);
   } catch (const DbError& e) {
     EXPECT_EQ(GetParam().persons, -1) << e.what();
     EXPECT_TRUE(e.message().contains(QStringLiteral("orbanta.sqlite-wal"))) << e.what();
@@ -350,14 +350,14 @@ TEST_P(UnwritableDatabaseFolder, IsRefusedForWantOfTheRightToWrite) {
   const QString share = env.makeDir(QStringLiteral("share"));
   const QString path = share + QStringLiteral("/orbanta.sqlite");
   if (GetParam().existing) {
-    TDM writer(path);
+    DbConnection writer(path);
   }
   const QString before = snapshotFolder(share);
   UnwritableFolder unwritable(share);
   if (!unwritable.works()) GTEST_SKIP() << "no way here to keep a folder from being written";
 
   try {
-    TDM dm(path, 50);
+    DbConnection dm(path, 50);
     FAIL() << "opened";
   } catch (const DbError& e) {
     EXPECT_TRUE(e.message().startsWith(QStringLiteral("Nie można otworzyć bazy danych"))) << e.what();

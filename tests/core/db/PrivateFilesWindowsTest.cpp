@@ -19,8 +19,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "db/DbConnection.h"
 #include "db/Storing.h"
-#include "db/TDM.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -84,12 +84,12 @@ TEST(PrivateFilesWindows, ANewDatabaseAndItsNewFoldersLetInTheUserAlone) {
   const QString user = currentUser();
   ASSERT_FALSE(user.isEmpty());
   {
-    TDM dm(path);
+    DbConnection dm(path);
     TPerson p;
     p.Imie = QStringLiteral("Jan");
     p.Nazwisko = QStringLiteral("Kowalski");
     p.PESEL = QStringLiteral("85010112345");
-    ASSERT_TRUE(findOrAddPerson(dm.connection(), p));
+    ASSERT_TRUE(findOrAddPerson(dm, p));
     // The engine makes the -wal and -shm files itself; Windows gives them
     // the inheritable access list of their folder, which for a folder the
     // program made is the user's alone. (Wine gives files an access list of

@@ -3,10 +3,10 @@
 #include <QTemporaryDir>
 
 #include "RawDb.h"
+#include "db/DbConnection.h"
 #include "db/KeysetPageReader.h"
 #include "db/Schema.h"
 #include "db/StoredFindings.h"
-#include "db/TDM.h"
 #include "db/TableGridModel.h"
 #include "support/TableRows.h"
 #include "support/TestEnvironment.h"
@@ -44,7 +44,7 @@ class SchemaTest : public ::testing::TestWithParam<TableCase> {
 
 TEST_P(SchemaTest, FirstOpenCreatesEveryFieldInOrderWithItsTypeAndKey) {
   const TableCase c = GetParam();
-  { TDM dm(path); }
+  { DbConnection dm(path); }
   RawDb raw(path);
   const QList<QVariantList> info = raw.rows(
       QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {QLatin1String(c.table)});
@@ -71,10 +71,10 @@ TEST_P(SchemaTest, FirstOpenCreatesEveryFieldInOrderWithItsTypeAndKey) {
   EXPECT_EQ(keys, words(c.key));
 
   // The definition the grids and readers use lists the same fields and never the hidden ones.
-  TDM dm(path);
+  DbConnection dm(path);
   ASSERT_NE(schema::byName(QLatin1String(c.table)), nullptr);
   EXPECT_EQ(schema::byName(QLatin1String(c.table))->fields, words(c.fields));
-  EXPECT_EQ(TableGridModel(dm.connection(), *schema::byName(QLatin1String(c.table)), false, {}).definition().fields,
+  EXPECT_EQ(TableGridModel(dm, *schema::byName(QLatin1String(c.table)), false, {}).definition().fields,
             words(c.fields));
 }
 
@@ -85,17 +85,16 @@ TEST(Schema, VersionIsKeptAndReopeningKeepsTheRows) {
   TestEnvironment env;
   const QString path = env.root() + QStringLiteral("/sub/folder/orbanta.sqlite");  // folders made on first open
   {
-    TDM dm(path);
-    tablerows::insert(dm.connection(), QStringLiteral("person"),
-                      {{QStringLiteral("Id"), QStringLiteral("JK85010112345")}});
+    DbConnection dm(path);
+    tablerows::insert(dm, QStringLiteral("person"), {{QStringLiteral("Id"), QStringLiteral("JK85010112345")}});
   }
   {
     RawDb raw(path);
     EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), schema::kVersion);
     EXPECT_EQ(raw.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
   }
-  TDM again(path);
-  KeysetPageReader persons(again.connection(), schema::person(), false);
+  DbConnection again(path);
+  KeysetPageReader persons(again, schema::person(), false);
   EXPECT_EQ(persons.count(), 1);
   EXPECT_EQ(persons.keyNear(std::nullopt, false), QVariantList{QStringLiteral("JK85010112345")});
 }
@@ -104,10 +103,10 @@ TEST(Schema, ManyDataModulesOpenAndCloseOneAfterAnother) {
   TestEnvironment env;
   const QString path = env.root() + QStringLiteral("/orbanta.sqlite");
   for (int i = 0; i < 5; ++i) {
-    TDM dm(path);
-    TDM second(path);  // two at once need two connections of their own
-    EXPECT_EQ(KeysetPageReader(dm.connection(), schema::person(), false).count(),
-              KeysetPageReader(second.connection(), schema::person(), false).count());
+    DbConnection dm(path);
+    DbConnection second(path);  // two at once need two connections of their own
+    EXPECT_EQ(KeysetPageReader(dm, schema::person(), false).count(),
+              KeysetPageReader(second, schema::person(), false).count());
   }
 }
 

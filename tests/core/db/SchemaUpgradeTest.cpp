@@ -6,10 +6,10 @@
 #include <QFile>
 
 #include "RawDb.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
 #include "db/StoredFindings.h"
-#include "db/TDM.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -50,7 +50,7 @@ TEST_F(SchemaUpgrade, TheFixtureIsOfTheFirstVersion) {
 TEST_F(SchemaUpgrade, OpeningUpgradesKeepingEveryRow) {
   const QString before = tables();
   ASSERT_FALSE(before.isEmpty());
-  { TDM dm(path); }
+  { DbConnection dm(path); }
   EXPECT_EQ(version(), schema::kVersion);
   EXPECT_EQ(tables(), before);
   RawDb raw(path);
@@ -70,21 +70,21 @@ TEST_F(SchemaUpgrade, OpeningUpgradesKeepingEveryRow) {
                                     "ORDER BY Id")),
             (QList<QVariantList>{{1, int(findings::kFound), 0, 1}, {1, int(findings::kFound), 1, 0}}));
   // And it opens again as it is.
-  { TDM dm(path); }
+  { DbConnection dm(path); }
   EXPECT_EQ(version(), schema::kVersion);
 }
 
 // A database of the third version, with its index of schools, loses the
 // index and nothing else.
 TEST_F(SchemaUpgrade, TheThirdVersionLosesItsIndexOfSchools) {
-  { TDM dm(path); }
+  { DbConnection dm(path); }
   {
     RawDb raw(path);
     ASSERT_TRUE(raw.tryExec(QStringLiteral("CREATE INDEX person_school ON person (SzkolaNr, Kod)")));
     ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE schema_info SET version = 3")));
   }
   const QString before = tables();
-  { TDM dm(path); }
+  { DbConnection dm(path); }
   EXPECT_EQ(version(), schema::kVersion);
   EXPECT_EQ(tables(), before);
   RawDb raw(path);
@@ -101,7 +101,7 @@ TEST_F(SchemaUpgrade, AnUpgradeThatFailsHalfwayLeavesTheFirstVersionIntact) {
   }
   const QString before = tables();
   try {
-    TDM dm(path);
+    DbConnection dm(path);
     FAIL() << "opened";
   } catch (const DbError& e) {
     EXPECT_TRUE(e.message().startsWith(QStringLiteral("Nie można otworzyć bazy danych"))) << e.what();

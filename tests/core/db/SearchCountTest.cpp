@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "db/BackgroundCounter.h"
+#include "db/DbConnection.h"
 #include "db/SearchFilter.h"
-#include "db/TDM.h"
 #include "db/TableGridModel.h"
 #include "support/TableRows.h"
 #include "support/TestEnvironment.h"
@@ -25,25 +25,25 @@ class SearchCount : public ::testing::TestWithParam<TestEngine> {
  protected:
   void SetUp() override {
     SKIP_WITHOUT_ENGINE(database);
-    dm = std::make_unique<TDM>(database.alias());
-    dm->beginTransaction();
+    dm = std::make_unique<DbConnection>(database.alias());
+    dm->begin();
     for (int i = 0; i < 300; ++i) add(QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), "Nowak");
     for (int i = 0; i < 50; ++i) add(QStringLiteral("W%1").arg(i, 4, 10, QLatin1Char('0')), "Nowicki");
-    dm->commitTransaction();
+    dm->commit();
     // The database window counts a server's searches elsewhere.
     if (onServer())
       counter = std::make_unique<BackgroundCounter>(database.alias(), DbConnection::kDefaultBusyTimeoutMs);
   }
 
   // A grid model of the person table as the database window has it.
-  std::unique_ptr<TableGridModel> grid(TDM& on) {
-    auto m = std::make_unique<TableGridModel>(on.connection(), schema::person(), false, kColumns);
+  std::unique_ptr<TableGridModel> grid(DbConnection& on) {
+    auto m = std::make_unique<TableGridModel>(on, schema::person(), false, kColumns);
     m->setBackgroundCounter(counter.get());
     return m;
   }
 
   void add(const QString& id, const char* surname) {
-    tablerows::insert(dm->connection(), QStringLiteral("person"),
+    tablerows::insert(*dm, QStringLiteral("person"),
                       {{QStringLiteral("Id"), id}, {QStringLiteral("Nazwisko"), QString::fromUtf8(surname)}});
   }
 
@@ -61,7 +61,7 @@ class SearchCount : public ::testing::TestWithParam<TestEngine> {
 
   TestEnvironment env;
   EngineDatabase database{GetParam(), env.root()};
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<DbConnection> dm;
   std::unique_ptr<BackgroundCounter> counter;
 };
 
@@ -72,12 +72,12 @@ TEST_P(SearchCount, TheFirstPageComesFirstAndTheCountFollows) {
   search(m, "Nowak");
   QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
   ASSERT_EQ(m.rowCount(), 20);
-  const quint64 before = dm->connection().statementsRun();
+  const quint64 before = dm->statementsRun();
   ASSERT_TRUE(counted(m));
   EXPECT_EQ(m.rowCount(), 300);
   // The model keeps the count it was given; nothing counts again.
   EXPECT_EQ(m.recordCount(), 300);
-  const quint64 windowsOwn = dm->connection().statementsRun() - before;
+  const quint64 windowsOwn = dm->statementsRun() - before;
   if (onServer()) {
     EXPECT_EQ(windowsOwn, 0u) << "the window's connection counted the rows itself";
   } else {
@@ -90,18 +90,18 @@ TEST_P(SearchCount, TheFirstPageComesFirstAndTheCountFollows) {
 }
 
 TEST_P(SearchCount, ATablesFirstRowAndItsGridsFirstPageAreOneStatement) {
-  TDM opened(database.alias());  // as when the program starts: no row current yet
-  const quint64 before = opened.connection().statementsRun();
-  TableGridModel m(opened.connection(), schema::person(), false, kColumns);
+  DbConnection opened(database.alias());  // as when the program starts: no row current yet
+  const quint64 before = opened.statementsRun();
+  TableGridModel m(opened, schema::person(), false, kColumns);
   ASSERT_EQ(m.rowCount(), 16);
-  EXPECT_EQ(opened.connection().statementsRun() - before, 1u);
+  EXPECT_EQ(opened.statementsRun() - before, 1u);
   EXPECT_EQ(m.data(m.index(0, 0)).toString(), QStringLiteral("N0000"));
   EXPECT_EQ(m.data(m.index(15, 0)).toString(), QStringLiteral("N0015"));
   EXPECT_EQ(m.current().key, QVariantList{QStringLiteral("N0000")});
   // A later first page is the database's again, not the one read along.
-  opened.connection().execute(QStringLiteral("DELETE FROM person WHERE Id = 'N0001'"));
-  opened.connection().changed();
-  TableGridModel again(opened.connection(), schema::person(), false, kColumns);
+  opened.execute(QStringLiteral("DELETE FROM person WHERE Id = 'N0001'"));
+  opened.changed();
+  TableGridModel again(opened, schema::person(), false, kColumns);
   again.setPageSize(20);
   ASSERT_EQ(again.rowCount(), 20);
   EXPECT_EQ(again.data(again.index(1, 0)).toString(), QStringLiteral("N0002"));
@@ -137,7 +137,7 @@ TEST_P(SearchCount, EveryGridOfOneSearchIsCounted) {
   }
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
-    dm->connection().changed();  // every grid reads afresh
+    dm->changed();  // every grid reads afresh
     for (auto& g : grids) ASSERT_EQ(g->rowCount(), 20);
     for (auto& grid : grids) {
       ASSERT_TRUE(counted(*grid));
@@ -153,7 +153,7 @@ TEST_P(SearchCount, AWriteWhileCountingIsCountedAgain) {
   search(m, "Nowak");
   ASSERT_EQ(m.rowCount(), 20);
   add(QStringLiteral("N9999"), "Nowak");
-  dm->connection().changed();
+  dm->changed();
   m.rowCount();  // the model reads afresh and counts again
   ASSERT_TRUE(counted(m));
   EXPECT_EQ(m.rowCount(), 301);
@@ -186,22 +186,22 @@ TEST_P(SearchCount, PagesReadElsewhereArriveLaterAndNoneReadBeforeAWriteIsShown)
   ASSERT_TRUE(counted(m));
   ASSERT_EQ(m.rowCount(), 350);
   QSignalSpy arrived(&m, &QAbstractItemModel::dataChanged);
-  const quint64 before = dm->connection().statementsRun();
+  const quint64 before = dm->statementsRun();
   EXPECT_FALSE(m.data(m.index(200, 0)).isValid());  // asked for, not there yet
   ASSERT_TRUE(QTest::qWaitFor([&] { return m.data(m.index(200, 0)).isValid(); }, 10000));
   EXPECT_EQ(m.data(m.index(219, 0)).toString(), QStringLiteral("N0219"));
-  EXPECT_EQ(dm->connection().statementsRun(), before);
+  EXPECT_EQ(dm->statementsRun(), before);
   EXPECT_FALSE(arrived.isEmpty());
 
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
-    dm->connection().changed();  // the model reads afresh
+    dm->changed();  // the model reads afresh
     ASSERT_TRUE(counted(m));
     // The first person of the W rows sits at row 300; it goes while its page is read.
     EXPECT_FALSE(m.data(m.index(300, 0)).isValid());
     const QString gone = QStringLiteral("W%1").arg(round, 4, 10, QLatin1Char('0'));
-    ASSERT_EQ(dm->connection().execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {gone}), 1);
-    dm->connection().changed();
+    ASSERT_EQ(dm->execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {gone}), 1);
+    dm->changed();
     ASSERT_TRUE(counted(m));
     ASSERT_EQ(m.rowCount(), 349 - round);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m.data(m.index(300, 0)).isValid(); }, 10000));

@@ -15,13 +15,13 @@ QString personId(int i) { return QStringLiteral("KS%1").arg(i, 11, 10, QLatin1Ch
 class GridModel : public BrowseFixture {
  protected:
   void addPersons(int n) {
-    dm.beginTransaction();
+    dm.begin();
     for (int i = 0; i < n; ++i) {
       const QByteArray id = personId(i).toLatin1();
       const QByteArray name = QStringLiteral("Imię%1").arg(i).toUtf8();
       addPerson({id.constData(), id.constData() + 2, name.constData(), "Nowak"});
     }
-    dm.commitTransaction();
+    dm.commit();
   }
 
   QString cell(TableGridModel& m, int row, int column = 0) { return m.data(m.index(row, column)).toString(); }
@@ -38,7 +38,7 @@ class GridModel : public BrowseFixture {
 
 TEST_F(GridModel, ShowsTheVisibleRowsInOrderWithTitles) {
   addPersons(5);
-  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
+  TableGridModel m(dm, schema::person(), false, personColumns);
   EXPECT_EQ(m.rowCount(), 5);
   EXPECT_EQ(m.columnCount(), 2);
   EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Imię"));
@@ -51,7 +51,7 @@ TEST_F(GridModel, ShowsTheVisibleRowsInOrderWithTitles) {
 
 TEST_F(GridModel, ReadsOnlyThePagesAskedForWhereverTheyLie) {
   addPersons(2000);
-  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
+  TableGridModel m(dm, schema::person(), false, personColumns);
   m.setPageSize(20);
   // The first screenful alone, then the count.
   ASSERT_EQ(m.rowCount(), 20);
@@ -74,7 +74,7 @@ TEST_F(GridModel, ReadsOnlyThePagesAskedForWhereverTheyLie) {
 
 TEST_F(GridModel, TheViewsCurrentRowIsTheTablesAndBack) {
   addPersons(300);
-  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
+  TableGridModel m(dm, schema::person(), false, personColumns);
   m.setPageSize(16);
   ASSERT_TRUE(m.setCurrentRow(250));
   EXPECT_EQ(tablerows::currentText(m, kId), personId(250));
@@ -95,8 +95,8 @@ TEST_F(GridModel, ResultGridFollowsTheCurrentPerson) {
   addResult("audimo", "AA1", 1, QStringLiteral("2005-01-01"));
   addResult("audimo", "AA1", 2, QStringLiteral("2005-01-02"));
   addResult("audimo", "BB2", 4, QStringLiteral("2005-02-04"));
-  TableGridModel persons(dm.connection(), schema::person(), false, personColumns);
-  TableGridModel results(dm.connection(), schema::audimo(), true,
+  TableGridModel persons(dm, schema::person(), false, personColumns);
+  TableGridModel results(dm, schema::audimo(), true,
                          {{kId, QStringLiteral("Identyfikator")}, {QStringLiteral("DataBad"), {}}});
   tablerows::follow(persons, results);
   QSignalSpy reset(&results, &QAbstractItemModel::modelReset);
@@ -125,8 +125,8 @@ TEST_F(GridModel, ANewFilterRefreshesTheResultGridOnce) {
   addResult("audimo", "AA1", 1, QStringLiteral("2005-01-01"));
   addResult("audimo", "BB2", 2, QStringLiteral("2005-01-02"));
   addResult("audimo", "BB2", 3, QStringLiteral("2005-01-03"));
-  TableGridModel persons(dm.connection(), schema::person(), false, personColumns);
-  TableGridModel results(dm.connection(), schema::audimo(), true,
+  TableGridModel persons(dm, schema::person(), false, personColumns);
+  TableGridModel results(dm, schema::audimo(), true,
                          {{kId, QStringLiteral("Identyfikator")}, {QStringLiteral("DataBad"), {}}});
   tablerows::follow(persons, results);
   ASSERT_TRUE(persons.setCurrentRow(0));
@@ -154,7 +154,7 @@ TEST_F(GridModel, ANewFilterRefreshesTheResultGridOnce) {
 
 TEST_F(GridModel, AFilterOrADeleteRefreshesAndMovesTheCurrentRow) {
   addPersons(50);
-  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
+  TableGridModel m(dm, schema::person(), false, personColumns);
   ASSERT_TRUE(m.setCurrentRow(10));
   QSignalSpy moved(&m, &TableGridModel::currentRowMoved);
   tablerows::deleteCurrent(m);
@@ -172,7 +172,7 @@ TEST_F(GridModel, AFilterOrADeleteRefreshesAndMovesTheCurrentRow) {
 
 TEST_F(GridModel, HeldModelRefreshesOnceWhenReleased) {
   addPersons(20);
-  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
+  TableGridModel m(dm, schema::person(), false, personColumns);
   QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
   m.hold();
   m.hold();
@@ -190,7 +190,7 @@ TEST_F(GridModel, HeldModelRefreshesOnceWhenReleased) {
 
 TEST_F(GridModel, BookmarksOfRowsFarApartAreTheirs) {
   addPersons(500);
-  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
+  TableGridModel m(dm, schema::person(), false, personColumns);
   m.setPageSize(10);
   const QList<TBookmark> marks = m.bookmarksAt({3, 499, 250, 600, -1});
   ASSERT_EQ(marks.size(), 3);
@@ -209,7 +209,7 @@ namespace {
 // through different indexes) show the same rows in the same order.
 TEST_F(GridModel, CommonAndRareMatchesShowTheSameRows) {
   addPersons(1500);  // every surname "Nowak"
-  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
+  TableGridModel m(dm, schema::person(), false, personColumns);
   m.setPageSize(25);
   const struct {
     const char* filter;
@@ -263,7 +263,7 @@ class BroadFilter : public GridModel {
     return QStringLiteral("%1%2").arg(QLatin1Char(block)).arg(i, 11, 10, QLatin1Char('0'));
   }
   void addBlocks(int each) {
-    dm.beginTransaction();
+    dm.begin();
     for (int i = 0; i < each; ++i) {
       const QByteArray a = blockId('A', i).toLatin1();
       const QByteArray z = blockId('Z', i).toLatin1();
@@ -273,7 +273,7 @@ class BroadFilter : public GridModel {
       addPerson({a.constData(), a.constData() + 1, "Anna", i % 2 == 0 ? kowalska.constData() : "Łącka"});
       addPerson({z.constData(), z.constData() + 1, "Zofia", i % 2 == 0 ? nowak.constData() : "Łącka"});
     }
-    dm.commitTransaction();
+    dm.commit();
   }
 };
 
@@ -315,7 +315,7 @@ TEST_F(BroadFilter, ShowsTheFirstAndLastRowsInKeyOrderWhereverTheMatchesLie) {
        {blockId('Z', kEach - 3), blockId('Z', kEach - 1)},
        kEach / 2},
   };
-  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
+  TableGridModel m(dm, schema::person(), false, personColumns);
   m.setPageSize(15);
   for (const auto& c : cases) {
     m.setFilterText(QString::fromUtf8(c.filter));
@@ -349,7 +349,7 @@ TEST_F(BroadFilter, ShowsTheFirstAndLastRowsInKeyOrderWhereverTheMatchesLie) {
 
 TEST_F(GridModel, TheCountArrivesOnTheNextTurnOfTheEventLoop) {
   addPersons(100);
-  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
+  TableGridModel m(dm, schema::person(), false, personColumns);
   m.setPageSize(20);
   QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
   ASSERT_EQ(m.rowCount(), 20);
@@ -372,7 +372,7 @@ TEST_F(GridModel, TheCountArrivesOnTheNextTurnOfTheEventLoop) {
 
 TEST_F(GridModel, AGridThatLearnsItsHeightLaterKeepsItsFirstRows) {
   addPersons(100);
-  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
+  TableGridModel m(dm, schema::person(), false, personColumns);
   ASSERT_EQ(m.rowCount(), m.pageSize());
   const int first = m.pageSize();
   const qint64 read = m.rowsRead();
@@ -390,7 +390,7 @@ TEST_F(GridModel, AGridThatLearnsItsHeightLaterKeepsItsFirstRows) {
 
 TEST_F(GridModel, ARowMadeCurrentBeyondTheFirstPageBringsTheCount) {
   addPersons(100);
-  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
+  TableGridModel m(dm, schema::person(), false, personColumns);
   m.setPageSize(20);
   ASSERT_EQ(m.rowCount(), 20);
   QSignalSpy moved(&m, &TableGridModel::currentRowMoved);
@@ -405,22 +405,22 @@ TEST_F(GridModel, ARowMadeCurrentBeyondTheFirstPageBringsTheCount) {
 // count and the rows read afterwards are those of the database then.
 TEST_F(GridModel, AChangeByAnotherConnectionBeforeTheCountArrives) {
   addPersons(100);
-  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
+  TableGridModel m(dm, schema::person(), false, personColumns);
   m.setPageSize(20);
   ASSERT_EQ(m.rowCount(), 20);
   {
-    TDM other(path);
-    other.connection().execute(QStringLiteral("DELETE FROM person WHERE Id >= ?"), {personId(60)});
+    DbConnection other(path);
+    other.execute(QStringLiteral("DELETE FROM person WHERE Id >= ?"), {personId(60)});
   }
   ASSERT_EQ(countedRows(m), 60);
   EXPECT_EQ(cell(m, 59), personId(59));
   EXPECT_FALSE(m.data(m.index(60, 0)).isValid());
 
-  dm.connection().changed();
+  dm.changed();
   ASSERT_EQ(m.rowCount(), 20);
   {
-    TDM other(path);
-    other.connection().execute(QStringLiteral("DELETE FROM person WHERE Id >= ?"), {personId(10)});
+    DbConnection other(path);
+    other.execute(QStringLiteral("DELETE FROM person WHERE Id >= ?"), {personId(10)});
   }
   // Fewer rows than the first page held: the rows beyond the count go.
   QSignalSpy removed(&m, &QAbstractItemModel::rowsRemoved);
@@ -446,9 +446,9 @@ TEST_F(GridModel, AFailedReadIsNoAnswerThatTheTableIsEmpty) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     elsewhere(QStringLiteral("DELETE FROM person"));
-    dm.connection().changed();
+    dm.changed();
     addPersons(c.persons);
-    TableGridModel m(dm.connection(), schema::person(), false, personColumns);
+    TableGridModel m(dm, schema::person(), false, personColumns);
     m.setPageSize(20);
     QSignalSpy told(&m, &TableGridModel::readFailureChanged);
     if (c.firstPageRead) {
@@ -459,7 +459,7 @@ TEST_F(GridModel, AFailedReadIsNoAnswerThatTheTableIsEmpty) {
     if (c.firstPageRead)
       m.fetchMore({});  // the count
     else
-      dm.connection().changed();  // nothing the table remembers answers for it
+      dm.changed();  // nothing the table remembers answers for it
     EXPECT_EQ(m.rowCount(), c.rowsLeft);
     EXPECT_TRUE(m.readFailed());
     EXPECT_TRUE(m.lastError().contains(table)) << m.lastError().toStdString();

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "RawDb.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
-#include "db/TDM.h"
 #include "db/TableGridModel.h"
 #include "support/TableRows.h"
 #include "support/TestEnvironment.h"
@@ -19,7 +19,7 @@ QStringList words(const char* s) { return QString::fromLatin1(s).split(QLatin1Ch
 class TableTest : public ::testing::Test {
  protected:
   void addPerson(const QString& id, const QString& name = QString(), int school = 0) {
-    tablerows::insert(dm.connection(), QStringLiteral("person"),
+    tablerows::insert(dm, QStringLiteral("person"),
                       {{kId, id}, {QStringLiteral("Imie"), name}, {QStringLiteral("SzkolaNr"), school}});
   }
   void addFive() {
@@ -30,11 +30,10 @@ class TableTest : public ::testing::Test {
 
   TestEnvironment env;
   QString path = env.root() + QStringLiteral("/orbanta.sqlite");
-  TDM dm{path};
+  DbConnection dm{path};
   // Made when first used, as a window opened on the rows written: it starts on the first row.
   TableGridModel& t() {
-    if (!model_)
-      model_ = std::make_unique<TableGridModel>(dm.connection(), schema::person(), false, QList<GridColumn>{});
+    if (!model_) model_ = std::make_unique<TableGridModel>(dm, schema::person(), false, QList<GridColumn>{});
     return *model_;
   }
   std::unique_ptr<TableGridModel> model_;
@@ -75,12 +74,12 @@ TEST_F(TableTest, LocateIsExactAndCaseSensitive) {
 TEST_F(TableTest, MovingReadsAndWritesNothing) {
   addFive();
   ASSERT_TRUE(t().locate(kId, QStringLiteral("AA1")));
-  const quint64 version = dm.connection().version();
+  const quint64 version = dm.version();
   EXPECT_EQ(tablerows::currentText(t(), kId), QStringLiteral("AA1"));
   ASSERT_TRUE(t().locate(kId, QStringLiteral("BB2")));
   ASSERT_TRUE(t().gotoBookmark(TBookmark{{QStringLiteral("AA1")}}));
   EXPECT_EQ(id(), QStringLiteral("AA1"));
-  EXPECT_EQ(dm.connection().version(), version);
+  EXPECT_EQ(dm.version(), version);
 }
 
 TEST_F(TableTest, DeleteMakesTheNextRowCurrentOrElseThePreviousOne) {
@@ -145,8 +144,8 @@ TEST_P(FieldReadTest, TextIntegerAndFloat) {
     RawDb raw(path);
     ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE person SET SzkolaNr = ?"), {c.stored}));
   }
-  dm.connection().execute(QStringLiteral("UPDATE person SET Kod = Kod WHERE Id = ?"), {QStringLiteral("AA1")});
-  dm.connection().changed();  // tells the tables
+  dm.execute(QStringLiteral("UPDATE person SET Kod = Kod WHERE Id = ?"), {QStringLiteral("AA1")});
+  dm.changed();  // tells the tables
   const QString f = QStringLiteral("SzkolaNr");
   EXPECT_EQ(tablerows::currentText(t(), f), QString::fromUtf8(c.text));
   if (c.intThrows)
@@ -195,12 +194,12 @@ TEST_F(TableTest, WritesMadeThroughTheConnectionAreSeenByTheTables) {
   addFive();
   ASSERT_TRUE(t().locate(kId, QStringLiteral("CC3")));
   QSignalSpy changed(&t(), &QAbstractItemModel::modelReset);
-  EXPECT_EQ(dm.connection().execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {QStringLiteral("CC3")}), 1);
-  dm.connection().changed();
+  EXPECT_EQ(dm.execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {QStringLiteral("CC3")}), 1);
+  dm.changed();
   EXPECT_GE(changed.count(), 1);
   EXPECT_EQ(t().recordCount(), 4);
   EXPECT_EQ(id(), QStringLiteral("DD4"));  // the row after the deleted one
-  EXPECT_THROW(dm.connection().execute(QStringLiteral("DELETE FROM nosuchtable WHERE Id = ?"), {1}), DbError);
+  EXPECT_THROW(dm.execute(QStringLiteral("DELETE FROM nosuchtable WHERE Id = ?"), {1}), DbError);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "../reports/ReportFixtures.h"
 #include "SchoolFixture.h"
+#include "db/DbConnection.h"
 #include "db/Loading.h"
-#include "db/TDM.h"
 #include "reports/PagePainter.h"
 #include "reports/TAudimoRaport.h"
 #include "reports/TFonimoRaport.h"
@@ -23,7 +23,7 @@ class BatchReportsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     writeSchoolFixture(path);
-    dm = std::make_unique<TDM>(path);
+    dm = std::make_unique<DbConnection>(path);
   }
 
   // The page the database window's show button fills for one stored result.
@@ -40,7 +40,7 @@ class BatchReportsTest : public ::testing::Test {
   }
   template <class Record, class Form>
   reports::ReportPage page(const QString& id, int nr) {
-    LoadedResult<Record> loaded = loadResult<Record>(dm->connection(), id, nr);
+    LoadedResult<Record> loaded = loadResult<Record>(*dm, id, nr);
     EXPECT_TRUE(loaded.loaded()) << loaded.reason.toStdString();
     Form form;
     form.FillReport(&loaded.person, &loaded.result);
@@ -49,7 +49,7 @@ class BatchReportsTest : public ::testing::Test {
 
   TestEnvironment env;
   QString path = env.root() + QStringLiteral("/orbanta.sqlite");
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<DbConnection> dm;
 };
 
 struct Expected {
@@ -90,8 +90,8 @@ TEST_F(BatchReportsTest, PagesComeChildByChildEachTheSingleReportsPage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::pair<int, int>> told;
-    const school::Batch batch = school::buildBatch(dm->connection(), {}, c.options,
-                                                   [&](int done, int total) { told.emplace_back(done, total); });
+    const school::Batch batch =
+        school::buildBatch(*dm, {}, c.options, [&](int done, int total) { told.emplace_back(done, total); });
     ASSERT_EQ(batch.pages.size(), static_cast<qsizetype>(c.pages.size()));
     for (std::size_t i = 0; i < c.pages.size(); ++i) {
       SCOPED_TRACE(std::string(c.pages[i].id) + " page " + std::to_string(i + 1));
@@ -116,7 +116,7 @@ TEST_F(BatchReportsTest, PagesComeChildByChildEachTheSingleReportsPage) {
 TEST_F(BatchReportsTest, TheChoiceAndTheDatesNarrowThePages) {
   school::Choice choice;
   choice.to = QDate(2005, 3, 5);  // AA01's second hearing result is later: its first is the latest
-  const school::Batch batch = school::buildBatch(dm->connection(), choice, {});
+  const school::Batch batch = school::buildBatch(*dm, choice, {});
   ASSERT_EQ(batch.pages.size(), 5);
   expectSamePage(batch.pages[0], singlePage(QStringLiteral("AA01"), System::Hearing, 1));
   EXPECT_TRUE(batch.failures.isEmpty());
@@ -124,13 +124,13 @@ TEST_F(BatchReportsTest, TheChoiceAndTheDatesNarrowThePages) {
   choice = {};
   choice.bySelection = true;
   choice.ids = QStringList{QStringLiteral("EE05"), QStringLiteral("DD04")};  // DD04 has no result
-  const school::Batch selected = school::buildBatch(dm->connection(), choice, {});
+  const school::Batch selected = school::buildBatch(*dm, choice, {});
   ASSERT_EQ(selected.pages.size(), 1);
   expectSamePage(selected.pages[0], singlePage(QStringLiteral("EE05"), System::Vision, 1));
 }
 
 TEST_F(BatchReportsTest, OnePdfWithAPagePerResultEachAsTheSingleReportPaints) {
-  const school::Batch batch = school::buildBatch(dm->connection(), {}, {});
+  const school::Batch batch = school::buildBatch(*dm, {}, {});
   int painted = 0;
   const QByteArray pdf = reports::renderPdf(batch.pages, QStringLiteral("Wyniki badań"), [&](int n) { painted = n; });
   EXPECT_EQ(painted, 7);
@@ -159,7 +159,7 @@ TEST_F(BatchReportsTest, CollectingStopsWhereAskedAndLeavesNoPages) {
     school::BatchHooks hooks;
     hooks.stopRequested = [&] { return asked++ >= askedBeforeStop; };
     hooks.progress = [&](int done, int) { filled = done; };
-    EXPECT_FALSE(school::collectBatch(dm->connection(), {}, every, store, &failures, hooks));
+    EXPECT_FALSE(school::collectBatch(*dm, {}, every, store, &failures, hooks));
     EXPECT_EQ(asked, askedBeforeStop + 1);
     EXPECT_EQ(filled, std::max(0, askedBeforeStop - 9));
     EXPECT_EQ(store.pageCount(), 0);
@@ -173,9 +173,9 @@ TEST_F(BatchReportsTest, StoredPagesAreFilledWhenAskedFor) {
   QString error;
   ASSERT_TRUE(store->open(&error)) << error.toStdString();
   QList<school::BatchFailure> failures;
-  ASSERT_TRUE(school::collectBatch(dm->connection(), {}, {}, *store, &failures));
+  ASSERT_TRUE(school::collectBatch(*dm, {}, {}, *store, &failures));
   EXPECT_EQ(failures.size(), 1);
-  const school::Batch batch = school::buildBatch(dm->connection(), {}, {});
+  const school::Batch batch = school::buildBatch(*dm, {}, {});
   ASSERT_EQ(store->pageCount(), batch.pages.size());
   school::StoredPages pages(store, 2);
   EXPECT_EQ(pages.filled(), 0);

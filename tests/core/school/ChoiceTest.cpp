@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "SchoolFixture.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
-#include "db/TDM.h"
 #include "school/Choice.h"
 #include "school/Examinations.h"
 #include "support/TestEnvironment.h"
@@ -15,13 +15,13 @@ class ChoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     writeSchoolFixture(path);
-    dm = std::make_unique<TDM>(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+    dm = std::make_unique<DbConnection>(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
   }
-  QStringList ids(const Choice& c) { return school::chosenIds(dm->connection(), c); }
+  QStringList ids(const Choice& c) { return school::chosenIds(*dm, c); }
 
   TestEnvironment env;
   QString path = env.root() + QStringLiteral("/orbanta.sqlite");
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<DbConnection> dm;
 };
 
 Choice with(const std::function<void(Choice&)>& set) {
@@ -104,27 +104,27 @@ TEST_F(ChoiceTest, ChosenOnceHandsOverTheSameResults) {
   const auto results = [&](const Choice& c, school::System s) {
     QStringList out;
     for (const bool latestOnly : {false, true})
-      school::forEachResult(dm->connection(), c, s, latestOnly, [&](const school::Examination& e) {
+      school::forEachResult(*dm, c, s, latestOnly, [&](const school::Examination& e) {
         out << QStringLiteral("%1/%2/%3").arg(e.person.Id).arg(e.nr()).arg(e.dataBad());
       });
     return out;
   };
   for (const auto& c : choiceCases()) {
     SCOPED_TRACE(c.what);
-    const Choice once = school::chosenOnce(dm->connection(), c.choice);
+    const Choice once = school::chosenOnce(*dm, c.choice);
     for (const school::System s : {school::System::Hearing, school::System::Vision, school::System::Speech})
       EXPECT_EQ(results(once, s), results(c.choice, s));
   }
   // A choice by fields is made by the Ids of its children examined within its
   // days (DD04 was not), and keeps the days; everybody stays as asked.
-  const Choice school = school::chosenOnce(dm->connection(), with([](Choice& c) {
-                                             c.szkolaNr = 3;
-                                             c.from = QDate(2005, 4, 1);
-                                           }));
+  const Choice school = school::chosenOnce(*dm, with([](Choice& c) {
+    c.szkolaNr = 3;
+    c.from = QDate(2005, 4, 1);
+  }));
   EXPECT_TRUE(school.bySelection);
   EXPECT_EQ(school.ids, QStringList{QStringLiteral("CC03")});
   EXPECT_EQ(school.from, QDate(2005, 4, 1));
-  EXPECT_FALSE(school::chosenOnce(dm->connection(), {}).bySelection);
+  EXPECT_FALSE(school::chosenOnce(*dm, {}).bySelection);
 }
 
 // A one-letter code no table holds is as unknown as a longer name: it is

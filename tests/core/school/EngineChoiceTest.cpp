@@ -6,7 +6,7 @@
 #include <QBuffer>
 
 #include "LargeFixture.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "school/Referrals.h"
 #include "school/Statistics.h"
 #include "support/TestEnvironment.h"
@@ -20,18 +20,17 @@ class LargeChoiceOnEngine : public ::testing::TestWithParam<TestEngine> {
  protected:
   void SetUp() override {
     SKIP_WITHOUT_ENGINE(database);
-    dm = std::make_unique<TDM>(database.alias());
+    dm = std::make_unique<DbConnection>(database.alias());
     // Every 100th child goes to "G" nr 2, the others to "P" nr 1, all written by one statement.
-    dm->connection().execute(
-        QStringLiteral(
-            "INSERT INTO person (Id, Imie, Nazwisko, PESEL, Wojewodztwo, Plec, Szkola, SzkolaNr, Kod, "
-            "Zamieszkanie, Ocena, Powtarza, S, M, W) "
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "SELECT 'L' || CAST(100000 + i AS TEXT), 'Imie', 'Nazwisko', '', "
-            "CASE WHEN i % 3 = 0 THEN 'K' ELSE 'S' END, CASE WHEN i % 2 = 0 THEN 'K' ELSE 'M' END, "
-            "CASE WHEN i % 100 = 0 THEN 'G' ELSE 'P' END, CASE WHEN i % 100 = 0 THEN 2 ELSE 1 END, '00-001', "
-            "'1', '3', 'N', 0, 0, 0 FROM n")
-            .arg(kManyChildren));
+    dm->execute(QStringLiteral(
+                    "INSERT INTO person (Id, Imie, Nazwisko, PESEL, Wojewodztwo, Plec, Szkola, SzkolaNr, Kod, "
+                    "Zamieszkanie, Ocena, Powtarza, S, M, W) "
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                    "SELECT 'L' || CAST(100000 + i AS TEXT), 'Imie', 'Nazwisko', '', "
+                    "CASE WHEN i % 3 = 0 THEN 'K' ELSE 'S' END, CASE WHEN i % 2 = 0 THEN 'K' ELSE 'M' END, "
+                    "CASE WHEN i % 100 = 0 THEN 'G' ELSE 'P' END, CASE WHEN i % 100 = 0 THEN 2 ELSE 1 END, '00-001', "
+                    "'1', '3', 'N', 0, 0, 0 FROM n")
+                    .arg(kManyChildren));
     if (GetParam() == TestEngine::SQLite) {
       ASSERT_GE(limitBoundValuesAsSQLiteDoes(), 1);
     }
@@ -39,7 +38,7 @@ class LargeChoiceOnEngine : public ::testing::TestWithParam<TestEngine> {
 
   TestEnvironment env;
   EngineDatabase database{GetParam(), env.root()};
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<DbConnection> dm;
 };
 
 QString statisticsCsv(DbConnection& db, const school::Choice& choice) {
@@ -53,7 +52,7 @@ QString statisticsCsv(DbConnection& db, const school::Choice& choice) {
 }  // namespace
 
 TEST_P(LargeChoiceOnEngine, ChoosesAndCountsAsTheSchoolDoes) {
-  DbConnection& db = dm->connection();
+  DbConnection& db = *dm;
   school::Choice bySchool;
   bySchool.szkola = QStringLiteral("P");
   bySchool.szkolaNr = 1;

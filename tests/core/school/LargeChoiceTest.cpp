@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "LargeFixture.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "school/BatchReports.h"
 #include "school/Referrals.h"
 #include "school/Statistics.h"
@@ -29,10 +29,10 @@ class LargeChoice : public ::testing::Test {
     delete env;
   }
   void SetUp() override {
-    dm = std::make_unique<TDM>(*path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+    dm = std::make_unique<DbConnection>(*path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
     ASSERT_GE(limitBoundValuesAsSQLiteDoes(), 1);
   }
-  DbConnection& db() { return dm->connection(); }
+  DbConnection& db() { return *dm; }
 
   // The school's 40,000 children as a grid selection, in another order and with an Id twice.
   static Choice selection() {
@@ -64,7 +64,7 @@ class LargeChoice : public ::testing::Test {
 
   static TestEnvironment* env;
   static QString* path;
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<DbConnection> dm;
 };
 
 TestEnvironment* LargeChoice::env = nullptr;

@@ -4,9 +4,9 @@
 
 #include <atomic>
 
+#include "db/DbConnection.h"
 #include "db/Schema.h"
 #include "db/StoredFindings.h"
-#include "db/TDM.h"
 
 bool inOtherSchool(int i) { return i % 21 == 0; }
 
@@ -38,8 +38,8 @@ QStringList selectedIds() {
 }
 
 void writeLargeDatabase(const QString& path) {
-  TDM dm(path);
-  DbConnection& db = dm.connection();
+  DbConnection dm(path);
+  DbConnection& db = dm;
   db.begin();
   for (int i = 0; i < kChildren; ++i) {
     const QString imie = QStringLiteral("Imię%1").arg(i), nazwisko = QStringLiteral("Nazwisko%1").arg(i % 977);

@@ -3,7 +3,7 @@
 #include <QBuffer>
 
 #include "SchoolFixture.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "school/Referrals.h"
 #include "support/TestEnvironment.h"
 
@@ -13,17 +13,17 @@ class ReferralsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     writeSchoolFixture(path);
-    dm = std::make_unique<TDM>(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+    dm = std::make_unique<DbConnection>(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
   }
   TestEnvironment env;
   QString path = env.root() + QStringLiteral("/orbanta.sqlite");
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<DbConnection> dm;
 };
 
 }  // namespace
 
 TEST_F(ReferralsTest, CsvOfTheLatestResultsWithAFindingOrUnreadable) {
-  const QList<school::Referral> list = school::findReferrals(dm->connection(), {});
+  const QList<school::Referral> list = school::findReferrals(*dm, {});
   QByteArray bytes;
   QBuffer out(&bytes);
   out.open(QIODevice::WriteOnly);
@@ -48,10 +48,10 @@ TEST_F(ReferralsTest, CsvOfTheLatestResultsWithAFindingOrUnreadable) {
 TEST_F(ReferralsTest, ACodeOutsideTheTablesIsListedAsUnreadable) {
   dm.reset();
   addChildOfUnknownCodes(path);
-  dm = std::make_unique<TDM>(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+  dm = std::make_unique<DbConnection>(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
   school::Choice choice;
   choice.szkolaNr = 7;
-  const QList<school::Referral> list = school::findReferrals(dm->connection(), choice);
+  const QList<school::Referral> list = school::findReferrals(*dm, choice);
   QStringList rows;
   for (const school::Referral& r : list)
     rows << r.person.Id + QLatin1Char(' ') + school::systemWord(r.system) + QStringLiteral(": ") + r.findingText();
@@ -67,7 +67,7 @@ TEST_F(ReferralsTest, ACodeOutsideTheTablesIsListedAsUnreadable) {
 TEST_F(ReferralsTest, ChosenChildrenAndSystemsOnly) {
   school::Choice choice;
   choice.szkola = QStringLiteral("P");
-  const QList<school::Referral> list = school::findReferrals(dm->connection(), choice, {school::System::Vision});
+  const QList<school::Referral> list = school::findReferrals(*dm, choice, {school::System::Vision});
   ASSERT_EQ(list.size(), 1);
   EXPECT_EQ(list[0].person.Id, QStringLiteral("BB02"));
   EXPECT_EQ(list[0].words.size(), 3);
@@ -88,7 +88,7 @@ TEST_F(ReferralsTest, AFormulaIsWrittenAsText) {
 }
 
 TEST_F(ReferralsTest, APrintedPagePerSchool) {
-  const QList<reports::ReportPage> pages = school::referralPages(school::findReferrals(dm->connection(), {}));
+  const QList<reports::ReportPage> pages = school::referralPages(school::findReferrals(*dm, {}));
   ASSERT_EQ(pages.size(), 2);
   const auto textsOf = [](const reports::ReportPage& p) {
     QStringList t;

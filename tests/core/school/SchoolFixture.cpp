@@ -1,8 +1,8 @@
 #include "SchoolFixture.h"
 
+#include "db/DbConnection.h"
 #include "db/Schema.h"
 #include "db/StoredFindings.h"
-#include "db/TDM.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ void speech(DbConnection& db, const char* id, int nr, const char* wyniki, const 
 }  // namespace
 
 void writeSchoolFixture(const QString& databasePath) {
-  TDM dm(databasePath);
-  DbConnection& db = dm.connection();
+  DbConnection dm(databasePath);
+  DbConnection& db = dm;
   person(db, "AA01", u"Anna", u"Nowak", "95010112345", "K", "K", "P", 12, "30-001", 2, 1, 1);
   person(db, "BB02", u"Bartek", u"Kowalski", "95020212345", "k", "M", "p", 12, "30-001", 1, 1, 0);
   person(db, "CC03", u"Celina", u"O'Hara", "96030312345", "S", "K", "G", 3, "40-100", 1, 0, 1);
@@ -65,8 +65,8 @@ void writeSchoolFixture(const QString& databasePath) {
 }
 
 void addChildOfUnknownCodes(const QString& databasePath) {
-  TDM dm(databasePath);
-  DbConnection& db = dm.connection();
+  DbConnection dm(databasePath);
+  DbConnection& db = dm;
   person(db, "FF06", u"Filip", u"Zet", "98060612345", "O", "M", "P", 7, "45-001", 1, 1, 1);
   hearing(db, "FF06", 1, "7", "1", "1", "1", "2005-03-03");
   vision(db, "FF06", 1, "57435743", "x90", "8", "2005-03-03");

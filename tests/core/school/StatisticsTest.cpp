@@ -3,7 +3,7 @@
 #include <QBuffer>
 
 #include "SchoolFixture.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "school/Statistics.h"
 #include "support/TestEnvironment.h"
 
@@ -13,20 +13,20 @@ class StatisticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     writeSchoolFixture(path);
-    dm = std::make_unique<TDM>(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+    dm = std::make_unique<DbConnection>(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
   }
   QString csv(const school::Choice& choice, school::GroupBy by) {
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(school::writeStatisticsCsv(school::computeStatistics(dm->connection(), choice, by), out));
+    EXPECT_TRUE(school::writeStatisticsCsv(school::computeStatistics(*dm, choice, by), out));
     // UTF-8 with a byte order mark, which QString would drop.
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     return QString::fromUtf8(bytes.mid(3));
   }
   TestEnvironment env;
   QString path = env.root() + QStringLiteral("/orbanta.sqlite");
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<DbConnection> dm;
 };
 
 const QString kHeader = QStringLiteral(
@@ -64,7 +64,7 @@ TEST_F(StatisticsTest, OnlyTheChosenChildrenAndDays) {
   choice.szkola = QStringLiteral("P");
   choice.kod = QStringLiteral("30-001");
   choice.to = QDate(2005, 3, 5);  // AA01's first hearing result is its latest then: no finding
-  const school::Statistics s = school::computeStatistics(dm->connection(), choice, school::GroupBy::Sex);
+  const school::Statistics s = school::computeStatistics(*dm, choice, school::GroupBy::Sex);
   ASSERT_EQ(s.rows.size(), 2);
   EXPECT_EQ(s.total.children, 2);
   EXPECT_EQ(s.total.systems[0].examined, 2);
@@ -100,7 +100,7 @@ TEST_F(StatisticsTest, CountsPerGroupAgreeWithThePersonRows) {
 TEST_F(StatisticsTest, ACodeOutsideTheTablesCountsAsUnreadable) {
   dm.reset();
   addChildOfUnknownCodes(path);
-  dm = std::make_unique<TDM>(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+  dm = std::make_unique<DbConnection>(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
   school::Choice byGroup;
   byGroup.szkolaNr = 7;
   school::Choice byPersons = byGroup;

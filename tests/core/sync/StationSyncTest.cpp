@@ -13,7 +13,6 @@
 #include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Deleting.h"
-#include "db/TDM.h"
 #include "import/BatchImport.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
@@ -244,8 +243,8 @@ TEST_F(StationSync, AResultTakingTheIdAndNrOfADeletedOneIsSent) {
   bool failed = false;
   {
     // Deleted in the database window, which works on the station's file as well.
-    TDM window(a->path());
-    deletePersons(window.connection(), {id}, [&](DeleteFailure) { failed = true; });
+    DbConnection window(a->path());
+    deletePersons(window, {id}, [&](DeleteFailure) { failed = true; });
   }
   ASSERT_FALSE(failed);
   EXPECT_EQ(serverCount("audimo"), 1);
