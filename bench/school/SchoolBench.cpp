@@ -81,14 +81,15 @@ void ReferralsOneSchool_HandWritten(benchmark::State& state) {
   for (auto _ : state) {
     qsizetype rows = 0;
     for (const char* system : {"Audimo", "Visimo", "Fonimo"}) {
-      rows += database()
-                  .connection()
-                  .select(QStringLiteral("SELECT p.*, r.* FROM person p JOIN %1 r ON r.Id = p.Id "
-                                         "AND r.Nr = (SELECT MAX(Nr) FROM %1 WHERE Id = p.Id) "
-                                         "WHERE p.Szkola = ? AND p.SzkolaNr = ? AND p.Kod = ? AND p.%2Wniosek IN (1, 2)")
-                              .arg(QString::fromLatin1(system).toLower(), QLatin1String(system)),
-                          {c.szkola, c.szkolaNr.value_or(0), c.kod})
-                  .size();
+      rows +=
+          database()
+              .connection()
+              .select(QStringLiteral("SELECT p.*, r.* FROM person p JOIN %1 r ON r.Id = p.Id "
+                                     "AND r.Nr = (SELECT MAX(Nr) FROM %1 WHERE Id = p.Id) "
+                                     "WHERE p.Szkola = ? AND p.SzkolaNr = ? AND p.Kod = ? AND p.%2Wniosek IN (1, 2)")
+                          .arg(QString::fromLatin1(system).toLower(), QLatin1String(system)),
+                      {c.szkola, c.szkolaNr.value_or(0), c.kod})
+              .size();
     }
     benchmark::DoNotOptimize(rows);
   }
