@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "style/SourceScanner.h"
@@ -59,10 +60,18 @@ TEST_F(StyleOfTheTree, ClangFormatWouldChangeNoTrackedFile) {
 }
 
 TEST_F(StyleOfTheTree, EveryPendingEntryIsAPathLineAndReason) {
+  std::vector<style::Violation> all = style::longFiles(kRoot, files);
+  std::string error;
+  for (auto&& more : {style::longFunctions(kRoot, files), style::workerUnsafe(kRoot, files),
+                      style::unformatted(kRoot, ORBANTA_CLANG_FORMAT, &error)})
+    all.insert(all.end(), more.begin(), more.end());
   for (const std::string& entry : pending) {
     const std::size_t colon = entry.find(':');
     EXPECT_TRUE(colon != std::string::npos && entry.find(' ', colon) != std::string::npos) << entry;
-    std::cout << "pending: " << entry << '\n';
+    const bool named =
+        std::any_of(all.begin(), all.end(), [&](const auto& v) { return style::pendingNames(entry, v); });
+    // Not a failure: the file's mend may come in before the list is emptied.
+    std::cout << (named ? "pending: " : "pending, no longer needed: ") << entry << '\n';
   }
 }
 
