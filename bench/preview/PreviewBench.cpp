@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Silent silent;
   setDialogs(&silent);
-  TDM dm(qEnvironmentVariable("ORBANTA_BENCH_DB"), TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+  TDM dm(qEnvironmentVariable("ORBANTA_BENCH_DB"), DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
   TFSchool school(dm);
   school.begin({});
   school.AllResultsCheck->setChecked(true);

@@ -17,8 +17,8 @@
 namespace {
 
 TDM& database() {
-  static std::unique_ptr<TDM> dm = std::make_unique<TDM>(qEnvironmentVariable("ORBANTA_BENCH_DB"),
-                                                         TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+  static std::unique_ptr<TDM> dm = std::make_unique<TDM>(
+      qEnvironmentVariable("ORBANTA_BENCH_DB"), DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
   return *dm;
 }
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 
 BatchImportWorker::BatchImportWorker(const QString& databasePath, const QStringList& paths, QObject* parent)
     : QThread(parent), databasePath_(databasePath), paths_(paths) {
@@ -32,12 +32,12 @@ void BatchImportWorker::ask(BoxKind kind, const QString& text) {
 void BatchImportWorker::run() {
   try {
     // Its own connection, made and closed on this thread.
-    TDM dm(databasePath_, TDM::kDefaultBusyTimeoutMs);
+    DbConnection db(databasePath_, DbConnection::kDefaultBusyTimeoutMs);
     BatchHooks hooks;
     hooks.progress = [this](int index) { Q_EMIT progressed(index); };
     hooks.box = [this](BoxKind kind, const QString& text) { ask(kind, text); };
     hooks.stopRequested = [this] { return stop_.load(); };
-    counts_ = importBatch(dm, paths_, hooks, grouping);
+    counts_ = importBatch(db, paths_, hooks, grouping);
   } catch (const std::exception& e) {
     failure_ = QString::fromUtf8(e.what());
   }

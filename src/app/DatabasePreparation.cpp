@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "db/DbConnection.h"
-#include "db/TDM.h"
 
 namespace {
 // Shorter work shows no window at all, so an ordinary start does not flicker.
@@ -19,7 +18,7 @@ QString prepareDatabase(const QString& databasePath, QWidget* parent) {
   const std::unique_ptr<QThread> thread(QThread::create([&] {
     try {
       // Created or upgraded here, on this thread's own connection, and closed again.
-      const DbConnection db(databasePath, TDM::kDefaultBusyTimeoutMs);
+      const DbConnection db(databasePath, DbConnection::kDefaultBusyTimeoutMs);
     } catch (const std::exception& e) {
       failure = QString::fromUtf8(e.what());
     }

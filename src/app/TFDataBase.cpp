@@ -24,6 +24,7 @@
 #include "db/DbError.h"
 #include "db/Deleting.h"
 #include "db/Loading.h"
+#include "db/Schema.h"
 #include "db/SearchFilter.h"
 #include "db/TDM.h"
 #include "shell/Dialogs.h"
@@ -55,6 +56,9 @@ const struct {
 };
 
 const QString kId = QStringLiteral("Id");
+
+// A grid column of a stored field, titled as its field table names it.
+GridColumn titled(const TableDef& table, const QString& field) { return {field, table.titleOf(field)}; }
 
 // A group box whose title is bold and whose contents keep the window's font.
 QGroupBox* makeGroup(const char* name, QWidget* parent, const QRect& geometry) {
@@ -173,10 +177,10 @@ void TFDataBase::buildControls() {
 void TFDataBase::buildPersonGroup() {
   PersonGrp = makeGroup("PersonGrp", Design, {4, 2, 1012, 262});
   PersonGrid = new DataGrid(QStringLiteral("PersonGrid"), dm_.PersonTable,
-                            {{{kId, QStringLiteral("Identyfikator")}, 119},
-                             {{QStringLiteral("PESEL"), QStringLiteral("PESEL")}, 120},
-                             {{QStringLiteral("Imie"), QStringLiteral("Imię")}, 168},
-                             {{QStringLiteral("Nazwisko"), QStringLiteral("Nazwisko")}, 370}},
+                            {{titled(schema::person(), kId), 119},
+                             {titled(schema::person(), QStringLiteral("PESEL")), 120},
+                             {titled(schema::person(), QStringLiteral("Imie")), 168},
+                             {titled(schema::person(), QStringLiteral("Nazwisko")), 370}},
                             PersonGrp);
   PersonGrid->setGeometry(10, 22, 812, 198);
   PersonGrid->setBackground(kPersonGridColour);
@@ -281,8 +285,8 @@ TFDataBase::SystemControls TFDataBase::buildSystemGroup(screening::System system
   connect(c.showBtn, &PanelButton::mouseUp, c.showBtn, &PanelButton::setReleasedLook);
 
   c.grid = new DataGrid(name + QStringLiteral("Grid"), dm_.resultTable(system),
-                        {{{kId, QStringLiteral("Identyfikator")}, kSystemLayout[static_cast<int>(system)].idWidth},
-                         {{QStringLiteral("DataBad"), QStringLiteral("Data badania")}, 0}},
+                        {{titled(schema::results(system), kId), kSystemLayout[static_cast<int>(system)].idWidth},
+                         {titled(schema::results(system), QStringLiteral("DataBad")), 0}},
                         c.group);
   c.grid->setGeometry(10, 100, 314, 146);
   c.grid->setBackground(QColor::fromRgb(d.lightColour));
@@ -350,6 +354,15 @@ void TFDataBase::readAfresh() {
     // A grid that cannot be read says so itself.
   }
   retryFailedGrids();
+}
+
+void TFDataBase::showStored(const QString& id, screening::System system, int nr) {
+  try {
+    dm_.PersonTable.placeOn({id}, true);
+    dm_.resultTable(system).placeOn({id, nr}, true);
+  } catch (const DbError&) {
+    // A grid that cannot be read says so itself.
+  }
 }
 
 void TFDataBase::retryFailedGrids() {

@@ -61,6 +61,10 @@ class TFDataBase : public QDialog {
   void FonimoShowBtnClick();
   // Opens the work for a whole school with the grid's selection and the search in force.
   void SchoolBtnClick();
+  // Makes the person `id` and its result `nr` of `system` the current rows
+  // of the grids (after a store elsewhere through the same connection); a
+  // row the search hides leaves its grid where it was.
+  void showStored(const QString& id, screening::System system, int nr);
   // The school window, made on first use; nullptr before.
   TFSchool* schoolWindow() const { return school_; }
 

@@ -10,6 +10,7 @@
 #include "BatchImportWorker.h"
 #include "Globals.h"
 #include "PanelButton.h"
+#include "TFDataBase.h"
 #include "TFDir.h"
 #include "TFMain.h"
 #include "catalogue/Catalogue.h"
@@ -59,7 +60,10 @@ void TFMain::LoadBtnClick() {
     CakeFile.clear();
     ImportBoxes boxes;
     try {
-      importChosenFile(*DM, path, boxes);
+      const std::optional<StoreReceipt> stored = importChosenFile(DM->connection(), path, boxes);
+      // The database window shows the new person and result as its current rows.
+      if (stored && !stored->alreadyStored && FDataBase != nullptr)
+        FDataBase->showStored(stored->id, stored->system, stored->nr);
       for (const ImportBox& box : boxes) showBoxOfKind(box.kind, box.text);
     } catch (const std::exception& e) {
       showStandardError(QString::fromUtf8(e.what()));

@@ -37,7 +37,7 @@ void TFMain::waitingToSendRefresh() {
   if (sends) {
     try {
       const quint64 version = DM->connection().version();
-      waiting = resultsWaitingToSend(*DM);
+      waiting = resultsWaitingToSend(DM->connection());
       countedAt_ = version;
     } catch (const std::exception&) {
       // The count shows again once the database can be read.
@@ -121,8 +121,8 @@ SyncCounts TFMain::sendAside(const QString& station, const QString& server, QStr
   const std::unique_ptr<QThread> thread(QThread::create([&] {
     try {
       // The station waits for another program's commit as an import does.
-      TDM from(station, TDM::kWriterWaitMs);
-      TDM to(server, TDM::kDefaultBusyTimeoutMs);
+      DbConnection from(station, DbConnection::kWriterWaitMs);
+      DbConnection to(server, DbConnection::kDefaultBusyTimeoutMs);
       SyncHooks hooks;
       hooks.progress = progress;
       // Asked between groups: the group in hand is stored and recorded whole.

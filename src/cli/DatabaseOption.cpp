@@ -6,15 +6,16 @@
 
 #include "CliTexts.h"
 #include "db/Schema.h"
-#include "db/TDM.h"
 #include "settings/Settings.h"
 
-DatabaseOption::DatabaseOption(CommandLine& line)
-    : line_(line),
-      option_(QStringLiteral("database"),
-              QStringLiteral("plik bazy danych albo adres serwera PostgreSQL; bez tej opcji baza, którą wskazuje "
-                             "alias ORBANTA w ustawieniach"),
-              QStringLiteral("PLIK")) {
+QString DatabaseOption::anyDatabase() {
+  return QStringLiteral(
+      "plik bazy danych albo adres serwera PostgreSQL; bez tej opcji baza, którą wskazuje alias ORBANTA w "
+      "ustawieniach");
+}
+
+DatabaseOption::DatabaseOption(CommandLine& line, const QString& description)
+    : line_(line), option_(QStringLiteral("database"), description, QStringLiteral("PLIK")) {
   line.addOption(option_);
 }
 
@@ -32,44 +33,45 @@ namespace {
 void takeServerPasswordFromSettings() { DbConnection::setServerPasswordSource(&settings::databasePassword); }
 }  // namespace
 
-std::unique_ptr<TDM> openDatabase(const QString& database, const char* command, int busyTimeoutMs) {
+std::unique_ptr<DbConnection> openDatabase(const QString& database, const char* command, int busyTimeoutMs) {
   takeServerPasswordFromSettings();
   try {
-    return std::make_unique<TDM>(database.isEmpty() ? settings::databasePath() : database, busyTimeoutMs);
+    return std::make_unique<DbConnection>(database.isEmpty() ? settings::databasePath() : database, busyTimeoutMs);
   } catch (const std::exception& e) {
     QTextStream(stderr) << "orbanta-cli " << command << ": " << QString::fromUtf8(e.what()) << '\n';
     return nullptr;
   }
 }
 
-std::unique_ptr<TDM> openDatabaseForReading(const QString& database, const char* command, int oldest,
-                                            int busyTimeoutMs) {
+std::unique_ptr<DbConnection> openDatabaseForReading(const QString& database, const char* command, int oldest,
+                                                     int busyTimeoutMs) {
   takeServerPasswordFromSettings();
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<DbConnection> db;
   try {
-    dm = std::make_unique<TDM>(database.isEmpty() ? settings::databasePath() : database, busyTimeoutMs,
-                               DbConnection::Access::ReadOnly);
+    db = std::make_unique<DbConnection>(database.isEmpty() ? settings::databasePath() : database, busyTimeoutMs,
+                                        DbConnection::Access::ReadOnly);
   } catch (const std::exception& e) {
     QTextStream(stderr) << "orbanta-cli " << command << ": " << QString::fromUtf8(e.what()) << '\n';
     return nullptr;
   }
-  if (const int version = dm->connection().schemaVersion(); version < oldest) {
+  if (const int version = db->schemaVersion(); version < oldest) {
     QTextStream(stderr) << "orbanta-cli " << command
                         << QStringLiteral(
                                ": Baza danych \"%1\" jest w starszej wersji (wersja %2), bez tego, co "
                                "odczytuje to polecenie: otwórz ją raz w programie albo poleceniem import, "
                                "aby ją uaktualnić.")
-                               .arg(QDir::toNativeSeparators(dm->databasePath()))
+                               .arg(QDir::toNativeSeparators(db->path()))
                                .arg(version)
                         << '\n';
     return nullptr;
   }
-  return dm;
+  return db;
 }
 
-std::unique_ptr<TDM> openCurrentDatabaseForReading(const QString& database, const char* command, int busyTimeoutMs) {
-  std::unique_ptr<TDM> dm = openDatabaseForReading(database, command, 1, busyTimeoutMs);
-  if (dm == nullptr || dm->connection().schemaVersion() >= schema::kVersion) return dm;
-  dm.reset();
+std::unique_ptr<DbConnection> openCurrentDatabaseForReading(const QString& database, const char* command,
+                                                            int busyTimeoutMs) {
+  std::unique_ptr<DbConnection> db = openDatabaseForReading(database, command, 1, busyTimeoutMs);
+  if (db == nullptr || db->schemaVersion() >= schema::kVersion) return db;
+  db.reset();
   return openDatabase(database, command, busyTimeoutMs);
 }

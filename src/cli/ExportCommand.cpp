@@ -7,9 +7,9 @@
 #include "DatabaseOption.h"
 #include "OutputOption.h"
 #include "db/CsvExport.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Schema.h"
-#include "db/TDM.h"
 #include "sheets/TableSheets.h"
 
 // orbanta-cli export [--database FILE] [--output FILE] [--format csv|xlsx]
@@ -70,15 +70,15 @@ int runExport(const Command& command, const QStringList& args) {
   if (tables.isEmpty())
     tables = {QStringLiteral("person"), QStringLiteral("audimo"), QStringLiteral("visimo"), QStringLiteral("fonimo")};
 
-  const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "export");
-  if (!dm) return 2;
+  const std::unique_ptr<DbConnection> db = openDatabaseForReading(database, "export");
+  if (!db) return 2;
   // Refused before the tables are read, so a long run is not done in vain.
-  if (const QString refusal = outputFileRefusal(output, dm->databasePath()); !refusal.isEmpty()) return fail(refusal);
+  if (const QString refusal = outputFileRefusal(output, db->path()); !refusal.isEmpty()) return fail(refusal);
 
   try {
     if (!sheets) {
       if (!writeCsvOutput(
-              output, dm->databasePath(), [&](QIODevice& out) { return exportCsv(*dm, tables.first(), out); }, &error))
+              output, db->path(), [&](QIODevice& out) { return exportCsv(*db, tables.first(), out); }, &error))
         return fail(error);
       return 0;
     }
@@ -88,9 +88,9 @@ int runExport(const Command& command, const QStringList& args) {
       const auto progress = [&](qint64 rows) {
         err << "orbanta-cli export: " << table << ", wierszy: " << rows << Qt::endl;
       };
-      if (!sheets::addTableSheet(book, *dm, table, progress)) return fail(book.error());
+      if (!sheets::addTableSheet(book, *db, table, progress)) return fail(book.error());
     }
-    if (!saveSpreadsheet(book, output, dm->databasePath(), &error)) return fail(error);
+    if (!saveSpreadsheet(book, output, db->path(), &error)) return fail(error);
   } catch (const DbError& e) {
     return fail(e.message());
   }

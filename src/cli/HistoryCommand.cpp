@@ -7,8 +7,8 @@
 #include "DatabaseOption.h"
 #include "OutputOption.h"
 #include "db/CsvExport.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
-#include "db/TDM.h"
 #include "sheets/TableSheets.h"
 
 // orbanta-cli history [--database FILE] [--since YYYY-MM-DD] [--mixups]
@@ -73,20 +73,20 @@ int runHistory(const Command& command, const QStringList& args) {
     return line.wrongCall(clitext::unexpectedArgument(rest.first()));
 
   // The journal came with the second version of the tables.
-  const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "history", 2);
-  if (!dm) return 2;
-  if (const QString refusal = outputFileRefusal(output, dm->databasePath()); !refusal.isEmpty()) return fail(refusal);
+  const std::unique_ptr<DbConnection> db = openDatabaseForReading(database, "history", 2);
+  if (!db) return 2;
+  if (const QString refusal = outputFileRefusal(output, db->path()); !refusal.isEmpty()) return fail(refusal);
 
   try {
     if (output.format == OutputFormat::Csv) {
       if (!writeCsvOutput(
-              output, dm->databasePath(), [&](QIODevice& out) { return exportJournalCsv(*dm, filter, out); }, &error))
+              output, db->path(), [&](QIODevice& out) { return exportJournalCsv(*db, filter, out); }, &error))
         return fail(error);
       return 0;
     }
     sheets::Workbook book;
-    if (!sheets::addJournalSheet(book, *dm, filter)) return fail(book.error());
-    if (!saveSpreadsheet(book, output, dm->databasePath(), &error)) return fail(error);
+    if (!sheets::addJournalSheet(book, *db, filter)) return fail(book.error());
+    if (!saveSpreadsheet(book, output, db->path(), &error)) return fail(error);
   } catch (const DbError& e) {
     return fail(e.message());
   }

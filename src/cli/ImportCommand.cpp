@@ -8,8 +8,8 @@
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "Output.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
-#include "db/TDM.h"
 #include "import/ArchiveCleanup.h"
 #include "import/BatchImport.h"
 #include "import/UnreadableNameTexts.h"
@@ -98,8 +98,8 @@ int runImport(const Command& command, const QStringList& args) {
   }
 
   // A script would rather wait for another import's commit than fail.
-  const std::unique_ptr<TDM> dm = openDatabase(database, "import", TDM::kWriterWaitMs);
-  if (!dm) return kWrongCall;
+  const std::unique_ptr<DbConnection> db = openDatabase(database, "import", DbConnection::kWriterWaitMs);
+  if (!db) return kWrongCall;
 
   ConsoleLines console;
   BatchHooks hooks;
@@ -119,7 +119,7 @@ int runImport(const Command& command, const QStringList& args) {
   };
   BatchCounts counts;
   try {
-    counts = importBatch(*dm, files, hooks);
+    counts = importBatch(*db, files, hooks);
   } catch (const DbError& e) {
     QTextStream(stderr) << "orbanta-cli import: " << e.message() << '\n';
     return kWrongCall;

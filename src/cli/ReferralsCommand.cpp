@@ -8,8 +8,8 @@
 #include "DatabaseOption.h"
 #include "OutputOption.h"
 #include "SystemsOption.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
-#include "db/TDM.h"
 #include "school/Referrals.h"
 #include "sheets/SchoolSheets.h"
 
@@ -31,7 +31,7 @@ int fail(const QString& message) {
 
 int runReferrals(const Command& command, const QStringList& args) {
   CommandLine line(command,
-                   {QStringLiteral("referrals [--database PLIK] ") + QLatin1String(kChoiceUsage) + QLatin1Char(' ') +
+                   {QStringLiteral("referrals [--database PLIK] ") + QString::fromUtf8(kChoiceUsage) + QLatin1Char(' ') +
                     QLatin1String(kSystemsUsage) + QLatin1Char(' ') + QLatin1String(kOutputUsage)});
   const DatabaseOption databaseOption(line);
   const ChoiceOptions choiceOptions(line);
@@ -48,25 +48,24 @@ int runReferrals(const Command& command, const QStringList& args) {
   if (const QStringList rest = line.positionalArguments(); !rest.isEmpty())
     return line.wrongCall(clitext::unexpectedArgument(rest.first()));
 
-  const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "referrals");
-  if (!dm) return 2;
+  const std::unique_ptr<DbConnection> db = openDatabaseForReading(database, "referrals");
+  if (!db) return 2;
   // Refused before the children are read, so a long run is not done in vain.
-  if (const QString refusal = outputFileRefusal(output, dm->databasePath()); !refusal.isEmpty()) return fail(refusal);
+  if (const QString refusal = outputFileRefusal(output, db->path()); !refusal.isEmpty()) return fail(refusal);
   QList<school::Referral> referrals;
   try {
-    referrals = school::findReferrals(dm->connection(), choice, systems);
+    referrals = school::findReferrals(*db, choice, systems);
   } catch (const DbError& e) {
     return fail(e.message());
   }
   if (output.format == OutputFormat::Csv) {
     if (!writeCsvOutput(
-            output, dm->databasePath(), [&](QIODevice& out) { return school::writeReferralsCsv(referrals, out); },
-            &error))
+            output, db->path(), [&](QIODevice& out) { return school::writeReferralsCsv(referrals, out); }, &error))
       return fail(error);
     return 0;
   }
   sheets::Workbook book;
   if (!sheets::addReferralsSheet(book, referrals)) return fail(book.error());
-  if (!saveSpreadsheet(book, output, dm->databasePath(), &error)) return fail(error);
+  if (!saveSpreadsheet(book, output, db->path(), &error)) return fail(error);
   return 0;
 }

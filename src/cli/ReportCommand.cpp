@@ -157,8 +157,9 @@ int runReport(const Command& command, const QStringList& args) {
   if (!systems.contains(call.system)) return line.wrongCall(clitext::unknownSystem(call.system));
 
   // A report only reads: a database that is not there is not created.
-  const std::unique_ptr<TDM> dm = openDatabaseForReading(call.database, "report");
-  if (!dm) return 2;
+  std::unique_ptr<DbConnection> db = openDatabaseForReading(call.database, "report");
+  if (!db) return 2;
+  const auto dm = std::make_unique<TDM>(std::move(db));
   // Refused before the page is made, so nothing is read in vain.
   if (const QString refusal = documentRefusal({call.output, reports::DocumentKind::Pdf, dm->databasePath()});
       !refusal.isEmpty())

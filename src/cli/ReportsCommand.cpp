@@ -33,7 +33,7 @@ int fail(const QString& message) {
 
 int runReports(const Command& command, const QStringList& args) {
   CommandLine line(command,
-                   {QStringLiteral("reports [--database PLIK] ") + QLatin1String(kChoiceUsage) + QLatin1Char(' ') +
+                   {QStringLiteral("reports [--database PLIK] ") + QString::fromUtf8(kChoiceUsage) + QLatin1Char(' ') +
                     QLatin1String(kSystemsUsage) + QStringLiteral(" [--all-results] --output PLIK.pdf")});
   const DatabaseOption databaseOption(line);
   const ChoiceOptions choiceOptions(line);
@@ -58,10 +58,10 @@ int runReports(const Command& command, const QStringList& args) {
     return line.wrongCall(clitext::unexpectedArgument(rest.first()));
   if (output.isEmpty()) return line.wrongCall(clitext::missingOption(QStringLiteral("--output")));
 
-  const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "reports");
-  if (!dm) return 2;
+  const std::unique_ptr<DbConnection> db = openDatabaseForReading(database, "reports");
+  if (!db) return 2;
   // Refused before the pages are made, so a long run is not done in vain.
-  const reports::OutputTarget target{output, reports::DocumentKind::Pdf, dm->databasePath()};
+  const reports::OutputTarget target{output, reports::DocumentKind::Pdf, db->path()};
   if (const QString refusal = documentRefusal(target); !refusal.isEmpty()) return fail(refusal);
 
   QTextStream err(stderr);
@@ -72,8 +72,7 @@ int runReports(const Command& command, const QStringList& args) {
   };
   school::Batch batch;
   try {
-    batch = school::buildBatch(dm->connection(), choice, options,
-                               [&](int done, int total) { tell("wypełniono", done, total); });
+    batch = school::buildBatch(*db, choice, options, [&](int done, int total) { tell("wypełniono", done, total); });
   } catch (const DbError& e) {
     return fail(e.message());
   }

@@ -29,8 +29,9 @@ int runSearch(const Command& command, const QStringList& args) {
   if (const QStringList rest = line.positionalArguments(); !rest.isEmpty())
     return line.wrongCall(clitext::unexpectedArgument(rest.first()));
 
-  const std::unique_ptr<TDM> dm = openDatabaseForReading(database, "search");
-  if (!dm) return 2;
+  std::unique_ptr<DbConnection> db = openDatabaseForReading(database, "search");
+  if (!db) return 2;
+  const auto dm = std::make_unique<TDM>(std::move(db));
 
   QFile out;
   if (!out.open(stdout, QIODevice::WriteOnly)) return line.wrongCall(clitext::standardOutputFailed());

@@ -7,8 +7,8 @@
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "OutputOption.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
-#include "db/TDM.h"
 #include "school/Statistics.h"
 #include "sheets/SchoolSheets.h"
 
@@ -32,7 +32,7 @@ int fail(const QString& message) {
 
 int runStats(const Command& command, const QStringList& args) {
   CommandLine line(command, {QStringLiteral("stats [--database PLIK] --by wojewodztwo|szkola|plec ") +
-                             QLatin1String(kChoiceUsage) + QLatin1Char(' ') + QLatin1String(kOutputUsage)});
+                             QString::fromUtf8(kChoiceUsage) + QLatin1Char(' ') + QLatin1String(kOutputUsage)});
   const DatabaseOption databaseOption(line);
   const QCommandLineOption byOption(QStringLiteral("by"), QStringLiteral("grupy: województwa, szkoły albo płcie"),
                                     QStringLiteral("wojewodztwo|szkola|plec"));
@@ -53,25 +53,25 @@ int runStats(const Command& command, const QStringList& args) {
   const std::optional<school::GroupBy> group = school::groupOfKey(by);
   if (!group) return line.wrongCall(QStringLiteral("nieznany podział „%1” (wojewodztwo, szkola albo plec)").arg(by));
 
-  const std::unique_ptr<TDM> dm = openCurrentDatabaseForReading(database, "stats");
-  if (!dm) return 2;
+  const std::unique_ptr<DbConnection> db = openCurrentDatabaseForReading(database, "stats");
+  if (!db) return 2;
   // Refused before the children are read, so a long run is not done in vain.
-  if (const QString refusal = outputFileRefusal(output, dm->databasePath()); !refusal.isEmpty()) return fail(refusal);
+  if (const QString refusal = outputFileRefusal(output, db->path()); !refusal.isEmpty()) return fail(refusal);
   school::Statistics stats;
   try {
-    stats = school::computeStatistics(dm->connection(), choice, *group);
+    stats = school::computeStatistics(*db, choice, *group);
   } catch (const DbError& e) {
     return fail(e.message());
   }
   if (output.format == OutputFormat::Csv) {
     if (!writeCsvOutput(
-            output, dm->databasePath(), [&](QIODevice& out) { return school::writeStatisticsCsv(stats, out); }, &error))
+            output, db->path(), [&](QIODevice& out) { return school::writeStatisticsCsv(stats, out); }, &error))
       return fail(error);
     return 0;
   }
   // A few rows and a chart: held, so the chart carries its figures.
   sheets::Workbook book(sheets::Workbook::Rows::Held);
   if (!sheets::addStatisticsSheets(book, stats)) return fail(book.error());
-  if (!saveSpreadsheet(book, output, dm->databasePath(), &error)) return fail(error);
+  if (!saveSpreadsheet(book, output, db->path(), &error)) return fail(error);
   return 0;
 }

@@ -5,9 +5,9 @@
 #include "Commands.h"
 #include "DatabaseOption.h"
 #include "Output.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Dialect.h"
-#include "db/TDM.h"
 #include "sync/StationSync.h"
 
 // orbanta-cli sync [--database FILE] --to ADDRESS: sends the results of a
@@ -29,9 +29,9 @@ int fail(const QString& message) {
 
 // A station is a database file; a server (named, or the one the alias
 // names) is as wrong a station as a missing file, and is told alike.
-bool isStationFile(const QString& database, TDM* opened) {
+bool isStationFile(const QString& database, DbConnection* opened) {
   const bool server =
-      opened != nullptr ? opened->connection().engine() != dialect::Engine::SQLite : dialect::isServerAddress(database);
+      opened != nullptr ? opened->engine() != dialect::Engine::SQLite : dialect::isServerAddress(database);
   if (server) printError(QStringLiteral("orbanta-cli sync: stanowisko to plik bazy danych, a nie adres serwera"));
   return !server;
 }
@@ -40,7 +40,10 @@ bool isStationFile(const QString& database, TDM* opened) {
 
 int runSync(const Command& command, const QStringList& args) {
   CommandLine line(command, {QStringLiteral("sync [--database PLIK] --to ADRES | --status")});
-  const DatabaseOption databaseOption(line);
+  // Only a station's own file is sent from; a server is refused (exit 2).
+  const DatabaseOption databaseOption(
+      line,
+      QStringLiteral("plik bazy danych stanowiska; bez tej opcji plik, który wskazuje alias ORBANTA w ustawieniach"));
   const QCommandLineOption toOption(QStringLiteral("to"),
                                     QStringLiteral("serwer, na który wysłać wyniki, postgresql://..."),
                                     QStringLiteral("ADRES"));
@@ -58,7 +61,8 @@ int runSync(const Command& command, const QStringList& args) {
 
   if (!isStationFile(database, nullptr)) return 2;
   if (status) {
-    const std::unique_ptr<TDM> station = openCurrentDatabaseForReading(database, "sync", TDM::kWriterWaitMs);
+    const std::unique_ptr<DbConnection> station =
+        openCurrentDatabaseForReading(database, "sync", DbConnection::kWriterWaitMs);
     if (!station || !isStationFile(database, station.get())) return 2;
     try {
       QTextStream(stdout) << "Wyników do wysłania: " << resultsWaitingToSend(*station) << '\n';
@@ -74,11 +78,11 @@ int runSync(const Command& command, const QStringList& args) {
     return line.wrongCall(QStringLiteral("--to wymaga adresu serwera bazy danych postgresql://"));
   // The station must be there: a mistyped name would otherwise become a new,
   // empty station with nothing to send, and the sync would seem to succeed.
-  if (!openCurrentDatabaseForReading(database, "sync", TDM::kWriterWaitMs)) return 2;
+  if (!openCurrentDatabaseForReading(database, "sync", DbConnection::kWriterWaitMs)) return 2;
   // The station waits for another program's commit as the import does.
-  const std::unique_ptr<TDM> station = openDatabase(database, "sync", TDM::kWriterWaitMs);
+  const std::unique_ptr<DbConnection> station = openDatabase(database, "sync", DbConnection::kWriterWaitMs);
   if (!station || !isStationFile(database, station.get())) return 2;
-  const std::unique_ptr<TDM> server = openDatabase(to, "sync");
+  const std::unique_ptr<DbConnection> server = openDatabase(to, "sync");
   if (!server) return 2;
   try {
     const SyncCounts counts = sendStationResults(*station, *server);

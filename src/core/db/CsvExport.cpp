@@ -4,7 +4,6 @@
 
 #include "db/DbError.h"
 #include "db/Schema.h"
-#include "db/TDM.h"
 #include "results/FloatText.h"
 
 QString csvField(const QString& text) {
@@ -59,14 +58,14 @@ bool writeCsv(const TableDef& def, const std::function<void(const ExportRow&)>& 
 
 }  // namespace
 
-bool exportCsv(TDM& dm, const QString& table, QIODevice& out) {
+bool exportCsv(DbConnection& db, const QString& table, QIODevice& out) {
   const TableDef* def = schema::byName(table);
   if (def == nullptr) throw DbError(QStringLiteral("Nie ma tabeli \"%1\".").arg(table));
   return writeCsv(
-      *def, [&](const ExportRow& row) { forEachTableRow(dm, *def, row); }, out);
+      *def, [&](const ExportRow& row) { forEachTableRow(db, *def, row); }, out);
 }
 
-bool exportJournalCsv(TDM& dm, const JournalFilter& filter, QIODevice& out) {
+bool exportJournalCsv(DbConnection& db, const JournalFilter& filter, QIODevice& out) {
   return writeCsv(
-      schema::journal(), [&](const ExportRow& row) { forEachJournalRow(dm, filter, row); }, out);
+      schema::journal(), [&](const ExportRow& row) { forEachJournalRow(db, filter, row); }, out);
 }

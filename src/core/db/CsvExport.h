@@ -5,7 +5,7 @@
 
 #include "db/ExportRows.h"
 
-class TDM;
+class DbConnection;
 
 // Writes one table ("person", "audimo", "visimo" or "fonimo") as CSV
 // (RFC 4180: comma, CR LF, quotes doubled inside quoted fields), UTF-8 with a
@@ -13,10 +13,10 @@ class TDM;
 // the table's fields in order, then persons by Id, results by Id then Nr.
 // Rows are streamed, never held. Throws DbError for an unknown table or a
 // failure of the database; answers false when `out` refused to be written.
-bool exportCsv(TDM& dm, const QString& table, QIODevice& out);
+bool exportCsv(DbConnection& db, const QString& table, QIODevice& out);
 
 // Writes the journal of imported files as CSV in the same form, newest first.
-bool exportJournalCsv(TDM& dm, const JournalFilter& filter, QIODevice& out);
+bool exportJournalCsv(DbConnection& db, const JournalFilter& filter, QIODevice& out);
 
 // One field as CSV: quoted when it holds a comma, a quote, CR or LF. A text
 // beginning with =, +, -, @, a tab or CR that is not a number gets a leading

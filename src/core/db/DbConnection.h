@@ -33,6 +33,13 @@ class DbError;
 // another program may hand back a real or text; wholeNumber() reads one.
 class DbConnection {
  public:
+  // How long a write waits for another program to release the database.
+  static constexpr int kDefaultBusyTimeoutMs = 2000;
+  // How long a command-line import and a sending wait for another program's
+  // commit on a file: a batch or another station's work takes longer than a
+  // moment, and nobody waits at a box meanwhile.
+  static constexpr int kWriterWaitMs = 30000;
+
   enum class Access {
     ReadWrite,  // created with every table when missing, upgraded when older
     ReadOnly,   // must exist; never created, upgraded or written

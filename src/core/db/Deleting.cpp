@@ -31,7 +31,8 @@ std::optional<DeleteFailure> deletePerson(TDM& dm, const TBookmark& person, cons
   }
   for (const ResultTable& t : kResultTables) {
     try {
-      dm.Query.exec(QLatin1String(t.deleteSql), id);
+      dm.connection().execute(QLatin1String(t.deleteSql), {id});
+      dm.connection().changed();
     } catch (const DbError&) {
       // A result left without its person would hide from every window, and
       // its file, imported again, would be taken for one stored already.

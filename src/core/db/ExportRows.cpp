@@ -2,17 +2,17 @@
 
 #include <QDateTime>
 
+#include "db/DbConnection.h"
 #include "db/Schema.h"
-#include "db/TDM.h"
 
-void forEachTableRow(TDM& dm, const TableDef& table, const ExportRow& row) {
-  dm.connection().forEachRow(
+void forEachTableRow(DbConnection& db, const TableDef& table, const ExportRow& row) {
+  db.forEachRow(
       QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
           .arg(table.fields.join(QStringLiteral(", ")), table.name, table.keyFields.join(QStringLiteral(", "))),
       {}, row);
 }
 
-void forEachJournalRow(TDM& dm, const JournalFilter& filter, const ExportRow& row) {
+void forEachJournalRow(DbConnection& db, const JournalFilter& filter, const ExportRow& row) {
   const TableDef& def = schema::journal();
   QStringList conditions;
   QVariantList values;
@@ -24,7 +24,7 @@ void forEachJournalRow(TDM& dm, const JournalFilter& filter, const ExportRow& ro
   if (filter.mixupsOnly) conditions << QStringLiteral("Pomylka <> ''");
   const QString where =
       conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-  dm.connection().forEachRow(QStringLiteral("SELECT %1 FROM journal%2 ORDER BY Zaimportowano DESC, Lp DESC")
-                                 .arg(def.fields.join(QStringLiteral(", ")), where),
-                             values, row);
+  db.forEachRow(QStringLiteral("SELECT %1 FROM journal%2 ORDER BY Zaimportowano DESC, Lp DESC")
+                    .arg(def.fields.join(QStringLiteral(", ")), where),
+                values, row);
 }

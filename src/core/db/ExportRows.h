@@ -4,7 +4,7 @@
 #include <QVariantList>
 #include <functional>
 
-class TDM;
+class DbConnection;
 struct TableDef;
 
 // The rows every export of a table writes, whatever the file: one list of
@@ -14,7 +14,7 @@ struct TableDef;
 using ExportRow = std::function<void(const QVariantList&)>;
 
 // Persons by Id, results by Id then Nr.
-void forEachTableRow(TDM& dm, const TableDef& table, const ExportRow& row);
+void forEachTableRow(DbConnection& db, const TableDef& table, const ExportRow& row);
 
 // Which journal rows the history shows.
 struct JournalFilter {
@@ -23,4 +23,4 @@ struct JournalFilter {
 };
 
 // The journal of imported files, newest first.
-void forEachJournalRow(TDM& dm, const JournalFilter& filter, const ExportRow& row);
+void forEachJournalRow(DbConnection& db, const JournalFilter& filter, const ExportRow& row);

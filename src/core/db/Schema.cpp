@@ -34,8 +34,9 @@ TableDef makeDef(const QString& name, const QStringList& fields, const QStringLi
 
 QStringList split(const char* names) { return QString::fromLatin1(names).split(QLatin1Char(' ')); }
 
-// A record's table: its fields in their columns' order, with their kinds.
-// A result table begins with the person's Id, which the record does not hold.
+// A record's table: its fields in their columns' order, with their kinds and
+// titles. A result table begins with the person's Id, which the record does
+// not hold.
 template <class Record>
 TableDef makeRecordTable(const QString& name, const QStringList& keys, bool startsWithId) {
   TableDef d;
@@ -45,10 +46,12 @@ TableDef makeRecordTable(const QString& name, const QStringList& keys, bool star
   if (startsWithId) {
     d.fields[0] = QStringLiteral("Id");
     d.types.insert(d.fields[0], FieldType::Text);
+    d.titles.insert(d.fields[0], kPersonFields[0].title());
   }
   for (const RecordField<Record>& f : fields) {
     d.fields[f.column] = QLatin1String(f.name);
     d.types.insert(QLatin1String(f.name), f.kind());
+    if (f.caption != nullptr) d.titles.insert(QLatin1String(f.name), f.title());
   }
   d.keyFields = keys;
   return d;
@@ -72,10 +75,18 @@ TableDef makeResults() {
 }
 
 TableDef makeJournal() {
-  return makeDef(QStringLiteral("journal"),
-                 split("Lp Plik Folder Rozmiar Zmieniony SHA256 System Id Nr Zaimportowano Komputer Linia Pomylka "
-                       "Usuniety"),
-                 split("Lp Rozmiar Nr Usuniety"), {}, {QStringLiteral("Lp")});
+  TableDef d = makeDef(QStringLiteral("journal"),
+                       split("Lp Plik Folder Rozmiar Zmieniony SHA256 System Id Nr Zaimportowano Komputer Linia "
+                             "Pomylka Usuniety"),
+                       split("Lp Rozmiar Nr Usuniety"), {}, {QStringLiteral("Lp")});
+  d.titles = {{QStringLiteral("Id"), kPersonFields[0].title()},
+              {QStringLiteral("Lp"), QStringLiteral("Lp.")},
+              {QStringLiteral("Rozmiar"), QStringLiteral("Rozmiar (bajty)")},
+              {QStringLiteral("SHA256"), QStringLiteral("SHA-256")},
+              {QStringLiteral("Linia"), QStringLiteral("Pierwszy wiersz")},
+              {QStringLiteral("Pomylka"), QStringLiteral("Pomyłka")},
+              {QStringLiteral("Usuniety"), QStringLiteral("Usunięty")}};
+  return d;
 }
 
 // Work a step asked for, done with today's code on the current tables.

@@ -20,6 +20,7 @@ struct TableDef {
   QString name;
   QStringList fields;
   QHash<QString, FieldType> types;
+  QHash<QString, QString> titles;       // field -> its column title, where it is not the name
   QStringList keyFields;                // unique, and the order of the rows
   QHash<QString, QString> foldColumns;  // field -> hidden column holding its case-folded text
   // A query answering the number of rows from a count the triggers keep (the
@@ -29,6 +30,8 @@ struct TableDef {
   int keptCountSince = 0;
 
   FieldType typeOf(const QString& field) const { return types.value(field, FieldType::Text); }
+  // The title of the field's column in the windows and the spreadsheets.
+  QString titleOf(const QString& field) const { return titles.value(field, field); }
   // The field's name as defined, found without regard to letter case; empty when unknown.
   QString canonicalField(const QString& name) const;
 };

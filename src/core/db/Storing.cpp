@@ -13,7 +13,6 @@
 #include "db/Schema.h"
 #include "db/StoreRows.h"
 #include "db/StoredRecords.h"
-#include "db/TDM.h"
 #include "db/WriteUnit.h"
 #include "results/FileStamp.h"
 #include "results/ScreeningSystem.h"
@@ -136,9 +135,23 @@ int newNumber(DbConnection& db, const QString& table, const QString& id, const Q
 // How often a store of its own is tried when the server keeps undoing it.
 constexpr int kStoreAttempts = 5;
 
-bool fail(const QString& reason, QString* error) {
-  if (error != nullptr) *error = reason;
-  return false;
+StoreOutcome failed(const QString& reason, int failureCode = 0) {
+  StoreOutcome out;
+  out.reason = reason;
+  out.failureCode = failureCode;
+  return out;
+}
+
+StoreOutcome done(StoreReceipt receipt) {
+  StoreOutcome out;
+  out.stored = true;
+  out.receipt = std::move(receipt);
+  return out;
+}
+
+const QString& noPeselText() {
+  static const QString text = QStringLiteral("Brak numeru PESEL: nie można utworzyć identyfikatora osoby.");
+  return text;
 }
 
 // Appends a result row of the record (StoreRows.h).
@@ -167,19 +180,22 @@ class ResultInsert {
   const Result& record_;
 };
 
-// The steps shared by the three systems. `counterIndex` is the counter's place
-// among the systems' counters; `insert` appends the result row of the person numbered with
-// the new counter; `day` is the result's examination day (DataBad).
+// The steps shared by the three systems. `insert` appends the result row of
+// the person numbered with the new counter; `day` is the result's
+// examination day (DataBad).
 template <typename Insert>
-bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter, TTable& resultTable,
-                 const QString& table, Insert insert, const QString& day, QString* error, const FileOrigin* origin,
-                 StoreReceipt* receipt) {
-  const QString id = personId(person);
-  if (id.isEmpty()) return fail(QStringLiteral("Brak numeru PESEL: nie można utworzyć identyfikatora osoby."), error);
+StoreOutcome storeResult(DbConnection& db, const TPerson& given, screening::System system, Insert insert,
+                         const QString& day, const FileOrigin* origin) {
+  const QString id = personId(given);
+  if (id.isEmpty()) return failed(noPeselText());
+  TPerson person = given;
   person.Id = id;
-  DbConnection& db = dm.connection();
-  StoreReceipt done;
-  int number = 0;
+  const screening::SystemDescription& d = screening::describe(system);
+  const QString table = QLatin1String(d.table);
+  const int counterIndex = static_cast<int>(system);
+  StoreReceipt receipt;
+  receipt.id = id;
+  receipt.system = system;
   // A store in its own transaction is done again when the server undid it
   // (a deadlock or a conflict with another station); inside a group, the
   // group's owner does the whole group again.
@@ -190,10 +206,10 @@ bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter
       // from here to the commit: its numbers, counters and journal rows.
       // Only tried, so that a station never waits while it holds persons.
       if (db.inSharedWrite() && !db.selectValue(dialect::personLockSql(db.engine(), false), {id}).toBool()) {
-        done.id = id;
-        done.failureCode = DbError::kPersonBusy;
-        if (receipt != nullptr) *receipt = done;
-        return fail(QStringLiteral("Wyniki tej osoby zapisuje w tej chwili inne stanowisko."), error);
+        StoreOutcome busy =
+            failed(QStringLiteral("Wyniki tej osoby zapisuje w tej chwili inne stanowisko."), DbError::kPersonBusy);
+        busy.receipt = receipt;
+        return busy;
       }
       // Looked up under the write lock (and the person's): two imports of
       // one file at the same moment store it once. A person not stored has
@@ -202,54 +218,55 @@ bool storeResult(TDM& dm, TPerson& person, int counterIndex, const char* counter
       if (origin != nullptr && found) {
         if (const std::optional<JournalMatch> before = storedBefore(db, table, id, *origin, day)) {
           scope.commit();
-          done.id = before->id;
-          done.nr = before->nr;
-          done.journalRow = before->row;
-          done.samePath = before->samePath;
-          done.alreadyStored = true;
-          if (receipt != nullptr) *receipt = done;
-          return true;
+          receipt.id = before->id;
+          receipt.nr = before->nr;
+          receipt.journalRow = before->row;
+          receipt.samePath = before->samePath;
+          receipt.alreadyStored = true;
+          return done(std::move(receipt));
         }
       }
       PersonRow row;
+      int number = 0;
       if (found) {
         row = *std::move(found);
-        number = newNumber(db, table, id, row.counters.value(counterIndex), counter);
-        db.execute(QStringLiteral("UPDATE person SET %1 = ? WHERE Id = ?").arg(QLatin1String(counter)), {number, id});
+        number = newNumber(db, table, id, row.counters.value(counterIndex), d.counter);
+        db.execute(QStringLiteral("UPDATE person SET %1 = ? WHERE Id = ?").arg(QLatin1String(d.counter)), {number, id});
       } else {
         // A new person is written with its counter: one statement fewer.
-        number = newNumber(db, table, id, 0, counter);
+        number = newNumber(db, table, id, 0, d.counter);
         QVariantList counters(std::size(screening::kSystems), 0);
         counters[counterIndex] = number;
         row = insertPerson(db, person, counters);
       }
       insert(db, row.stored, id, number);
       if (origin != nullptr) {
-        done.mixup = row.added ? QString() : storerows::mixupText(person, row.stored);
-        addJournalRow(db, table, *origin, id, number, done.mixup);
+        receipt.mixup = row.added ? QString() : storerows::mixupText(person, row.stored);
+        addJournalRow(db, table, *origin, id, number, receipt.mixup);
       }
       scope.commit();
+      receipt.nr = number;
       break;
     } catch (const DbError& e) {
       if (e.isAborted() && !db.inTransaction() && attempt < kStoreAttempts) continue;
-      if (receipt != nullptr) receipt->failureCode = e.engineCode();
-      return fail(e.message(), error);
+      return failed(e.message(), e.engineCode());
     }
   }
-  done.id = id;
-  done.nr = number;
-  if (receipt != nullptr) *receipt = done;
-  db.bump();
-  dm.PersonTable.placeOn({id}, true);
-  resultTable.placeOn({id, number}, true);
-  db.notify();
-  return true;
+  // Within a transaction the listeners are told once, at its end.
+  db.changed();
+  return done(std::move(receipt));
+}
+
+template <class Record>
+StoreOutcome store(DbConnection& db, const TPerson& person, const Record& r, const FileOrigin* origin) {
+  const screening::System system = screening::systemOfRecord<Record>;
+  return storeResult(db, person, system, ResultInsert(QLatin1String(screening::describe(system).table), r), r.DataBad,
+                     origin);
 }
 
 }  // namespace
 
-void waitForPerson(TDM& dm, const QString& id) {
-  DbConnection& db = dm.connection();
+void waitForPerson(DbConnection& db, const QString& id) {
   if (db.inSharedWrite()) db.selectValue(dialect::personLockSql(db.engine(), true), {id});
 }
 
@@ -259,53 +276,37 @@ QString personId(const TPerson& person) {
          person.PESEL;
 }
 
-bool findOrAddPerson(TDM& dm, TPerson& person, QString* error) {
-  const QString id = personId(person);
-  if (id.isEmpty()) return fail(QStringLiteral("Brak numeru PESEL: nie można utworzyć identyfikatora osoby."), error);
+StoreOutcome findOrAddPerson(DbConnection& db, const TPerson& given) {
+  const QString id = personId(given);
+  if (id.isEmpty()) return failed(noPeselText());
+  TPerson person = given;
   person.Id = id;
-  DbConnection& db = dm.connection();
   bool added = false;
   try {
     WriteUnit scope(db, "orbanta_store");
     added = findOrInsertPerson(db, person).added;
     scope.commit();
   } catch (const DbError& e) {
-    return fail(e.message(), error);
+    return failed(e.message(), e.engineCode());
   }
-  if (added) db.bump();
-  dm.PersonTable.placeOn({id}, true);
-  if (added) db.notify();
-  return true;
+  if (added) db.changed();
+  StoreReceipt receipt;
+  receipt.id = id;
+  return done(std::move(receipt));
 }
 
-namespace {
-
-template <class Record>
-bool store(TDM& dm, TPerson& person, const Record& r, QString* error, const FileOrigin* origin, StoreReceipt* receipt) {
-  const screening::System system = screening::systemOfRecord<Record>;
-  const screening::SystemDescription& d = screening::describe(system);
-  const QString table = QLatin1String(d.table);
-  return storeResult(dm, person, static_cast<int>(system), d.counter, dm.resultTable(system), table,
-                     ResultInsert(table, r), r.DataBad, error, origin, receipt);
+StoreOutcome storeAudimo(DbConnection& db, const TPerson& person, const TAudimo& r, const FileOrigin* origin) {
+  return store(db, person, r, origin);
 }
 
-}  // namespace
-
-bool storeAudimo(TDM& dm, TPerson& person, const TAudimo& r, QString* error, const FileOrigin* origin,
-                 StoreReceipt* receipt) {
-  return store(dm, person, r, error, origin, receipt);
+StoreOutcome storeVisimo(DbConnection& db, const TPerson& person, const TVisimo& r, const FileOrigin* origin) {
+  return store(db, person, r, origin);
 }
 
-bool storeVisimo(TDM& dm, TPerson& person, const TVisimo& r, QString* error, const FileOrigin* origin,
-                 StoreReceipt* receipt) {
-  return store(dm, person, r, error, origin, receipt);
+StoreOutcome storeFonimo(DbConnection& db, const TPerson& person, const TFonimo& r, const FileOrigin* origin) {
+  return store(db, person, r, origin);
 }
 
-bool storeFonimo(TDM& dm, TPerson& person, const TFonimo& r, QString* error, const FileOrigin* origin,
-                 StoreReceipt* receipt) {
-  return store(dm, person, r, error, origin, receipt);
-}
-
-qint64 lastJournalRow(TDM& dm) {
-  return dm.connection().selectValue(QStringLiteral("SELECT COALESCE(MAX(Lp), 0) FROM journal")).toLongLong();
+qint64 lastJournalRow(DbConnection& db) {
+  return db.selectValue(QStringLiteral("SELECT COALESCE(MAX(Lp), 0) FROM journal")).toLongLong();
 }

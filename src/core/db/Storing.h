@@ -4,8 +4,9 @@
 #include <functional>
 
 #include "results/Records.h"
+#include "results/ScreeningSystem.h"
 
-class TDM;
+class DbConnection;
 
 // The result file a store comes from, as it was read; kept in the journal.
 struct FileOrigin {
@@ -31,10 +32,11 @@ struct FileOrigin {
   QString computer;
 };
 
-// What a store with a file origin did.
+// What a store wrote, or found written.
 struct StoreReceipt {
-  QString id;  // the person's Id
-  int nr = 0;  // the result's Nr
+  QString id;                                             // the person's Id
+  screening::System system = screening::System::Hearing;  // the result's system
+  int nr = 0;                                             // the result's Nr; 0 when only the person was stored
   // The same examination (size and content, and the examination day or a
   // modification time within a copy's 2 s) was stored before and its result
   // and person are still there: nothing was written.
@@ -42,48 +44,60 @@ struct StoreReceipt {
   qint64 journalRow = 0;  // when alreadyStored: the Lp of the journal row found
   bool samePath = false;  // when alreadyStored: that row names this very file (name and folder)
   QString mixup;          // set when the stored person's names differ from the file's
-  // When the store failed: the database engine's code of the failure, 0 for
-  // one of the program's own (no PESEL, a counter that is no number).
+};
+
+// How a store ended.
+struct StoreOutcome {
+  // The rows are in the database (committed, or written inside the caller's
+  // transaction), or were found there already (receipt.alreadyStored).
+  bool stored = false;
+  QString reason;  // when not stored: why, as the operator is told it
+  // When not stored: the database engine's code of the failure, 0 for one
+  // of the program's own (no PESEL, a counter that is no number).
   int failureCode = 0;
+  // What was stored; when the person was held by another station
+  // (DbError::kPersonBusy), its id alone.
+  StoreReceipt receipt;
+
+  explicit operator bool() const { return stored; }
 };
 
 // Writing an imported person and result into the tables. Each store is all
 // or nothing: on failure the tables are exactly as before (no person row, no
-// raised counter). Inside TDM::beginTransaction() a store is a savepoint of
-// that transaction; outside it, it is committed before it answers. A person
-// is looked up among all rows, whatever filter PersonTable shows. Nothing is
-// shown to the operator; `error`, when given, receives the reason of a failure.
+// raised counter). Inside a transaction of the connection (DbConnection::begin)
+// a store is a savepoint of that transaction; outside it, it is committed
+// before it answers. A person is looked up among all rows. No window's row
+// is moved and nothing is shown to the operator: the outcome says what was
+// stored, for the caller to show.
 
 // The first character of Imie (or "X"), of Nazwisko (or "X"), then the whole
 // PESEL; empty when PESEL is empty.
 QString personId(const TPerson& person);
 
-// Finds the person's row by exact Id or appends it; writes the Id into the
-// record and makes the row current in PersonTable when the filter shows it.
-bool findOrAddPerson(TDM& dm, TPerson& person, QString* error = nullptr);
+// Finds the person's row by exact Id or appends it (receipt: the Id, Nr 0).
+StoreOutcome findOrAddPerson(DbConnection& db, const TPerson& person);
 
 // Inside a shared writing transaction (a batch beside other stations' on a
 // server), waits until no other station holds the person `id`, and then
 // holds it to the transaction's end. A store finding the person held fails
 // with DbError::kPersonBusy; its batch commits what it holds, begins anew,
 // waits here and stores again. Does nothing otherwise. Throws DbError.
-void waitForPerson(TDM& dm, const QString& id);
+void waitForPerson(DbConnection& db, const QString& id);
 
 // Raise the person's counter (S, W or M; a negative one counts from 0) and
 // append the result numbered with it; a number some result of the Id holds
-// already is passed over. The new rows become current where the tables show
-// them. With an origin, the file is first looked up in the journal inside the
-// same unit of work: the same examination stored already, whose result and
-// person still exist, is not stored again (receipt->alreadyStored); otherwise
-// its journal row is written together with the result, so the two are
-// committed or undone together.
-bool storeAudimo(TDM& dm, TPerson& person, const TAudimo& result, QString* error = nullptr,
-                 const FileOrigin* origin = nullptr, StoreReceipt* receipt = nullptr);
-bool storeVisimo(TDM& dm, TPerson& person, const TVisimo& result, QString* error = nullptr,
-                 const FileOrigin* origin = nullptr, StoreReceipt* receipt = nullptr);
-bool storeFonimo(TDM& dm, TPerson& person, const TFonimo& result, QString* error = nullptr,
-                 const FileOrigin* origin = nullptr, StoreReceipt* receipt = nullptr);
+// already is passed over. With an origin, the file is first looked up in the
+// journal inside the same unit of work: the same examination stored already,
+// whose result and person still exist, is not stored again
+// (receipt.alreadyStored); otherwise its journal row is written together with
+// the result, so the two are committed or undone together.
+StoreOutcome storeAudimo(DbConnection& db, const TPerson& person, const TAudimo& result,
+                         const FileOrigin* origin = nullptr);
+StoreOutcome storeVisimo(DbConnection& db, const TPerson& person, const TVisimo& result,
+                         const FileOrigin* origin = nullptr);
+StoreOutcome storeFonimo(DbConnection& db, const TPerson& person, const TFonimo& result,
+                         const FileOrigin* origin = nullptr);
 
 // The Lp of the journal's last row now: rows written later, by this program
 // or another, have greater ones. 0 for an empty journal.
-qint64 lastJournalRow(TDM& dm);
+qint64 lastJournalRow(DbConnection& db);

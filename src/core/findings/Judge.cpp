@@ -7,6 +7,7 @@
 #include "findings/HearingCodes.h"
 #include "findings/SpeechCodes.h"
 #include "findings/VisionCodes.h"
+#include "results/AnswerFields.h"
 
 namespace findings {
 
@@ -20,10 +21,12 @@ Judgement unreadable(const char* field, const QString& value, bool outsideTables
 
 Judgement fromFound(bool found) { return {found ? kFound : kNone, nullptr, {}, false}; }
 
-// The first letter code the page cannot read (an empty text), if any.
-std::optional<Judgement> unreadableLetter(std::initializer_list<Field> fields) {
-  for (const auto& [name, stored] : fields)
-    if (!readLetterCode(*stored)) return unreadable(name, *stored);
+// The first survey answer whose letter code the page cannot read (an empty
+// text), if any.
+template <class Record>
+std::optional<Judgement> unreadableAnswer(const Record& r) {
+  for (const RecordField<Record>& f : survey::fields<Record>())
+    if (!readLetterCode(survey::value(r, f))) return unreadable(f.name, survey::value(r, f));
   return std::nullopt;
 }
 
@@ -47,13 +50,7 @@ std::optional<Judgement> unreadablePerson(const TPerson& p) {
 
 Judgement judgeHearing(const TPerson& person, const TAudimo& r) {
   if (auto u = unreadablePerson(person)) return *u;
-  if (auto u = unreadableLetter({{"Pyt1", &r.Pyt1},
-                                 {"Pyt2", &r.Pyt2},
-                                 {"Pyt3", &r.Pyt3},
-                                 {"Pyt4", &r.Pyt4},
-                                 {"Pyt5", &r.Pyt5},
-                                 {"Pyt6", &r.Pyt6}}))
-    return *u;
+  if (auto u = unreadableAnswer(r)) return *u;
   if (!readNumberCode(r.Kalib)) return unreadable("Kalib", r.Kalib);
   // Read as the page reads them; judged top to bottom as the page shows them.
   const Field read[] = {{"BID_X", &r.BID_X}, {"BID_Y", &r.BID_Y}, {"BID_Z", &r.BID_Z}};
@@ -70,13 +67,7 @@ Judgement judgeHearing(const TPerson& person, const TAudimo& r) {
 
 Judgement judgeVision(const TPerson& person, const TVisimo& r) {
   if (auto u = unreadablePerson(person)) return *u;
-  if (auto u = unreadableLetter({{"Pyt1", &r.Pyt1},
-                                 {"Pyt2", &r.Pyt2},
-                                 {"Pyt3", &r.Pyt3},
-                                 {"Pyt4", &r.Pyt4},
-                                 {"Pyt5", &r.Pyt5},
-                                 {"Pyt6", &r.Pyt6}}))
-    return *u;
+  if (auto u = unreadableAnswer(r)) return *u;
   bool found = false;
   for (const Eye eye : {Eye::Right, Eye::Left}) {
     const std::optional<Reading> verdict = contrastReading(r.Kontrast, eye);
@@ -94,17 +85,7 @@ Judgement judgeVision(const TPerson& person, const TVisimo& r) {
 
 Judgement judgeSpeech(const TPerson& person, const TFonimo& r) {
   if (auto u = unreadablePerson(person)) return *u;
-  if (auto u = unreadableLetter({{"Pyt1", &r.Pyt1},
-                                 {"Pyt2", &r.Pyt2},
-                                 {"Pyt3", &r.Pyt3},
-                                 {"Pyt4", &r.Pyt4},
-                                 {"Pyt5", &r.Pyt5},
-                                 {"Pyt6", &r.Pyt6},
-                                 {"Pyt7", &r.Pyt7},
-                                 {"Pyt8", &r.Pyt8},
-                                 {"Pyt9", &r.Pyt9},
-                                 {"Pyt10", &r.Pyt10}}))
-    return *u;
+  if (auto u = unreadableAnswer(r)) return *u;
   if (speechForm(r.Wyniki) == SpeechForm::Unknown) return unreadable("Wyniki", r.Wyniki, true);
   bool found = false;
   for (const QChar c : r.Wyniki) {

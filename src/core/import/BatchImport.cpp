@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "catalogue/Catalogue.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
-#include "db/TDM.h"
 #include "import/BatchStops.h"
 #include "import/FileDisposal.h"
 #include "import/ImportNotices.h"
@@ -59,8 +59,8 @@ class CommitGroup {
  public:
   // `again` receives the places of the files to import again when the
   // server undoes the group.
-  CommitGroup(TDM& dm, BatchCounts& counts, const BatchHooks& hooks, std::deque<int>& again, qsizetype files)
-      : dm_(dm), counts_(counts), hooks_(hooks), again_(again), named_(dm.connection()), files_(int(files)) {}
+  CommitGroup(DbConnection& db, BatchCounts& counts, const BatchHooks& hooks, std::deque<int>& again, qsizetype files)
+      : db_(db), counts_(counts), hooks_(hooks), again_(again), named_(db), files_(int(files)) {}
   ~CommitGroup() {
     if (open_) rollBack();  // left by an error: the group's files are all still there
   }
@@ -73,7 +73,7 @@ class CommitGroup {
     if (open_) return std::nullopt;
     try {
       // Beside other stations' batches on a server, each store locking its person.
-      dm_.beginTransaction(dialect::WriteLock::Shared);
+      db_.begin(dialect::WriteLock::Shared);
       open_ = true;
       since_.start();
     } catch (const DbError& e) {
@@ -147,7 +147,7 @@ class CommitGroup {
     open_ = false;
     if (!named_.stillNamed()) return leaveGroup(true);
     try {
-      dm_.commitTransaction();
+      db_.commit();
     } catch (const DbError& e) {
       if (e.isAborted() && !full_ && retries_ < kGroupRetries) {
         // Undone by the server as it committed: done again, as when a store met it.
@@ -185,7 +185,7 @@ class CommitGroup {
  private:
   void rollBack() {
     try {
-      dm_.rollbackTransaction();
+      db_.rollback();
     } catch (const DbError&) {
       // the engine or the server ended it already: nothing of the group is kept either way
     }
@@ -266,7 +266,7 @@ class CommitGroup {
     if (hooks_.notice) hooks_.notice(file.path, notices::notDeleted());
   }
 
-  TDM& dm_;
+  DbConnection& db_;
   BatchCounts& counts_;
   const BatchHooks& hooks_;
   std::deque<int>& again_;
@@ -304,9 +304,9 @@ class CommitBeforeTelling {
 
 // Where the journal ends as the batch begins: a file found stored under a
 // later row, not by this batch, was taken by another import meanwhile.
-qint64 journalEnd(TDM& dm) {
+qint64 journalEnd(DbConnection& db) {
   try {
-    return lastJournalRow(dm);
+    return lastJournalRow(db);
   } catch (const DbError&) {
     return std::numeric_limits<qint64>::max();  // unknown: every such file counts as stored before
   }
@@ -334,15 +334,15 @@ void setAside(const QString& path, const FileStamp& stamp, const BatchHooks& hoo
 // disposed of once the group is committed.
 class BatchRun {
  public:
-  BatchRun(TDM& dm, const QStringList& paths, const BatchHooks& hooks, const BatchGrouping& grouping)
-      : dm_(dm),
+  BatchRun(DbConnection& db, const QStringList& paths, const BatchHooks& hooks, const BatchGrouping& grouping)
+      : db_(db),
         paths_(paths),
         hooks_(hooks),
         grouping_(grouping),
-        group_(dm, counts_, hooks, again_, paths.size()),
+        group_(db, counts_, hooks, again_, paths.size()),
         tell_(group_, hooks),
-        database_(dm.databasePath()),
-        journalAtStart_(journalEnd(dm)),
+        database_(db.path()),
+        journalAtStart_(journalEnd(db)),
         ahead_(paths, database_, grouping) {}
 
   BatchCounts run() {
@@ -440,27 +440,27 @@ class BatchRun {
     const QString& path = paths_[i];
     QString reason;
     QString message;
-    StoreReceipt receipt;
-    const ImportResult result = importOneFile(dm_, start, path, hooks_.records, &reason, &receipt, &message);
+    StoreOutcome store;
+    const ImportResult result = importOneFile(db_, start, path, hooks_.records, &reason, &store, &message);
     // One box for a full disk, in place of the file's own.
-    if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kFull) return stopOnFullDisk(i);
+    if (result == ImportResult::StoreFailed && store.failureCode == DbError::kFull) return stopOnFullDisk(i);
     if (!message.isEmpty()) tell_.error(message);
-    if (result == ImportResult::StoreFailed && receipt.failureCode == DbError::kPersonBusy)
-      return waitForPersonAndStore(i, start, receipt.id);
-    const bool aborted = result == ImportResult::StoreFailed && receipt.failureCode == DbError::kAborted;
+    if (result == ImportResult::StoreFailed && store.failureCode == DbError::kPersonBusy)
+      return waitForPersonAndStore(i, start, store.receipt.id);
+    const bool aborted = result == ImportResult::StoreFailed && store.failureCode == DbError::kAborted;
     // Not a failure of the file: the whole group is done again, this file last.
     if (aborted && group_.redo(i)) return Step::Retry;
     if (aborted)
       tell_.error(catalogue::message(catalogue::Message::DataInsertError));  // undone too often: kept as failed
     if (result == ImportResult::Imported || result == ImportResult::AlreadyStored) {
-      stored(i, start, result == ImportResult::AlreadyStored, receipt);
+      stored(i, start, result == ImportResult::AlreadyStored, store.receipt);
       return Step::Next;
     }
     ++counts_.bad;
     if (result == ImportResult::StoreFailed) {
       // Kept: the result is valid, only the database could not take it.
       if (hooks_.storeFailed) hooks_.storeFailed(path, reason);
-      if (DbError::isRefusalCode(receipt.failureCode)) {
+      if (DbError::isRefusalCode(store.failureCode)) {
         // The database itself fails (full, read-only, failing disk): what
         // the group stored so far is kept if it can be, the rest of the
         // batch waits where it is.
@@ -498,7 +498,7 @@ class BatchRun {
       return Step::Stop;
     }
     try {
-      waitForPerson(dm_, id);
+      waitForPerson(db_, id);
     } catch (const DbError& e) {
       // Undone by the server while waiting (the new group holds nothing
       // yet): it waits again.
@@ -533,7 +533,7 @@ class BatchRun {
         earlier};
   }
 
-  TDM& dm_;
+  DbConnection& db_;
   const QStringList& paths_;
   const BatchHooks& hooks_;
   const BatchGrouping& grouping_;
@@ -552,9 +552,9 @@ class BatchRun {
 
 }  // namespace
 
-BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks,
+BatchCounts importBatch(DbConnection& db, const QStringList& paths, const BatchHooks& hooks,
                         const std::optional<BatchGrouping>& grouping) {
-  if (dm.inTransaction()) throw DbError(QStringLiteral("Trwa już inny import; poczekaj na jego koniec."));
-  const BatchGrouping chosen = grouping.value_or(BatchGrouping::forEngine(dm.connection().engine()));
-  return BatchRun(dm, paths, hooks, chosen).run();
+  if (db.inTransaction()) throw DbError(QStringLiteral("Trwa już inny import; poczekaj na jego koniec."));
+  const BatchGrouping chosen = grouping.value_or(BatchGrouping::forEngine(db.engine()));
+  return BatchRun(db, paths, hooks, chosen).run();
 }

@@ -10,7 +10,7 @@
 #include "shell/Dialogs.h"
 
 class RecordMaker;
-class TDM;
+class DbConnection;
 
 struct BatchCounts {
   int imported = 0;
@@ -92,14 +92,14 @@ struct BatchGrouping {
 // one error box says so and the batch stops, leaving that file and every
 // later one where they are. After each file the progress hook is told the
 // file's index. Shows nothing and handles no events itself: it may run on a
-// thread of its own, with a data module opened there.
+// thread of its own, with a connection opened there.
 // Before each commit and before deleting each group's files, the batch makes
 // sure the database is still the file under its name (OpenedFiles): deleted,
 // renamed or replaced meanwhile, one error box says so and the batch stops,
 // every file whose result is not in the named database left where it is.
 // Throws DbError when a transaction is already open (another import runs).
 // Without a grouping, the database's own (BatchGrouping::forEngine).
-BatchCounts importBatch(TDM& dm, const QStringList& paths, const BatchHooks& hooks = {},
+BatchCounts importBatch(DbConnection& db, const QStringList& paths, const BatchHooks& hooks = {},
                         const std::optional<BatchGrouping>& grouping = std::nullopt);
 
 // "Liczba poprawnie wprowadzonych danych: 2,  liczba nieprawidłowych plików: 1",

@@ -6,9 +6,9 @@
 #include <new>
 
 #include "catalogue/Catalogue.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Storing.h"
-#include "db/TDM.h"
 #include "results/FormatCode.h"
 #include "results/LineFault.h"
 #include "results/Parsers.h"
@@ -21,13 +21,13 @@ using catalogue::Message;
 template <typename Result>
 using Parse = bool (*)(TPerson&, Result&, const QString&);
 template <typename Result>
-using Store = bool (*)(TDM&, TPerson&, const Result&, QString*, const FileOrigin*, StoreReceipt*);
+using Store = StoreOutcome (*)(DbConnection&, const TPerson&, const Result&, const FileOrigin*);
 
 // What the steps after the format code need besides the line.
 struct FileContext {
   const QString* dateText = nullptr;   // null: read from the file
   const FileOrigin* origin = nullptr;  // null: no journal row
-  StoreReceipt* receipt = nullptr;
+  StoreOutcome* store = nullptr;
   QString* message = nullptr;  // receives the text of the error box the caller shows
 };
 
@@ -39,63 +39,58 @@ using Make = std::unique_ptr<Result> (RecordMaker::*)();
 
 // The steps after the format code, the same for the three systems.
 template <typename Result>
-ImportResult importAs(TDM& dm, std::unique_ptr<Result>& slot, RecordMaker& maker, Make<Result> make,
-                      Parse<Result> parse, Store<Result> store, const QString& line, const QString& fileName,
-                      const FileContext& context, QString* detail) {
-  // Records left by an earlier action are released before new ones take their place.
-  dm.currentPerson.reset();
-  slot.reset();
+ImportResult importAs(DbConnection& db, RecordMaker& maker, Make<Result> make, Parse<Result> parse, Store<Result> store,
+                      const QString& line, const QString& fileName, const FileContext& context, QString* detail) {
+  std::unique_ptr<TPerson> person;
+  std::unique_ptr<Result> result;
   try {
-    dm.currentPerson = maker.person();
-    slot = (maker.*make)();
+    person = maker.person();
+    result = (maker.*make)();
   } catch (const std::bad_alloc&) {
-    // A record that was created stays in its slot until the next import replaces it.
     tell(context, Message::MemoryAllocError);
     return ImportResult::NoMemory;
   }
 
-  ImportResult outcome = ImportResult::Imported;
-  if (!parse(*dm.currentPerson, *slot, line)) {
+  if (!parse(*person, *result, line)) {
     tell(context, Message::WrongFileFormat);
     // A line refused for a character no program writes says which and where.
     if (const QString fault = lineCharacterFault(line); !fault.isEmpty() && context.message != nullptr)
       *context.message += QLatin1Char('\n') + fault.left(1).toUpper() + fault.mid(1) + QLatin1Char('.');
-    outcome = ImportResult::WrongFormat;
-  } else {
-    slot->DataBad = context.dateText != nullptr ? *context.dateText : fileDateText(fileName);
-    StoreReceipt receipt;
-    if (!store(dm, *dm.currentPerson, *slot, detail, context.origin, &receipt)) {
-      // A group the server undid is done again by the batch, and a person
-      // another station holds is waited for and stored again: no failure of
-      // this file.
-      const bool again = receipt.failureCode == DbError::kAborted || receipt.failureCode == DbError::kPersonBusy;
-      if (!(again && dm.inTransaction())) tell(context, Message::DataInsertError);
-      outcome = ImportResult::StoreFailed;
-    } else if (receipt.alreadyStored) {
-      outcome = ImportResult::AlreadyStored;
-    }
-    if (context.receipt != nullptr) *context.receipt = receipt;
+    return ImportResult::WrongFormat;
   }
-  dm.currentPerson.reset();
-  slot.reset();
-  return outcome;
+  result->DataBad = context.dateText != nullptr ? *context.dateText : fileDateText(fileName);
+  StoreOutcome outcome = store(db, *person, *result, context.origin);
+  ImportResult imported = ImportResult::Imported;
+  if (!outcome.stored) {
+    if (detail != nullptr) *detail = outcome.reason;
+    // A group the server undid is done again by the batch, and a person
+    // another station holds is waited for and stored again: no failure of
+    // this file.
+    const bool again = outcome.failureCode == DbError::kAborted || outcome.failureCode == DbError::kPersonBusy;
+    if (!(again && db.inTransaction())) tell(context, Message::DataInsertError);
+    imported = ImportResult::StoreFailed;
+  } else if (outcome.receipt.alreadyStored) {
+    imported = ImportResult::AlreadyStored;
+  }
+  if (context.store != nullptr) *context.store = std::move(outcome);
+  return imported;
 }
 
 bool parseAudimo(TPerson& p, TAudimo& r, const QString& line) { return ParseAudimoLine(p, r, line); }
 
 // Recognises the system by the format code and imports the line as its result.
-ImportResult importLine(TDM& dm, const QString& firstLine, const QString& fileName, const FileContext& context,
+ImportResult importLine(DbConnection& db, const QString& firstLine, const QString& fileName, const FileContext& context,
                         RecordMaker& maker, QString* detail) {
   const QString code = formatCode(firstLine);
   if (code == QLatin1String("KS"))
-    return importAs<TAudimo>(dm, dm.currentAudimo, maker, &RecordMaker::audimo, parseAudimo, storeAudimo, firstLine,
-                             fileName, context, detail);
+    return importAs<TAudimo>(db, maker, &RecordMaker::audimo, parseAudimo, storeAudimo, firstLine, fileName, context,
+                             detail);
   if (code == QLatin1String("KW"))
-    return importAs<TVisimo>(dm, dm.currentVisimo, maker, &RecordMaker::visimo, ParseVisimoLine, storeVisimo, firstLine,
-                             fileName, context, detail);
+    return importAs<TVisimo>(db, maker, &RecordMaker::visimo, ParseVisimoLine, storeVisimo, firstLine, fileName,
+                             context, detail);
   if (code == QLatin1String("KM"))
-    return importAs<TFonimo>(dm, dm.currentFonimo, maker, &RecordMaker::fonimo, ParseFonimoLine, storeFonimo, firstLine,
-                             fileName, context, detail);
+    return importAs<TFonimo>(db, maker, &RecordMaker::fonimo, ParseFonimoLine, storeFonimo, firstLine, fileName,
+                             context, detail);
   tell(context, Message::WrongFileFormat);
   return ImportResult::WrongFormat;
 }
@@ -107,22 +102,22 @@ RecordMaker& defaultMaker() {
 
 }  // namespace
 
-ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, QString* detail,
+ImportResult importOneFile(DbConnection& db, const QString& firstLine, const QString& fileName, QString* detail,
                            QString* message) {
-  return importOneFile(dm, firstLine, fileName, defaultMaker(), detail, message);
+  return importOneFile(db, firstLine, fileName, defaultMaker(), detail, message);
 }
 
-ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, RecordMaker& maker,
+ImportResult importOneFile(DbConnection& db, const QString& firstLine, const QString& fileName, RecordMaker& maker,
                            QString* detail, QString* message) {
   FileContext context;
   context.message = message;
-  return importLine(dm, firstLine, fileName, context, maker, detail);
+  return importLine(db, firstLine, fileName, context, maker, detail);
 }
 
-ImportResult importOneFile(TDM& dm, const ResultFileStart& start, const QString& fileName, RecordMaker* maker,
-                           QString* detail, StoreReceipt* receipt, QString* message) {
+ImportResult importOneFile(DbConnection& db, const ResultFileStart& start, const QString& fileName, RecordMaker* maker,
+                           QString* detail, StoreOutcome* store, QString* message) {
   const FileOrigin origin = originOf(start, fileName);
-  return importLine(dm, start.firstLine, fileName, FileContext{&start.dateText, &origin, receipt, message},
+  return importLine(db, start.firstLine, fileName, FileContext{&start.dateText, &origin, store, message},
                     maker != nullptr ? *maker : defaultMaker(), detail);
 }
 

@@ -7,7 +7,7 @@
 #include "results/Records.h"
 #include "results/ResultFile.h"
 
-class TDM;
+class DbConnection;
 
 // How the import of one result line ended.
 enum class ImportResult {
@@ -30,22 +30,24 @@ class RecordMaker {
 };
 
 // Imports the first line of a result file: recognises the system by the
-// format code, puts fresh records into the data module's slots, parses the
-// line, stamps the result with the file's date, stores both and empties the
-// slots. Shows nothing: `message`, when given, receives the catalogue's text
-// of the error box the caller shows for a failure (left as it is when there
-// is none); the file is neither read nor deleted here. `detail`, when given,
-// receives the database's reason of a failed store.
-ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, QString* detail = nullptr,
-                           QString* message = nullptr);
-ImportResult importOneFile(TDM& dm, const QString& firstLine, const QString& fileName, RecordMaker& maker,
+// format code, makes fresh records, parses the line, stamps the result with
+// the file's date and stores both; the records go when it answers. Shows
+// nothing: `message`, when given, receives the catalogue's text of the error
+// box the caller shows for a failure (left as it is when there is none); the
+// file is neither read nor deleted here. `detail`, when given, receives the
+// database's reason of a failed store.
+ImportResult importOneFile(DbConnection& db, const QString& firstLine, const QString& fileName,
+                           QString* detail = nullptr, QString* message = nullptr);
+ImportResult importOneFile(DbConnection& db, const QString& firstLine, const QString& fileName, RecordMaker& maker,
                            QString* detail = nullptr, QString* message = nullptr);
 // The same for a file read with readResultFileStart() (opened once for its
 // first line, date and content): the store writes the file's journal row, or
 // finds the file stored already (AlreadyStored). `maker` null: the ordinary
-// records; `receipt`, when given, receives what the store did.
-ImportResult importOneFile(TDM& dm, const ResultFileStart& start, const QString& fileName, RecordMaker* maker = nullptr,
-                           QString* detail = nullptr, StoreReceipt* receipt = nullptr, QString* message = nullptr);
+// records; `store`, when given, receives how the store ended (untouched when
+// no store was tried).
+ImportResult importOneFile(DbConnection& db, const ResultFileStart& start, const QString& fileName,
+                           RecordMaker* maker = nullptr, QString* detail = nullptr, StoreOutcome* store = nullptr,
+                           QString* message = nullptr);
 
 // The journal's account of a file read by readResultFileStart().
 FileOrigin originOf(const ResultFileStart& start, const QString& fileName);

@@ -1,7 +1,10 @@
 #include "reports/TAudimoRaport.h"
 
+#include <iterator>
+
 #include "reports/Emblems.h"
 #include "reports/Vocabulary.h"
+#include "results/AnswerFields.h"
 
 using namespace reports;
 
@@ -22,6 +25,8 @@ TAudimoRaport::TAudimoRaport(QObject* parent)
       {148.2, u"Czy zdarza Ci się słyszeć pisk lub szum, którego nie słyszą inni? "},
       {156.1, u"Czy badano Ci kiedyś słuch? "},
   };
+  // A question for each answer field, its label named after the field.
+  static_assert(std::size(questions) == survey::kCount<TAudimo>);
   addSurvey(108.0, questions, 12, TextStyle::Bold | TextStyle::Underline);
 
   addHeading(QStringLiteral("ResultsHeading"), {14.8, 167.2}, QStringLiteral("WYNIKI TESTÓW"));
@@ -62,11 +67,11 @@ bool TAudimoRaport::FillReport(const TPerson* person, const TAudimo* result) {
   const TAudimo& r = *result;
   fillPerson(*person);
 
-  const QString* answers[] = {&r.Pyt1, &r.Pyt2, &r.Pyt3, &r.Pyt4, &r.Pyt5, &r.Pyt6};
-  for (int q = 1; q <= 6; ++q) {
-    const QString field = QStringLiteral("Pyt%1").arg(q);
-    const QString& stored = *answers[q - 1];
-    setDecoded(field + QStringLiteral("Label"), hearingAnswer(q, letterCode(stored, field)), stored);
+  for (const RecordField<TAudimo>& f : survey::fields<TAudimo>()) {
+    const QString field = QLatin1String(f.name);
+    const QString& stored = survey::value(r, f);
+    setDecoded(field + QStringLiteral("Label"), hearingAnswer(survey::answerNumber(f.name), letterCode(stored, field)),
+               stored);
   }
 
   setText(QStringLiteral("SIDLabel"), r.SID);

@@ -1,6 +1,9 @@
 #include "reports/TFonimoRaport.h"
 
+#include <iterator>
+
 #include "reports/Emblems.h"
+#include "results/AnswerFields.h"
 
 using namespace reports;
 
@@ -62,6 +65,8 @@ TFonimoRaport::TFonimoRaport(QObject* parent)
       {153.5, u"Czy masz trudności z wymówieniem jakiejś głoski?"},
       {158.8, u"Czy chciałbyś mówić bardziej wyraźnie?"},
   };
+  // A question for each answer field, its label named after the field.
+  static_assert(std::size(questions) == survey::kCount<TFonimo>);
   addSurvey(103.2, questions, 11, TextStyle::Bold);
 
   addHeading(QStringLiteral("ResultsHeading"), {14.8, 166.4}, QStringLiteral("WYNIKI TESTÓW"));
@@ -85,12 +90,11 @@ bool TFonimoRaport::FillReport(const TPerson* person, const TFonimo* result) {
   fillPerson(*person);
   setText(QStringLiteral("DataBadLabel"), r.DataBad);
 
-  const QString* answers[] = {&r.Pyt1, &r.Pyt2, &r.Pyt3, &r.Pyt4, &r.Pyt5,
-                              &r.Pyt6, &r.Pyt7, &r.Pyt8, &r.Pyt9, &r.Pyt10};
-  for (int q = 1; q <= 10; ++q) {
-    const QString field = QStringLiteral("Pyt%1").arg(q);
-    const QString& stored = *answers[q - 1];
-    setDecoded(field + QStringLiteral("Label"), speechAnswer(q, letterCode(stored, field)), stored);
+  for (const RecordField<TFonimo>& f : survey::fields<TFonimo>()) {
+    const QString field = QLatin1String(f.name);
+    const QString& stored = survey::value(r, f);
+    setDecoded(field + QStringLiteral("Label"), speechAnswer(survey::answerNumber(f.name), letterCode(stored, field)),
+               stored);
   }
 
   setText(QStringLiteral("SIDLabel"), r.SID);

@@ -1,7 +1,10 @@
 #include "reports/TVisimoRaport.h"
 
+#include <iterator>
+
 #include "reports/Emblems.h"
 #include "reports/Vocabulary.h"
+#include "results/AnswerFields.h"
 
 using namespace reports;
 
@@ -21,6 +24,8 @@ TVisimoRaport::TVisimoRaport(QObject* parent)
       {148.2, u"Czy zdarza Ci się, że pod koniec dnia pieką Cię oczy lub boli głowa?"},
       {156.1, u"Czy nosisz okulary?"},
   };
+  // A question for each answer field, its label named after the field.
+  static_assert(std::size(questions) == survey::kCount<TVisimo>);
   addSurvey(108.0, questions, 12, TextStyle::Bold | TextStyle::Underline);
 
   addHeading(QStringLiteral("ResultsHeading"), {14.8, 167.2}, QStringLiteral("WYNIKI TESTÓW"));
@@ -59,11 +64,11 @@ bool TVisimoRaport::FillReport(const TPerson* person, const TVisimo* result) {
   const TVisimo& r = *result;
   fillPerson(*person);
 
-  const QString* answers[] = {&r.Pyt1, &r.Pyt2, &r.Pyt3, &r.Pyt4, &r.Pyt5, &r.Pyt6};
-  for (int q = 1; q <= 6; ++q) {
-    const QString field = QStringLiteral("Pyt%1").arg(q);
-    const QString& stored = *answers[q - 1];
-    setDecoded(field + QStringLiteral("Label"), visionAnswer(q, letterCode(stored, field)), stored);
+  for (const RecordField<TVisimo>& f : survey::fields<TVisimo>()) {
+    const QString field = QLatin1String(f.name);
+    const QString& stored = survey::value(r, f);
+    setDecoded(field + QStringLiteral("Label"), visionAnswer(survey::answerNumber(f.name), letterCode(stored, field)),
+               stored);
   }
 
   setText(QStringLiteral("SIDLabel"), r.SID);

@@ -1,3 +1,4 @@
+#include "results/AnswerFields.h"
 #include "results/LineFault.h"
 #include "results/LineReader.h"
 #include "results/Parsers.h"
@@ -21,8 +22,7 @@ void readPerson(LineReader& r, TPerson& person, TAudimo& result) {
   r.characterAfterSeparators(person.Zamieszkanie);
   r.characterAfterSeparators(person.Ocena);
   r.characterAfterSeparators(person.Powtarza);
-  for (QString* answer : {&result.Pyt1, &result.Pyt2, &result.Pyt3, &result.Pyt4, &result.Pyt5, &result.Pyt6})
-    r.characterAfterSeparators(*answer);
+  for (QString* answer : survey::places(result)) r.characterAfterSeparators(*answer);
 }
 
 // One entry of the list; the key has been read.

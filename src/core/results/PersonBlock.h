@@ -13,7 +13,7 @@ namespace results {
 struct PersonBlockResult {
   std::int32_t& pid;
   QString& sid;
-  std::span<QString* const> answers;  // Pyt1, Pyt2, ... in order
+  std::span<QString* const> answers;  // survey::places of the result
 };
 
 // The person block the vision and speech lines begin with, up to and

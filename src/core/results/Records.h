@@ -8,8 +8,11 @@
 // Plain records of one examined person and one result of each screening
 // system. Each record's field table, right after it, lists its fields in the
 // order of the result files, with the place each takes among its table's
-// columns: adding a field is a member and a line there (and, for a stored
-// field, a schema step that adds its column).
+// columns and the caption its column shows: adding a field is a member and a
+// line there (and, for a stored field, a schema step that adds its column).
+// A result's survey answers are its fields "Pyt1" to "PytN", one after the
+// other (AnswerFields.h): the parsers, the judge and the report pages take
+// them from the table.
 
 struct TPerson {
   QString Id;
@@ -30,21 +33,21 @@ struct TPerson {
 };
 
 inline constexpr RecordField<TPerson> kPersonFields[] = {
-    {"Id", &TPerson::Id, 0, false},
-    {"Imie", &TPerson::Imie, 1},
+    {"Id", &TPerson::Id, 0, false, u8"Identyfikator"},
+    {"Imie", &TPerson::Imie, 1, true, u8"Imię"},
     {"Nazwisko", &TPerson::Nazwisko, 2},
     {"PESEL", &TPerson::PESEL, 3},
-    {"Wojewodztwo", &TPerson::Wojewodztwo, 4},
-    {"Plec", &TPerson::Plec, 5},
-    {"Szkola", &TPerson::Szkola, 6},
-    {"SzkolaNr", &TPerson::SzkolaNr, 7},
+    {"Wojewodztwo", &TPerson::Wojewodztwo, 4, true, u8"Województwo"},
+    {"Plec", &TPerson::Plec, 5, true, u8"Płeć"},
+    {"Szkola", &TPerson::Szkola, 6, true, u8"Szkoła"},
+    {"SzkolaNr", &TPerson::SzkolaNr, 7, true, u8"Numer szkoły"},
     {"Kod", &TPerson::Kod, 8},
     {"Zamieszkanie", &TPerson::Zamieszkanie, 9},
     {"Ocena", &TPerson::Ocena, 10},
     {"Powtarza", &TPerson::Powtarza, 11},
-    {"S", &TPerson::S, 12},
-    {"M", &TPerson::M, 13},
-    {"W", &TPerson::W, 14},
+    {"S", &TPerson::S, 12, true, u8"Licznik wyników słuchu"},
+    {"M", &TPerson::M, 13, true, u8"Licznik wyników mowy"},
+    {"W", &TPerson::W, 14, true, u8"Licznik wyników wzroku"},
 };
 
 // Result tables begin with the person's Id (column 0), which no result
@@ -84,7 +87,7 @@ inline constexpr RecordField<TAudimo> kAudimoFields[] = {
     {"BID_Y", &TAudimo::BID_Y, 9},
     {"BID_Z", &TAudimo::BID_Z, 10},
     {"Kalib", &TAudimo::Kalib, 11},
-    {"DataBad", &TAudimo::DataBad, 18},
+    {"DataBad", &TAudimo::DataBad, 18, true, u8"Data badania"},
 };
 
 struct TVisimo {
@@ -111,7 +114,7 @@ inline constexpr RecordField<TVisimo> kVisimoFields[] = {
     {"Kontrast", &TVisimo::Kontrast, 4},
     {"Dalton", &TVisimo::Dalton, 5},
     {"Anaglif", &TVisimo::Anaglif, 6},
-    {"DataBad", &TVisimo::DataBad, 13},
+    {"DataBad", &TVisimo::DataBad, 13, true, u8"Data badania"},
 };
 
 struct TFonimo {
@@ -136,20 +139,33 @@ struct TFonimo {
 };
 
 inline constexpr RecordField<TFonimo> kFonimoFields[] = {
-    {"PID", &TFonimo::PID, 2, false},    {"Nr", &TFonimo::Nr, 1},
-    {"SID", &TFonimo::SID, 3},           {"Pyt1", &TFonimo::Pyt1, 17},
-    {"Pyt2", &TFonimo::Pyt2, 18},        {"Pyt3", &TFonimo::Pyt3, 19},
-    {"Pyt4", &TFonimo::Pyt4, 20},        {"Pyt5", &TFonimo::Pyt5, 21},
-    {"Pyt6", &TFonimo::Pyt6, 22},        {"Pyt7", &TFonimo::Pyt7, 23},
-    {"Pyt8", &TFonimo::Pyt8, 24},        {"Pyt9", &TFonimo::Pyt9, 25},
-    {"Pyt10", &TFonimo::Pyt10, 26},      {"AR", &TFonimo::AR, 5, false},
-    {"SF", &TFonimo::SF, 6, false},      {"MO", &TFonimo::MO, 7, false},
-    {"PA_X", &TFonimo::PA_X, 8, false},  {"PA_Y", &TFonimo::PA_Y, 9, false},
-    {"G1_X", &TFonimo::G1_X, 10, false}, {"G1_Y", &TFonimo::G1_Y, 11, false},
-    {"G2", &TFonimo::G2, 12, false},     {"G3", &TFonimo::G3, 13, false},
-    {"PM", &TFonimo::PM, 14, false},     {"GR", &TFonimo::GR, 15, false},
-    {"SL", &TFonimo::SL, 16, false},     {"Wyniki", &TFonimo::Wyniki, 4},
-    {"DataBad", &TFonimo::DataBad, 27},
+    {"PID", &TFonimo::PID, 2, false},
+    {"Nr", &TFonimo::Nr, 1},
+    {"SID", &TFonimo::SID, 3},
+    {"Pyt1", &TFonimo::Pyt1, 17},
+    {"Pyt2", &TFonimo::Pyt2, 18},
+    {"Pyt3", &TFonimo::Pyt3, 19},
+    {"Pyt4", &TFonimo::Pyt4, 20},
+    {"Pyt5", &TFonimo::Pyt5, 21},
+    {"Pyt6", &TFonimo::Pyt6, 22},
+    {"Pyt7", &TFonimo::Pyt7, 23},
+    {"Pyt8", &TFonimo::Pyt8, 24},
+    {"Pyt9", &TFonimo::Pyt9, 25},
+    {"Pyt10", &TFonimo::Pyt10, 26},
+    {"AR", &TFonimo::AR, 5, false},
+    {"SF", &TFonimo::SF, 6, false},
+    {"MO", &TFonimo::MO, 7, false},
+    {"PA_X", &TFonimo::PA_X, 8, false},
+    {"PA_Y", &TFonimo::PA_Y, 9, false},
+    {"G1_X", &TFonimo::G1_X, 10, false},
+    {"G1_Y", &TFonimo::G1_Y, 11, false},
+    {"G2", &TFonimo::G2, 12, false},
+    {"G3", &TFonimo::G3, 13, false},
+    {"PM", &TFonimo::PM, 14, false},
+    {"GR", &TFonimo::GR, 15, false},
+    {"SL", &TFonimo::SL, 16, false},
+    {"Wyniki", &TFonimo::Wyniki, 4},
+    {"DataBad", &TFonimo::DataBad, 27, true, u8"Data badania"},
 };
 
 // The field table of a record type.

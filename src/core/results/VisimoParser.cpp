@@ -1,3 +1,4 @@
+#include "results/AnswerFields.h"
 #include "results/LineFault.h"
 #include "results/LineReader.h"
 #include "results/Parsers.h"
@@ -6,7 +7,7 @@
 bool ParseVisimoLine(TPerson& person, TVisimo& result, const QString& line) {
   if (line.isEmpty() || holdsNul(line)) return false;
   results::LineReader r(line);
-  QString* const answers[] = {&result.Pyt1, &result.Pyt2, &result.Pyt3, &result.Pyt4, &result.Pyt5, &result.Pyt6};
+  const auto answers = survey::places(result);
   if (!results::readPersonBlock(r, person, {result.PID, result.SID, answers})) return false;
   const results::Entry entries[] = {
       {u"Kontrast", &result.Kontrast},

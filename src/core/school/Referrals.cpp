@@ -4,6 +4,7 @@
 
 #include "db/CsvExport.h"
 #include "db/DbConnection.h"
+#include "db/Schema.h"
 #include "reports/Findings.h"
 #include "reports/Vocabulary.h"
 
@@ -75,9 +76,11 @@ bool writeReferralsCsv(const QList<Referral>& referrals, QIODevice& out) {
     for (const QString& c : cells) fields << csvField(c);
     ok = ok && out.write((fields.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8()) >= 0;
   };
-  line({QStringLiteral("Id"), QStringLiteral("Imię"), QStringLiteral("Nazwisko"), QStringLiteral("PESEL"),
-        QStringLiteral("Szkoła"), QStringLiteral("Numer szkoły"), QStringLiteral("Kod"), QStringLiteral("Data badania"),
-        QStringLiteral("System"), QStringLiteral("Nr"), QStringLiteral("Wynik")});
+  // The fields' captions, but the identifier under its own name.
+  const auto title = [](const char* field) { return schema::person().titleOf(QLatin1String(field)); };
+  line({QStringLiteral("Id"), title("Imie"), title("Nazwisko"), title("PESEL"), title("Szkola"), title("SzkolaNr"),
+        title("Kod"), schema::audimo().titleOf(QStringLiteral("DataBad")), QStringLiteral("System"),
+        QStringLiteral("Nr"), QStringLiteral("Wynik")});
   for (const Referral& r : referrals)
     line({r.person.Id, r.person.Imie, r.person.Nazwisko, r.person.PESEL, schoolKindText(r.person),
           QString::number(r.person.SzkolaNr), r.person.Kod, r.dataBad, systemWord(r.system), QString::number(r.nr),

@@ -6,6 +6,7 @@
 #include "db/CsvExport.h"
 #include "db/DbConnection.h"
 #include "db/GroupCounts.h"
+#include "db/Schema.h"
 #include "db/StoredFindings.h"
 #include "reports/Vocabulary.h"
 #include "school/Examinations.h"
@@ -208,18 +209,8 @@ QString percentText(double percent) {
 }
 
 QStringList statisticsHeader(GroupBy by) {
-  QStringList h;
-  switch (by) {
-    case GroupBy::Province:
-      h << QStringLiteral("Województwo");
-      break;
-    case GroupBy::School:
-      h << QStringLiteral("Szkoła");
-      break;
-    case GroupBy::Sex:
-      h << QStringLiteral("Płeć");
-      break;
-  }
+  // A group is titled by its first field's caption.
+  QStringList h{schema::person().titleOf(groupColumns(by).first())};
   h << QStringLiteral("Dzieci");
   for (const System s : kSystems) {
     const QString w = systemWord(s);

@@ -1,27 +1,30 @@
 #include "sheets/SchoolSheets.h"
 
+#include "db/Schema.h"
 #include "school/StatisticsPainter.h"
+#include "sheets/FieldColumns.h"
 
 namespace sheets {
 
+QList<SheetColumn> referralColumns() {
+  // The child's fields as the person sheet shows them (the identifier and
+  // names tell a row in a message), the day as the result sheets do.
+  const auto person = [](const char* field) { return fieldColumn(schema::person(), QLatin1String(field)); };
+  return {person("Id"),
+          person("Imie"),
+          person("Nazwisko"),
+          person("PESEL"),
+          person("Szkola"),
+          person("SzkolaNr"),
+          person("Kod"),
+          fieldColumn(schema::audimo(), QStringLiteral("DataBad")),
+          {QStringLiteral("System"), CellKind::Text},
+          {QStringLiteral("Nr"), CellKind::Integer},
+          {QStringLiteral("Wynik"), CellKind::Text}};
+}
+
 bool addReferralsSheet(Workbook& book, const QList<school::Referral>& referrals) {
-  const auto text = [](const char16_t* title) { return SheetColumn{QString::fromUtf16(title), CellKind::Text}; };
-  const auto number = [](const char16_t* title) { return SheetColumn{QString::fromUtf16(title), CellKind::Integer}; };
-  // The child's identifier and names tell a row in a message.
-  const auto naming = [](const char16_t* title) {
-    return SheetColumn{QString::fromUtf16(title), CellKind::Text, true};
-  };
-  Sheet* sheet = book.addSheet(QStringLiteral("Skierowania"), {naming(u"Identyfikator"),
-                                                               naming(u"Imię"),
-                                                               naming(u"Nazwisko"),
-                                                               text(u"PESEL"),
-                                                               text(u"Szkoła"),
-                                                               number(u"Numer szkoły"),
-                                                               text(u"Kod"),
-                                                               {QStringLiteral("Data badania"), CellKind::Date},
-                                                               text(u"System"),
-                                                               number(u"Nr"),
-                                                               text(u"Wynik")});
+  Sheet* sheet = book.addSheet(QStringLiteral("Skierowania"), referralColumns());
   if (sheet == nullptr) return false;
   for (const school::Referral& r : referrals)
     sheet->addRow({r.person.Id, r.person.Imie, r.person.Nazwisko, r.person.PESEL, school::schoolKindText(r.person),

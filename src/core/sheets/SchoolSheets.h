@@ -13,6 +13,8 @@ namespace sheets {
 // text, the school number and the result's number as numbers, the
 // examination day as a date. False when the workbook failed.
 bool addReferralsSheet(Workbook& book, const QList<school::Referral>& referrals);
+// The columns of that sheet.
+QList<SheetColumn> referralColumns();
 
 // Adds the statistics as a sheet "Statystyka" (counts as numbers, shares as
 // percentages, the total last) and the chart's figures as a sheet "Wykres":

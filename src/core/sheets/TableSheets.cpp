@@ -38,15 +38,15 @@ bool addSheet(Workbook& book, const TableDef& def, const std::function<void(cons
 
 }  // namespace
 
-bool addTableSheet(Workbook& book, TDM& dm, const QString& table, const RowProgress& progress) {
+bool addTableSheet(Workbook& book, DbConnection& db, const QString& table, const RowProgress& progress) {
   const TableDef* def = schema::byName(table);
   if (def == nullptr) throw DbError(QStringLiteral("Nie ma tabeli \"%1\".").arg(table));
   return addSheet(
-      book, *def, [&](const ExportRow& row) { forEachTableRow(dm, *def, row); }, progress);
+      book, *def, [&](const ExportRow& row) { forEachTableRow(db, *def, row); }, progress);
 }
 
-bool addJournalSheet(Workbook& book, TDM& dm, const JournalFilter& filter) {
-  return addSheet(book, schema::journal(), [&](const ExportRow& row) { forEachJournalRow(dm, filter, row); }, {});
+bool addJournalSheet(Workbook& book, DbConnection& db, const JournalFilter& filter) {
+  return addSheet(book, schema::journal(), [&](const ExportRow& row) { forEachJournalRow(db, filter, row); }, {});
 }
 
 }  // namespace sheets

@@ -6,7 +6,7 @@
 #include "db/ExportRows.h"
 #include "sheets/Workbook.h"
 
-class TDM;
+class DbConnection;
 
 namespace sheets {
 
@@ -18,9 +18,9 @@ using RowProgress = std::function<void(qint64 rows)>;
 // results by Id then Nr. Rows are streamed, never held. Throws DbError for
 // an unknown table or a failure of the database; false when the workbook
 // failed (Workbook::error says why).
-bool addTableSheet(Workbook& book, TDM& dm, const QString& table, const RowProgress& progress = {});
+bool addTableSheet(Workbook& book, DbConnection& db, const QString& table, const RowProgress& progress = {});
 
 // Adds the journal of imported files as a sheet "Historia", newest first.
-bool addJournalSheet(Workbook& book, TDM& dm, const JournalFilter& filter);
+bool addJournalSheet(Workbook& book, DbConnection& db, const JournalFilter& filter);
 
 }  // namespace sheets

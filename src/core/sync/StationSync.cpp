@@ -20,7 +20,6 @@
 #include "db/Schema.h"
 #include "db/StoredRecords.h"
 #include "db/Storing.h"
-#include "db/TDM.h"
 #include "results/FileStamp.h"
 #include "results/ScreeningSystem.h"
 #include "sync/GroupMerge.h"
@@ -158,26 +157,23 @@ std::optional<OutgoingResult> readOutgoing(DbConnection& db, const StationResult
 // A result stored on the server the way an import stores it: a savepoint of
 // its own, so that one the server refuses leaves the others of its group.
 // One the server undid with the whole transaction throws.
-ResultOutcome storeOne(TDM& server, const OutgoingResult& r) {
-  TPerson person = r.person;
-  StoreReceipt receipt;
-  QString error;
-  const bool stored = std::visit(
+ResultOutcome storeOne(DbConnection& server, const OutgoingResult& r) {
+  const StoreOutcome store = std::visit(
       [&](const auto& record) {
         using Record = std::decay_t<decltype(record)>;
         if constexpr (std::is_same_v<Record, TAudimo>)
-          return storeAudimo(server, person, record, &error, &r.origin, &receipt);
+          return storeAudimo(server, r.person, record, &r.origin);
         else if constexpr (std::is_same_v<Record, TVisimo>)
-          return storeVisimo(server, person, record, &error, &r.origin, &receipt);
+          return storeVisimo(server, r.person, record, &r.origin);
         else
-          return storeFonimo(server, person, record, &error, &r.origin, &receipt);
+          return storeFonimo(server, r.person, record, &r.origin);
       },
       r.record);
-  if (!stored && receipt.failureCode == DbError::kAborted) throw DbError(error, DbError::kAborted);
-  if (!stored) return {ResultOutcome::Kind::Refused, {}, 0, error};
-  return {receipt.alreadyStored ? ResultOutcome::Kind::AlreadyThere : ResultOutcome::Kind::Sent,
-          receipt.id,
-          receipt.nr,
+  if (!store.stored && store.failureCode == DbError::kAborted) throw DbError(store.reason, DbError::kAborted);
+  if (!store.stored) return {ResultOutcome::Kind::Refused, {}, 0, store.reason};
+  return {store.receipt.alreadyStored ? ResultOutcome::Kind::AlreadyThere : ResultOutcome::Kind::Sent,
+          store.receipt.id,
+          store.receipt.nr,
           {}};
 }
 
@@ -191,31 +187,31 @@ constexpr int kGroupAttempts = 5;
 // that only the refused results stay behind. A group the server undid
 // (a deadlock, a conflict of serialization, at a statement or as it
 // committed) throws, and nothing of it is kept.
-std::vector<ResultOutcome> storeGroupOnce(TDM& server, const std::vector<OutgoingResult>& group) {
+std::vector<ResultOutcome> storeGroupOnce(DbConnection& server, const std::vector<OutgoingResult>& group) {
   std::vector<ResultOutcome> outcomes;
-  server.beginTransaction(dialect::WriteLock::Exclusive);
+  server.begin(dialect::WriteLock::Exclusive);
   try {
-    outcomes = mergeGroup(server.connection(), group);
-    server.commitTransaction();
+    outcomes = mergeGroup(server, group);
+    server.commit();
     return outcomes;
   } catch (const DbError& e) {
-    if (server.inTransaction()) server.rollbackTransaction();
+    if (server.inTransaction()) server.rollback();
     if (e.isAborted()) throw;
   }
   outcomes.clear();
-  server.beginTransaction(dialect::WriteLock::Exclusive);
+  server.begin(dialect::WriteLock::Exclusive);
   try {
     for (const OutgoingResult& r : group) outcomes.push_back(storeOne(server, r));
-    server.commitTransaction();
+    server.commit();
   } catch (...) {
-    if (server.inTransaction()) server.rollbackTransaction();
+    if (server.inTransaction()) server.rollback();
     throw;
   }
   return outcomes;
 }
 
 // The group, done again while the server undoes it: not a failure of the sync.
-std::vector<ResultOutcome> storeGroup(TDM& server, const std::vector<OutgoingResult>& group) {
+std::vector<ResultOutcome> storeGroup(DbConnection& server, const std::vector<OutgoingResult>& group) {
   for (int attempt = 1;; ++attempt) {
     try {
       return storeGroupOnce(server, group);
@@ -342,22 +338,22 @@ class StationWork {
 
 }  // namespace
 
-int resultsWaitingToSend(TDM& station) {
+int resultsWaitingToSend(DbConnection& station) {
   qint64 waiting = 0;
   for (screening::System system : screening::kSystems)
     waiting +=
-        station.connection()
+        station
             .selectValue(
                 QStringLiteral("SELECT COUNT(*) %1").arg(unsentRows(QLatin1String(screening::describe(system).table))))
             .toLongLong();
   return static_cast<int>(waiting);
 }
 
-SyncCounts sendStationResults(TDM& station, TDM& server, const SyncHooks& hooks, int groupSize) {
-  DbConnection& from = station.connection();
+SyncCounts sendStationResults(DbConnection& station, DbConnection& server, const SyncHooks& hooks, int groupSize) {
+  DbConnection& from = station;
   if (from.engine() != dialect::Engine::SQLite)
     throw DbError(QStringLiteral("stanowisko wysyła wyniki ze swojego pliku bazy danych, a nie z serwera"));
-  if (server.connection().engine() != dialect::Engine::PostgreSQL)
+  if (server.engine() != dialect::Engine::PostgreSQL)
     throw DbError(QStringLiteral("wyniki wysyła się na serwer bazy danych (adres postgresql://)"));
   const std::vector<StationResult> waiting = waitingResults(from);
   const int total = static_cast<int>(waiting.size());

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-class TDM;
+class DbConnection;
 
 // Sending the results of a station that works on its own database file to
 // the shared server. Each result goes with its person and its journal row,
@@ -35,13 +35,14 @@ struct SyncHooks {
 };
 
 // How many results of the station wait to be sent.
-int resultsWaitingToSend(TDM& station);
+int resultsWaitingToSend(DbConnection& station);
 
 // Sends every waiting result of `station` to `server` in groups of
 // `groupSize`. The station waits for another program's commit as long as
-// its connection's busy timeout (TDM::kWriterWaitMs for a sync). A station
+// its connection's busy timeout (DbConnection::kWriterWaitMs for a sync). A station
 // that cannot be read or written ends the sync with the reason in
 // SyncCounts::stationFailure; results the server took but the station could
 // not record are recorded by the next sync. Throws DbError when the server
 // fails; what it committed before is recorded at the station by the next sync.
-SyncCounts sendStationResults(TDM& station, TDM& server, const SyncHooks& hooks = {}, int groupSize = 500);
+SyncCounts sendStationResults(DbConnection& station, DbConnection& server, const SyncHooks& hooks = {},
+                              int groupSize = 500);

@@ -21,7 +21,7 @@ class OtherStations : public DataBaseFixture {
     p.Imie = QString::fromUtf8(imie);
     p.Nazwisko = QString::fromUtf8(nazwisko);
     p.PESEL = QString::fromUtf8(pesel);
-    ASSERT_TRUE(storeAudimo(other, p, TAudimo{}));
+    ASSERT_TRUE(storeAudimo(other.connection(), p, TAudimo{}));
   }
   // Another program changes the database's tables themselves.
   void alterElsewhere(const QString& sql) {

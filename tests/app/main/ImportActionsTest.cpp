@@ -6,9 +6,11 @@
 #include <QTimer>
 
 #include "AppFixture.h"
+#include "DataGrid.h"
 #include "Globals.h"
 #include "PanelButton.h"
 #include "StartUp.h"
+#include "TFDataBase.h"
 #include "TFDir.h"
 #include "TFMain.h"
 #include "catalogue/Catalogue.h"
@@ -79,6 +81,38 @@ TEST_F(ImportActions, StartUpYesImportsEveryWaitingFileWithProgressAndSummary) {
   ASSERT_TRUE(DM->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("ŁŻ12345678901")));
   EXPECT_EQ(DM->PersonTable.fieldText(QStringLiteral("Imie")), QStringLiteral("Łucja"));
   EXPECT_EQ(DM->PersonTable.fieldInt(QStringLiteral("W")), 1);
+}
+
+// The store moves no table: the window places its grids on what it stored,
+// past the rows they stood on (another person first, an earlier result).
+TEST_F(ImportActions, LoadButtonLeavesTheStoredPersonAndResultCurrentInTheDatabaseWindow) {
+  start();
+  TPerson first;
+  first.Imie = QStringLiteral("Anna");
+  first.Nazwisko = QStringLiteral("Bąk");
+  first.PESEL = QStringLiteral("1");
+  ASSERT_TRUE(storeVisimo(DM->connection(), first, TVisimo{}));
+  TPerson child;
+  child.Imie = QStringLiteral("Łucja");
+  child.Nazwisko = QStringLiteral("Żak");
+  child.PESEL = QStringLiteral("12345678901");
+  ASSERT_TRUE(storeVisimo(DM->connection(), child, TVisimo{}));
+  FDataBase->show();
+  QApplication::processEvents();
+  ASSERT_EQ(DM->PersonTable.fieldText(QStringLiteral("Id")), QStringLiteral("AB1"));
+
+  const QString file = putFile(env->makeDir(QStringLiteral("pendrive")), QStringLiteral("dziecko.txt"),
+                               windows1250::encode(kVisionLine));
+  dialogs->chooseNext(file);
+  FMain->LoadBtnClick();
+  QApplication::processEvents();
+
+  EXPECT_TRUE(dialogs->boxes().isEmpty());
+  EXPECT_EQ(DM->PersonTable.fieldText(QStringLiteral("Id")), QStringLiteral("ŁŻ12345678901"));
+  EXPECT_EQ(DM->VisimoTable.fieldInt(QStringLiteral("Nr")), 2);
+  EXPECT_EQ(FDataBase->PersonGrid->currentIndex().row(), 1);
+  EXPECT_EQ(FDataBase->VisimoGrid->currentIndex().row(), 1);
+  FDataBase->hide();
 }
 
 TEST_F(ImportActions, LoadButtonImportsTheChosenFileFromAnyFolderAndDeletesIt) {
@@ -244,7 +278,7 @@ TEST_F(ImportActions, ABoxOfTheBatchLeftOpenLetsOtherProgramsWrite) {
     p.Imie = QStringLiteral("Inna");
     p.Nazwisko = QStringLiteral("Stacja");
     p.PESEL = QStringLiteral("90010112345");
-    wrote = storeFonimo(other, p, TFonimo{});
+    wrote = storeFonimo(other.connection(), p, TFonimo{}).stored;
     fileGone = !QFile::exists(stored);
   };
   FMain->InsertDataBtnClick();

@@ -221,7 +221,7 @@ TEST_F(SendAction, TheCountFollowsWhatOthersStoreAtTheStation) {
       p.Imie = QStringLiteral("Ewa");
       p.Nazwisko = QStringLiteral("Żak");
       p.PESEL = QStringLiteral("9505051234%1").arg(waiting);
-      ASSERT_TRUE(storeAudimo(other, p, TAudimo{}));
+      ASSERT_TRUE(storeAudimo(other.connection(), p, TAudimo{}));
     }
     ++waiting;
     EXPECT_EQ(FMain->SendPanel->text(), QStringLiteral("Do wysłania: %1").arg(waiting - 1));

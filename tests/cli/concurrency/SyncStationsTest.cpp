@@ -283,4 +283,8 @@ TEST(SyncCommand, AWrongStationExitsTwo) {
     }
   }
   EXPECT_EQ(RawDb(server.alias()).tryValue(QStringLiteral("SELECT COUNT(*) FROM audimo")), std::nullopt);
+  // Its help says so: the station is a file.
+  const QString help = QString::fromUtf8(runCli({QStringLiteral("sync"), QStringLiteral("--help")}).out);
+  EXPECT_TRUE(help.contains(QStringLiteral("plik bazy danych stanowiska"))) << help.toStdString();
+  EXPECT_FALSE(help.contains(QStringLiteral("adres serwera PostgreSQL"))) << help.toStdString();
 }

@@ -128,6 +128,18 @@ TEST(CommandLine, AnUnknownOptionIsRefusedByEveryCommand) {
   }
 }
 
+// The usage after a wrong call names the values as the help does, Polish letters included.
+TEST(CommandLine, TheUsageAfterAWrongCallKeepsItsPolishLetters) {
+  for (const char* command : {"stats", "reports", "referrals"}) {
+    SCOPED_TRACE(command);
+    const CliRun run = runCli({QLatin1String(command), QStringLiteral("--kolor")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("[--wojewodztwo WOJEWÓDZTWO]"))) << run.err.toStdString();
+    const QString help = QString::fromUtf8(runCli({QLatin1String(command), QStringLiteral("--help")}).out);
+    EXPECT_TRUE(help.contains(QStringLiteral("WOJEWÓDZTWO"))) << help.toStdString();
+  }
+}
+
 TEST(CommandLine, AnOptionGivenTwiceIsRefusedButTheSystemMayBeRepeated) {
   TestEnvironment env;
   const QString db = env.root() + QStringLiteral("/brak.sqlite");

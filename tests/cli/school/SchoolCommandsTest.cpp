@@ -5,8 +5,8 @@
 #include <QStandardPaths>
 
 #include "core/school/SchoolFixture.h"
+#include "db/DbConnection.h"
 #include "db/Schema.h"
-#include "db/TDM.h"
 #include "school/Choice.h"
 #include "support/CliRun.h"
 #include "support/Platform.h"
@@ -171,7 +171,7 @@ TEST_F(SchoolCommands, StatsOfAFirstVersionDatabaseUpgradeItFirst) {
   // Two children, each with a hearing result showing a problem.
   EXPECT_TRUE(QString::fromUtf8(r.out).contains(QStringLiteral("\r\nRazem,2,2,2,2,\"100,0\",0,")))
       << r.out.toStdString();
-  EXPECT_EQ(TDM(old, TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly).connection().schemaVersion(),
+  EXPECT_EQ(DbConnection(old, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly).schemaVersion(),
             schema::kVersion);
 }
 
@@ -226,7 +226,7 @@ TEST_F(SchoolCommands, TheSameChildrenAsTheChoice) {
          return c;
        }()},
   };
-  TDM dm(db, TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+  DbConnection opened(db, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
     const CliRun r = run("stats", QStringList{QStringLiteral("--by"), QStringLiteral("plec")} + c.args);
@@ -234,7 +234,7 @@ TEST_F(SchoolCommands, TheSameChildrenAsTheChoice) {
     // The total's second cell counts the children chosen.
     const QStringList lines = QString::fromUtf8(r.out).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
-    const int chosen = static_cast<int>(school::chosenIds(dm.connection(), c.choice).size());
+    const int chosen = static_cast<int>(school::chosenIds(opened, c.choice).size());
     EXPECT_GT(chosen, 0);
     EXPECT_EQ(lines.last().section(QLatin1Char(','), 1, 1).toInt(), chosen) << lines.last().toStdString();
   }

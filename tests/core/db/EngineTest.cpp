@@ -108,8 +108,7 @@ TEST_P(OnEngine, UpgradesAnEarlierVersionStepByStep) {
   EXPECT_EQ(schema::inspect(dm.connection()), schema::State::Current);
   TPerson p = person("Jan", "Kowalski", "85010112345");
   const FileOrigin o = origin("a.txt", "aa");
-  StoreReceipt receipt;
-  ASSERT_TRUE(storeAudimo(dm, p, TAudimo{}, nullptr, &o, &receipt));
+  ASSERT_TRUE(storeAudimo(dm.connection(), p, TAudimo{}, &o));
   RawDb raw(database.alias());
   EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), schema::kVersion);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal WHERE Usuniety = 0")).toInt(), 1);
@@ -180,12 +179,12 @@ TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
     return raw.rows(QStringLiteral("SELECT AudimoWyniki, AudimoWniosek FROM person")).value(0);
   };
   const auto none = int(findings::kNone), found = int(findings::kFound);
-  ASSERT_TRUE(storeAudimo(dm, p, surely));
+  ASSERT_TRUE(storeAudimo(dm.connection(), p, surely));
   EXPECT_EQ(counts(), (QVariantList{1, found}));
   expectGroupCountsOfThePersons(raw);
-  ASSERT_TRUE(storeAudimo(dm, p, clear));
+  ASSERT_TRUE(storeAudimo(dm.connection(), p, clear));
   EXPECT_EQ(counts(), (QVariantList{2, none}));
-  ASSERT_TRUE(storeAudimo(dm, p, surely));
+  ASSERT_TRUE(storeAudimo(dm.connection(), p, surely));
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Nr, Wniosek FROM audimo ORDER BY Nr")),
             (QList<QVariantList>{{1, found}, {2, none}, {3, found}}));
   EXPECT_EQ(counts(), (QVariantList{3, found}));
@@ -204,10 +203,10 @@ TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
   // stored person, whose page reads well.
   TPerson unnamed = p;
   unnamed.Wojewodztwo.clear();
-  ASSERT_TRUE(storeAudimo(dm, unnamed, clear));
+  ASSERT_TRUE(storeAudimo(dm.connection(), unnamed, clear));
   EXPECT_EQ(counts(), (QVariantList{1, none}));
   TPerson other = person("Ewa", "Lis", "97050512345");
-  ASSERT_TRUE(storeAudimo(dm, other, clear));
+  ASSERT_TRUE(storeAudimo(dm.connection(), other, clear));
   EXPECT_EQ(raw.value(QStringLiteral("SELECT AudimoWniosek FROM person WHERE Id = 'EL97050512345'")).toInt(),
             int(findings::kUnreadable));
   expectGroupCountsOfThePersons(raw);
@@ -268,9 +267,9 @@ TEST_P(OnEngine, StoresNumbersCountersAndTheJournalAlike) {
   hearing.TestWord = 12.5f;
   hearing.TestIlustr = 0.1f;
   hearing.TonalL = QStringLiteral("ąęłńóśźż");
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(storeAudimo(dm, p, hearing));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(storeAudimo(dm.connection(), p, hearing));
   TVisimo vision;
-  ASSERT_TRUE(storeVisimo(dm, p, vision));
+  ASSERT_TRUE(storeVisimo(dm.connection(), p, vision));
   RawDb raw(database.alias());
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, S, W, M FROM person")),
             (QList<QVariantList>{{QStringLiteral("ŁŚ90030311111"), 3, 1, 0}}));
@@ -286,19 +285,21 @@ TEST_P(OnEngine, AFileIsStoredOnceUntilItsResultIsDeleted) {
   TDM dm(database.alias());
   TPerson p = person("Jan", "Kowalski", "85010112345");
   const FileOrigin o = origin("a.txt", "abc");
-  StoreReceipt first, second, third;
-  ASSERT_TRUE(storeAudimo(dm, p, TAudimo{}, nullptr, &o, &first));
-  ASSERT_TRUE(storeAudimo(dm, p, TAudimo{}, nullptr, &o, &second));
-  EXPECT_FALSE(first.alreadyStored);
-  EXPECT_TRUE(second.alreadyStored);
-  EXPECT_EQ(second.nr, first.nr);
+  const StoreOutcome first = storeAudimo(dm.connection(), p, TAudimo{}, &o);
+  const StoreOutcome second = storeAudimo(dm.connection(), p, TAudimo{}, &o);
+  ASSERT_TRUE(first.stored);
+  ASSERT_TRUE(second.stored);
+  EXPECT_FALSE(first.receipt.alreadyStored);
+  EXPECT_TRUE(second.receipt.alreadyStored);
+  EXPECT_EQ(second.receipt.nr, first.receipt.nr);
 
   ASSERT_TRUE(dm.PersonTable.locate(QStringLiteral("Id"), QStringLiteral("JK85010112345")));
   int failures = 0;
   deletePersons(dm, {dm.PersonTable.bookmark()}, [&](DeleteFailure) { ++failures; });
   EXPECT_EQ(failures, 0);
-  ASSERT_TRUE(storeAudimo(dm, p, TAudimo{}, nullptr, &o, &third));
-  EXPECT_FALSE(third.alreadyStored);
+  const StoreOutcome third = storeAudimo(dm.connection(), p, TAudimo{}, &o);
+  ASSERT_TRUE(third.stored);
+  EXPECT_FALSE(third.receipt.alreadyStored);
   RawDb raw(database.alias());
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 1);
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Usuniety FROM journal ORDER BY Lp")), (QList<QVariantList>{{1}, {0}}));
@@ -310,7 +311,7 @@ TEST_P(OnEngine, SearchesIgnoreLetterCaseOfPolishLetters) {
        {std::tuple{"ŁUCJA", "Śliwińska", "85010112345"}, std::tuple{"łukasz", "ŚLIWIŃSKI", "85020254321"},
         std::tuple{"Anna", "Żółć", "90030311111"}, std::tuple{"Anna", "Sliwa", "90040422222"}}) {
     TPerson p = person(imie, nazwisko, pesel);
-    ASSERT_TRUE(findOrAddPerson(dm, p));
+    ASSERT_TRUE(findOrAddPerson(dm.connection(), p));
   }
   EXPECT_EQ(searchSurname(dm, "śliwiń"),
             (QStringList{QStringLiteral("ŁŚ85010112345"), QStringLiteral("łŚ85020254321")}));
@@ -393,9 +394,9 @@ TEST_P(OnEngine, AReadingConnectionWritesNothing) {
   { TDM dm(database.alias()); }
   TDM reader(database.alias(), 50, DbConnection::Access::ReadOnly);
   TPerson p = person("Jan", "Kowalski", "85010112345");
-  QString error;
-  EXPECT_FALSE(findOrAddPerson(reader, p, &error));
-  EXPECT_FALSE(error.isEmpty());
+  const StoreOutcome added = findOrAddPerson(reader.connection(), p);
+  EXPECT_FALSE(added.stored);
+  EXPECT_FALSE(added.reason.isEmpty());
   RawDb raw(database.alias());
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 0);
 }
@@ -430,7 +431,7 @@ TEST_P(OnEngine, OthersWritesAreNoticedWhenAskedAndOnlyThen) {
   {
     TDM station(database.alias());
     TPerson p = person("Ewa", "Żak", "95050512345");
-    ASSERT_TRUE(storeAudimo(station, p, TAudimo{}, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(storeAudimo(station.connection(), p, TAudimo{}));
   }
   window.connection().noticeOthersWrites();
   EXPECT_EQ(told, first + 1);
@@ -589,7 +590,7 @@ TEST(ServerCommit, ACommitOfASpoiledTransactionIsAFailure) {
   TDM dm(database.alias());
   dm.beginTransaction();
   TPerson p = person("Jan", "Kowalski", "85010112345");
-  ASSERT_TRUE(findOrAddPerson(dm, p));
+  ASSERT_TRUE(findOrAddPerson(dm.connection(), p));
   EXPECT_THROW(dm.connection().execute(QStringLiteral("INSERT INTO person (Id) VALUES (NULL)")), DbError);
   EXPECT_THROW(dm.commitTransaction(), DbError);
   dm.rollbackTransaction();

@@ -79,10 +79,9 @@ void storeEverything(TDM& dm) {
   f.DataBad = QStringLiteral("2005-03-09");
 
   const FileOrigin oa = origin("aa"), ov = origin("bb"), of = origin("cc");
-  QString error;
-  ASSERT_TRUE(storeAudimo(dm, p, a, &error, &oa)) << error.toStdString();
-  ASSERT_TRUE(storeVisimo(dm, p, v, &error, &ov)) << error.toStdString();
-  ASSERT_TRUE(storeFonimo(dm, p, f, &error, &of)) << error.toStdString();
+  for (const StoreOutcome& stored : {storeAudimo(dm.connection(), p, a, &oa), storeVisimo(dm.connection(), p, v, &ov),
+                                     storeFonimo(dm.connection(), p, f, &of)})
+    ASSERT_TRUE(stored.stored) << stored.reason.toStdString();
 
   DbConnection& db = dm.connection();
   // The time of the import is the only value the two stores cannot share.

@@ -34,7 +34,7 @@ class UsualUmask : public ::testing::Test {
     p.Imie = QStringLiteral("Jan");
     p.Nazwisko = QStringLiteral("Kowalski");
     p.PESEL = QStringLiteral("85010112345");
-    ASSERT_TRUE(findOrAddPerson(dm, p));
+    ASSERT_TRUE(findOrAddPerson(dm.connection(), p));
   }
 
   TestEnvironment env;

@@ -87,7 +87,7 @@ class PersonFilter : public ::testing::Test {
       person.Imie = QString::fromUtf8(p[0]);
       person.Nazwisko = QString::fromUtf8(p[1]);
       person.PESEL = QString::fromUtf8(p[2]);
-      ASSERT_TRUE(findOrAddPerson(dm, person));
+      ASSERT_TRUE(findOrAddPerson(dm.connection(), person));
     }
   }
 

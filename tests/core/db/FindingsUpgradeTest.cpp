@@ -90,12 +90,12 @@ TEST_P(FindingsUpgrade, AResultOfAnUnknownCodeIsJudgedUnreadable) {
   {
     TDM dm(database.alias());
     TPerson unknown = child("Filip", "98060612345"), known = child("Gosia", "98070712345");
-    ASSERT_TRUE(storeAudimo(dm, unknown, hearing("7")));
-    ASSERT_TRUE(storeVisimo(dm, unknown, vision("8")));
-    ASSERT_TRUE(storeFonimo(dm, unknown, speech("1111112")));
-    ASSERT_TRUE(storeAudimo(dm, known, hearing("1")));
-    ASSERT_TRUE(storeVisimo(dm, known, vision("7")));
-    ASSERT_TRUE(storeFonimo(dm, known, speech("11111")));
+    ASSERT_TRUE(storeAudimo(dm.connection(), unknown, hearing("7")));
+    ASSERT_TRUE(storeVisimo(dm.connection(), unknown, vision("8")));
+    ASSERT_TRUE(storeFonimo(dm.connection(), unknown, speech("1111112")));
+    ASSERT_TRUE(storeAudimo(dm.connection(), known, hearing("1")));
+    ASSERT_TRUE(storeVisimo(dm.connection(), known, vision("7")));
+    ASSERT_TRUE(storeFonimo(dm.connection(), known, speech("11111")));
   }
   {
     // As version 4 judged and counted them: nothing found, nothing unreadable.

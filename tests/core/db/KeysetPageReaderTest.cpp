@@ -243,7 +243,8 @@ TEST_P(PageReader, ATableGrowingAndShrinkingBetweenPages) {
     // Another row before the page, one right after it, and the page's own last row gone.
     addPerson(personId('G', 1), QStringLiteral("Anna"));
     addPerson(personId('G', 9), QStringLiteral("Anna"));
-    dm->Query.exec(QStringLiteral("DELETE FROM person WHERE Id = ?"), personId('G', 8));
+    dm->connection().execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {personId('G', 8)});
+    dm->connection().changed();
     page = r.rowsNear(last, Direction::Forward, 0, 3, {});
     QStringList got;
     for (const QVariantList& row : page) got << row.value(0).toString();
@@ -256,7 +257,7 @@ TEST_P(PageReader, ATableGrowingAndShrinkingBetweenPages) {
       for (const int i : {11, 13})
         tablerows::insert(other.connection(), QStringLiteral("person"),
                           {{kId, personId('G', i)}, {QStringLiteral("Imie"), QStringLiteral("Anna")}});
-      other.Query.exec(QStringLiteral("DELETE FROM person WHERE Id = ?"), personId('G', 12));
+      other.connection().execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {personId('G', 12)});
     }
     dm->connection().noticeOthersWrites();
     got.clear();
@@ -271,7 +272,8 @@ TEST_P(PageReader, ATableGrowingAndShrinkingBetweenPages) {
     // hides and that lies beyond the pages read.
     addPerson(personId('H', filtered ? 1 : 0), QStringLiteral("Beata"));
     for (const int i : {1, 9, 11, 13})
-      dm->Query.exec(QStringLiteral("DELETE FROM person WHERE Id = ?"), personId('G', i));
+      dm->connection().execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {personId('G', i)});
+    dm->connection().changed();
     for (const int i : {8, 12}) addPerson(personId('G', i), QStringLiteral("Anna"));
   }
 }

@@ -121,10 +121,12 @@ TEST_F(MasterDetail, ResultBookmarkSurvivesMovingThePersonAndBack) {
   EXPECT_EQ(dm.AudimoTable.recNo(), 2);
 }
 
-TEST_F(MasterDetail, DeletingThePersonThroughQueryEmptiesItsRanges) {
+TEST_F(MasterDetail, DeletingThePersonThroughTheConnectionEmptiesItsRanges) {
   ASSERT_TRUE(dm.PersonTable.locate(kId, QStringLiteral("CC3")));
   for (const char* table : {"audimo", "fonimo", "visimo"})
-    dm.Query.exec(QStringLiteral("DELETE FROM %1 WHERE Id = ?").arg(QLatin1String(table)), QStringLiteral("CC3"));
+    dm.connection().execute(QStringLiteral("DELETE FROM %1 WHERE Id = ?").arg(QLatin1String(table)),
+                            {QStringLiteral("CC3")});
+  dm.connection().changed();
   EXPECT_EQ(dm.FonimoTable.recordCount(), 0);
   dm.PersonTable.deleteRecord();
   EXPECT_EQ(dm.PersonTable.fieldText(kId), QStringLiteral("BB2"));

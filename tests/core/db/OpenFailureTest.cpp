@@ -293,7 +293,7 @@ TEST_P(ReadOnlyShare, AReaderReadsWhatTheFileHoldsOrSaysWhatToDo) {
     p.Imie = QStringLiteral("Jan");
     p.Nazwisko = QStringLiteral("Kowalski");
     p.PESEL = QStringLiteral("85010112345");
-    ASSERT_TRUE(findOrAddPerson(writer, p));
+    ASSERT_TRUE(findOrAddPerson(writer.connection(), p));
     if (GetParam().writerOpen) copyFiles();
   }
   if (!GetParam().writerOpen) copyFiles();

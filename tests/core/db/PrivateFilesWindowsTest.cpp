@@ -89,7 +89,7 @@ TEST(PrivateFilesWindows, ANewDatabaseAndItsNewFoldersLetInTheUserAlone) {
     p.Imie = QStringLiteral("Jan");
     p.Nazwisko = QStringLiteral("Kowalski");
     p.PESEL = QStringLiteral("85010112345");
-    ASSERT_TRUE(findOrAddPerson(dm, p));
+    ASSERT_TRUE(findOrAddPerson(dm.connection(), p));
     // The engine makes the -wal and -shm files itself; Windows gives them
     // the inheritable access list of their folder, which for a folder the
     // program made is the user's alone. (Wine gives files an access list of

@@ -5,9 +5,10 @@
 #include <utility>
 
 #include "RawDb.h"
+#include "db/DbConnection.h"
 #include "db/StoredFindings.h"
 #include "db/Storing.h"
-#include "db/TDM.h"
+#include "db/TTable.h"
 #include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 
@@ -77,13 +78,18 @@ class Storing : public ::testing::Test {
     return out;
   }
   void setCounter(const QString& id, const char* counter, const QVariant& value) {
-    tablerows::update(dm.connection(), QStringLiteral("person"), {id}, {{QLatin1String(counter), value}});
+    tablerows::update(db, QStringLiteral("person"), {id}, {{QLatin1String(counter), value}});
   }
 
   TestEnvironment env;
   QString path = env.root() + QStringLiteral("/orbanta.sqlite");
-  TDM dm{path, 50};
+  DbConnection db{path, 50};
   RawDb raw{path};
+  // Tables as a window shows them over the same connection.
+  TTable persons{db, schema::person()};
+  TTable audimoRows{db, schema::audimo(), &persons};
+  TTable visimoRows{db, schema::visimo(), &persons};
+  TTable fonimoRows{db, schema::fonimo(), &persons};
   TAudimo audimo;
   TVisimo visimo;
   TFonimo fonimo;
@@ -91,23 +97,26 @@ class Storing : public ::testing::Test {
 
 TEST_F(Storing, EmptyPeselFailsAndWritesNothing) {
   TPerson p = person("Jan", "Kowalski", "");
-  QString error;
-  EXPECT_FALSE(storeAudimo(dm, p, audimo, &error));
-  EXPECT_FALSE(storeVisimo(dm, p, visimo));
-  EXPECT_FALSE(storeFonimo(dm, p, fonimo));
-  EXPECT_FALSE(findOrAddPerson(dm, p));
-  EXPECT_TRUE(error.contains(QStringLiteral("PESEL")));
+  const StoreOutcome refused = storeAudimo(db, p, audimo);
+  EXPECT_FALSE(refused.stored);
+  EXPECT_FALSE(storeVisimo(db, p, visimo).stored);
+  EXPECT_FALSE(storeFonimo(db, p, fonimo).stored);
+  EXPECT_FALSE(findOrAddPerson(db, p).stored);
+  EXPECT_TRUE(refused.reason.contains(QStringLiteral("PESEL")));
+  EXPECT_EQ(refused.failureCode, 0);
   for (const char* t : {"person", "audimo", "visimo", "fonimo"}) EXPECT_EQ(count(t), 0) << t;
 }
 
 TEST_F(Storing, SameChildTwiceForHearingIsOnePersonWithTwoNumberedResults) {
   TPerson first = person("Jan", "Kowalski", "85010112345");
-  ASSERT_TRUE(storeAudimo(dm, first, audimo));
-  EXPECT_EQ(first.Id, QStringLiteral("JK85010112345"));
+  const StoreOutcome stored = storeAudimo(db, first, audimo);
+  ASSERT_TRUE(stored.stored);
+  EXPECT_EQ(stored.receipt.id, QStringLiteral("JK85010112345"));
+  EXPECT_EQ(stored.receipt.nr, 1);
   // Committed at once: another connection sees it before anything else happens.
   EXPECT_EQ(count("audimo"), 1);
   TPerson second = person("Jan", "Kowalski", "85010112345");
-  ASSERT_TRUE(storeAudimo(dm, second, audimo));
+  ASSERT_TRUE(storeAudimo(db, second, audimo).stored);
   EXPECT_EQ(personRows(), (QList<QVariantList>{{QStringLiteral("JK85010112345"), 2, 0, 0}}));
   EXPECT_EQ(numbers("audimo"),
             (QList<QVariantList>{{QStringLiteral("JK85010112345"), 1}, {QStringLiteral("JK85010112345"), 2}}));
@@ -116,9 +125,9 @@ TEST_F(Storing, SameChildTwiceForHearingIsOnePersonWithTwoNumberedResults) {
 TEST_F(Storing, OneChildInAllThreeSystemsGetsNumberOneInEach) {
   for (int round = 0; round < 3; ++round) {
     TPerson p = person("Anna", "Nowak", "90030311111");
-    ASSERT_TRUE(round == 0   ? storeAudimo(dm, p, audimo)
-                : round == 1 ? storeVisimo(dm, p, visimo)
-                             : storeFonimo(dm, p, fonimo));
+    ASSERT_TRUE(round == 0   ? storeAudimo(db, p, audimo).stored
+                : round == 1 ? storeVisimo(db, p, visimo).stored
+                             : storeFonimo(db, p, fonimo).stored);
   }
   EXPECT_EQ(personRows(), (QList<QVariantList>{{QStringLiteral("AN90030311111"), 1, 1, 1}}));
   for (const char* t : {"audimo", "visimo", "fonimo"})
@@ -128,10 +137,10 @@ TEST_F(Storing, OneChildInAllThreeSystemsGetsNumberOneInEach) {
 TEST_F(Storing, AKnownPersonRowIsUsedUnchanged) {
   TPerson p = person("Jan", "Kowalski", "85010112345", 12);
   p.Kod = QStringLiteral("00-950");
-  ASSERT_TRUE(storeVisimo(dm, p, visimo));
+  ASSERT_TRUE(storeVisimo(db, p, visimo).stored);
   TPerson corrected = person("Jan", "Kowalski", "85010112345", 13);
   corrected.Kod = QStringLiteral("31-000");
-  ASSERT_TRUE(storeVisimo(dm, corrected, visimo));
+  ASSERT_TRUE(storeVisimo(db, corrected, visimo).stored);
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT SzkolaNr, Kod, W FROM person")),
             (QList<QVariantList>{{12, QStringLiteral("00-950"), 2}}));
 }
@@ -140,36 +149,39 @@ TEST_F(Storing, SamePeselWithOtherInitialsIsAnotherPerson) {
   TPerson a = person("Jan", "Kowalski", "85010112345");
   TPerson b = person("Jan", "Nowak", "85010112345");
   TPerson c = person("jan", "Kowalski", "85010112345");  // the Id is compared case-sensitively
-  ASSERT_TRUE(storeAudimo(dm, a, audimo));
-  ASSERT_TRUE(storeAudimo(dm, b, audimo));
-  ASSERT_TRUE(storeAudimo(dm, c, audimo));
+  ASSERT_TRUE(storeAudimo(db, a, audimo).stored);
+  ASSERT_TRUE(storeAudimo(db, b, audimo).stored);
+  ASSERT_TRUE(storeAudimo(db, c, audimo).stored);
   EXPECT_EQ(count("person"), 3);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo WHERE Nr = 1")).toInt(), 3);
 }
 
 TEST_F(Storing, PolishInitialIsKeptAndFoundAgain) {
   TPerson p = person("Łucja", "Żak", "90030311111");
-  ASSERT_TRUE(storeFonimo(dm, p, fonimo));
-  ASSERT_TRUE(storeFonimo(dm, p, fonimo));
+  ASSERT_TRUE(storeFonimo(db, p, fonimo).stored);
+  ASSERT_TRUE(storeFonimo(db, p, fonimo).stored);
   EXPECT_EQ(personRows(), (QList<QVariantList>{{QStringLiteral("ŁŻ90030311111"), 0, 0, 2}}));
 }
 
 TEST_F(Storing, NegativeCounterCountsFromZero) {
   TPerson p = person("Jan", "Kowalski", "85010112345");
-  ASSERT_TRUE(findOrAddPerson(dm, p));
-  setCounter(p.Id, "W", -7);
-  ASSERT_TRUE(storeVisimo(dm, p, visimo));
-  EXPECT_EQ(numbers("visimo"), (QList<QVariantList>{{p.Id, 1}}));
+  const StoreOutcome added = findOrAddPerson(db, p);
+  ASSERT_TRUE(added.stored);
+  EXPECT_EQ(added.receipt.id, personId(p));
+  EXPECT_EQ(added.receipt.nr, 0);
+  setCounter(added.receipt.id, "W", -7);
+  ASSERT_TRUE(storeVisimo(db, p, visimo).stored);
+  EXPECT_EQ(numbers("visimo"), (QList<QVariantList>{{added.receipt.id, 1}}));
   EXPECT_EQ(raw.value(QStringLiteral("SELECT W FROM person")).toInt(), 1);
 }
 
 TEST_F(Storing, NumbersOfDeletedResultsAreNotHandedOutAgain) {
   TPerson p = person("Jan", "Kowalski", "85010112345");
-  ASSERT_TRUE(storeAudimo(dm, p, audimo));
-  ASSERT_TRUE(storeAudimo(dm, p, audimo));
-  dm.Query.exec(QStringLiteral("DELETE FROM audimo WHERE Id = ?"), p.Id);
-  ASSERT_TRUE(storeAudimo(dm, p, audimo));
-  EXPECT_EQ(numbers("audimo"), (QList<QVariantList>{{p.Id, 3}}));
+  ASSERT_TRUE(storeAudimo(db, p, audimo).stored);
+  ASSERT_TRUE(storeAudimo(db, p, audimo).stored);
+  db.execute(QStringLiteral("DELETE FROM audimo WHERE Id = ?"), {personId(p)});
+  ASSERT_TRUE(storeAudimo(db, p, audimo).stored);
+  EXPECT_EQ(numbers("audimo"), (QList<QVariantList>{{personId(p), 3}}));
 }
 
 struct BadCounterCase {
@@ -181,15 +193,15 @@ class BadCounter : public Storing, public ::testing::WithParamInterface<BadCount
 
 TEST_P(BadCounter, FailsAndLeavesTheTablesAsTheyWere) {
   TPerson p = person("Jan", "Kowalski", "85010112345");
-  ASSERT_TRUE(findOrAddPerson(dm, p));
+  ASSERT_TRUE(findOrAddPerson(db, p).stored);
   ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE person SET S = ?"), {GetParam().counter}));
   const QString before = everything();
-  QString error;
-  EXPECT_FALSE(storeAudimo(dm, p, audimo, &error));
-  EXPECT_FALSE(error.isEmpty());
+  const StoreOutcome refused = storeAudimo(db, p, audimo);
+  EXPECT_FALSE(refused.stored);
+  EXPECT_FALSE(refused.reason.isEmpty());
   EXPECT_EQ(everything(), before);
   // The other systems' counters are fine.
-  EXPECT_TRUE(storeVisimo(dm, p, visimo));
+  EXPECT_TRUE(storeVisimo(db, p, visimo).stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Counters, BadCounter,
@@ -210,15 +222,15 @@ TEST_F(Storing, AFailedResultRowLeavesNoPersonRowAndNoRaisedCounter) {
   refuseResults(raw, "audimo", "JK85010112345");
   TPerson p = person("Jan", "Kowalski", "85010112345");
   const QString before = everything();
-  EXPECT_FALSE(storeAudimo(dm, p, audimo));
+  EXPECT_FALSE(storeAudimo(db, p, audimo).stored);
   EXPECT_EQ(everything(), before);
   EXPECT_EQ(count("person"), 0);
 
   TPerson known = person("Ala", "Nowak", "90030311111");
-  ASSERT_TRUE(storeAudimo(dm, known, audimo));
+  ASSERT_TRUE(storeAudimo(db, known, audimo).stored);
   ASSERT_TRUE(raw.tryExec(QStringLiteral("DROP TRIGGER refuse_audimo")));
   refuseResults(raw, "audimo", "AN90030311111");
-  EXPECT_FALSE(storeAudimo(dm, known, audimo));
+  EXPECT_FALSE(storeAudimo(db, known, audimo).stored);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT S FROM person WHERE Id = 'AN90030311111'")).toInt(), 1);
 }
 
@@ -243,11 +255,11 @@ TEST_F(Storing, ANewResultIsNumberedPastResultsLeftUnderItsId) {
     TPerson p = person("Jan", "Kowalski", pesel.toLatin1().constData());
     const QString id = personId(p);
     if (c.personKnown) {
-      ASSERT_TRUE(storeAudimo(dm, p, audimo));
+      ASSERT_TRUE(storeAudimo(db, p, audimo).stored);
     }
     for (int nr : c.left)
       ASSERT_TRUE(raw.tryExec(QStringLiteral("INSERT INTO audimo (Id, Nr) VALUES (?, ?)"), {id, nr}));
-    ASSERT_TRUE(storeAudimo(dm, p, audimo));
+    ASSERT_TRUE(storeAudimo(db, p, audimo).stored);
     EXPECT_EQ(raw.value(QStringLiteral("SELECT MAX(Nr) FROM audimo WHERE Id = ?"), {id}).toInt(), c.nr);
     EXPECT_EQ(raw.value(QStringLiteral("SELECT S FROM person WHERE Id = ?"), {id}).toInt(), c.nr);
     EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo WHERE Id = ?"), {id}).toInt(),
@@ -266,7 +278,7 @@ TEST_F(Storing, OfTheJournalRowsOfAResultTheOneNamingThisFileIsFound) {
   o.modified = QStringLiteral("2005-03-07T10:00:00.000Z");
   o.sha256 = QStringLiteral("abc");
   o.name = QStringLiteral("b.txt");
-  ASSERT_TRUE(storeAudimo(dm, p, audimo, nullptr, &o));
+  ASSERT_TRUE(storeAudimo(db, p, audimo, &o).stored);
   // Rows naming a.txt before and c.txt after the one naming b.txt.
   ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE journal SET Lp = 10")));
   for (const auto& [other, lp] : {std::pair{"a.txt", 5}, std::pair{"c.txt", 20}})
@@ -284,9 +296,11 @@ TEST_F(Storing, OfTheJournalRowsOfAResultTheOneNamingThisFileIsFound) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     o.name = QString::fromLatin1(c.name);
-    StoreReceipt receipt;
-    ASSERT_TRUE(storeAudimo(dm, p, audimo, nullptr, &o, &receipt));
+    const StoreOutcome found = storeAudimo(db, p, audimo, &o);
+    ASSERT_TRUE(found.stored);
+    const StoreReceipt& receipt = found.receipt;
     EXPECT_TRUE(receipt.alreadyStored);
+    EXPECT_EQ(receipt.system, screening::System::Hearing);
     EXPECT_EQ(receipt.samePath, c.row != 0);
     EXPECT_EQ(receipt.nr, 1);
     if (c.row != 0) {
@@ -299,98 +313,120 @@ TEST_F(Storing, OfTheJournalRowsOfAResultTheOneNamingThisFileIsFound) {
 TEST_F(Storing, APersonHiddenByTheFilterIsFoundAndTheFilterStays) {
   TPerson p = person("Jan", "Kowalski", "85010112345");
   TPerson other = person("Ala", "Nowak", "90030311111");
-  ASSERT_TRUE(storeAudimo(dm, p, audimo));
-  ASSERT_TRUE(storeAudimo(dm, other, audimo));
+  ASSERT_TRUE(storeAudimo(db, p, audimo).stored);
+  ASSERT_TRUE(storeAudimo(db, other, audimo).stored);
   const QString filter = QStringLiteral("Nazwisko = 'now*'");
-  dm.PersonTable.setFilterText(filter);
-  dm.PersonTable.setFiltered(true);
-  ASSERT_EQ(dm.PersonTable.recordCount(), 1);
+  persons.setFilterText(filter);
+  persons.setFiltered(true);
+  ASSERT_EQ(persons.recordCount(), 1);
 
   TPerson again = person("Jan", "Kowalski", "85010112345");
-  ASSERT_TRUE(storeAudimo(dm, again, audimo));
+  ASSERT_TRUE(storeAudimo(db, again, audimo).stored);
   EXPECT_EQ(count("person"), 2);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT S FROM person WHERE Id = 'JK85010112345'")).toInt(), 2);
-  EXPECT_TRUE(dm.PersonTable.filtered());
-  EXPECT_EQ(dm.PersonTable.filterText(), filter);
-  EXPECT_EQ(dm.PersonTable.recordCount(), 1);
-  EXPECT_EQ(dm.PersonTable.fieldText(kId), QStringLiteral("AN90030311111"));
+  EXPECT_TRUE(persons.filtered());
+  EXPECT_EQ(persons.filterText(), filter);
+  EXPECT_EQ(persons.recordCount(), 1);
+  EXPECT_EQ(persons.fieldText(kId), QStringLiteral("AN90030311111"));
 }
 
-TEST_F(Storing, TheStoredPersonAndResultBecomeCurrent) {
+// The outcome names the rows stored, for the window to show them; the
+// store itself moves no table a window shows.
+TEST_F(Storing, TheOutcomeNamesTheStoredRowsAndNoTableMoves) {
   TPerson a = person("Jan", "Kowalski", "85010112345");
   TPerson b = person("Ala", "Nowak", "90030311111");
-  ASSERT_TRUE(storeVisimo(dm, a, visimo));
-  ASSERT_TRUE(storeVisimo(dm, b, visimo));
-  ASSERT_TRUE(storeVisimo(dm, a, visimo));
-  EXPECT_EQ(dm.PersonTable.fieldText(kId), a.Id);
-  EXPECT_EQ(dm.PersonTable.recNo(), 2);  // AN... comes before JK...
-  EXPECT_EQ(dm.VisimoTable.recordCount(), 2);
-  EXPECT_EQ(dm.VisimoTable.fieldInt(QStringLiteral("Nr")), 2);
-  EXPECT_EQ(dm.VisimoTable.recNo(), 2);
-  EXPECT_EQ(dm.PersonTable.fieldInt(QStringLiteral("W")), 2);
+  ASSERT_TRUE(storeVisimo(db, a, visimo).stored);
+  ASSERT_TRUE(storeVisimo(db, b, visimo).stored);
+  ASSERT_TRUE(persons.locate(kId, personId(b)));
+  const StoreOutcome again = storeVisimo(db, a, visimo);
+  ASSERT_TRUE(again.stored);
+  EXPECT_EQ(again.receipt.id, personId(a));
+  EXPECT_EQ(again.receipt.system, screening::System::Vision);
+  EXPECT_EQ(again.receipt.nr, 2);
+  EXPECT_FALSE(again.receipt.alreadyStored);
+  EXPECT_EQ(persons.fieldText(kId), personId(b));
+  EXPECT_EQ(persons.recNo(), 1);  // AN... comes before JK...
+  EXPECT_EQ(visimoRows.recordCount(), 1);
+
+  // Placed on them, the tables show them as the store used to leave them.
+  persons.placeOn({again.receipt.id}, true);
+  visimoRows.placeOn({again.receipt.id, again.receipt.nr}, true);
+  EXPECT_EQ(persons.fieldText(kId), personId(a));
+  EXPECT_EQ(persons.recNo(), 2);
+  EXPECT_EQ(visimoRows.recordCount(), 2);
+  EXPECT_EQ(visimoRows.fieldInt(QStringLiteral("Nr")), 2);
+  EXPECT_EQ(visimoRows.recNo(), 2);
+  EXPECT_EQ(persons.fieldInt(QStringLiteral("W")), 2);
 }
 
 TEST_F(Storing, LockedDatabaseFailsCleanlyAndWorksAgainWhenReleased) {
   TPerson p = person("Jan", "Kowalski", "85010112345");
-  ASSERT_TRUE(storeAudimo(dm, p, audimo));
+  ASSERT_TRUE(storeAudimo(db, p, audimo).stored);
   const QString before = everything();
   {
     RawDb other(path);
     ASSERT_TRUE(other.tryExec(QStringLiteral("BEGIN IMMEDIATE")));  // another program is writing
     TPerson next = person("Ala", "Nowak", "90030311111");
-    QString error;
-    EXPECT_FALSE(storeAudimo(dm, next, audimo, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("zablokowana"))) << error.toStdString();
-    EXPECT_FALSE(storeAudimo(dm, p, audimo));
-    EXPECT_FALSE(dm.inTransaction());
+    const StoreOutcome refused = storeAudimo(db, next, audimo);
+    EXPECT_FALSE(refused.stored);
+    EXPECT_TRUE(refused.reason.contains(QStringLiteral("zablokowana"))) << refused.reason.toStdString();
+    EXPECT_NE(refused.failureCode, 0);
+    EXPECT_FALSE(storeAudimo(db, p, audimo).stored);
+    EXPECT_FALSE(db.inTransaction());
     ASSERT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
   }
   EXPECT_EQ(everything(), before);
-  EXPECT_TRUE(storeAudimo(dm, p, audimo));
-  EXPECT_EQ(numbers("audimo"), (QList<QVariantList>{{p.Id, 1}, {p.Id, 2}}));
+  EXPECT_TRUE(storeAudimo(db, p, audimo).stored);
+  EXPECT_EQ(numbers("audimo"), (QList<QVariantList>{{personId(p), 1}, {personId(p), 2}}));
 }
 
 TEST_F(Storing, InsideATransactionEachStoreIsAllOrNothingAndTheGroupCommitsTogether) {
   refuseResults(raw, "visimo", "ZZ11111111111");
-  dm.beginTransaction();
+  db.begin();
   TPerson a = person("Jan", "Kowalski", "85010112345");
   TPerson bad = person("Zofia", "Zając", "11111111111");  // its result is refused
   TPerson b = person("Ala", "Nowak", "90030311111");
-  EXPECT_TRUE(storeAudimo(dm, a, audimo));
-  EXPECT_FALSE(storeVisimo(dm, bad, visimo));
-  EXPECT_TRUE(storeFonimo(dm, b, fonimo));
-  EXPECT_TRUE(dm.inTransaction());
+  EXPECT_TRUE(storeAudimo(db, a, audimo).stored);
+  EXPECT_FALSE(storeVisimo(db, bad, visimo).stored);
+  EXPECT_TRUE(storeFonimo(db, b, fonimo).stored);
+  EXPECT_TRUE(db.inTransaction());
   EXPECT_EQ(count("person"), 0);  // not visible to others before the commit
-  dm.commitTransaction();
+  db.commit();
   EXPECT_EQ(personRows(), (QList<QVariantList>{{QStringLiteral("AN90030311111"), 0, 0, 1},
                                                {QStringLiteral("JK85010112345"), 1, 0, 0}}));
   EXPECT_EQ(count("visimo"), 0);
 }
 
 TEST_F(Storing, WithinAGroupTheTablesAreToldOnceAtItsEnd) {
-  QSignalSpy changed(&dm.PersonTable, &TTable::changed);
-  dm.beginTransaction();
+  int told = 0;
+  const int listener = db.addListener([&] { ++told; });
+  QSignalSpy changed(&persons, &TTable::changed);
+  db.begin();
   for (const char* pesel : {"1", "2", "3"}) {
     TPerson p = person("Jan", "Kowalski", pesel);
-    ASSERT_TRUE(storeAudimo(dm, p, audimo));
+    ASSERT_TRUE(storeAudimo(db, p, audimo).stored);
   }
+  EXPECT_EQ(told, 0);
   EXPECT_EQ(changed.count(), 0);
-  EXPECT_EQ(dm.PersonTable.recordCount(), 3);  // though the rows are read right all along
-  dm.commitTransaction();
+  EXPECT_EQ(persons.recordCount(), 3);  // though the rows are read right all along
+  db.commit();
+  EXPECT_EQ(told, 1);
   EXPECT_EQ(changed.count(), 1);
   TPerson p = person("Ewa", "Nowak", "4");
-  ASSERT_TRUE(storeAudimo(dm, p, audimo));  // on its own: told at once
+  ASSERT_TRUE(storeAudimo(db, p, audimo).stored);  // on its own: told at once
+  EXPECT_EQ(told, 2);
   EXPECT_EQ(changed.count(), 2);
+  db.removeListener(listener);
 }
 
 TEST_F(Storing, ARolledBackGroupLeavesNothingAndTheTablesNoticeIt) {
-  dm.beginTransaction();
+  db.begin();
   TPerson a = person("Jan", "Kowalski", "85010112345");
-  ASSERT_TRUE(storeAudimo(dm, a, audimo));
-  EXPECT_EQ(dm.PersonTable.recordCount(), 1);
-  dm.rollbackTransaction();
-  EXPECT_EQ(dm.PersonTable.recordCount(), 0);
-  EXPECT_EQ(dm.AudimoTable.recordCount(), 0);
+  ASSERT_TRUE(storeAudimo(db, a, audimo).stored);
+  EXPECT_EQ(persons.recordCount(), 1);
+  db.rollback();
+  EXPECT_EQ(persons.recordCount(), 0);
+  EXPECT_EQ(audimoRows.recordCount(), 0);
   EXPECT_EQ(count("person"), 0);
 }
 
@@ -436,9 +472,9 @@ TEST_F(Storing, EveryValueIsWrittenToItsOwnField) {
   for (int i = 0; i < fonimoTexts.size(); ++i) *fonimoFields[i] = fonimoTexts[i] + QStringLiteral("-v");
   fonimo.DataBad = QStringLiteral("2005-01-01");
 
-  ASSERT_TRUE(storeAudimo(dm, p, audimo));
-  ASSERT_TRUE(storeVisimo(dm, p, visimo));
-  ASSERT_TRUE(storeFonimo(dm, p, fonimo));
+  ASSERT_TRUE(storeAudimo(db, p, audimo).stored);
+  ASSERT_TRUE(storeVisimo(db, p, visimo).stored);
+  ASSERT_TRUE(storeFonimo(db, p, fonimo).stored);
 
   const QString id = QStringLiteral("ŁŚ90030311111");
   // Last, the finding: codes like these fill no report page.
@@ -482,10 +518,10 @@ TEST_F(Storing, EveryValueIsWrittenToItsOwnField) {
   // Empty texts are stored as empty texts, not as missing values.
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo WHERE Pyt2 IS NULL")).toInt(), 0);
   // And the table objects read them back as the reports will.
-  ASSERT_TRUE(dm.PersonTable.locate(kId, id));
-  EXPECT_EQ(dm.AudimoTable.fieldText(QStringLiteral("TestWord")), QStringLiteral("82.5"));
-  EXPECT_FLOAT_EQ(static_cast<float>(dm.AudimoTable.fieldFloat(QStringLiteral("TestIlustr"))), -1.0F);
-  EXPECT_EQ(dm.FonimoTable.fieldText(QStringLiteral("Pyt10")), QStringLiteral("Pyt10-v"));
+  ASSERT_TRUE(persons.locate(kId, id));
+  EXPECT_EQ(audimoRows.fieldText(QStringLiteral("TestWord")), QStringLiteral("82.5"));
+  EXPECT_FLOAT_EQ(static_cast<float>(audimoRows.fieldFloat(QStringLiteral("TestIlustr"))), -1.0F);
+  EXPECT_EQ(fonimoRows.fieldText(QStringLiteral("Pyt10")), QStringLiteral("Pyt10-v"));
 }
 
 }  // namespace

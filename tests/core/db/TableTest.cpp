@@ -139,7 +139,8 @@ TEST_P(FieldReadTest, TextIntegerAndFloat) {
     RawDb raw(path);
     ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE person SET SzkolaNr = ?"), {c.stored}));
   }
-  dm.Query.exec(QStringLiteral("UPDATE person SET Kod = Kod WHERE Id = ?"), QStringLiteral("AA1"));  // tells the tables
+  dm.connection().execute(QStringLiteral("UPDATE person SET Kod = Kod WHERE Id = ?"), {QStringLiteral("AA1")});
+  dm.connection().changed();  // tells the tables
   const QString f = QStringLiteral("SzkolaNr");
   EXPECT_EQ(t.fieldText(f), QString::fromUtf8(c.text));
   if (c.intThrows)
@@ -184,15 +185,16 @@ TEST_F(TableTest, ReadingAPageDoesNotMoveTheTable) {
                DbError);
 }
 
-TEST_F(TableTest, WritesMadeThroughQueryAreSeenByTheTables) {
+TEST_F(TableTest, WritesMadeThroughTheConnectionAreSeenByTheTables) {
   addFive();
   ASSERT_TRUE(t.locate(kId, QStringLiteral("CC3")));
   QSignalSpy changed(&t, &TTable::changed);
-  EXPECT_EQ(dm.Query.exec(QStringLiteral("DELETE FROM person WHERE Id = ?"), QStringLiteral("CC3")), 1);
+  EXPECT_EQ(dm.connection().execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {QStringLiteral("CC3")}), 1);
+  dm.connection().changed();
   EXPECT_GE(changed.count(), 1);
   EXPECT_EQ(t.recordCount(), 4);
   EXPECT_EQ(id(), QStringLiteral("DD4"));  // the row after the deleted one
-  EXPECT_THROW(dm.Query.exec(QStringLiteral("DELETE FROM nosuchtable WHERE Id = ?"), 1), DbError);
+  EXPECT_THROW(dm.connection().execute(QStringLiteral("DELETE FROM nosuchtable WHERE Id = ?"), {1}), DbError);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "import/ArchiveCleanup.h"
 #include "support/HardLink.h"
 #include "support/TestEnvironment.h"
@@ -70,9 +70,9 @@ TEST(ArchiveCleanup, NeverDeletesTheDatabaseNorItsCompanionsUnderAnyName) {
     if (opened != database) {
       ASSERT_TRUE(QFile::link(database, opened));
     }
-    TDM dm(opened, 50);
-    dm.connection().execute(QStringLiteral("CREATE TABLE kept(x)"));
-    dm.connection().execute(QStringLiteral("INSERT INTO kept VALUES (1)"));
+    DbConnection db(opened, 50);
+    db.execute(QStringLiteral("CREATE TABLE kept(x)"));
+    db.execute(QStringLiteral("INSERT INTO kept VALUES (1)"));
     ASSERT_TRUE(QFile::exists(database + QStringLiteral("-wal")));
     if (c.other == Other::LinkToIt) {
       ASSERT_TRUE(QFile::link(database, archive + QStringLiteral("/link.txt")));
@@ -93,10 +93,10 @@ TEST(ArchiveCleanup, NeverDeletesTheDatabaseNorItsCompanionsUnderAnyName) {
     EXPECT_EQ(resultFilesIn(archive).size(), listed.size() - 2);
     EXPECT_FALSE(QFile::exists(archive + QStringLiteral("/wynik1.txt")));
     EXPECT_TRUE(QFile::exists(database + QStringLiteral("-wal")));
-    EXPECT_EQ(dm.connection().selectValue(QStringLiteral("SELECT COUNT(*) FROM kept")).toInt(), 1);
-    EXPECT_EQ(dm.connection().selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(db.selectValue(QStringLiteral("SELECT COUNT(*) FROM kept")).toInt(), 1);
+    EXPECT_EQ(db.selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     // Closed and opened again by its name, it still holds everything.
-    EXPECT_EQ(TDM(opened, 50).connection().selectValue(QStringLiteral("SELECT COUNT(*) FROM kept")).toInt(), 1);
+    EXPECT_EQ(DbConnection(opened, 50).selectValue(QStringLiteral("SELECT COUNT(*) FROM kept")).toInt(), 1);
   }
 }
 

@@ -74,7 +74,7 @@ TEST_F(BatchImport, FailureTableCountsShowsAndDeletesFileByFile) {
   hooks.storeFailed = [&](const QString& path, const QString& reason) {
     reasons << QFileInfo(path).fileName() + QStringLiteral(": ") + reason;
   };
-  const BatchCounts counts = importBatch(dm, paths, showingBoxes(hooks));
+  const BatchCounts counts = importBatch(db, paths, showingBoxes(hooks));
 
   EXPECT_EQ(counts.imported, imported);
   EXPECT_EQ(counts.bad, int(std::size(kRows)) - imported);
@@ -86,8 +86,7 @@ TEST_F(BatchImport, FailureTableCountsShowsAndDeletesFileByFile) {
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, Nr FROM audimo WHERE PID IS NOT NULL ORDER BY Id")),
             (QList<QVariantList>{{QStringLiteral("JK85010112345"), 1}, {QStringLiteral("OK85010199999"), 1}}));
   EXPECT_EQ(rows("person"), 2);  // none left behind by the refused store
-  EXPECT_TRUE(slotsEmpty());
-  EXPECT_FALSE(dm.inTransaction());
+  EXPECT_FALSE(db.inTransaction());
 }
 
 TEST_F(BatchImport, RecordsThatCannotBeCreatedKeepTheirFiles) {
@@ -96,7 +95,7 @@ TEST_F(BatchImport, RecordsThatCannotBeCreatedKeepTheirFiles) {
   FailingRecords failing(0);
   BatchHooks hooks;
   hooks.records = &failing;
-  const BatchCounts counts = importBatch(dm, listed(), showingBoxes(hooks));
+  const BatchCounts counts = importBatch(db, listed(), showingBoxes(hooks));
   EXPECT_EQ(counts.imported, 0);
   EXPECT_EQ(counts.bad, 2);
   EXPECT_EQ(dialogs.texts(), (QStringList{kMemory, kMemory}));
@@ -117,7 +116,7 @@ TEST_F(BatchImport, EachFileAsksForItsBoxThenTellsItsProgress) {
     events << QStringLiteral("box");
   };
   hooks.progress = [&](int i) { events << QString::number(i); };
-  importBatch(dm, listed(), hooks);
+  importBatch(db, listed(), hooks);
   EXPECT_EQ(events.join(QLatin1Char(' ')), QStringLiteral("a.txt box 0 b.txt box 1 c.txt box 2"));
   EXPECT_TRUE(dialogs.boxes().isEmpty());
 }
@@ -131,10 +130,10 @@ TEST_F(BatchImport, AStopRequestedEndsTheBatchBeforeTheNextFileKeepingWhatItStor
   BatchHooks hooks;
   hooks.progress = [&](int) { ++done; };
   hooks.stopRequested = [&] { return done == 2; };
-  const BatchCounts counts = importBatch(dm, names, hooks, BatchGrouping{1000, 3600 * 1000});
+  const BatchCounts counts = importBatch(db, names, hooks, BatchGrouping{1000, 3600 * 1000});
   EXPECT_EQ(counts.imported, 2);
   EXPECT_EQ(counts.bad, 0);
-  EXPECT_FALSE(dm.inTransaction());
+  EXPECT_FALSE(db.inTransaction());
   EXPECT_EQ(rows("audimo"), 2);
   EXPECT_EQ(listed(), names.mid(2));
 }
@@ -152,7 +151,7 @@ TEST_F(BatchImport, TheNamesToVisitAreFixedWhenItStarts) {
     write(QStringLiteral("0-new.txt"), line("Ewa", "90010112345"));  // appears meanwhile: not visited
     QFile::remove(file(QStringLiteral("c.txt")));                    // vanishes meanwhile: taken by another import
   };
-  const BatchCounts counts = importBatch(dm, names, showingBoxes(hooks));
+  const BatchCounts counts = importBatch(db, names, showingBoxes(hooks));
   EXPECT_EQ(counts.imported, 2);
   EXPECT_EQ(counts.bad, 0);
   EXPECT_EQ(counts.takenByOther, 1);
@@ -171,7 +170,7 @@ TEST_F(BatchImport, FilesGoOnlyAfterTheirGroupIsCommitted) {
     for (const QString& n : names) there += QFile::exists(n) ? QLatin1Char('+') : QLatin1Char('-');
     seen << QStringLiteral("%1:%2:%3").arg(i).arg(there).arg(rows("audimo"));
   };
-  const BatchCounts counts = importBatch(dm, names, showingBoxes(hooks), BatchGrouping{2, 1000000});
+  const BatchCounts counts = importBatch(db, names, showingBoxes(hooks), BatchGrouping{2, 1000000});
   EXPECT_EQ(counts.imported, 5);
   // The group of two is committed after its second file, and only then are its files deleted.
   EXPECT_EQ(seen, (QStringList{QStringLiteral("0:+++++:0"), QStringLiteral("1:+++++:0"), QStringLiteral("2:--+++:2"),
@@ -189,10 +188,10 @@ TEST_F(BatchImport, AGroupTheDatabaseDroppedKeepsItsFilesInOneBoxAndStops) {
   BatchHooks hooks;
   hooks.progress = [&](int) {
     // After the second store the engine ends the transaction on its own (as on a full disk).
-    if (++done == 2) dm.connection().execute(QStringLiteral("ROLLBACK"));
+    if (++done == 2) db.execute(QStringLiteral("ROLLBACK"));
   };
   hooks.storeFailed = [&](const QString& path, const QString&) { failed << QFileInfo(path).fileName(); };
-  const BatchCounts counts = importBatch(dm, listed(), showingBoxes(hooks), BatchGrouping{2, 1000000});
+  const BatchCounts counts = importBatch(db, listed(), showingBoxes(hooks), BatchGrouping{2, 1000000});
   EXPECT_EQ(counts.imported, 0);
   EXPECT_EQ(counts.bad, 2);
   ASSERT_EQ(dialogs.boxes().size(), 1);
@@ -201,7 +200,7 @@ TEST_F(BatchImport, AGroupTheDatabaseDroppedKeepsItsFilesInOneBoxAndStops) {
   EXPECT_EQ(failed, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
   for (const char* n : {"a.txt", "b.txt", "c.txt"}) EXPECT_TRUE(exists(QLatin1String(n))) << n;
   EXPECT_EQ(everything(), QString());
-  EXPECT_FALSE(dm.inTransaction());
+  EXPECT_FALSE(db.inTransaction());
   // The connection holds no write lock afterwards.
   RawDb other(dbPath);
   EXPECT_TRUE(other.tryExec(QStringLiteral("BEGIN IMMEDIATE")));
@@ -216,10 +215,10 @@ TEST_F(BatchImport, ADatabaseThatStopsTakingWritesStopsTheBatchKeepingWhatIsStor
   BatchHooks hooks;
   // After the first file the database becomes read-only.
   hooks.progress = [&](int) {
-    if (++done == 1) dm.connection().execute(QStringLiteral("PRAGMA query_only = 1"));
+    if (++done == 1) db.execute(QStringLiteral("PRAGMA query_only = 1"));
   };
-  const BatchCounts counts = importBatch(dm, listed(), showingBoxes(hooks));
-  dm.connection().execute(QStringLiteral("PRAGMA query_only = 0"));
+  const BatchCounts counts = importBatch(db, listed(), showingBoxes(hooks));
+  db.execute(QStringLiteral("PRAGMA query_only = 0"));
   EXPECT_EQ(counts.imported, 1);
   EXPECT_EQ(counts.bad, 1);
   ASSERT_EQ(dialogs.boxes().size(), 2);
@@ -243,7 +242,7 @@ TEST_F(BatchImport, ALockedDatabaseStopsTheBatchAtOnceKeepingEveryFile) {
   QStringList progress;
   BatchHooks hooks;
   hooks.progress = [&](int i) { progress << QString::number(i); };
-  const BatchCounts counts = importBatch(dm, listed(), showingBoxes(hooks));
+  const BatchCounts counts = importBatch(db, listed(), showingBoxes(hooks));
   ASSERT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
   EXPECT_EQ(counts.imported, 0);
   EXPECT_EQ(counts.bad, 1);
@@ -256,7 +255,7 @@ TEST_F(BatchImport, ALockedDatabaseStopsTheBatchAtOnceKeepingEveryFile) {
   EXPECT_EQ(progress, QStringList{QStringLiteral("0")});
   for (const char* n : {"a.txt", "b.txt", "c.txt"}) EXPECT_TRUE(exists(QLatin1String(n))) << n;
   EXPECT_EQ(everything(), QString());
-  EXPECT_FALSE(dm.inTransaction());
+  EXPECT_FALSE(db.inTransaction());
 }
 
 // An operator who leaves a box of the batch open stops nobody: the group
@@ -295,7 +294,7 @@ TEST_F(BatchImport, NoWriteLockIsHeldWhileABoxIsOpen) {
        1},
       {"the database itself", [](BatchImport& f) { return f.dbPath; }, -1, {databaseFileMessage()}, 2},
   };
-  TDM other(dbPath, 1000);
+  DbConnection other(dbPath, 1000);
   int child = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -310,8 +309,8 @@ TEST_F(BatchImport, NoWriteLockIsHeldWhileABoxIsOpen) {
       p.Imie = QStringLiteral("Inna");
       p.Nazwisko = QStringLiteral("Stacja");
       p.PESEL = QString::number(90000000000LL + 10 * child + written);
-      QString error;
-      EXPECT_TRUE(storeFonimo(other, p, TFonimo{}, &error)) << error.toStdString();
+      const StoreOutcome stored = storeFonimo(other, p, TFonimo{});
+      EXPECT_TRUE(stored.stored) << stored.reason.toStdString();
       ++written;
       EXPECT_FALSE(QFileInfo::exists(first));
     };
@@ -321,12 +320,12 @@ TEST_F(BatchImport, NoWriteLockIsHeldWhileABoxIsOpen) {
     dialogs.clear();
     // One group for the whole batch, but for the boxes.
     const BatchCounts counts =
-        importBatch(dm, {first, middle, last}, showingBoxes(hooks), BatchGrouping{1000, 3600 * 1000});
+        importBatch(db, {first, middle, last}, showingBoxes(hooks), BatchGrouping{1000, 3600 * 1000});
     dialogs.onBox = nullptr;
     EXPECT_EQ(dialogs.texts(), c.boxes);
     EXPECT_EQ(counts.imported, c.imported);
     EXPECT_EQ(counts.bad, 3 - c.imported);
-    EXPECT_FALSE(dm.inTransaction());
+    EXPECT_FALSE(db.inTransaction());
     EXPECT_TRUE(raw.tryExec(QStringLiteral("DROP TRIGGER IF EXISTS refuse")));
   }
   EXPECT_EQ(rows("fonimo"), 5);
@@ -336,7 +335,7 @@ TEST_F(BatchImport, HearingAndVisionOfOneChildMeetInOnePerson) {
   const QString pesel = QStringLiteral("90030311111");
   write(QStringLiteral("s.txt"), lines::hearing(QStringLiteral("Łucja"), QStringLiteral("Żak"), pesel));
   write(QStringLiteral("w.txt"), lines::vision(QStringLiteral("Łucja"), QStringLiteral("Żak"), pesel));
-  const BatchCounts counts = importBatch(dm, listed(), showingBoxes());
+  const BatchCounts counts = importBatch(db, listed(), showingBoxes());
   EXPECT_EQ(counts.imported, 2);
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, S, W, M FROM person")),
             (QList<QVariantList>{{QStringLiteral("ŁŻ90030311111"), 1, 1, 0}}));
@@ -348,7 +347,7 @@ TEST_F(BatchImport, NothingToVisitShowsNothing) {
   int done = 0;
   BatchHooks hooks;
   hooks.progress = [&](int) { ++done; };
-  const BatchCounts counts = importBatch(dm, {}, showingBoxes(hooks));
+  const BatchCounts counts = importBatch(db, {}, showingBoxes(hooks));
   EXPECT_EQ(counts.imported + counts.bad, 0);
   EXPECT_EQ(done, 0);
   EXPECT_TRUE(dialogs.boxes().isEmpty());
@@ -356,9 +355,9 @@ TEST_F(BatchImport, NothingToVisitShowsNothing) {
 
 TEST_F(BatchImport, RefusedWhileAnotherImportHoldsItsTransaction) {
   write(QStringLiteral("a.txt"), line("Jan", "85010112345"));
-  dm.beginTransaction();
-  EXPECT_THROW(importBatch(dm, listed()), DbError);
-  dm.rollbackTransaction();
+  db.begin();
+  EXPECT_THROW(importBatch(db, listed()), DbError);
+  db.rollback();
   EXPECT_TRUE(exists(QStringLiteral("a.txt")));
 }
 

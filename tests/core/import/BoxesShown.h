@@ -13,9 +13,9 @@ inline BatchHooks showingBoxes(BatchHooks hooks = {}) {
 
 // The chosen file imported with its boxes shown through the dialogs in
 // force, in their order, as the window shows them.
-inline bool importShowingBoxes(TDM& dm, const QString& path) {
+inline std::optional<StoreReceipt> importShowingBoxes(DbConnection& db, const QString& path) {
   ImportBoxes boxes;
-  const bool stored = importChosenFile(dm, path, boxes);
+  const std::optional<StoreReceipt> stored = importChosenFile(db, path, boxes);
   for (const ImportBox& box : boxes) showBoxOfKind(box.kind, box.text);
   return stored;
 }

@@ -12,7 +12,7 @@
 #include "BoxesShown.h"
 #include "ResultLines.h"
 #include "core/db/RawDb.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "import/BatchImport.h"
 #include "support/FillingDisk.h"
 #include "support/ScriptedDialogs.h"
@@ -78,8 +78,8 @@ TEST(DatabaseGone, NoFileGoesWhoseResultIsNotInTheNamedDatabase) {
         const QString results = env.makeDir(QStringLiteral("wyniki"));
         const QString path = env.root() + QStringLiteral("/baza.sqlite");
         const QString other = env.root() + QStringLiteral("/inna.sqlite");
-        { TDM made(other, 50); }
-        auto dm = std::make_unique<TDM>(path, 50);
+        { DbConnection made(other, 50); }
+        auto db = std::make_unique<DbConnection>(path, 50);
         const QStringList paths = lines::writeHearingFiles(results, kFiles);
         QStringList thereAtTheLoss;
         bool lost = false;
@@ -97,7 +97,7 @@ TEST(DatabaseGone, NoFileGoesWhoseResultIsNotInTheNamedDatabase) {
             loseNow();
         };
 
-        const BatchCounts counts = importBatch(*dm, paths, hooks, kGroups);
+        const BatchCounts counts = importBatch(*db, paths, hooks, kGroups);
         // Windows keeps an open database's files from being deleted or renamed.
         if (!lost) continue;
         ++rounds[duringCommit];
@@ -122,7 +122,7 @@ TEST(DatabaseGone, NoFileGoesWhoseResultIsNotInTheNamedDatabase) {
         // open and once it is closed, and holds what it held.
         for (int closed = 0; closed < 2; ++closed) {
           SCOPED_TRACE(closed ? "closed" : "open");
-          if (closed) dm.reset();
+          if (closed) db.reset();
           if (loss == Loss::Deleted) {
             EXPECT_FALSE(QFile::exists(path));
             EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
@@ -136,7 +136,7 @@ TEST(DatabaseGone, NoFileGoesWhoseResultIsNotInTheNamedDatabase) {
         }
         if (loss == Loss::LogsDeleted) {
           // The files kept are imported once more, each result stored once.
-          TDM again(path, 50);
+          DbConnection again(path, 50);
           dialogs.clear();
           const BatchCounts rest = importBatch(again, thereAtTheLoss, showingBoxes(), kGroups);
           EXPECT_EQ(rest.imported + rest.storedBefore, thereAtTheLoss.size());

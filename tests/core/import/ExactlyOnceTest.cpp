@@ -34,7 +34,7 @@ class ExactlyOnce : public ImportFixture {
       notices << QFileInfo(path).fileName() + QStringLiteral(": ") + text;
     };
     if (afterEach) hooks.progress = [afterEach](int) { afterEach(); };
-    return importBatch(dm, paths, showingBoxes(hooks));
+    return importBatch(db, paths, showingBoxes(hooks));
   }
   QString copyTo(const QString& from, const QString& to) {
     EXPECT_TRUE(QFile::copy(from, to));
@@ -58,7 +58,7 @@ TEST_F(ExactlyOnce, TheJournalTellsWhereEachStoredResultCameFrom) {
   f.close();
 
   const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
-  ASSERT_TRUE(importShowingBoxes(dm, path));
+  ASSERT_TRUE(importShowingBoxes(db, path));
   const QList<QVariantList> journal = raw.rows(QStringLiteral(
       "SELECT Plik, Folder, Rozmiar, Zmieniony, SHA256, System, Id, Nr, Zaimportowano, Komputer, Linia, Pomylka, "
       "Usuniety FROM journal"));
@@ -96,7 +96,7 @@ TEST_F(ExactlyOnce, AFileStoredBeforeIsNotStoredAgainWhereverItLiesAndHoweverItI
   EXPECT_TRUE(notices[0].contains(QStringLiteral("są już zapisane"))) << notices[0].toStdString();
 
   // Chosen by the operator from another folder: an information box says so.
-  ASSERT_TRUE(importShowingBoxes(dm, copy));
+  ASSERT_TRUE(importShowingBoxes(db, copy));
   EXPECT_FALSE(QFileInfo::exists(copy));
   ASSERT_EQ(dialogs.boxes().size(), 1);
   EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Information);
@@ -254,7 +254,7 @@ TEST_F(ExactlyOnce, AStoredFileThatCannotBeDeletedIsReportedAndNotStoredTwice) {
   EXPECT_TRUE(exists(QStringLiteral("a.txt")));
 
   // The single-file import says so in a warning.
-  EXPECT_TRUE(importShowingBoxes(dm, path));
+  EXPECT_TRUE(importShowingBoxes(db, path));
   ASSERT_EQ(dialogs.boxes().size(), 2);
   EXPECT_EQ(dialogs.boxes()[1].kind, BoxKind::Warning);
   EXPECT_EQ(rows("audimo"), 1);
@@ -410,9 +410,9 @@ TEST_F(ExactlyOnce, AFileAnotherImportTookIsCountedAsTakenNeitherBadNorChanged) 
       write(QStringLiteral("d.txt"), lines::speech(QStringLiteral("Ala"), QStringLiteral("Kot"), QStringLiteral("2")));
   const QString inne = env.makeDir(QStringLiteral("inne"));
   const QString elsewhere = copyTo(storedThere, inne + QStringLiteral("/b.txt"));
-  TDM otherDm(dbPath, 1000);
+  DbConnection other(dbPath, 1000);
   // The other import stored d.txt, reached as another name, just before this one began.
-  ASSERT_TRUE(importShowingBoxes(otherDm, copyTo(storedJustBefore, inne + QStringLiteral("/d.txt"))));
+  ASSERT_TRUE(importShowingBoxes(other, copyTo(storedJustBefore, inne + QStringLiteral("/d.txt"))));
   BatchHooks hooks;
   hooks.notice = [this](const QString& path, const QString& text) {
     notices << QFileInfo(path).fileName() + QStringLiteral(": ") + text;
@@ -424,7 +424,7 @@ TEST_F(ExactlyOnce, AFileAnotherImportTookIsCountedAsTakenNeitherBadNorChanged) 
     if (path == gone) QFile::remove(gone);
     // ... stored b.txt from where it reached it, before this one's store...
     if (path == storedThere) {
-      EXPECT_TRUE(importShowingBoxes(otherDm, elsewhere));
+      EXPECT_TRUE(importShowingBoxes(other, elsewhere));
     }
   };
   // ... and deleted c.txt, stored by this one (which counts it as imported),
@@ -432,7 +432,7 @@ TEST_F(ExactlyOnce, AFileAnotherImportTookIsCountedAsTakenNeitherBadNorChanged) 
   hooks.progress = [&](int) {
     if (current == deletedThere || current == storedJustBefore) QFile::remove(current);
   };
-  const BatchCounts counts = importBatch(dm, {gone, storedThere, deletedThere, storedJustBefore}, showingBoxes(hooks),
+  const BatchCounts counts = importBatch(db, {gone, storedThere, deletedThere, storedJustBefore}, showingBoxes(hooks),
                                          BatchGrouping{1000, 3600 * 1000});
   EXPECT_EQ(counts.imported, 1);
   EXPECT_EQ(counts.bad, 0);
@@ -458,7 +458,7 @@ TEST_F(ExactlyOnce, TheImportThatStoredAFileCountsItWhicheverDeletesIt) {
   const QString inne = env.makeDir(QStringLiteral("inne"));
   const QString copied = write(QStringLiteral("b.txt"), ewa());
   const QString elsewhere = copyTo(copied, inne + QStringLiteral("/b.txt"));
-  TDM otherDm(dbPath, 1000);
+  DbConnection other(dbPath, 1000);
   BatchHooks hooks;
   hooks.notice = [this](const QString& path, const QString& text) {
     notices << QFileInfo(path).fileName() + QStringLiteral(": ") + text;
@@ -469,14 +469,14 @@ TEST_F(ExactlyOnce, TheImportThatStoredAFileCountsItWhicheverDeletesIt) {
       // comes later than this one's.
       const std::optional<ResultFileStart> start = readResultFileStart(here);
       ASSERT_TRUE(start.has_value());
-      EXPECT_EQ(importOneFile(otherDm, *start, here), ImportResult::Imported);
+      EXPECT_EQ(importOneFile(other, *start, here), ImportResult::Imported);
     }
     if (path == copied) {
-      EXPECT_TRUE(importShowingBoxes(otherDm, elsewhere));
+      EXPECT_TRUE(importShowingBoxes(other, elsewhere));
     }
   };
   // A group per file, so the other import can write between them.
-  const BatchCounts counts = importBatch(dm, {here, copied}, showingBoxes(hooks), BatchGrouping{1, 3600 * 1000});
+  const BatchCounts counts = importBatch(db, {here, copied}, showingBoxes(hooks), BatchGrouping{1, 3600 * 1000});
   EXPECT_EQ(counts.imported, 0);
   EXPECT_EQ(counts.takenByOther, 2);
   EXPECT_EQ(counts.bad, 0);
@@ -489,7 +489,7 @@ TEST_F(ExactlyOnce, TheImportThatStoredAFileCountsItWhicheverDeletesIt) {
 }
 
 TEST_F(ExactlyOnce, TheDatabaseAndItsCompanionsAreNeverResultFiles) {
-  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("a.txt"), jan())));
+  ASSERT_TRUE(importShowingBoxes(db, write(QStringLiteral("a.txt"), jan())));
   // The write-ahead log exists while the database is open.
   const QString wal = dbPath + QStringLiteral("-wal");
   ASSERT_TRUE(QFileInfo::exists(wal));
@@ -511,7 +511,7 @@ TEST_F(ExactlyOnce, TheDatabaseAndItsCompanionsAreNeverResultFiles) {
   const BatchCounts counts = batch(names);
   EXPECT_EQ(counts.bad, names.size());
   EXPECT_EQ(dialogs.texts(), QStringList(names.size(), databaseFileMessage()));
-  EXPECT_FALSE(importShowingBoxes(dm, dbPath));
+  EXPECT_FALSE(importShowingBoxes(db, dbPath));
   EXPECT_EQ(dialogs.texts().last(), databaseFileMessage());
   EXPECT_EQ(rows("audimo"), 1);
   for (const QString& p : names) EXPECT_TRUE(QFileInfo::exists(p)) << p.toStdString();

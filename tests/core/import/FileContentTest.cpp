@@ -23,7 +23,7 @@ QString sha256Of(const QByteArray& bytes) {
 
 class FileContent : public ImportFixture {
  public:
-  BatchCounts batch(const QStringList& paths) { return importBatch(dm, paths, showingBoxes()); }
+  BatchCounts batch(const QStringList& paths) { return importBatch(db, paths, showingBoxes()); }
 
   // A result line, then `restBytes` bytes of other lines, dated as a result file.
   QByteArray writeLarge(const QString& name, qint64 restBytes) {
@@ -101,10 +101,11 @@ TEST_F(FileContent, AGrownFileIsKnownByTheBytesReadEvenWhenGoneBeforeItsStore) {
   const std::optional<ResultFileStart> start = readResultFileStart(file(QStringLiteral("jan.txt")));
   ASSERT_TRUE(start.has_value());
   ASSERT_TRUE(QFile::remove(file(QStringLiteral("jan.txt"))));
-  StoreReceipt receipt;
-  EXPECT_EQ(importOneFile(dm, *start, file(QStringLiteral("jan.txt")), nullptr, nullptr, &receipt),
+  StoreOutcome store;
+  EXPECT_EQ(importOneFile(db, *start, file(QStringLiteral("jan.txt")), nullptr, nullptr, &store),
             ImportResult::AlreadyStored);
-  EXPECT_EQ(receipt.nr, 1);
+  EXPECT_TRUE(store.stored);
+  EXPECT_EQ(store.receipt.nr, 1);
   EXPECT_EQ(rows("audimo"), 1);
 }
 

@@ -11,7 +11,7 @@
 #include "BoxesShown.h"
 #include "ResultLines.h"
 #include "core/db/RawDb.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "import/BatchImport.h"
 #include "support/FillingDisk.h"
 #include "support/ScriptedDialogs.h"
@@ -48,7 +48,7 @@ TEST(FullDisk, TheBatchStopsWithOneBoxAndTheFilesNotStoredWaitUncountedAsBad) {
       FillingDisk disk;
       const QString results = env.makeDir(QStringLiteral("wyniki"));
       const QString path = env.root() + QStringLiteral("/baza.sqlite");
-      auto dm = std::make_unique<TDM>(path, 50);
+      auto db = std::make_unique<DbConnection>(path, 50);
       const QStringList paths = lines::writeHearingFiles(results, kFiles);
       QStringList complaints;
       BatchHooks hooks = showingBoxes();
@@ -59,12 +59,12 @@ TEST(FullDisk, TheBatchStopsWithOneBoxAndTheFilesNotStoredWaitUncountedAsBad) {
         if (fills == Fills::WhileCommitting) {
           disk.setBytesLeft(0);
         } else {
-          const QVariant pages = dm->connection().selectValue(QStringLiteral("PRAGMA page_count"));
-          dm->connection().selectValue(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.toLongLong()));
+          const QVariant pages = db->selectValue(QStringLiteral("PRAGMA page_count"));
+          db->selectValue(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.toLongLong()));
         }
       };
 
-      const BatchCounts counts = importBatch(*dm, paths, hooks, kGroups);
+      const BatchCounts counts = importBatch(*db, paths, hooks, kGroups);
 
       QStringList left;
       for (const QString& p : std::as_const(paths))
@@ -81,9 +81,9 @@ TEST(FullDisk, TheBatchStopsWithOneBoxAndTheFilesNotStoredWaitUncountedAsBad) {
 
       // With room again, the next batch stores the rest, each once.
       disk.setBytesLeft(std::numeric_limits<long long>::max());
-      dm = std::make_unique<TDM>(path, 50);
+      db = std::make_unique<DbConnection>(path, 50);
       dialogs.clear();
-      const BatchCounts rest = importBatch(*dm, left, showingBoxes(), kGroups);
+      const BatchCounts rest = importBatch(*db, left, showingBoxes(), kGroups);
       EXPECT_EQ(rest.imported, left.size());
       EXPECT_EQ(rest.bad + rest.waiting, 0);
       EXPECT_EQ(dialogs.texts(), QStringList());

@@ -8,12 +8,12 @@
 
 #include "ResultLines.h"
 #include "core/db/RawDb.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "import/ImportOneFile.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
-// A data module on a fresh database, a results folder and the boxes shown.
+// A connection to a fresh database, a results folder and the boxes shown.
 class ImportFixture : public ::testing::Test {
  public:
   QString file(const QString& name) const { return results + QLatin1Char('/') + name; }
@@ -39,12 +39,11 @@ class ImportFixture : public ::testing::Test {
       }
     return out;
   }
-  bool slotsEmpty() const { return !dm.currentPerson && !dm.currentAudimo && !dm.currentVisimo && !dm.currentFonimo; }
 
   TestEnvironment env;
   QString results = env.makeDir(QStringLiteral("wyniki"));
   QString dbPath = env.root() + QStringLiteral("/orbanta.sqlite");
-  TDM dm{dbPath, 50};
+  DbConnection db{dbPath, 50};
   RawDb raw{dbPath};
   ScriptedDialogs dialogs;
 };

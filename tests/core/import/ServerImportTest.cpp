@@ -17,8 +17,8 @@
 #include "BoxesShown.h"
 #include "ResultLines.h"
 #include "core/db/RawDb.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
-#include "db/TDM.h"
 #include "import/BatchImport.h"
 #include "import/ImportOneFile.h"
 #include "results/ResultFile.h"
@@ -35,7 +35,7 @@ class ServerBatch : public ::testing::Test {
  protected:
   void SetUp() override {
     SKIP_WITHOUT_ENGINE(database);
-    dm = std::make_unique<TDM>(database.alias(), 50);
+    connection = std::make_unique<DbConnection>(database.alias(), 50);
   }
   // One hearing result of child `i` per file, in name order.
   QStringList writeFiles(int first, int count, QDate date = QDate(2005, 3, 7)) {
@@ -53,7 +53,7 @@ class ServerBatch : public ::testing::Test {
   EngineDatabase database{TestEngine::PostgreSQL, env.root()};
   QString results = env.makeDir(QStringLiteral("wyniki"));
   ScriptedDialogs dialogs;
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<DbConnection> connection;
 };
 
 TEST_F(ServerBatch, LosingTheServerKeepsTheFilesOfTheGroupNotCommittedAndSaysSo) {
@@ -70,7 +70,7 @@ TEST_F(ServerBatch, LosingTheServerKeepsTheFilesOfTheGroupNotCommittedAndSaysSo)
   BatchGrouping grouping;
   grouping.files = 10;
   grouping.milliseconds = 3600 * 1000;
-  const BatchCounts counts = importBatch(*dm, paths, showingBoxes(hooks), grouping);
+  const BatchCounts counts = importBatch(*connection, paths, showingBoxes(hooks), grouping);
 
   EXPECT_EQ(counts.imported, 20);
   EXPECT_EQ(left(), 10);  // the third group's four stored files, the one that failed, the five not reached
@@ -81,8 +81,8 @@ TEST_F(ServerBatch, LosingTheServerKeepsTheFilesOfTheGroupNotCommittedAndSaysSo)
   EXPECT_TRUE(last.contains(QStringLiteral("serwerem"))) << last.toStdString();
 
   // Once the server is back, the files left are imported, none twice.
-  dm.reset();
-  TDM again(database.alias(), 50);
+  connection.reset();
+  DbConnection again(database.alias(), 50);
   QStringList rest;
   for (const QString& name : QDir(results).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name))
     rest << results + QLatin1Char('/') + name;
@@ -110,7 +110,7 @@ TEST_F(ServerBatch, NoWriteLockIsHeldWhileABoxIsOpen) {
   };
   BatchGrouping grouping;
   grouping.milliseconds = 3600 * 1000;
-  const BatchCounts counts = importBatch(*dm, {good[0], bad, good[1]}, showingBoxes(), grouping);
+  const BatchCounts counts = importBatch(*connection, {good[0], bad, good[1]}, showingBoxes(), grouping);
   dialogs.onBox = nullptr;
   EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral(" Niewłaściwy format pliku. ")});
   EXPECT_TRUE(lockFree);
@@ -124,7 +124,7 @@ TEST_F(ServerBatch, NoWriteLockIsHeldWhileABoxIsOpen) {
 // station's group, which the batch does again without a word to the operator.
 TEST_F(ServerBatch, AGroupTheServerUndoesIsDoneAgainUnnoticed) {
   writeFiles(5, 1);
-  ASSERT_EQ(importBatch(*dm, {results + QStringLiteral("/0005.txt")}).imported, 1);
+  ASSERT_EQ(importBatch(*connection, {results + QStringLiteral("/0005.txt")}).imported, 1);
   const QStringList paths = writeFiles(0, 10, QDate(2005, 3, 8));  // the 6th is the same child again
 
   std::atomic<bool> holding{false};
@@ -177,7 +177,7 @@ TEST_F(ServerBatch, AGroupTheServerUndoesIsDoneAgainUnnoticed) {
   QList<int> told;  // each file's progress, once, the file the undoing met included
   BatchHooks hooks;
   hooks.progress = [&told](int index) { told << index; };
-  const BatchCounts counts = importBatch(*dm, paths, showingBoxes(hooks), grouping);
+  const BatchCounts counts = importBatch(*connection, paths, showingBoxes(hooks), grouping);
   batchDone = true;
   std::sort(told.begin(), told.end());
   EXPECT_EQ(told, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
@@ -207,16 +207,18 @@ TEST_F(ServerBatch, BatchesHoldTheWriteLockTogetherAndEveryOtherWriterAlone) {
     EXPECT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
     return taken;
   };
-  TDM first(database.alias()), second(database.alias()), alone(database.alias());
-  first.beginTransaction(dialect::WriteLock::Shared);
-  second.beginTransaction(dialect::WriteLock::Shared);  // does not wait for the first
+  DbConnection first(database.alias(), DbConnection::kDefaultBusyTimeoutMs),
+      second(database.alias(), DbConnection::kDefaultBusyTimeoutMs),
+      alone(database.alias(), DbConnection::kDefaultBusyTimeoutMs);
+  first.begin(dialect::WriteLock::Shared);
+  second.begin(dialect::WriteLock::Shared);  // does not wait for the first
   EXPECT_TRUE(free("pg_try_advisory_xact_lock_shared"));
   EXPECT_FALSE(free("pg_try_advisory_xact_lock"));
-  first.commitTransaction();
-  second.commitTransaction();
-  alone.beginTransaction();
+  first.commit();
+  second.commit();
+  alone.begin();
   EXPECT_FALSE(free("pg_try_advisory_xact_lock_shared"));
-  alone.commitTransaction();
+  alone.commit();
 }
 
 // Another station is storing a result of the same child: this station's
@@ -238,8 +240,8 @@ TEST_F(ServerBatch, AStationWaitsForAChildAnotherStationIsStoringAndNumbersItsRe
   QString failure;
   std::thread other([&] {
     try {
-      TDM station(database.alias());
-      station.beginTransaction(dialect::WriteLock::Shared);
+      DbConnection station(database.alias(), DbConnection::kDefaultBusyTimeoutMs);
+      station.begin(dialect::WriteLock::Shared);
       const std::optional<ResultFileStart> start = readResultFileStart(child);
       if (!start || importOneFile(station, *start, child) != ImportResult::Imported)
         failure = QStringLiteral("not stored");
@@ -255,14 +257,14 @@ TEST_F(ServerBatch, AStationWaitsForAChildAnotherStationIsStoringAndNumbersItsRe
         waitSeen = look.value(ours).toInt() == 1 &&
                    look.value(ours + QStringLiteral(" AND locktype = 'advisory' AND objsubid = 2")).toInt() == 1;
       }
-      station.commitTransaction();
+      station.commit();
     } catch (const DbError& e) {
       failure = e.message();
       holding = true;
     }
   });
   while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const BatchCounts counts = importBatch(*dm, paths, showingBoxes());
+  const BatchCounts counts = importBatch(*connection, paths, showingBoxes());
   other.join();
   EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
   EXPECT_TRUE(waitSeen);
@@ -286,7 +288,7 @@ namespace {
 
 TEST_F(ServerBatch, AFileThatGrewAfterItsResultWasStoredIsFoundStoredOnTheServer) {
   const QStringList first = writeFiles(0, 2);
-  ASSERT_EQ(importBatch(*dm, first, showingBoxes()).imported, 2);
+  ASSERT_EQ(importBatch(*connection, first, showingBoxes()).imported, 2);
   // Written again with more lines after its result line: the same
   // examination, read before its program had finished.
   for (const QString& path : writeFiles(0, 2)) {
@@ -296,7 +298,7 @@ TEST_F(ServerBatch, AFileThatGrewAfterItsResultWasStoredIsFoundStoredOnTheServer
     ASSERT_TRUE(f.flush());
     ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2005, 3, 7), QTime(12, 0)), QFileDevice::FileModificationTime));
   }
-  const BatchCounts again = importBatch(*dm, first, showingBoxes());
+  const BatchCounts again = importBatch(*connection, first, showingBoxes());
   // Stored from under these very names before: not imported again.
   EXPECT_EQ(again.storedBefore, 2);
   EXPECT_EQ(again.imported, 0);

@@ -50,14 +50,13 @@ class SingleFileFailure : public SingleFileImport, public ::testing::WithParamIn
 TEST_P(SingleFileFailure, ShowsOneErrorBoxKeepsTheFileAndStoresNothing) {
   const QString path = GetParam().setup(*this);
   const bool existed = QFileInfo::exists(path);
-  EXPECT_FALSE(importShowingBoxes(dm, path));
+  EXPECT_FALSE(importShowingBoxes(db, path));
   ASSERT_EQ(dialogs.boxes().size(), 1);
   EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Error);
   EXPECT_EQ(dialogs.boxes()[0].caption, QStringLiteral("Błąd"));
   EXPECT_EQ(dialogs.boxes()[0].text, *GetParam().message);
   EXPECT_EQ(QFileInfo::exists(path), existed);
   EXPECT_EQ(everything(), QString());
-  EXPECT_TRUE(slotsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SingleFileFailure, ::testing::ValuesIn(kFailures),
@@ -67,17 +66,16 @@ TEST_F(SingleFileImport, StoredFileIsDeletedWhereverItLiesAndDatedByItsModificat
   const QString elsewhere = env.makeDir(QStringLiteral("pendrive"));
   const QString path = elsewhere + QStringLiteral("/jan.txt");
   lines::writeResultFile(path, jan(), QDate(2005, 1, 1));
-  EXPECT_TRUE(importShowingBoxes(dm, path));
+  EXPECT_TRUE(importShowingBoxes(db, path));
   EXPECT_TRUE(dialogs.boxes().isEmpty());
   EXPECT_FALSE(QFile::exists(path));
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, Nr, DataBad FROM audimo")),
             (QList<QVariantList>{{QStringLiteral("JK85010112345"), 1, QStringLiteral("2005-01-01")}}));
-  EXPECT_TRUE(slotsEmpty());
 }
 
 TEST_F(SingleFileImport, SecondFileOfThePersonGetsTheNextNumber) {
-  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("1.txt"), jan())));
-  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("2.txt"), jan(), QDate(2006, 12, 31))));
+  ASSERT_TRUE(importShowingBoxes(db, write(QStringLiteral("1.txt"), jan())));
+  ASSERT_TRUE(importShowingBoxes(db, write(QStringLiteral("2.txt"), jan(), QDate(2006, 12, 31))));
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Nr, DataBad FROM audimo ORDER BY Nr")),
             (QList<QVariantList>{{1, QStringLiteral("2005-03-07")}, {2, QStringLiteral("2006-12-31")}}));
   EXPECT_EQ(rows("person"), 1);
@@ -87,77 +85,78 @@ TEST_F(SingleFileImport, PolishNamesOfAllThreeSystemsMeetInOnePerson) {
   const QString imie = QStringLiteral("Łucja");
   const QString nazwisko = QStringLiteral("Śliwa-Żółć");
   const QString pesel = QStringLiteral("90030311111");
-  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("s.txt"), lines::hearing(imie, nazwisko, pesel))));
-  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("w.txt"), lines::vision(imie, nazwisko, pesel))));
-  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("m.txt"), lines::speech(imie, nazwisko, pesel))));
+  ASSERT_TRUE(importShowingBoxes(db, write(QStringLiteral("s.txt"), lines::hearing(imie, nazwisko, pesel))));
+  ASSERT_TRUE(importShowingBoxes(db, write(QStringLiteral("w.txt"), lines::vision(imie, nazwisko, pesel))));
+  ASSERT_TRUE(importShowingBoxes(db, write(QStringLiteral("m.txt"), lines::speech(imie, nazwisko, pesel))));
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, Imie, Nazwisko, S, W, M FROM person")),
             (QList<QVariantList>{{QStringLiteral("ŁŚ90030311111"), imie, nazwisko, 1, 1, 1}}));
 }
 
 TEST_F(SingleFileImport, StoreFailureOnALockedDatabaseKeepsTheFileAndTheTables) {
-  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("1.txt"), jan())));
+  ASSERT_TRUE(importShowingBoxes(db, write(QStringLiteral("1.txt"), jan())));
   const QString before = everything();
   const QString path = write(QStringLiteral("2.txt"), jan());
   RawDb other(dbPath);
   ASSERT_TRUE(other.tryExec(QStringLiteral("BEGIN IMMEDIATE")));
-  EXPECT_FALSE(importShowingBoxes(dm, path));
+  EXPECT_FALSE(importShowingBoxes(db, path));
   EXPECT_EQ(dialogs.texts(), QStringList{kStore});
   EXPECT_TRUE(QFile::exists(path));
   ASSERT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
   EXPECT_EQ(everything(), before);
-  EXPECT_TRUE(slotsEmpty());
 }
 
-TEST_F(SingleFileImport, ResultRecordThatCannotBeCreatedLeavesThePersonInItsSlotUntilTheNextImport) {
+TEST_F(SingleFileImport, ARecordThatCannotBeCreatedStoresNothingAndTheNextImportStores) {
   FailingRecords failing(1);  // the person is made, its result is not
   QString message;
-  EXPECT_EQ(importOneFile(dm, jan(), file(QStringLiteral("a.txt")), failing, nullptr, &message),
+  EXPECT_EQ(importOneFile(db, jan(), file(QStringLiteral("a.txt")), failing, nullptr, &message),
             ImportResult::NoMemory);
   EXPECT_EQ(message, kMemory);
   EXPECT_TRUE(dialogs.boxes().isEmpty());
-  EXPECT_TRUE(dm.currentPerson != nullptr);
-  EXPECT_TRUE(dm.currentAudimo == nullptr);
   EXPECT_EQ(everything(), QString());
 
   FailingRecords none(0);  // not even the person
-  EXPECT_EQ(importOneFile(dm, jan(), file(QStringLiteral("a.txt")), none), ImportResult::NoMemory);
-  EXPECT_TRUE(slotsEmpty());
+  EXPECT_EQ(importOneFile(db, jan(), file(QStringLiteral("a.txt")), none), ImportResult::NoMemory);
+  EXPECT_EQ(everything(), QString());
 
-  EXPECT_EQ(importOneFile(dm, jan(), write(QStringLiteral("a.txt"), jan())), ImportResult::Imported);
-  EXPECT_TRUE(slotsEmpty());
+  EXPECT_EQ(importOneFile(db, jan(), write(QStringLiteral("a.txt"), jan())), ImportResult::Imported);
   EXPECT_EQ(rows("audimo"), 1);
 }
 
-TEST_F(SingleFileImport, RecordsLeftInTheSlotsAreReplaced) {
-  dm.currentPerson = std::make_unique<TPerson>();
-  dm.currentPerson->PESEL = QStringLiteral("stale");
-  dm.currentVisimo = std::make_unique<TVisimo>();
-  dm.currentVisimo->Dalton = QStringLiteral("stale");
-  ASSERT_EQ(importOneFile(dm, lines::vision(QStringLiteral("Jan"), QStringLiteral("Nowak"), QStringLiteral("1")),
+// An import whose store failed leaves nothing of its records to the next one.
+TEST_F(SingleFileImport, NothingOfAFailedImportReachesTheNext) {
+  {
+    RawDb other(dbPath);
+    ASSERT_TRUE(other.tryExec(QStringLiteral("BEGIN IMMEDIATE")));
+    EXPECT_EQ(importOneFile(db, lines::vision(QStringLiteral("Ewa"), QStringLiteral("Lis"), QStringLiteral("2"), 7),
+                            write(QStringLiteral("b.txt"), QStringLiteral("unused"))),
+              ImportResult::StoreFailed);
+    ASSERT_TRUE(other.tryExec(QStringLiteral("ROLLBACK")));
+  }
+  ASSERT_EQ(importOneFile(db, lines::vision(QStringLiteral("Jan"), QStringLiteral("Nowak"), QStringLiteral("1")),
                           write(QStringLiteral("a.txt"), QStringLiteral("unused"))),
             ImportResult::Imported);
-  EXPECT_TRUE(slotsEmpty());
   EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id, Dalton FROM visimo")),
             (QList<QVariantList>{{QStringLiteral("JN1"), QStringLiteral("090")}}));
+  EXPECT_EQ(raw.rows(QStringLiteral("SELECT Id FROM person")), (QList<QVariantList>{{QStringLiteral("JN1")}}));
 }
 
 TEST_F(SingleFileImport, RefusedWhileABatchHoldsItsTransaction) {
   const QString path = write(QStringLiteral("a.txt"), jan());
-  dm.beginTransaction();
-  EXPECT_THROW(importShowingBoxes(dm, path), DbError);
-  dm.rollbackTransaction();
+  db.begin();
+  EXPECT_THROW(importShowingBoxes(db, path), DbError);
+  db.rollback();
   EXPECT_TRUE(QFile::exists(path));
 }
 
 // A database deleted or renamed under the program keeps its result files:
 // the engine would go on writing into a file no longer under its name.
 TEST_F(SingleFileImport, ADatabaseGoneFromItsNameKeepsTheFile) {
-  ASSERT_TRUE(importShowingBoxes(dm, write(QStringLiteral("1.txt"), jan())));
+  ASSERT_TRUE(importShowingBoxes(db, write(QStringLiteral("1.txt"), jan())));
   dialogs.clear();
   if (!QFile::rename(dbPath, dbPath + QStringLiteral(".stara")))
     GTEST_SKIP() << "this system does not rename an open database";
   const QString path = write(QStringLiteral("2.txt"), jan());
-  EXPECT_FALSE(importShowingBoxes(dm, path));
+  EXPECT_FALSE(importShowingBoxes(db, path));
   ASSERT_EQ(dialogs.boxes().size(), 1);
   EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::Error);
   EXPECT_TRUE(dialogs.boxes()[0].text.contains(QStringLiteral("usunięto, przeniesiono albo zastąpiono innym")))

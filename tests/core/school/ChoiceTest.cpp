@@ -15,7 +15,7 @@ class ChoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     writeSchoolFixture(path);
-    dm = std::make_unique<TDM>(path, TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+    dm = std::make_unique<TDM>(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
   }
   QStringList ids(const Choice& c) { return school::chosenIds(dm->connection(), c); }
 

@@ -29,7 +29,7 @@ class LargeChoice : public ::testing::Test {
     delete env;
   }
   void SetUp() override {
-    dm = std::make_unique<TDM>(*path, TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+    dm = std::make_unique<TDM>(*path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
     ASSERT_GE(limitBoundValuesAsSQLiteDoes(), 1);
   }
   DbConnection& db() { return dm->connection(); }

@@ -13,7 +13,7 @@ class ReferralsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     writeSchoolFixture(path);
-    dm = std::make_unique<TDM>(path, TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+    dm = std::make_unique<TDM>(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
   }
   TestEnvironment env;
   QString path = env.root() + QStringLiteral("/orbanta.sqlite");
@@ -48,7 +48,7 @@ TEST_F(ReferralsTest, CsvOfTheLatestResultsWithAFindingOrUnreadable) {
 TEST_F(ReferralsTest, ACodeOutsideTheTablesIsListedAsUnreadable) {
   dm.reset();
   addChildOfUnknownCodes(path);
-  dm = std::make_unique<TDM>(path, TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+  dm = std::make_unique<TDM>(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
   school::Choice choice;
   choice.szkolaNr = 7;
   const QList<school::Referral> list = school::findReferrals(dm->connection(), choice);

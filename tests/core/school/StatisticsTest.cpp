@@ -13,7 +13,7 @@ class StatisticsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     writeSchoolFixture(path);
-    dm = std::make_unique<TDM>(path, TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+    dm = std::make_unique<TDM>(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
   }
   QString csv(const school::Choice& choice, school::GroupBy by) {
     QByteArray bytes;
@@ -100,7 +100,7 @@ TEST_F(StatisticsTest, CountsPerGroupAgreeWithThePersonRows) {
 TEST_F(StatisticsTest, ACodeOutsideTheTablesCountsAsUnreadable) {
   dm.reset();
   addChildOfUnknownCodes(path);
-  dm = std::make_unique<TDM>(path, TDM::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+  dm = std::make_unique<TDM>(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
   school::Choice byGroup;
   byGroup.szkolaNr = 7;
   school::Choice byPersons = byGroup;

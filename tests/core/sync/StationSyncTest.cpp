@@ -10,6 +10,7 @@
 #include "CommitCutRelay.h"
 #include "ResultLines.h"
 #include "core/db/RawDb.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Deleting.h"
 #include "db/TDM.h"
@@ -27,18 +28,21 @@ class StationSync : public ::testing::Test {
  protected:
   void SetUp() override {
     SKIP_WITHOUT_ENGINE(database);
-    server = std::make_unique<TDM>(database.alias(), 2000);
+    server = std::make_unique<DbConnection>(database.alias(), 2000);
   }
 
   // A station's database file with the hearing results of children
   // `children` (child i with examination score `score`) imported into it.
-  std::unique_ptr<TDM> station(const char* name, const QList<int>& children, int score = 1,
-                               QDate day = QDate(2005, 3, 7)) {
-    auto dm = std::make_unique<TDM>(env.root() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".sqlite"));
-    importInto(*dm, name, children, score, day);
-    return dm;
+  std::unique_ptr<DbConnection> station(const char* name, const QList<int>& children, int score = 1,
+                                        QDate day = QDate(2005, 3, 7)) {
+    auto db =
+        std::make_unique<DbConnection>(env.root() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".sqlite"),
+                                       DbConnection::kDefaultBusyTimeoutMs);
+    importInto(*db, name, children, score, day);
+    return db;
   }
-  void importInto(TDM& dm, const char* name, const QList<int>& children, int score = 1, QDate day = QDate(2005, 3, 7)) {
+  void importInto(DbConnection& db, const char* name, const QList<int>& children, int score = 1,
+                  QDate day = QDate(2005, 3, 7)) {
     const QString folder = env.makeDir(QLatin1String(name) + QStringLiteral("-%1").arg(++folders_));
     QStringList paths;
     for (int i : children) {
@@ -47,19 +51,19 @@ class StationSync : public ::testing::Test {
           path, lines::hearing(QStringLiteral("Łucja"), QStringLiteral("Żak"), pesel(i), 100 + score), day);
       paths << path;
     }
-    const BatchCounts counts = importBatch(dm, paths);
+    const BatchCounts counts = importBatch(db, paths);
     ASSERT_EQ(counts.imported, children.size());
   }
 
-  // Imports result files of `fileLines` into `dm`, from a folder of their own.
-  void importLines(TDM& dm, const char* name, const QStringList& fileLines) {
+  // Imports result files of `fileLines` into `db`, from a folder of their own.
+  void importLines(DbConnection& db, const char* name, const QStringList& fileLines) {
     const QString folder = env.makeDir(QLatin1String(name) + QStringLiteral("-%1").arg(++folders_));
     QStringList paths;
     for (qsizetype i = 0; i < fileLines.size(); ++i) {
       paths << folder + QStringLiteral("/%1.txt").arg(i);
       lines::writeResultFile(paths.last(), fileLines[i]);
     }
-    const BatchCounts counts = importBatch(dm, paths);
+    const BatchCounts counts = importBatch(db, paths);
     ASSERT_EQ(counts.imported, fileLines.size());
   }
 
@@ -98,7 +102,7 @@ class StationSync : public ::testing::Test {
   TestEnvironment env;
   EngineDatabase database{TestEngine::PostgreSQL, env.root()};
   ScriptedDialogs dialogs;
-  std::unique_ptr<TDM> server;
+  std::unique_ptr<DbConnection> server;
   int folders_ = 0;
 };
 
@@ -133,16 +137,14 @@ TEST_F(StationSync, TwoStationsSendTheUnionOfTheirResultsOnceWithTheirHistory) {
       RawDb(database.alias()).rows(QStringLiteral("SELECT Komputer, Zaimportowano, Folder FROM journal ORDER BY Lp"));
   ASSERT_EQ(journal.size(), 5);
   const QVariantList stationRow =
-      RawDb(a->databasePath())
-          .rows(QStringLiteral("SELECT Komputer, Zaimportowano, Folder FROM journal ORDER BY Lp"))
-          .first();
+      RawDb(a->path()).rows(QStringLiteral("SELECT Komputer, Zaimportowano, Folder FROM journal ORDER BY Lp")).first();
   EXPECT_EQ(journal.first(), stationRow);
 
   // Each station knows where the server keeps its results, and has nothing left to send.
   EXPECT_EQ(resultsWaitingToSend(*a), 0);
   EXPECT_EQ(resultsWaitingToSend(*b), 0);
-  EXPECT_EQ(RawDb(b->databasePath())
-                .rows(QStringLiteral("SELECT Id, Nr, ServerId, ServerNr FROM sent WHERE Id = ? ORDER BY Nr"), {three}),
+  EXPECT_EQ(RawDb(b->path()).rows(
+                QStringLiteral("SELECT Id, Nr, ServerId, ServerNr FROM sent WHERE Id = ? ORDER BY Nr"), {three}),
             (QList<QVariantList>{{three, 1, three, 2}}));
   const SyncCounts again = sendStationResults(*a, *server);
   EXPECT_EQ(again.sent + again.alreadyThere, 0);
@@ -157,7 +159,7 @@ TEST_F(StationSync, TwoStationsSendTheUnionOfTheirResultsOnceWithTheirHistory) {
 TEST_F(StationSync, ASyncCutAfterTheServersCommitIsRepairedNotDoubled) {
   const auto a = station("a", {1, 2, 3, 4, 5});
   {
-    RawDb locker(a->databasePath());
+    RawDb locker(a->path());
     locker.run(QStringLiteral("PRAGMA busy_timeout = 0"));
     locker.run(QStringLiteral("BEGIN EXCLUSIVE"));
     const SyncCounts cut = sendStationResults(*a, *server, {}, 2);
@@ -194,7 +196,7 @@ TEST_F(StationSync, AConnectionDroppedBetweenTheServersCommitAndTheStationsRecor
   // The group that writes its journal rows second.
   relay.armAfter("journal (Plik", 2);
   {
-    TDM cut(throughRelay, 2000);
+    DbConnection cut(throughRelay, 2000);
     try {
       sendStationResults(*a, cut, {}, 2);
       ADD_FAILURE() << "the sync went on after its connection was dropped";
@@ -207,7 +209,7 @@ TEST_F(StationSync, AConnectionDroppedBetweenTheServersCommitAndTheStationsRecor
   EXPECT_EQ(serverCount("audimo"), 4);     // the second group was kept
   EXPECT_EQ(resultsWaitingToSend(*a), 4);  // but the station recorded only the first
 
-  TDM again(throughRelay, 2000);
+  DbConnection again(throughRelay, 2000);
   const SyncCounts repaired = sendStationResults(*a, again, {}, 2);
   EXPECT_EQ(repaired.sent, 2);
   EXPECT_EQ(repaired.alreadyThere, 2);
@@ -218,15 +220,15 @@ TEST_F(StationSync, AConnectionDroppedBetweenTheServersCommitAndTheStationsRecor
   EXPECT_EQ(serverCount("person"), 6);
   // Every child's counter is 1: nothing was numbered twice.
   EXPECT_EQ(RawDb(database.alias()).value(QStringLiteral("SELECT COUNT(*) FROM person WHERE S <> 1")).toInt(), 0);
-  EXPECT_EQ(RawDb(a->databasePath()).value(QStringLiteral("SELECT COUNT(*) FROM sent")).toInt(), 6);
+  EXPECT_EQ(RawDb(a->path()).value(QStringLiteral("SELECT COUNT(*) FROM sent")).toInt(), 6);
 }
 
 // Results stored before the journal was kept are known by their content.
 TEST_F(StationSync, AResultWithoutItsJournalRowIsSentOnceToo) {
   const auto a = station("a", {1, 2});
-  RawDb(a->databasePath()).run(QStringLiteral("DELETE FROM journal"));
+  RawDb(a->path()).run(QStringLiteral("DELETE FROM journal"));
   EXPECT_EQ(sendStationResults(*a, *server).sent, 2);
-  RawDb(a->databasePath()).run(QStringLiteral("DELETE FROM sent"));
+  RawDb(a->path()).run(QStringLiteral("DELETE FROM sent"));
   const SyncCounts again = sendStationResults(*a, *server);
   EXPECT_EQ(again.sent, 0);
   EXPECT_EQ(again.alreadyThere, 2);
@@ -240,12 +242,16 @@ TEST_F(StationSync, AResultTakingTheIdAndNrOfADeletedOneIsSent) {
   ASSERT_EQ(sendStationResults(*a, *server).sent, 1);
   const QString id = QStringLiteral("ŁŻ") + pesel(1);
   bool failed = false;
-  deletePersons(*a, {TBookmark{{id}}}, [&](DeleteFailure) { failed = true; });
+  {
+    // Deleted in the database window, which works on the station's file as well.
+    TDM window(a->path());
+    deletePersons(window, {TBookmark{{id}}}, [&](DeleteFailure) { failed = true; });
+  }
   ASSERT_FALSE(failed);
   EXPECT_EQ(serverCount("audimo"), 1);
 
   importInto(*a, "a", {1}, 5, QDate(2005, 4, 1));
-  EXPECT_EQ(RawDb(a->databasePath()).value(QStringLiteral("SELECT Nr FROM audimo")).toInt(), 1);
+  EXPECT_EQ(RawDb(a->path()).value(QStringLiteral("SELECT Nr FROM audimo")).toInt(), 1);
   EXPECT_EQ(resultsWaitingToSend(*a), 1);
   EXPECT_EQ(sendStationResults(*a, *server).sent, 1);
   EXPECT_EQ(serverResults(),
@@ -259,14 +265,14 @@ TEST_F(StationSync, AResultTakingTheIdAndNrOfADeletedOneIsSent) {
 TEST_F(StationSync, AGroupIsMergedInAFewStatementsAsAnImportWouldStoreIt) {
   EngineDatabase reference{TestEngine::PostgreSQL, env.root()};
   ASSERT_TRUE(reference.available());
-  auto referenceDm = std::make_unique<TDM>(reference.alias(), 2000);
+  auto referenceDm = std::make_unique<DbConnection>(reference.alias(), 2000);
   const QString mk = QStringLiteral("Mikołaj"), kr = QStringLiteral("Kręcki");
   // The same state on both servers: child 1 with its counter at 5, a stray
   // result of child 2 numbered 9 whose person was deleted, child 3 stored
   // under other names with the same initials.
   for (const QString& alias : {database.alias(), reference.alias()}) {
-    TDM dm(alias, 2000);
-    importLines(dm, "before",
+    DbConnection station(alias, 2000);
+    importLines(station, "before",
                 {lines::hearing(mk, kr, pesel(1), 60), lines::hearing(mk, kr, pesel(2), 61),
                  lines::vision(QStringLiteral("Maja"), QStringLiteral("Kos"), pesel(3), 62)});
     RawDb db(alias);
@@ -282,17 +288,18 @@ TEST_F(StationSync, AGroupIsMergedInAFewStatementsAsAnImportWouldStoreIt) {
     if (child <= 4) files << lines::hearing(mk, kr, pesel(child), 130 + child);
   }
   files << lines::hearing(mk, kr, pesel(1), 60);  // the server's own file: there already
-  const auto a = std::make_unique<TDM>(env.root() + QStringLiteral("/a.sqlite"));
+  const auto a =
+      std::make_unique<DbConnection>(env.root() + QStringLiteral("/a.sqlite"), DbConnection::kDefaultBusyTimeoutMs);
   importLines(*a, "a", files);
   importLines(*referenceDm, "reference", files);
 
-  const quint64 before = server->connection().statementsRun();
+  const quint64 before = (*server).statementsRun();
   const SyncCounts counts = sendStationResults(*a, *server);
   EXPECT_EQ(counts.sent, 40);
   EXPECT_EQ(counts.alreadyThere, 1);
   EXPECT_TRUE(counts.refused.isEmpty()) << counts.refused.join(QLatin1Char('\n')).toStdString();
   // Stored one by one, 40 results would take some 400 statements.
-  EXPECT_LT(server->connection().statementsRun() - before, 25u);
+  EXPECT_LT((*server).statementsRun() - before, 25u);
 
   EXPECT_EQ(storedRows(database.alias()), storedRows(reference.alias()));
   EXPECT_EQ(RawDb(database.alias()).value(QStringLiteral("SELECT COUNT(*) FROM journal WHERE Pomylka <> ''")).toInt(),
@@ -307,7 +314,7 @@ TEST_F(StationSync, TheSameExaminationTwiceInOneGroupIsStoredOnce) {
   const QString one = QStringLiteral("ŁŻ") + pesel(1);
   {
     // Kept before the journal was: known by content alone, and child 1's twice.
-    RawDb db(a->databasePath());
+    RawDb db(a->path());
     db.run(QStringLiteral("DELETE FROM journal"));
     db.run(QStringLiteral("CREATE TEMP TABLE copy AS SELECT * FROM audimo WHERE Id = ?"), {one});
     db.run(QStringLiteral("UPDATE copy SET Nr = 2"));
@@ -319,9 +326,9 @@ TEST_F(StationSync, TheSameExaminationTwiceInOneGroupIsStoredOnce) {
   EXPECT_EQ(counts.alreadyThere, 1);
   EXPECT_EQ(serverCount("audimo"), 2);
   EXPECT_EQ(resultsWaitingToSend(*a), 0);
-  EXPECT_EQ(RawDb(a->databasePath())
-                .rows(QStringLiteral("SELECT Nr, ServerId, ServerNr FROM sent WHERE Id = ? ORDER BY Nr"), {one}),
-            (QList<QVariantList>{{1, one, 1}, {2, one, 1}}));
+  EXPECT_EQ(
+      RawDb(a->path()).rows(QStringLiteral("SELECT Nr, ServerId, ServerNr FROM sent WHERE Id = ? ORDER BY Nr"), {one}),
+      (QList<QVariantList>{{1, one, 1}, {2, one, 1}}));
 }
 
 // A value the server refuses fails the group's merge; the group is then
