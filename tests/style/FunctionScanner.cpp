@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
-#include <string_view>
 
 #include "style/SourceScanner.h"
 
