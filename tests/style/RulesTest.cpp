@@ -75,6 +75,19 @@ TEST_F(SmallTree, RegularExpressionsAndThreadLocalsAreNamedInTheCoreOnly) {
                                       "src/core/db/a.cpp:3 thread_local in src/core"}));
 }
 
+TEST_F(SmallTree, ClangFormatNamesTheFirstPlaceItWouldChangeInEachFile) {
+  QFile::copy(QStringLiteral(ORBANTA_SOURCE_DIR "/.clang-format"), dir.filePath(QStringLiteral(".clang-format")));
+  write(QStringLiteral("src/core/kept.cpp"), "int f(int a) { return a; }\n");
+  write(QStringLiteral("src/core/moved.cpp"), "int f(int a) { return a; }\nint  g(int a) {\nreturn a;}\nint   h();\n");
+  write(QStringLiteral("tests/spaced name.h"), "int  x;\n");
+  std::string error;
+  // No git checkout: every source is checked.
+  const std::vector<style::Violation> found = style::unformatted(root(), ORBANTA_CLANG_FORMAT, &error);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_EQ(texts(found), (std::vector<std::string>{"src/core/moved.cpp:2 clang-format would change it",
+                                                    "tests/spaced name.h:1 clang-format would change it"}));
+}
+
 TEST(PendingEntry, NamesAViolationByPathAndReasonWhereverItsLineHasMoved) {
   const style::Violation v{"src/core/sync/GroupMerge.cpp", 270, "function mergeGroup over 80 lines", "95 lines"};
   EXPECT_TRUE(style::pendingNames("src/core/sync/GroupMerge.cpp:259 function mergeGroup over 80 lines", v));
