@@ -30,9 +30,9 @@ int fail(const QString& message) {
 }  // namespace
 
 int runReferrals(const Command& command, const QStringList& args) {
-  CommandLine line(command,
-                   {QStringLiteral("referrals [--database PLIK] ") + QString::fromUtf8(kChoiceUsage) + QLatin1Char(' ') +
-                    QLatin1String(kSystemsUsage) + QLatin1Char(' ') + QLatin1String(kOutputUsage)});
+  CommandLine line(
+      command, {QStringLiteral("referrals [--database PLIK] ") + QString::fromUtf8(kChoiceUsage) + QLatin1Char(' ') +
+                QLatin1String(kSystemsUsage) + QLatin1Char(' ') + QLatin1String(kOutputUsage)});
   const DatabaseOption databaseOption(line);
   const ChoiceOptions choiceOptions(line);
   const SystemsOption systemsOption(line);
