@@ -51,7 +51,7 @@ struct OpenWindow {
 
   OpenWindow() {
     dm = std::make_unique<TDM>(databasePath());
-    window = std::make_unique<TFDataBase>(*dm);
+    window = std::make_unique<TFDataBase>(dm->connection());
     window->show();
     paint(window.get());
   }
@@ -117,7 +117,7 @@ void BM_OpenWindow(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto dm = std::make_unique<TDM>(databasePath());
-    auto window = std::make_unique<TFDataBase>(*dm);
+    auto window = std::make_unique<TFDataBase>(dm->connection());
     const quint64 before = statementsOf(*dm);
     state.ResumeTiming();
     window->show();
@@ -141,7 +141,7 @@ void BM_OpenWindow(benchmark::State& state) {
 // the same window shown again, its statements prepared already.
 void BM_OpenWindowAgain(benchmark::State& state) {
   TDM dm(databasePath());
-  TFDataBase window(dm);
+  TFDataBase window(dm.connection());
   window.show();
   paint(&window);
   waitForCountOf(window);
@@ -170,7 +170,7 @@ void BM_BuildWindow(benchmark::State& state) {
     auto dm = std::make_unique<TDM>(databasePath());
     const quint64 before = statementsOf(*dm);
     state.ResumeTiming();
-    auto window = std::make_unique<TFDataBase>(*dm);
+    auto window = std::make_unique<TFDataBase>(dm->connection());
     state.PauseTiming();
     statements = statementsOf(*dm) - before;
     window.reset();
@@ -247,7 +247,7 @@ void BM_Search(benchmark::State& state) {
   state.counters["db_ms"] = dbMs / n;
   state.counters["paint_ms"] = paintMs / n;
   state.counters["statements"] = static_cast<double>(statements) / n;
-  state.counters["found"] = w.dm->PersonTable.recordCount();
+  state.counters["found"] = w.window->PersonGrid->gridModel()->recordCount();
 }
 
 // The search answered and the rows the four grids show read, the views
@@ -264,7 +264,7 @@ void BM_SearchAnswer(benchmark::State& state) {
     waitForCount(w);  // a server's count is not left running into the next search
     state.ResumeTiming();
   }
-  state.counters["found"] = w.dm->PersonTable.recordCount();
+  state.counters["found"] = w.window->PersonGrid->gridModel()->recordCount();
   paint(w.window.get());
 }
 
@@ -277,7 +277,7 @@ void BM_SearchCounted(benchmark::State& state) {
     waitForCount(w);
     paint(w.window.get());
   }
-  state.counters["found"] = w.dm->PersonTable.recordCount();
+  state.counters["found"] = w.window->PersonGrid->gridModel()->recordCount();
 }
 
 // The first screenful and the first person's results by hand, in one read

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   Silent silent;
   setDialogs(&silent);
   TDM dm(qEnvironmentVariable("ORBANTA_BENCH_DB"), DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
-  TFSchool school(dm);
+  TFSchool school(dm.connection());
   school.begin({});
   school.AllResultsCheck->setChecked(true);
   school.show();

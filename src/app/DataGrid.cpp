@@ -11,41 +11,26 @@
 #include "AppFonts.h"
 #include "GridHeader.h"
 
-namespace {
-
-// Adds the look of the titles to the model's texts.
-class TitledGridModel final : public TableGridModel {
- public:
-  using TableGridModel::TableGridModel;
-
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    const bool titled = orientation == Qt::Horizontal && section >= 0 && section < columns().size() &&
-                        titleBackgrounds.contains(columns()[section].field);
-    if (titled && role == Qt::BackgroundRole) return QBrush(titleBackgrounds.value(columns()[section].field));
-    // Dark text on a light title, whatever the desktop's palette gives the others.
-    if (titled && role == Qt::ForegroundRole) return QBrush(Qt::black);
-    // The current row's mark is a glyph the title row paints; a screen reader
-    // says what it means instead.
-    if (orientation == Qt::Vertical) {
-      const QString mark = TableGridModel::headerData(section, orientation, Qt::DisplayRole).toString();
-      if (role == GridHeader::MarkRole) return mark;
-      if (role == Qt::DisplayRole) return QString();
-      if (role == Qt::AccessibleTextRole) return mark.isEmpty() ? QString() : QStringLiteral("bieżący wiersz");
-    }
-    return TableGridModel::headerData(section, orientation, role);
+QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  const bool titled = orientation == Qt::Horizontal && section >= 0 && section < columns().size() &&
+                      titleBackgrounds.contains(columns()[section].field);
+  if (titled && role == Qt::BackgroundRole) return QBrush(titleBackgrounds.value(columns()[section].field));
+  // Dark text on a light title, whatever the desktop's palette gives the others.
+  if (titled && role == Qt::ForegroundRole) return QBrush(Qt::black);
+  // The current row's mark is a glyph the title row paints; a screen reader
+  // says what it means instead.
+  if (orientation == Qt::Vertical) {
+    const QString mark = TableGridModel::headerData(section, orientation, Qt::DisplayRole).toString();
+    if (role == GridHeader::MarkRole) return mark;
+    if (role == Qt::DisplayRole) return QString();
+    if (role == Qt::AccessibleTextRole) return mark.isEmpty() ? QString() : QStringLiteral("bieżący wiersz");
   }
+  return TableGridModel::headerData(section, orientation, role);
+}
 
-  QHash<QString, QColor> titleBackgrounds;
-};
-
-}  // namespace
-
-DataGrid::DataGrid(const QString& objectName, TTable& table, const QList<Column>& columns, QWidget* parent)
-    : QTableView(parent) {
+DataGrid::DataGrid(const QString& objectName, DataGridModel* model, const QList<int>& widths, QWidget* parent)
+    : QTableView(parent), model_(model) {
   setObjectName(objectName);
-  QList<GridColumn> gridColumns;
-  for (const Column& c : columns) gridColumns << c.column;
-  model_ = new TitledGridModel(table, gridColumns, this);
   setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
   setVerticalHeader(new GridHeader(Qt::Vertical, this));
   setModel(model_);
@@ -75,12 +60,14 @@ DataGrid::DataGrid(const QString& objectName, TTable& table, const QList<Column>
   verticalHeader()->setHighlightSections(false);
   verticalHeader()->setSectionsClickable(false);
 
-  for (int i = 0; i < columns.size(); ++i)
-    if (columns[i].width > 0) setColumnWidth(i, static_cast<int>(std::lround(columns[i].width * appfonts::scale())));
+  for (int i = 0; i < widths.size(); ++i)
+    if (widths[i] > 0) setColumnWidth(i, static_cast<int>(std::lround(widths[i] * appfonts::scale())));
 
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::viewCurrentChanged);
-  connect(model_, &TableGridModel::currentRowMoved, this, &DataGrid::tableMoved);
+  connect(model_, &TableGridModel::currentRowMoved, this, &DataGrid::modelMoved);
   connect(model_, &TableGridModel::readFailureChanged, viewport(), [this] { viewport()->update(); });
+  // The model may have found its current row before the grid showed it.
+  modelMoved(model_->currentRow());
 }
 
 void DataGrid::setBackground(const QColor& colour) {
@@ -93,7 +80,7 @@ void DataGrid::setBackground(const QColor& colour) {
 }
 
 void DataGrid::setTitleBackground(const QString& field, const QColor& colour) {
-  static_cast<TitledGridModel*>(model_)->titleBackgrounds.insert(field, colour);
+  model_->titleBackgrounds.insert(field, colour);
   horizontalHeader()->viewport()->update();
 }
 
@@ -113,7 +100,7 @@ void DataGrid::viewCurrentChanged(const QModelIndex& current) {
   model_->setCurrentRow(current.row());
 }
 
-void DataGrid::tableMoved(int row) {
+void DataGrid::modelMoved(int row) {
   if (currentIndex().row() == row && (row >= 0 || !currentIndex().isValid())) return;
   following_ = true;
   if (row < 0) {

@@ -1,29 +1,37 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QTableView>
 
 #include "db/TableGridModel.h"
 
-// A data grid over one table object: whole rows selected, several at once
-// (a plain click selects the clicked row alone), no cell editing, bold texts
-// and titles. Its current row and the table object's current row are one:
-// moving in the grid moves the table, and the grid follows when the table
-// moves by itself. Rows are read a screenful at a time. When a read fails,
-// the grid says so where its rows would be, never showing an empty table.
+// The model a data grid shows: a table's grid model with the look of its
+// titles added. Its window owns it.
+class DataGridModel final : public TableGridModel {
+ public:
+  using TableGridModel::TableGridModel;
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  QHash<QString, QColor> titleBackgrounds;
+};
+
+// A data grid showing one model: whole rows selected, several at once (a
+// plain click selects the clicked row alone), no cell editing, bold texts
+// and titles. The model keeps the current row: moving in the grid moves the
+// model's, and the grid follows when the model moves by itself. Rows are
+// read a screenful at a time. When a read fails, the grid says so where its
+// rows would be, never showing an empty table.
 class DataGrid : public QTableView {
   Q_OBJECT
 
  public:
-  struct Column {
-    GridColumn column;
-    int width = 0;  // 0: the grid's default
-  };
+  // `widths` of the model's columns in order; 0: the grid's default. The model is not owned.
+  DataGrid(const QString& objectName, DataGridModel* model, const QList<int>& widths, QWidget* parent = nullptr);
 
-  DataGrid(const QString& objectName, TTable& table, const QList<Column>& columns, QWidget* parent = nullptr);
-
-  TableGridModel* gridModel() const { return model_; }
+  DataGridModel* gridModel() const { return model_; }
   void setBackground(const QColor& colour);
   // The title background of the column showing `field`.
   void setTitleBackground(const QString& field, const QColor& colour);
@@ -46,9 +54,9 @@ class DataGrid : public QTableView {
 
  private:
   void viewCurrentChanged(const QModelIndex& current);
-  void tableMoved(int row);
+  void modelMoved(int row);
   void fitPageToView();
 
-  TableGridModel* model_ = nullptr;
+  DataGridModel* model_ = nullptr;
   bool following_ = false;
 };

@@ -58,7 +58,7 @@ bool createInstances(const QString& databasePath) {
     PassForm = new TPassForm(*DM, FMain);
     FNewPassword = new TFNewPassword(FMain);
     PassForm->setChangeWindow(FNewPassword);
-    FDataBase = new TFDataBase(*DM, FMain);
+    FDataBase = new TFDataBase(DM->connection(), FMain);
     AudimoRaport = new TAudimoRaport(FMain);
     VisimoRaport = new TVisimoRaport(FMain);
     FonimoRaport = new TFonimoRaport(FMain);

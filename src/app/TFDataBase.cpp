@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <exception>
-#include <new>
+#include <limits>
 
 #include "AppFonts.h"
 #include "ClickableLineEdit.h"
@@ -21,12 +21,13 @@
 #include "TFSchool.h"
 #include "WindowPlacement.h"
 #include "catalogue/Catalogue.h"
+#include "db/BackgroundCounter.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "db/Deleting.h"
 #include "db/Loading.h"
 #include "db/Schema.h"
 #include "db/SearchFilter.h"
-#include "db/TDM.h"
 #include "shell/Dialogs.h"
 
 #include <utility>
@@ -116,16 +117,16 @@ class GridsHeld {
 
 }  // namespace
 
-TFDataBase::TFDataBase(TDM& dm, QWidget* parent)
+TFDataBase::TFDataBase(DbConnection& db, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      dm_(dm),
+      db_(db),
       loadOnly_(std::make_unique<LoadOnlyPresenter>()) {
   setObjectName(QStringLiteral("FDataBase"));
   presenter_ = loadOnly_.get();
   // What other stations wrote so far is taken in before the grids read their
   // first rows, so that showing the window does not read them again.
-  dm_.connection().noticeOthersWrites();
+  db_.noticeOthersWrites();
   buildControls();
   FormCreate();
 }
@@ -141,6 +142,7 @@ void TFDataBase::buildControls() {
   Design = new QWidget(this);
   Design->setObjectName(QStringLiteral("Design"));
   Design->setFixedSize(kClientWidth, kClientHeight);
+  buildModels();
   buildPersonGroup();
   for (const screening::System s : screening::kSystems)
     systems_[static_cast<int>(s)] = buildSystemGroup(s, kSystemLayout[static_cast<int>(s)].left);
@@ -174,14 +176,43 @@ void TFDataBase::buildControls() {
   }
 }
 
+void TFDataBase::buildModels() {
+  // Made after the controls' holder, so that they go after the grids showing them.
+  const TableDef& person = schema::person();
+  persons_ = new DataGridModel(db_, person, false,
+                               {titled(person, kId), titled(person, QStringLiteral("PESEL")),
+                                titled(person, QStringLiteral("Imie")), titled(person, QStringLiteral("Nazwisko"))},
+                               this);
+  // A file counts a search in a few milliseconds on the window's own
+  // connection; a server's count is a round trip and its work, made
+  // elsewhere while the window shows the first rows.
+  if (db_.engine() == dialect::Engine::PostgreSQL) {
+    counter_ = std::make_unique<BackgroundCounter>(db_.path(), DbConnection::kDefaultBusyTimeoutMs);
+    persons_->setBackgroundCounter(counter_.get());
+  }
+  for (const screening::System s : screening::kSystems)
+    results_[static_cast<int>(s)] = new DataGridModel(
+        db_, schema::results(s), true,
+        {titled(schema::results(s), kId), titled(schema::results(s), QStringLiteral("DataBad"))}, this);
+  // On a server the rows a grid scrolls to are read elsewhere: the window waits for no round trip.
+  if (db_.engine() == dialect::Engine::PostgreSQL) {
+    persons_->readPagesElsewhere(db_.path());
+    for (DataGridModel* m : results_) m->readPagesElsewhere(db_.path());
+  }
+  connect(persons_, &TableGridModel::currentChanged, this, &TFDataBase::followPerson);
+  followPerson();
+}
+
+void TFDataBase::followPerson() {
+  const TBookmark person = persons_->current();
+  const std::optional<QString> id =
+      person.isValid() ? std::optional<QString>(person.key.front().toString()) : std::nullopt;
+  for (DataGridModel* m : results_) m->setRange(id);
+}
+
 void TFDataBase::buildPersonGroup() {
   PersonGrp = makeGroup("PersonGrp", Design, {4, 2, 1012, 262});
-  PersonGrid = new DataGrid(QStringLiteral("PersonGrid"), dm_.PersonTable,
-                            {{titled(schema::person(), kId), 119},
-                             {titled(schema::person(), QStringLiteral("PESEL")), 120},
-                             {titled(schema::person(), QStringLiteral("Imie")), 168},
-                             {titled(schema::person(), QStringLiteral("Nazwisko")), 370}},
-                            PersonGrp);
+  PersonGrid = new DataGrid(QStringLiteral("PersonGrid"), persons_, {119, 120, 168, 370}, PersonGrp);
   PersonGrid->setGeometry(10, 22, 812, 198);
   PersonGrid->setBackground(kPersonGridColour);
   PersonGrid->setTitleBackground(kId, kIdTitleColour);
@@ -284,10 +315,8 @@ TFDataBase::SystemControls TFDataBase::buildSystemGroup(screening::System system
   connect(c.showBtn, &PanelButton::mouseDown, c.showBtn, &PanelButton::setPressedLook);
   connect(c.showBtn, &PanelButton::mouseUp, c.showBtn, &PanelButton::setReleasedLook);
 
-  c.grid = new DataGrid(name + QStringLiteral("Grid"), dm_.resultTable(system),
-                        {{titled(schema::results(system), kId), kSystemLayout[static_cast<int>(system)].idWidth},
-                         {titled(schema::results(system), QStringLiteral("DataBad")), 0}},
-                        c.group);
+  c.grid = new DataGrid(name + QStringLiteral("Grid"), results_[static_cast<int>(system)],
+                        {kSystemLayout[static_cast<int>(system)].idWidth, 0}, c.group);
   c.grid->setGeometry(10, 100, 314, 146);
   c.grid->setBackground(QColor::fromRgb(d.lightColour));
   c.grid->setTitleBackground(kId, kIdTitleColour);
@@ -322,7 +351,7 @@ void TFDataBase::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   centreOnScreen(this);
   // Other stations may have stored or deleted since the window was last shown.
-  dm_.connection().noticeOthersWrites();
+  db_.noticeOthersWrites();
   retryFailedGrids();
 }
 
@@ -349,20 +378,11 @@ void TFDataBase::showReadFailures() {
 void TFDataBase::readAfresh() {
   // Rows that could not be read may be gone: the grids show what is there now.
   try {
-    if (!dm_.connection().noticeOthersWrites()) dm_.connection().changed();
+    if (!db_.noticeOthersWrites()) db_.changed();
   } catch (const DbError&) {
     // A grid that cannot be read says so itself.
   }
   retryFailedGrids();
-}
-
-void TFDataBase::showStored(const QString& id, screening::System system, int nr) {
-  try {
-    dm_.PersonTable.placeOn({id}, true);
-    dm_.resultTable(system).placeOn({id, nr}, true);
-  } catch (const DbError&) {
-    // A grid that cannot be read says so itself.
-  }
 }
 
 void TFDataBase::retryFailedGrids() {
@@ -374,10 +394,10 @@ void TFDataBase::retryFailedGrids() {
 void TFDataBase::SearchBtnClick() {
   const QString filter = personSearchFilter(PESELEdit->text(), ImieEdit->text(), NazwiskoEdit->text());
   try {
-    const DbConnection::ReadTogether oneRead(dm_.connection());
-    dm_.connection().noticeOthersWrites();  // what other stations stored meanwhile is searched too
-    dm_.PersonTable.setFilterText(filter);
-    dm_.PersonTable.setFiltered(true);
+    const DbConnection::ReadTogether oneRead(db_);
+    db_.noticeOthersWrites();  // what other stations stored meanwhile is searched too
+    persons_->setFilterText(filter);
+    persons_->setFiltered(true);
     retryFailedGrids();
     searchPesel_ = PESELEdit->text();
     searchImie_ = ImieEdit->text();
@@ -392,10 +412,10 @@ void TFDataBase::ClearBtnClick() {
   ImieEdit->clear();
   NazwiskoEdit->clear();
   try {
-    const DbConnection::ReadTogether oneRead(dm_.connection());
-    dm_.connection().noticeOthersWrites();
-    dm_.PersonTable.setFilterText(QString());
-    dm_.PersonTable.setFiltered(false);
+    const DbConnection::ReadTogether oneRead(db_);
+    db_.noticeOthersWrites();
+    persons_->setFilterText(QString());
+    persons_->setFiltered(false);
     retryFailedGrids();
     searchPesel_.clear();
     searchImie_.clear();
@@ -415,7 +435,7 @@ void TFDataBase::SchoolBtnClick() {
   TFSchool::Start start{{}, searchPesel_, searchImie_, searchNazwisko_};
   for (const TBookmark& b : PersonGrid->selectedBookmarks())
     if (b.isValid()) start.selectedIds << b.key.front().toString();
-  if (school_ == nullptr) school_ = new TFSchool(dm_, this);
+  if (school_ == nullptr) school_ = new TFSchool(db_, this);
   school_->begin(start);
   school_->exec();
 }
@@ -426,15 +446,16 @@ void TFDataBase::DeletePersonBtnClick() { deletePersons(); }
 
 void TFDataBase::deletePersons() {
   try {
-    if (dm_.PersonTable.recordCount() <= 0) return;
+    if (persons_->recordCount() <= 0) return;
   } catch (const DbError& e) {
     showStandardError(e.message());
     return;
   }
   if (!askDeleteQuestion(catalogue::message(Message::ConfirmDelete))) return;
-  const QList<TBookmark> persons = PersonGrid->selectedBookmarks();
+  QStringList ids;
+  for (const TBookmark& person : PersonGrid->selectedBookmarks()) ids << person.key.front().toString();
   GridsHeld held{PersonGrid, AudimoGrid, VisimoGrid, FonimoGrid};
-  ::deletePersons(dm_, persons, [](DeleteFailure failure) {
+  ::deletePersons(db_, ids, [](DeleteFailure failure) {
     switch (failure) {
       case DeleteFailure::AudimoResults:
         showError(catalogue::message(Message::AudimoDeleteError));
@@ -458,9 +479,8 @@ void TFDataBase::DeleteFonimoBtnClick() { deleteResults(screening::System::Speec
 
 void TFDataBase::deleteResults(screening::System system, bool currentWhenNoneSelected) {
   DataGrid* grid = controls(system).grid;
-  TTable& table = grid->gridModel()->table();
   try {
-    if (table.recordCount() <= 0) return;
+    if (grid->gridModel()->recordCount() <= 0) return;
   } catch (const DbError& e) {
     showStandardError(e.message());
     return;
@@ -472,21 +492,22 @@ void TFDataBase::deleteResults(screening::System system, bool currentWhenNoneSel
     const TBookmark current = grid->gridModel()->bookmarkAt(grid->currentIndex().row());
     if (current.isValid()) rows << current;
   }
+  QList<ResultKey> keys;
+  for (const TBookmark& row : rows) keys << ResultKey{row.key.value(0).toString(), row.key.value(1).toInt()};
   const QString text = catalogue::message(kSystemLayout[static_cast<int>(system)].deleteFailed);
   GridsHeld held{grid};
-  deleteRows(table, rows, [&text] { showError(text); });
+  ::deleteResults(db_, system, keys, [&text] { showError(text); });
 }
 
 // ---- show actions ----
 
-bool TFDataBase::LoadAudimoResult(TPerson* person, TAudimo* result, QString* reason) {
-  return ::LoadAudimoResult(dm_, person, result, reason);
-}
-bool TFDataBase::LoadVisimoResult(TPerson* person, TVisimo* result, QString* reason) {
-  return ::LoadVisimoResult(dm_, person, result, reason);
-}
-bool TFDataBase::LoadFonimoResult(TPerson* person, TFonimo* result, QString* reason) {
-  return ::LoadFonimoResult(dm_, person, result, reason);
+void TFDataBase::showStored(const QString& id, screening::System system, int nr) {
+  try {
+    persons_->placeOn({id});
+    results_[static_cast<int>(system)]->placeOn({id, nr});
+  } catch (const DbError&) {
+    // A grid that cannot be read says so itself; the rows are stored all the same.
+  }
 }
 
 void TFDataBase::AudimoShowBtnClick() { showAction(screening::System::Hearing); }
@@ -505,58 +526,45 @@ bool TFDataBase::present(const TPerson& person, const TFonimo& result) {
 
 void TFDataBase::showAction(screening::System system) {
   // A row the grid shows may have been deleted by another program since the
-  // grid read it: the table counts it no more, but the operator pressed for
+  // grid read it: the grid counts it no more, but the operator pressed for
   // it, so the loader tries it and says why it cannot.
-  const bool rowShown = controls(system).grid->currentIndex().isValid();
-  try {
-    TTable& table = dm_.resultTable(system);
-    if ((table.recordCount() <= 0 || table.recNo() <= 0) && !rowShown) return;
-  } catch (const DbError& e) {
-    showErrorNoIcon(withReason(catalogue::message(Message::ReportLoadError), e.message()));
+  DataGridModel* results = results_[static_cast<int>(system)];
+  const TBookmark person = persons_->current();
+  const TBookmark result = results->current();
+  if (!person.isValid() || !result.isValid()) return;
+  const QString id = person.key.front().toString();
+  // A number written by another program may be none: said as the loader says a field of the wrong kind.
+  const std::optional<qlonglong> number = wholeNumber(result.key.value(1));
+  if (!number || *number < 0 || *number > std::numeric_limits<qint32>::max()) {
+    showErrorNoIcon(withReason(catalogue::message(Message::ReportLoadError),
+                               QStringLiteral("Pole Nr nie zawiera liczby całkowitej.")));
+    readAfresh();
     return;
   }
+  const int nr = static_cast<int>(*number);
   switch (system) {
     case screening::System::Hearing:
-      return showAction(dm_.currentAudimo);
+      return showAction<TAudimo>(id, nr);
     case screening::System::Vision:
-      return showAction(dm_.currentVisimo);
+      return showAction<TVisimo>(id, nr);
     case screening::System::Speech:
-      return showAction(dm_.currentFonimo);
+      return showAction<TFonimo>(id, nr);
   }
 }
 
 template <class Record>
-void TFDataBase::showAction(
-    std::unique_ptr<Record>& resultSlot) {  // Records left behind by an earlier show action that ended early go first.
-  dm_.currentPerson.reset();
-  resultSlot.reset();
-
-  dm_.currentPerson.reset(new (std::nothrow) TPerson);
-  if (!dm_.currentPerson) {
-    showErrorNoIcon(catalogue::message(Message::MemoryAllocError));
-    return;
-  }
-  resultSlot.reset(new (std::nothrow) Record);
-  if (!resultSlot) {
-    showErrorNoIcon(catalogue::message(Message::MemoryAllocError));
-    return;
-  }
-
-  QString reason;
-  if (!::loadResult(dm_, dm_.currentPerson.get(), resultSlot.get(), &reason)) {
-    showErrorNoIcon(withReason(catalogue::message(Message::ReportLoadError), reason));
+void TFDataBase::showAction(const QString& id, int nr) {
+  // The records are this action's own: another action run while the preview
+  // waits loads its own and cannot take these away.
+  const LoadedResult<Record> loaded = loadResult<Record>(db_, id, nr);
+  if (!loaded.loaded()) {
+    showErrorNoIcon(withReason(catalogue::message(Message::ReportLoadError), loaded.reason));
     readAfresh();
-  } else {
-    try {
-      if (!present(*dm_.currentPerson, *resultSlot)) showErrorNoIcon(catalogue::message(Message::ReportPrepareError));
-    } catch (const std::exception& e) {
-      // The records stay in their slots until the next show action or the end.
-      showStandardError(QString::fromUtf8(e.what()));
-      return;
-    }
+    return;
   }
-  // Another show action run while the preview waited may have replaced the
-  // records: whatever the slots hold now is released.
-  dm_.currentPerson.reset();
-  resultSlot.reset();
+  try {
+    if (!present(loaded.person, loaded.result)) showErrorNoIcon(catalogue::message(Message::ReportPrepareError));
+  } catch (const std::exception& e) {
+    showStandardError(QString::fromUtf8(e.what()));
+  }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <array>
 #include <memory>
 
@@ -11,36 +12,37 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QFrame;
+class BackgroundCounter;
 class ClickableLineEdit;
 class DataGrid;
+class DataGridModel;
+class DbConnection;
 class DoubleClickGuard;
 class PanelButton;
 class ReportPresenter;
-class TDM;
 class TFSchool;
-class TTable;
 
 // The database window: lists the examined persons (narrowed by a search on
 // PESEL, first name and surname), the results of the current person in each
 // screening system, deletes selected persons with all their results or
 // selected results, and hands a person and one result to the report.
 //
-// It keeps no data of its own: the grids show the data module's tables, so
-// the search filter, the edits and the current rows stay as they are between
-// showings (the filter also for every other user of the person table). The
-// selections do not: rows chosen for a delete are chosen again after closing.
+// It owns the models of its four grids over the window thread's connection,
+// so the search filter, the edits and the current rows stay as they are
+// between showings. The selections do not: rows chosen for a delete are
+// chosen again after closing. When the person grid's current row changes,
+// the window shows that person's results in the three result grids.
 //
 // Show actions: each "Prezentacja wyników..." button loads the current person
-// and the current result of its system into fresh records in the data
-// module's slots, then calls the ReportPresenter set with
-// setReportPresenter() (presentAudimo, presentVisimo or presentFonimo) to fill
-// and preview the report, and releases the records when that returns. Until
-// a presenter is set, the action ends after loading.
+// and the current result of its system by their keys into records of the
+// action's own, then calls the ReportPresenter set with setReportPresenter()
+// (presentAudimo, presentVisimo or presentFonimo) to fill and preview the
+// report. Until a presenter is set, the action ends after loading.
 class TFDataBase : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TFDataBase(TDM& dm, QWidget* parent = nullptr);
+  explicit TFDataBase(DbConnection& db, QWidget* parent = nullptr);
   ~TFDataBase() override;
 
   // `presenter` is not owned; nullptr restores loading only.
@@ -67,12 +69,6 @@ class TFDataBase : public QDialog {
   void showStored(const QString& id, screening::System system, int nr);
   // The school window, made on first use; nullptr before.
   TFSchool* schoolWindow() const { return school_; }
-
-  // Read the current person row and the current result row into the records;
-  // on failure `reason`, when given, says why.
-  bool LoadAudimoResult(TPerson* person, TAudimo* result, QString* reason = nullptr);
-  bool LoadVisimoResult(TPerson* person, TVisimo* result, QString* reason = nullptr);
-  bool LoadFonimoResult(TPerson* person, TFonimo* result, QString* reason = nullptr);
 
   QGroupBox* PersonGrp = nullptr;
   DataGrid* PersonGrid = nullptr;
@@ -146,13 +142,20 @@ class TFDataBase : public QDialog {
   void deleteResults(screening::System system, bool currentWhenNoneSelected);
   void showAction(screening::System system);
   template <class Record>
-  void showAction(std::unique_ptr<Record>& resultSlot);
+  void showAction(const QString& id, int nr);
+  // The result grids show the results of the person grid's current row.
+  void followPerson();
+  void buildModels();
   bool present(const TPerson& person, const TAudimo& result);
   bool present(const TPerson& person, const TVisimo& result);
   bool present(const TPerson& person, const TFonimo& result);
   const SystemControls& controls(screening::System system) const { return systems_[static_cast<int>(system)]; }
 
-  TDM& dm_;
+  DbConnection& db_;
+  // Counts a server's searches on a connection of its own; outlives the models' requests.
+  std::unique_ptr<BackgroundCounter> counter_;
+  DataGridModel* persons_ = nullptr;
+  std::array<DataGridModel*, std::size(screening::kSystems)> results_{};
   std::array<SystemControls, std::size(screening::kSystems)> systems_;
   ReportPresenter* presenter_ = nullptr;
   std::unique_ptr<ReportPresenter> loadOnly_;

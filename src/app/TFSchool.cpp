@@ -23,8 +23,8 @@
 #include "ScreenFit.h"
 #include "TFReferrals.h"
 #include "TFStatistics.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
-#include "db/TDM.h"
 #include "reports/Vocabulary.h"
 #include "school/BatchReports.h"
 #include "school/ChoiceFileName.h"
@@ -51,7 +51,7 @@ QCheckBox* check(const QString& name, const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TFSchool::TFSchool(TDM& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+TFSchool::TFSchool(DbConnection& db, QWidget* parent) : QDialog(parent), db_(db) {
   setObjectName(QStringLiteral("TFSchool"));
   setWindowTitle(QStringLiteral("Praca ze szkołą"));
 
@@ -286,7 +286,7 @@ void TFSchool::startWork(ReadingTask::Job job, std::function<void()> done) {
   setWorking(true);
   // Busy until the pages are counted.
   Progress->setRange(0, 0);
-  task_ = new ReadingTask(dm_.databasePath(), std::move(job), this);
+  task_ = new ReadingTask(db_.path(), std::move(job), this);
   connect(task_, &ReadingTask::progressed, this, [this](int filled, int total) {
     Progress->setMaximum(total);
     Progress->setValue(filled);
@@ -321,7 +321,7 @@ void TFSchool::setWorking(bool working) {
 void TFSchool::ReferralsBtnClick() {
   TFReferrals window(this);
   try {
-    window.setReferrals(school::findReferrals(dm_.connection(), choice()));
+    window.setReferrals(school::findReferrals(db_, choice()));
   } catch (const DbError& e) {
     showStandardError(e.message());
     return;
@@ -333,7 +333,7 @@ void TFSchool::ReferralsBtnClick() {
 void TFSchool::StatsBtnClick() {
   if (task_ != nullptr || stats_ != nullptr) return;
   // Counted off the window's thread; the window opens once the counts are in.
-  stats_ = new TFStatistics(dm_.databasePath(), choice(), this);
+  stats_ = new TFStatistics(db_.path(), choice(), this);
   setWorking(true);
   Progress->setRange(0, 0);  // no count of steps: a busy bar
   connect(stats_, &TFStatistics::refreshed, this, [this](bool counted) {

@@ -21,7 +21,7 @@ class QProgressBar;
 class QPushButton;
 class PagesPreviewDialog;
 class ReportPreviewDialog;
-class TDM;
+class DbConnection;
 class TFStatistics;
 namespace school {
 struct BatchFailure;
@@ -42,7 +42,7 @@ class TFSchool : public QDialog {
     QString pesel, imie, nazwisko;  // the search in force
   };
 
-  explicit TFSchool(TDM& dm, QWidget* parent = nullptr);
+  explicit TFSchool(DbConnection& db, QWidget* parent = nullptr);
   ~TFSchool() override;
 
   // Takes the database window's selection and search; the criteria of the
@@ -116,7 +116,7 @@ class TFSchool : public QDialog {
   ReadingTask* task_ = nullptr;
   std::shared_ptr<std::atomic<bool>> stop_;  // asks the task begun last to stop
   TFStatistics* stats_ = nullptr;            // counting before it opens
-  TDM& dm_;
+  DbConnection& db_;
   Start start_;
   Previewer previewer_;
   PagesPreviewer pagesPreviewer_;

@@ -1,6 +1,5 @@
 #include <QFileInfo>
 #include <QTextStream>
-#include <functional>
 #include <memory>
 
 #include "CliTexts.h"
@@ -9,9 +8,8 @@
 #include "DatabaseOption.h"
 #include "OutputOption.h"
 #include "catalogue/Catalogue.h"
-#include "db/DbError.h"
+#include "db/DbConnection.h"
 #include "db/Loading.h"
-#include "db/TDM.h"
 #include "reports/PagePainter.h"
 #include "reports/ReportFillError.h"
 #include "reports/TAudimoRaport.h"
@@ -28,16 +26,6 @@
 // call or a database that cannot be opened.
 
 namespace {
-
-enum class Found { Yes, NoPerson, NoResult };
-
-// Makes the person `id` and its result `nr` the current rows, as the operator
-// selects them in the database window before pressing the show button.
-Found locate(TDM& dm, TTable& results, const QString& id, std::int32_t nr) {
-  if (!dm.PersonTable.locate(QStringLiteral("Id"), id)) return Found::NoPerson;
-  if (!results.locate(QStringLiteral("Nr"), nr)) return Found::NoResult;
-  return Found::Yes;
-}
 
 // The system's name in the program's words.
 QString systemName(const QString& key) {
@@ -101,28 +89,24 @@ class ReportOptions {
                              QStringLiteral("PLIK.pdf")};
 };
 
-// Loads the records, fills the form and writes its page; answers the exit status.
+// Loads the records by key, fills the form and writes its page; answers the exit status.
 template <typename Form, typename Result>
-int makeReport(TDM& dm, TTable& results, const Call& call, std::int32_t nr,
-               bool (*load)(TDM&, TPerson*, Result*, QString*)) {
-  TPerson person;
-  Result result;
+int makeReport(DbConnection& db, const Call& call, std::int32_t nr) {
   const QString loadError = catalogue::message(catalogue::Message::ReportLoadError);
-  try {
-    switch (locate(dm, results, call.id, nr)) {
-      case Found::NoPerson:
-        return fail(QStringLiteral("%1 Nie ma osoby o identyfikatorze „%2”.").arg(loadError, call.id));
-      case Found::NoResult:
-        return fail(QStringLiteral("%1 Osoba „%2” nie ma wyniku %3 numer %4.")
-                        .arg(loadError, call.id, systemName(call.system), QString::number(nr)));
-      case Found::Yes:
-        break;
-    }
-    if (QString reason; !load(dm, &person, &result, &reason))
-      return fail(QStringLiteral("%1 %2").arg(loadError, reason));
-  } catch (const DbError& e) {
-    return fail(QStringLiteral("%1 %2").arg(loadError, e.message()));
+  LoadedResult<Result> loaded = loadResult<Result>(db, call.id, nr);
+  switch (loaded.failure) {
+    case LoadedResult<Result>::Failure::NoPerson:
+      return fail(QStringLiteral("%1 Nie ma osoby o identyfikatorze „%2”.").arg(loadError, call.id));
+    case LoadedResult<Result>::Failure::NoResult:
+      return fail(QStringLiteral("%1 Osoba „%2” nie ma wyniku %3 numer %4.")
+                      .arg(loadError, call.id, systemName(call.system), QString::number(nr)));
+    case LoadedResult<Result>::Failure::Unreadable:
+      return fail(QStringLiteral("%1 %2").arg(loadError, loaded.reason));
+    case LoadedResult<Result>::Failure::None:
+      break;
   }
+  TPerson& person = loaded.person;
+  Result& result = loaded.result;
 
   Form form;
   try {
@@ -134,7 +118,7 @@ int makeReport(TDM& dm, TTable& results, const Call& call, std::int32_t nr,
   const auto write = [&form](const reports::OutputTarget& target, QString* why) {
     return reports::writePdfFile(form.page(), form.title(), target.path, target.databasePath, why);
   };
-  if (!writeDocument({call.output, reports::DocumentKind::Pdf, dm.databasePath()}, write, &error)) return fail(error);
+  if (!writeDocument({call.output, reports::DocumentKind::Pdf, db.path()}, write, &error)) return fail(error);
   return 0;
 }
 
@@ -159,15 +143,12 @@ int runReport(const Command& command, const QStringList& args) {
   // A report only reads: a database that is not there is not created.
   std::unique_ptr<DbConnection> db = openDatabaseForReading(call.database, "report");
   if (!db) return 2;
-  const auto dm = std::make_unique<TDM>(std::move(db));
   // Refused before the page is made, so nothing is read in vain.
-  if (const QString refusal = documentRefusal({call.output, reports::DocumentKind::Pdf, dm->databasePath()});
+  if (const QString refusal = documentRefusal({call.output, reports::DocumentKind::Pdf, db->path()});
       !refusal.isEmpty())
     return fail(refusal);
 
-  if (call.system == systems[0])
-    return makeReport<TAudimoRaport, TAudimo>(*dm, dm->AudimoTable, call, *nr, LoadAudimoResult);
-  if (call.system == systems[1])
-    return makeReport<TVisimoRaport, TVisimo>(*dm, dm->VisimoTable, call, *nr, LoadVisimoResult);
-  return makeReport<TFonimoRaport, TFonimo>(*dm, dm->FonimoTable, call, *nr, LoadFonimoResult);
+  if (call.system == systems[0]) return makeReport<TAudimoRaport, TAudimo>(*db, call, *nr);
+  if (call.system == systems[1]) return makeReport<TVisimoRaport, TVisimo>(*db, call, *nr);
+  return makeReport<TFonimoRaport, TFonimo>(*db, call, *nr);
 }

@@ -7,9 +7,10 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "DatabaseOption.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
+#include "db/KeysetPageReader.h"
 #include "db/SearchFilter.h"
-#include "db/TDM.h"
 #include "db/TableCsv.h"
 
 // orbanta-cli search [--database FILE] [--pesel TEXT] [--imie TEXT]
@@ -31,14 +32,14 @@ int runSearch(const Command& command, const QStringList& args) {
 
   std::unique_ptr<DbConnection> db = openDatabaseForReading(database, "search");
   if (!db) return 2;
-  const auto dm = std::make_unique<TDM>(std::move(db));
 
   QFile out;
   if (!out.open(stdout, QIODevice::WriteOnly)) return line.wrongCall(clitext::standardOutputFailed());
   try {
-    dm->PersonTable.setFilterText(personSearchFilter(person.pesel(), person.imie(), person.nazwisko()));
-    dm->PersonTable.setFiltered(true);
-    if (!exportVisibleCsv(dm->PersonTable, out) || !out.flush()) {
+    KeysetPageReader persons(*db, schema::person(), false);
+    persons.setFilterText(personSearchFilter(person.pesel(), person.imie(), person.nazwisko()));
+    persons.setFiltered(true);
+    if (!exportVisibleCsv(persons, out) || !out.flush()) {
       QTextStream(stderr) << "orbanta-cli search: " << clitext::standardOutputFailed() << '\n';
       return 1;
     }

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "db/DbConnection.h"
 #include "db/DbError.h"
-#include "db/TDM.h"
 #include "db/WriteUnit.h"
 
 namespace {
@@ -22,17 +22,16 @@ const ResultTable kResultTables[] = {
 
 // Deletes the person's results and row in one unit of work; answers the part
 // that failed, when one did, with nothing of the person deleted.
-std::optional<DeleteFailure> deletePerson(TDM& dm, const TBookmark& person, const QString& id) {
+std::optional<DeleteFailure> deletePerson(DbConnection& db, const QString& id) {
   std::optional<WriteUnit> unit;
   try {
-    unit.emplace(dm.connection(), "orbanta_delete");
+    unit.emplace(db, "orbanta_delete");
   } catch (const DbError&) {
     return DeleteFailure::Person;
   }
   for (const ResultTable& t : kResultTables) {
     try {
-      dm.connection().execute(QLatin1String(t.deleteSql), {id});
-      dm.connection().changed();
+      db.execute(QLatin1String(t.deleteSql), {id});
     } catch (const DbError&) {
       // A result left without its person would hide from every window, and
       // its file, imported again, would be taken for one stored already.
@@ -41,10 +40,8 @@ std::optional<DeleteFailure> deletePerson(TDM& dm, const TBookmark& person, cons
     }
   }
   try {
-    // The statements above may have moved nothing, but make sure the row
-    // deleted is the one whose results went. A row another program deleted
-    // meanwhile leaves only its results to go.
-    if (dm.PersonTable.gotoBookmark(person)) dm.PersonTable.deleteRecord();
+    // A row another program deleted meanwhile leaves only its results to go.
+    db.execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {id});
     unit->commit();
   } catch (const DbError&) {
     unit->undo();
@@ -55,28 +52,38 @@ std::optional<DeleteFailure> deletePerson(TDM& dm, const TBookmark& person, cons
 
 }  // namespace
 
-void deletePersons(TDM& dm, const QList<TBookmark>& persons, const std::function<void(DeleteFailure)>& failed) {
-  for (const TBookmark& person : persons) {
-    QString id;
+void deletePersons(DbConnection& db, const QStringList& ids, const std::function<void(DeleteFailure)>& failed) {
+  bool deleted = false;
+  for (const QString& id : ids) {
     try {
-      if (!dm.PersonTable.gotoBookmark(person)) continue;
-      id = dm.PersonTable.fieldText(QStringLiteral("Id"));
+      if (db.select(QStringLiteral("SELECT 1 FROM person WHERE Id = ?"), {id}).isEmpty()) continue;
     } catch (const DbError&) {
       failed(DeleteFailure::Person);
       continue;
     }
     // Told once the unit is undone, so no lock is held while a box is open.
-    if (const std::optional<DeleteFailure> failure = deletePerson(dm, person, id)) failed(*failure);
+    if (const std::optional<DeleteFailure> failure = deletePerson(db, id))
+      failed(*failure);
+    else
+      deleted = true;
   }
+  if (deleted) db.changed();
 }
 
-void deleteRows(TTable& table, const QList<TBookmark>& rows, const std::function<void()>& failed) {
-  for (const TBookmark& row : rows) {
+void deleteResults(DbConnection& db, screening::System system, const QList<ResultKey>& rows,
+                   const std::function<void()>& failed) {
+  const QString sql =
+      QStringLiteral("DELETE FROM %1 WHERE Id = ? AND Nr = ?").arg(QLatin1String(screening::describe(system).table));
+  bool deleted = false;
+  for (const ResultKey& row : rows) {
     try {
-      if (!table.gotoBookmark(row)) continue;
-      table.deleteRecord();
+      WriteUnit unit(db, "orbanta_delete");
+      const bool gone = db.execute(sql, {row.id, row.nr}) > 0;
+      unit.commit();
+      deleted = deleted || gone;
     } catch (const DbError&) {
       failed();
     }
   }
+  if (deleted) db.changed();
 }

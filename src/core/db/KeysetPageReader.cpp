@@ -38,6 +38,19 @@ void KeysetPageReader::setConditions(QList<FilterCondition> conditions) {
   ++filterGeneration_;
 }
 
+void KeysetPageReader::setFilterText(const QString& text) {
+  QList<FilterCondition> checked;
+  for (FilterCondition c : parseFilter(text)) {
+    c.field = column(c.field);
+    // Only folded fields can be searched without regard to letter case through an index.
+    if (!def_.foldColumns.contains(c.field))
+      throw DbError(QStringLiteral("Nie można wyszukiwać według pola %1 tabeli %2.").arg(c.field, def_.name));
+    checked << c;
+  }
+  filterText_ = text;
+  setConditions(std::move(checked));
+}
+
 void KeysetPageReader::setFiltered(bool on) {
   if (on == filtered_) return;
   filtered_ = on;
@@ -168,7 +181,7 @@ std::optional<KeysetPageReader::Key> KeysetPageReader::keyNear(const std::option
   if (!descending && offset == 0 && headCount_ > 0) {
     // Reads the grid's first page along: the page read next is answered from it.
     const QList<QVariantList> rows = rowsNear({}, Direction::Forward, 0, headCount_, headFields_);
-    head_ = HeadMemo{readState(), rows, true};
+    head_ = HeadMemo{readState(), rows, headCount_, headFields_, true};
     if (rows.isEmpty()) return std::nullopt;
     return rows.first().mid(0, def_.keyFields.size());
   }
@@ -252,7 +265,7 @@ QList<QVariantList> KeysetPageReader::rowsNear(const TBookmark& anchor, Directio
   QStringList columns;
   for (const QString& f : fields) columns << column(f);
   const bool backward = direction == Direction::Backward;
-  if (head_.valid && !anchor.isValid() && !backward && skip == 0 && count == headCount_ && fields == headFields_) {
+  if (head_.valid && !anchor.isValid() && !backward && skip == 0 && count == head_.count && fields == head_.fields) {
     head_.valid = false;  // answered once: the next read is the database's again
     if (head_.state == readState()) return head_.rows;
   }

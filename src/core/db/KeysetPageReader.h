@@ -52,6 +52,12 @@ class KeysetPageReader {
   const QList<FilterCondition>& conditions() const { return conditions_; }
   void setFiltered(bool on);
   bool filtered() const { return filtered_; }
+  // The filter as text (see parseFilter): its conditions checked and made
+  // canonical. A malformed text, an unknown field or one without a folded
+  // copy throws and leaves the filter as it was; a value is matched without
+  // regard to letter case.
+  void setFilterText(const QString& text);
+  const QString& filterText() const { return filterText_; }
 
   // The rows let through.
   int count();
@@ -140,6 +146,7 @@ class KeysetPageReader {
   std::optional<QString> range_;
 
   QList<FilterCondition> conditions_;
+  QString filterText_;
   bool filtered_ = false;
   quint64 filterGeneration_ = 0;  // raised whenever the filter changes
 
@@ -166,6 +173,8 @@ class KeysetPageReader {
   struct HeadMemo {
     ReadState state;
     QList<QVariantList> rows;
+    int count = 0;  // the rows and fields asked for
+    QStringList fields;
     bool valid = false;
   };
   HeadMemo head_;

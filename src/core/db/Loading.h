@@ -4,28 +4,48 @@
 
 #include "results/Records.h"
 
-class TDM;
+class DbConnection;
 
-// Read the current person row and the current row of one system's result
-// table back into records for a report. Each puts the person row into
-// editing and reads its fields, then does the same with the result row; the
-// rows stay in editing unchanged until the tables move. Only the fields a
+// A person and one of its results read back for a report, by key: nothing
+// is kept anywhere but in the value answered, so two actions that load at
+// once cannot take each other's records.
+template <class Record>
+struct LoadedResult {
+  enum class Failure {
+    None,
+    NoPerson,    // no person has the Id
+    NoResult,    // the person has no result of that number
+    Unreadable,  // a field is of the wrong kind, or the database failed
+  };
+  TPerson person;
+  Record result;
+  Failure failure = Failure::None;
+  QString reason;  // why it failed, in Polish; empty when loaded
+  bool loaded() const { return failure == Failure::None; }
+};
+
+// Reads the person `id` and its result `nr` of one system. Only the fields a
 // report uses are read: the person's Id, the counters of the other systems
-// and the result's PID (and the speech test parts) keep what the records
-// hold. False, at once, when a record is missing; false when a row cannot
-// be put into editing or a field is missing or of the wrong kind, with the
-// records filled up to that field; `reason`, when given, then says why.
-bool LoadAudimoResult(TDM& dm, TPerson* person, TAudimo* result, QString* reason = nullptr);
-bool LoadVisimoResult(TDM& dm, TPerson* person, TVisimo* result, QString* reason = nullptr);
-bool LoadFonimoResult(TDM& dm, TPerson* person, TFonimo* result, QString* reason = nullptr);
+// and the result's PID (and the speech test parts) keep the records'
+// defaults. The person stage comes first, then the result stage; a field
+// missing or of the wrong kind ends the load with the records filled up to
+// that field and `reason` saying why.
+LoadedResult<TAudimo> loadAudimoResult(DbConnection& db, const QString& id, int nr);
+LoadedResult<TVisimo> loadVisimoResult(DbConnection& db, const QString& id, int nr);
+LoadedResult<TFonimo> loadFonimoResult(DbConnection& db, const QString& id, int nr);
 
 // The same, chosen by the record's type.
-inline bool loadResult(TDM& dm, TPerson* person, TAudimo* result, QString* reason = nullptr) {
-  return LoadAudimoResult(dm, person, result, reason);
+template <class Record>
+LoadedResult<Record> loadResult(DbConnection& db, const QString& id, int nr);
+template <>
+inline LoadedResult<TAudimo> loadResult<TAudimo>(DbConnection& db, const QString& id, int nr) {
+  return loadAudimoResult(db, id, nr);
 }
-inline bool loadResult(TDM& dm, TPerson* person, TVisimo* result, QString* reason = nullptr) {
-  return LoadVisimoResult(dm, person, result, reason);
+template <>
+inline LoadedResult<TVisimo> loadResult<TVisimo>(DbConnection& db, const QString& id, int nr) {
+  return loadVisimoResult(db, id, nr);
 }
-inline bool loadResult(TDM& dm, TPerson* person, TFonimo* result, QString* reason = nullptr) {
-  return LoadFonimoResult(dm, person, result, reason);
+template <>
+inline LoadedResult<TFonimo> loadResult<TFonimo>(DbConnection& db, const QString& id, int nr) {
+  return loadFonimoResult(db, id, nr);
 }

@@ -1,12 +1,12 @@
 #include "db/TableCsv.h"
 
 #include "db/CsvExport.h"
-#include "db/TTable.h"
+#include "db/KeysetPageReader.h"
 #include "results/FloatText.h"
 
-bool exportVisibleCsv(TTable& table, QIODevice& out) {
+bool exportVisibleCsv(KeysetPageReader& reader, QIODevice& out) {
   constexpr int kPage = 1000;
-  const TableDef& def = table.definition();
+  const TableDef& def = reader.definition();
   bool ok = writeAll(out, QByteArrayLiteral("\xEF\xBB\xBF"));
   QStringList header;
   for (const QString& f : def.fields) header << csvField(f);
@@ -16,8 +16,7 @@ bool exportVisibleCsv(TTable& table, QIODevice& out) {
   TBookmark after;
   QString line;
   while (ok) {
-    const QList<QVariantList> rows =
-        table.pages().rowsNear(after, KeysetPageReader::Direction::Forward, 0, kPage, def.fields);
+    const QList<QVariantList> rows = reader.rowsNear(after, KeysetPageReader::Direction::Forward, 0, kPage, def.fields);
     for (const QVariantList& row : rows) {
       line.clear();
       for (qsizetype i = keys; i < row.size(); ++i) {

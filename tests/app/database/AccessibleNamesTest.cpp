@@ -87,7 +87,7 @@ TEST_F(DataBaseAccessible, CurrentRowMarkIsReadAsWordsNotAsItsGlyph) {
 }
 
 TEST_F(DataBaseAccessible, SchoolFieldsAreNamedByTheirOwnLabels) {
-  TFSchool school(*dm, w.get());
+  TFSchool school(dm->connection(), w.get());
   expectTree(&school, {
                           {"SzkolaNrEdit", QAccessible::EditableText, "nr"},
                           {"KodEdit", QAccessible::EditableText, "kod"},
@@ -100,7 +100,7 @@ TEST_F(DataBaseAccessible, ColouredTitlesStayReadableOnADarkDesktop) {
   const QPalette before = QApplication::palette();
   const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
   QApplication::setPalette(contrast::darkDesktop());
-  TFDataBase dark(*dm);
+  TFDataBase dark(dm->connection());
   for (DataGrid* grid : {dark.PersonGrid, dark.AudimoGrid, dark.VisimoGrid, dark.FonimoGrid}) {
     SCOPED_TRACE(grid->objectName().toStdString());
     QAbstractItemModel* m = grid->model();
@@ -124,7 +124,7 @@ TEST_F(DataBaseAccessible, WhyAGridCannotBeReadStaysReadableOnADarkDesktop) {
   const QPalette before = QApplication::palette();
   const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
   QApplication::setPalette(contrast::darkDesktop());
-  TFDataBase dark(*dm);
+  TFDataBase dark(dm->connection());
   dark.StatusLabel->setText(QStringLiteral("Nie można odczytać listy osób: brak połączenia"));
   EXPECT_GE(contrast::rendered(dark.StatusLabel, dark.StatusLabel->rect()), 4.5);
 }

@@ -13,14 +13,13 @@ void DataBaseFixture::SetUp() {
   addPerson("BB85020254321", "85020254321", "łukasz", "ŚLIWIŃSKI", 1, 0, 0);
   addPerson("CC90030311111", "90030311111", "Anna", "O'Brien", 0, 3, 0);
   addPerson("DD91040422222", "91040422222", "Zofia", "50%_owa", 0, 0, 0);
-  addResult(dm->AudimoTable, "AA85010112345", 1, "2005-03-01");
-  addResult(dm->AudimoTable, "AA85010112345", 2, "2005-03-02");
-  addResult(dm->VisimoTable, "AA85010112345", 1, "2005-04-01");
-  addResult(dm->FonimoTable, "AA85010112345", 1, "2005-05-01");
-  addResult(dm->AudimoTable, "BB85020254321", 1, "2005-03-11");
-  addResult(dm->VisimoTable, "CC90030311111", 3, "2005-04-13");
-  ASSERT_TRUE(tablerows::goFirst(dm->PersonTable));
-  w = std::make_unique<TFDataBase>(*dm);
+  addResult("audimo", "AA85010112345", 1, "2005-03-01");
+  addResult("audimo", "AA85010112345", 2, "2005-03-02");
+  addResult("visimo", "AA85010112345", 1, "2005-04-01");
+  addResult("fonimo", "AA85010112345", 1, "2005-05-01");
+  addResult("audimo", "BB85020254321", 1, "2005-03-11");
+  addResult("visimo", "CC90030311111", 3, "2005-04-13");
+  w = std::make_unique<TFDataBase>(dm->connection());
   w->show();
 }
 
@@ -41,8 +40,8 @@ void DataBaseFixture::addPerson(const char* id, const char* pesel, const char* i
                      {QStringLiteral("M"), m}});
 }
 
-void DataBaseFixture::addResult(TTable& table, const char* id, int nr, const char* date) {
-  tablerows::insert(dm->connection(), table.tableName(),
+void DataBaseFixture::addResult(const char* table, const char* id, int nr, const char* date) {
+  tablerows::insert(dm->connection(), QLatin1String(table),
                     {{QStringLiteral("Id"), QString::fromUtf8(id)},
                      {QStringLiteral("Nr"), nr},
                      {QStringLiteral("DataBad"), QString::fromUtf8(date)}});

@@ -25,7 +25,12 @@ class DataBaseFixture : public ::testing::Test {
   void TearDown() override;
 
   void addPerson(const char* id, const char* pesel, const char* imie, const char* nazwisko, int s, int w, int m);
-  void addResult(TTable& table, const char* id, int nr, const char* date);
+  void addResult(const char* table, const char* id, int nr, const char* date);
+  // The models the window's grids show, and the keys of their current rows.
+  TableGridModel& persons() const { return *w->PersonGrid->gridModel(); }
+  static TableGridModel& model(DataGrid* grid) { return *grid->gridModel(); }
+  static QString currentId(DataGrid* grid) { return grid->gridModel()->current().key.value(0).toString(); }
+  static int currentNr(DataGrid* grid) { return grid->gridModel()->current().key.value(1).toInt(); }
   int countRows(const char* table, const char* id = nullptr);
   void refuseDeletes(const char* table, const char* when = "1");
 

@@ -31,7 +31,7 @@ TEST_F(DataBaseDelete, SelectedPersonsGoWithAllTheirResults) {
   EXPECT_EQ(column(w->PersonGrid), (QStringList{QStringLiteral("BB85020254321"), QStringLiteral("DD91040422222")}));
   EXPECT_EQ(countRows("audimo", "BB85020254321"), 1);
   // The grids show what is left: the current person's results.
-  EXPECT_EQ(column(w->AudimoGrid, 0).size(), dm->AudimoTable.recordCount());
+  EXPECT_EQ(column(w->AudimoGrid, 0).size(), model(w->AudimoGrid).recordCount());
 }
 
 TEST_F(DataBaseDelete, NoDeletesNothingAndNoSelectionDeletesNothing) {
@@ -58,7 +58,7 @@ TEST_F(DataBaseDelete, AnEmptyListOrNoResultsAskNothing) {
   pressCtrlDelete(w->AudimoGrid);
   w->NazwiskoEdit->setText(QStringLiteral("nikt taki"));
   w->SearchBtnClick();
-  ASSERT_EQ(dm->PersonTable.recordCount(), 0);
+  ASSERT_EQ(persons().recordCount(), 0);
   w->DeletePersonBtnClick();
   w->DeleteAudimoBtnClick();
   EXPECT_TRUE(dialogs.boxes().isEmpty());

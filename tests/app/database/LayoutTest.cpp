@@ -89,7 +89,7 @@ TEST_F(DataBaseLayout, GridsShowTheirColumnsColoursAndRowsWhole) {
 TEST_F(DataBaseLayout, EveryGridMarksItsCurrentRowWhenFirstShown) {
   w.reset();
   dm = std::make_unique<TDM>(env.root() + QStringLiteral("/orbanta.sqlite"));
-  w = std::make_unique<TFDataBase>(*dm);
+  w = std::make_unique<TFDataBase>(dm->connection());
   w->show();
   QCoreApplication::processEvents();
   for (DataGrid* grid : {w->PersonGrid, w->AudimoGrid, w->VisimoGrid, w->FonimoGrid}) {

@@ -63,7 +63,7 @@ TEST_F(OtherStations, ASearchListsWhatOthersStored) {
   search(QString(), QString(), QStringLiteral("ż"));
   EXPECT_EQ(column(w->PersonGrid), QStringList{QStringLiteral("EŻ95050512345")});
   // The same search again: the new person's result is there too.
-  ASSERT_TRUE(dm->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("EŻ95050512345")));
+  ASSERT_TRUE(persons().locate(QStringLiteral("Id"), QStringLiteral("EŻ95050512345")));
   EXPECT_EQ(column(w->AudimoGrid).size(), 1);
 }
 

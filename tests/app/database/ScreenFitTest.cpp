@@ -182,7 +182,7 @@ TEST_F(ScreenFit, FolderWindowKeepsItsSizeOrFitsTheScreen) {
 
 TEST_F(ScreenFit, SchoolStatisticsAndReferralsWindowsFitTheScreen) {
   w->hide();
-  TFSchool school(*dm);
+  TFSchool school(dm->connection());
   expectEveryControlOnTheScreen(&school);
   school.hide();
   TFStatistics stats(dm->databasePath(), school.choice());
@@ -235,7 +235,7 @@ TEST_F(ScreenFit, ALargerDesktopFontGrowsTheWindowsWithIt) {
   EXPECT_EQ(appfonts::windowDefault().pointSizeF(), 10.0);
   EXPECT_EQ(appfonts::panelCaption().pixelSize(), 16);
   w.reset();
-  TFDataBase grown(*dm);
+  TFDataBase grown(dm->connection());
   EXPECT_EQ(grown.CloseBtn->font().pointSizeF(), 10.0);
   if (grown.Design->size() == QSize(1275, 763)) {
     EXPECT_EQ(grown.CloseBtn->geometry(), QRect(QPoint(1138, 13), QPoint(1262, 47)));

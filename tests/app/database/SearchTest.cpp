@@ -27,22 +27,22 @@ TEST_F(DataBaseSearch, ListsWhatTheEditsBeginWith) {
   for (const auto& c : cases) {
     search(QString::fromUtf8(c.pesel), QString::fromUtf8(c.imie), QString::fromUtf8(c.nazwisko));
     EXPECT_EQ(column(w->PersonGrid), c.ids) << c.pesel << '|' << c.imie << '|' << c.nazwisko;
-    EXPECT_TRUE(dm->PersonTable.filtered());
+    EXPECT_TRUE(persons().filtered());
   }
   EXPECT_TRUE(dialogs.boxes().isEmpty());
 }
 
 TEST_F(DataBaseSearch, AllEditsEmptyFiltersWithAnEmptyText) {
   search(QString(), QString(), QString());
-  EXPECT_TRUE(dm->PersonTable.filtered());
-  EXPECT_EQ(dm->PersonTable.filterText(), QString());
+  EXPECT_TRUE(persons().filtered());
+  EXPECT_EQ(persons().filterText(), QString());
   EXPECT_EQ(column(w->PersonGrid).size(), 4);
 }
 
 TEST_F(DataBaseSearch, PeselDigitsAreTakenWhereverTheyStandInTheMask) {
   w->PESELEdit->setText(QStringLiteral("  8 5  0"));
   w->SearchBtnClick();
-  EXPECT_EQ(dm->PersonTable.filterText(), QStringLiteral("PESEL = '850*'"));
+  EXPECT_EQ(persons().filterText(), QStringLiteral("PESEL = '850*'"));
   EXPECT_EQ(column(w->PersonGrid), (QStringList{A, B}));
 }
 
@@ -62,8 +62,8 @@ TEST_F(DataBaseSearch, ClearEmptiesTheEditsAndSwitchesTheFilterOff) {
   EXPECT_EQ(w->PESELEdit->displayText(), QString(11, QLatin1Char('.')));
   EXPECT_EQ(w->ImieEdit->text(), QString());
   EXPECT_EQ(w->NazwiskoEdit->text(), QString());
-  EXPECT_FALSE(dm->PersonTable.filtered());
-  EXPECT_EQ(dm->PersonTable.filterText(), QString());
+  EXPECT_FALSE(persons().filtered());
+  EXPECT_EQ(persons().filterText(), QString());
   EXPECT_EQ(column(w->PersonGrid), (QStringList{A, B, C, D}));
 }
 
@@ -82,7 +82,7 @@ TEST_F(DataBaseSearch, TheResultGridsFollowTheCurrentPerson) {
   };
   for (const auto& c : cases) {
     clickRow(w->PersonGrid, c.row);
-    EXPECT_EQ(dm->PersonTable.recNo(), c.row + 1);
+    EXPECT_EQ((persons().currentRow() + 1), c.row + 1);
     EXPECT_EQ(w->PersonGrid->selectedRowNumbers(), QList<int>{c.row});
     EXPECT_EQ(column(w->AudimoGrid, 1), c.audimo) << c.row;
     EXPECT_EQ(column(w->VisimoGrid, 1), c.visimo) << c.row;
@@ -91,11 +91,11 @@ TEST_F(DataBaseSearch, TheResultGridsFollowTheCurrentPerson) {
   // The keyboard moves the table too, and a result row clicked is the table's current row.
   clickRow(w->PersonGrid, 1);
   QTest::keyClick(w->PersonGrid, Qt::Key_Up);
-  EXPECT_EQ(dm->PersonTable.fieldText(QStringLiteral("Id")), A);
+  EXPECT_EQ(currentId(w->PersonGrid), A);
   clickRow(w->AudimoGrid, 1);
-  EXPECT_EQ(dm->AudimoTable.fieldInt(QStringLiteral("Nr")), 2);
+  EXPECT_EQ(currentNr(w->AudimoGrid), 2);
   // And the grid follows the table when it moves by itself.
-  ASSERT_TRUE(dm->PersonTable.locate(QStringLiteral("Id"), C));
+  ASSERT_TRUE(persons().locate(QStringLiteral("Id"), C));
   EXPECT_EQ(w->PersonGrid->currentIndex().row(), 2);
   EXPECT_EQ(column(w->VisimoGrid, 1), QStringList{QStringLiteral("2005-04-13")});
 }
@@ -107,18 +107,18 @@ TEST_F(DataBaseSearch, EditsCurrentRowsAndFilterAreKeptBetweenShowings) {
   clickRow(w->AudimoGrid, 0);
   QTest::mouseClick(w->CloseBtn, Qt::LeftButton);
   EXPECT_FALSE(w->isVisible());
-  // The filter holds for every user of the person table meanwhile.
-  EXPECT_EQ(dm->PersonTable.recordCount(), 2);
+  // The filter holds while the window is closed.
+  EXPECT_EQ(persons().recordCount(), 2);
 
   w->show();
   EXPECT_EQ(w->ImieEdit->text(), QStringLiteral("ł"));
-  EXPECT_TRUE(dm->PersonTable.filtered());
+  EXPECT_TRUE(persons().filtered());
   EXPECT_EQ(column(w->PersonGrid), (QStringList{A, B}));
   EXPECT_EQ(w->PersonGrid->currentIndex().row(), 1);
   EXPECT_EQ(w->AudimoGrid->currentIndex().row(), 0);
   EXPECT_TRUE(w->PersonGrid->selectedRowNumbers().isEmpty());
   EXPECT_TRUE(w->AudimoGrid->selectedRowNumbers().isEmpty());
-  EXPECT_EQ(dm->PersonTable.fieldText(QStringLiteral("Id")), B);
+  EXPECT_EQ(currentId(w->PersonGrid), B);
 }
 
 }  // namespace
@@ -154,12 +154,12 @@ TEST_F(DataBaseLongSearch, CtrlEndReachesTheLastRowBeforeTheCountArrives) {
     if (key == Qt::Key_End) {
       QTest::keyClick(grid, key, Qt::ControlModifier);
       EXPECT_EQ(grid->currentIndex().row(), kMany - 1);
-      EXPECT_EQ(dm->PersonTable.fieldText(QStringLiteral("Id")), manyId(kMany - 1));
-      EXPECT_EQ(dm->PersonTable.recNo(), kMany);
+      EXPECT_EQ(currentId(w->PersonGrid), manyId(kMany - 1));
+      EXPECT_EQ((persons().currentRow() + 1), kMany);
     } else {
       QTest::keyClick(grid, key);
       EXPECT_GT(grid->currentIndex().row(), 0);
-      EXPECT_EQ(dm->PersonTable.fieldText(QStringLiteral("Id")), manyId(grid->currentIndex().row()));
+      EXPECT_EQ(currentId(w->PersonGrid), manyId(grid->currentIndex().row()));
     }
     EXPECT_EQ(grid->model()->rowCount(), kMany);
   }
@@ -174,7 +174,7 @@ TEST_F(DataBaseLongSearch, TheCountArrivesAndSelectionsStay) {
   EXPECT_EQ(grid->model()->rowCount(), kMany);
   EXPECT_EQ(grid->selectedRowNumbers(), (QList<int>{1, 3}));
   EXPECT_EQ(grid->currentIndex().row(), 3);
-  EXPECT_EQ(dm->PersonTable.fieldText(QStringLiteral("Id")), manyId(3));
+  EXPECT_EQ(currentId(w->PersonGrid), manyId(3));
   EXPECT_EQ(column(grid).last(), manyId(kMany - 1));
 }
 

@@ -12,15 +12,9 @@ namespace {
 // another action while its "preview" is open.
 class RecordingPresenter final : public ReportPresenter {
  public:
-  bool presentAudimo(const TPerson& p, const TAudimo& r) override {
-    return record(QStringLiteral("audimo"), p, r.Nr, r.DataBad);
-  }
-  bool presentVisimo(const TPerson& p, const TVisimo& r) override {
-    return record(QStringLiteral("visimo"), p, r.Nr, r.DataBad);
-  }
-  bool presentFonimo(const TPerson& p, const TFonimo& r) override {
-    return record(QStringLiteral("fonimo"), p, r.Nr, r.DataBad);
-  }
+  bool presentAudimo(const TPerson& p, const TAudimo& r) override { return record(QStringLiteral("audimo"), p, r); }
+  bool presentVisimo(const TPerson& p, const TVisimo& r) override { return record(QStringLiteral("visimo"), p, r); }
+  bool presentFonimo(const TPerson& p, const TFonimo& r) override { return record(QStringLiteral("fonimo"), p, r); }
 
   struct Shown {
     QString system;
@@ -35,14 +29,17 @@ class RecordingPresenter final : public ReportPresenter {
   std::function<void()> whilePreviewOpen;
 
  private:
-  bool record(const QString& system, const TPerson& p, int nr, const QString& date) {
-    shown << Shown{system, p.Imie + QLatin1Char(' ') + p.Nazwisko, p.S, p.W, p.M, nr, date};
+  // Records what it was handed once the "preview" closes: the records must
+  // still be the ones handed over, whatever ran meanwhile.
+  template <class Result>
+  bool record(const QString& system, const TPerson& p, const Result& r) {
     if (fail) throw std::runtime_error("raport nie do wypełnienia");
     if (whilePreviewOpen) {
       auto inner = std::move(whilePreviewOpen);
       whilePreviewOpen = nullptr;
       inner();
     }
+    shown << Shown{system, p.Imie + QLatin1Char(' ') + p.Nazwisko, p.S, p.W, p.M, r.Nr, r.DataBad};
     return answer;
   }
 };
@@ -52,9 +49,6 @@ class ShowAction : public DataBaseFixture {
   void SetUp() override {
     DataBaseFixture::SetUp();
     w->setReportPresenter(&presenter);
-  }
-  bool slotsEmpty() const {
-    return !dm->currentPerson && !dm->currentAudimo && !dm->currentVisimo && !dm->currentFonimo;
   }
 
   RecordingPresenter presenter;
@@ -90,7 +84,6 @@ TEST_F(ShowAction, HandsTheCurrentPersonAndTheSelectedResultOverAndReleasesThem)
     EXPECT_EQ(got.nr, expected[i].nr);
     EXPECT_EQ(got.date, QLatin1String(expected[i].date));
   }
-  EXPECT_TRUE(slotsEmpty());
   EXPECT_TRUE(dialogs.boxes().isEmpty());
   EXPECT_FALSE(w->AudimoShowBtn->isPressedLook());
 }
@@ -140,7 +133,6 @@ TEST_F(ShowAction, ALoaderFailureSaysWhyWithoutIconAndReleasesTheRecords) {
     EXPECT_EQ(parts[0], QStringLiteral("Błąd pobrania danych z bazy!"));
     EXPECT_TRUE(parts[1].contains(QString::fromUtf8(c.reason))) << parts[1].toStdString();
     EXPECT_TRUE(presenter.shown.isEmpty());
-    EXPECT_TRUE(slotsEmpty());
     if (c.undo != nullptr) {
       dm->connection().execute(QString::fromUtf8(c.undo));
       dm->connection().changed();
@@ -154,33 +146,44 @@ TEST_F(ShowAction, AReportThatCannotBeFilledIsSaid) {
   w->AudimoShowBtnClick();
   EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Błąd w czasie przygotowywania raportu!")});
   EXPECT_EQ(dialogs.boxes()[0].kind, BoxKind::ErrorNoIcon);
-  EXPECT_TRUE(slotsEmpty());
 }
 
-TEST_F(ShowAction, AFillStoppedByAnErrorLeavesTheRecordsForTheNextAction) {
+TEST_F(ShowAction, AFillStoppedByAnErrorIsSaidAndTheNextActionLoadsAfresh) {
   clickRow(w->PersonGrid, 0);
   presenter.fail = true;
   w->FonimoShowBtnClick();
   ASSERT_EQ(dialogs.boxes().size(), 1);
   EXPECT_EQ(dialogs.boxes()[0].text, QStringLiteral("raport nie do wypełnienia"));
-  ASSERT_TRUE(dm->currentPerson);
-  ASSERT_TRUE(dm->currentFonimo);
+  EXPECT_TRUE(presenter.shown.isEmpty());
   presenter.fail = false;
   w->FonimoShowBtnClick();
-  EXPECT_TRUE(slotsEmpty());
+  ASSERT_EQ(presenter.shown.size(), 1);
+  EXPECT_EQ(presenter.shown[0].system, QStringLiteral("fonimo"));
+  EXPECT_EQ(presenter.shown[0].date, QStringLiteral("2005-05-01"));
 }
 
-TEST_F(ShowAction, AShowActionRunWhileAPreviewIsOpenLeavesNothingBehind) {
+// An action run while another's preview waits loads records of its own: the
+// waiting preview still holds the records it was handed.
+TEST_F(ShowAction, AShowActionRunWhileAPreviewIsOpenLeavesTheWaitingOnesRecords) {
   clickRow(w->PersonGrid, 0);
+  clickRow(w->AudimoGrid, 0);
   presenter.whilePreviewOpen = [this] {
-    w->AudimoShowBtnClick();  // the same system again, inside the wait
-    w->VisimoShowBtnClick();
+    clickRow(w->AudimoGrid, 1);
+    w->AudimoShowBtnClick();  // the same system again, another result, inside the wait
+    clickRow(w->PersonGrid, 1);
+    w->AudimoShowBtnClick();  // and another person
+    w->VisimoShowBtnClick();  // nothing for that person: no action
   };
   w->AudimoShowBtnClick();
   ASSERT_EQ(presenter.shown.size(), 3);
-  EXPECT_EQ(presenter.shown[1].system, QStringLiteral("audimo"));
-  EXPECT_EQ(presenter.shown[2].system, QStringLiteral("visimo"));
-  EXPECT_TRUE(slotsEmpty());
+  EXPECT_EQ(presenter.shown[0].nr, 2);
+  EXPECT_EQ(presenter.shown[1].person, QStringLiteral("łukasz ŚLIWIŃSKI"));
+  EXPECT_EQ(presenter.shown[1].date, QStringLiteral("2005-03-11"));
+  EXPECT_EQ(presenter.shown[2].system, QStringLiteral("audimo"));
+  EXPECT_EQ(presenter.shown[2].person, QStringLiteral("Łucja Śliwińska"));
+  EXPECT_EQ(presenter.shown[2].nr, 1);
+  EXPECT_EQ(presenter.shown[2].date, QStringLiteral("2005-03-01"));
+  EXPECT_EQ(presenter.shown[2].s, 2);
 }
 
 TEST_F(ShowAction, TheRowsReadAreLeftUnchanged) {
@@ -198,7 +201,6 @@ TEST_F(ShowAction, WithoutAPresenterTheActionEndsAfterLoading) {
   w->AudimoShowBtnClick();
   EXPECT_TRUE(presenter.shown.isEmpty());
   EXPECT_TRUE(dialogs.boxes().isEmpty());
-  EXPECT_TRUE(slotsEmpty());
 }
 
 // Another program deletes what the window shows; pressing the show button
@@ -246,7 +248,6 @@ TEST_F(ShowAction, RowsDeletedElsewhereAreSaidAndLeaveTheGrids) {
     EXPECT_EQ(parts[0], QStringLiteral("Błąd pobrania danych z bazy!"));
     EXPECT_TRUE(parts[1].contains(QLatin1String(c.gone))) << parts[1].toStdString();
     EXPECT_TRUE(presenter.shown.isEmpty());
-    EXPECT_TRUE(slotsEmpty());
     EXPECT_EQ(column(w->PersonGrid), c.persons);
     EXPECT_EQ(column(w->AudimoGrid), c.hearing);
   }

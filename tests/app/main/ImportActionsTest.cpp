@@ -36,7 +36,15 @@ class ImportActions : public AppFixture {
     createInstances();
     DM->loginFlag = true;
   }
-  int persons() { return DM->PersonTable.recordCount(); }
+  int persons() { return FDataBase->PersonGrid->gridModel()->recordCount(); }
+  // A field of the stored person `id`.
+  static QVariant personField(const char* field, const QString& id) {
+    return DM->connection().selectValue(QStringLiteral("SELECT %1 FROM person WHERE Id = ?").arg(QLatin1String(field)),
+                                        {id});
+  }
+  static QString currentKey(DataGrid* grid, int part = 0) {
+    return grid->gridModel()->current().key.value(part).toString();
+  }
 };
 
 TEST_F(ImportActions, StartUpYesImportsEveryWaitingFileWithProgressAndSummary) {
@@ -78,9 +86,8 @@ TEST_F(ImportActions, StartUpYesImportsEveryWaitingFileWithProgressAndSummary) {
   EXPECT_EQ(FMain->statusText(2), QStringLiteral("0"));
 
   ASSERT_EQ(persons(), 1);
-  ASSERT_TRUE(DM->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("ŁŻ12345678901")));
-  EXPECT_EQ(DM->PersonTable.fieldText(QStringLiteral("Imie")), QStringLiteral("Łucja"));
-  EXPECT_EQ(DM->PersonTable.fieldInt(QStringLiteral("W")), 1);
+  EXPECT_EQ(personField("Imie", QStringLiteral("ŁŻ12345678901")).toString(), QStringLiteral("Łucja"));
+  EXPECT_EQ(personField("W", QStringLiteral("ŁŻ12345678901")).toInt(), 1);
 }
 
 // The store moves no table: the window places its grids on what it stored,
@@ -99,7 +106,7 @@ TEST_F(ImportActions, LoadButtonLeavesTheStoredPersonAndResultCurrentInTheDataba
   ASSERT_TRUE(storeVisimo(DM->connection(), child, TVisimo{}));
   FDataBase->show();
   QApplication::processEvents();
-  ASSERT_EQ(DM->PersonTable.fieldText(QStringLiteral("Id")), QStringLiteral("AB1"));
+  ASSERT_EQ(currentKey(FDataBase->PersonGrid), QStringLiteral("AB1"));
 
   const QString file = putFile(env->makeDir(QStringLiteral("pendrive")), QStringLiteral("dziecko.txt"),
                                windows1250::encode(kVisionLine));
@@ -108,8 +115,8 @@ TEST_F(ImportActions, LoadButtonLeavesTheStoredPersonAndResultCurrentInTheDataba
   QApplication::processEvents();
 
   EXPECT_TRUE(dialogs->boxes().isEmpty());
-  EXPECT_EQ(DM->PersonTable.fieldText(QStringLiteral("Id")), QStringLiteral("ŁŻ12345678901"));
-  EXPECT_EQ(DM->VisimoTable.fieldInt(QStringLiteral("Nr")), 2);
+  EXPECT_EQ(currentKey(FDataBase->PersonGrid), QStringLiteral("ŁŻ12345678901"));
+  EXPECT_EQ(currentKey(FDataBase->VisimoGrid, 1).toInt(), 2);
   EXPECT_EQ(FDataBase->PersonGrid->currentIndex().row(), 1);
   EXPECT_EQ(FDataBase->VisimoGrid->currentIndex().row(), 1);
   FDataBase->hide();
@@ -212,8 +219,7 @@ TEST_F(ImportActions, StoredFilesThatCannotBeDeletedAreNamedOnceAfterTheSummary)
   EXPECT_EQ(dialogs->texts().first(),
             QStringLiteral("Liczba poprawnie wprowadzonych danych: 0,  liczba nieprawidłowych plików: 0\n"
                            "Liczba plików, których wyniki były już zapisane w bazie danych: 1"));
-  ASSERT_TRUE(DM->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("ŁŻ12345678901")));
-  EXPECT_EQ(DM->PersonTable.fieldInt(QStringLiteral("W")), 1);
+  EXPECT_EQ(personField("W", QStringLiteral("ŁŻ12345678901")).toInt(), 1);
 }
 
 // The disk fills while the batch stores: one error box says so, the summary

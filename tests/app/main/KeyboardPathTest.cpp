@@ -153,7 +153,7 @@ TEST_F(KeyboardPath, LoginImportSearchReportSaveAndCloseWithKeysAlone) {
       {"import a file", [] { return atKeyboard(FMain); },
        [&] {
          if (tabTo(FMain->LoadBtn)) press(Qt::Key_Space);
-         persons = DM->PersonTable.recordCount();
+         persons = FDataBase->PersonGrid->gridModel()->recordCount();
        }},
       {"open the database window", [] { return atKeyboard(FMain); },
        [] {
@@ -209,7 +209,7 @@ TEST_F(KeyboardPath, LoginImportSearchReportSaveAndCloseWithKeysAlone) {
   while (!script.finished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
   EXPECT_EQ(persons, 1);
-  EXPECT_EQ(DM->PersonTable.recordCount(), 1);
+  EXPECT_EQ(FDataBase->PersonGrid->gridModel()->recordCount(), 1);
   EXPECT_EQ(gridRow, 0);
   EXPECT_TRUE(previewTitle.contains(QStringLiteral("Visimo"))) << previewTitle.toStdString();
   EXPECT_TRUE(toolReached) << "the preview's tool bar took no focus";

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "AppFixture.h"
+#include "DataGrid.h"
 #include "Globals.h"
 #include "ReportFormsPresenter.h"
 #include "ReportPreviewDialog.h"
@@ -51,8 +52,8 @@ class ReportPreview : public AppFixture {
     addHearing(1, QStringLiteral("1"));
     addHearing(2, QStringLiteral("0"));
     addVision(1);
-    ASSERT_TRUE(tablerows::goFirst(DM->PersonTable));
-    ASSERT_TRUE(tablerows::goFirst(DM->AudimoTable));
+    ASSERT_TRUE(tablerows::goFirst(*FDataBase->PersonGrid->gridModel()));
+    ASSERT_TRUE(tablerows::goFirst(*FDataBase->AudimoGrid->gridModel()));
     QObject::connect(presenter, &ReportFormsPresenter::previewOpened, presenter,
                      [this](ReportPreviewDialog* p) { opened << p->windowTitle(); });
   }
@@ -166,8 +167,6 @@ TEST_F(ReportPreview, ShowActionPreviewsTheFilledPageInAWindowOfItsOwn) {
   EXPECT_EQ(p->page().text(QStringLiteral("TestWordLabel")), QStringLiteral("50%"));
   EXPECT_NE(p->savePdfAction(), nullptr);
   // The preview holds its own page: the records are released at once.
-  EXPECT_EQ(DM->currentPerson, nullptr);
-  EXPECT_EQ(DM->currentAudimo, nullptr);
   EXPECT_EQ(presenter->openPreview(*AudimoRaport), p);
   closeWindow(p);
   EXPECT_TRUE(visiblePreviews().isEmpty());
@@ -181,7 +180,7 @@ TEST_F(ReportPreview, PreviewsCloseInAnyOrder) {
       if (p->windowTitle().contains(QLatin1String(system))) return p;
     return nullptr;
   };
-  ASSERT_TRUE(tablerows::goFirst(DM->VisimoTable));
+  ASSERT_TRUE(tablerows::goFirst(*FDataBase->VisimoGrid->gridModel()));
   EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
   EXPECT_TRUE(returnsAtOnce([] { FDataBase->VisimoShowBtnClick(); }));
   ReportPreviewDialog* hearing = previewOf("Audimo");
@@ -204,9 +203,6 @@ TEST_F(ReportPreview, PreviewsCloseInAnyOrder) {
   closeWindow(vision);
   closeWindow(again);
   EXPECT_TRUE(visiblePreviews().isEmpty());
-  EXPECT_EQ(DM->currentPerson, nullptr);
-  EXPECT_EQ(DM->currentAudimo, nullptr);
-  EXPECT_EQ(DM->currentVisimo, nullptr);
 }
 
 TEST_F(ReportPreview, OnePreviewPerFormThatKeepsItsPage) {
@@ -215,7 +211,7 @@ TEST_F(ReportPreview, OnePreviewPerFormThatKeepsItsPage) {
   ASSERT_NE(hearing, nullptr);
   // The same system again, on the other result: the form is filled anew,
   // no second preview opens, the open one keeps its page.
-  ASSERT_TRUE(tablerows::goLast(DM->AudimoTable));
+  ASSERT_TRUE(tablerows::goLast(*FDataBase->AudimoGrid->gridModel()));
   EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
   EXPECT_EQ(visiblePreviews().size(), 1);
   EXPECT_EQ(AudimoRaport->page().text(QStringLiteral("NrLabel")), QStringLiteral("2/2"));
@@ -307,7 +303,7 @@ TEST_F(ReportPreview, PrintingKeepsThePreviewOpenAndThePagePortrait) {
 }
 
 TEST_F(ReportPreview, FillThatStopsIsShownAsAnErrorWithoutPreview) {
-  TTable& t = DM->AudimoTable;
+  TableGridModel& t = *FDataBase->AudimoGrid->gridModel();
   tablerows::update(DM->connection(), QStringLiteral("audimo"), {QStringLiteral("P1"), 1},
                     {{QStringLiteral("Kalib"), QString()}});
   ASSERT_TRUE(tablerows::goFirst(t));
@@ -318,8 +314,6 @@ TEST_F(ReportPreview, FillThatStopsIsShownAsAnErrorWithoutPreview) {
   EXPECT_EQ(box.kind, BoxKind::Error);
   EXPECT_EQ(box.caption, QStringLiteral("Orbanta"));
   EXPECT_TRUE(box.text.contains(QStringLiteral("Kalib"))) << box.text.toStdString();
-  // The records stay until the next show action.
-  EXPECT_NE(DM->currentAudimo, nullptr);
 }
 
 TEST_F(ReportPreview, SavesThePageAsPdf) {
@@ -348,7 +342,7 @@ TEST_F(ReportPreview, SavesThePageAsPdf) {
 // Each child's report is offered under a name of its own, so that saving one
 // does not overwrite another's.
 TEST_F(ReportPreview, SavingOffersTheNameOfThePersonTheSystemAndTheDay) {
-  ASSERT_TRUE(tablerows::goFirst(DM->VisimoTable));
+  ASSERT_TRUE(tablerows::goFirst(*FDataBase->VisimoGrid->gridModel()));
   const struct {
     std::function<void()> show;
     reports::ReportForm* form;

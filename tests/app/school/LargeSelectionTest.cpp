@@ -31,7 +31,7 @@ TEST(LargeSelection, EveryButtonOfTheSchoolWindowAnswers) {
   bySchool.szkola = QStringLiteral("P");
   bySchool.szkolaNr = 1;
 
-  TFSchool w(dm);
+  TFSchool w(dm.connection());
   QList<reports::ReportPage> previewed;
   w.setPagesPreviewer([&](std::shared_ptr<const school::PageStore> store, const QString&) {
     school::StoredPages stored(std::move(store));

@@ -220,13 +220,10 @@ TEST_F(PagesPreview, SavedPdfHasEveryPageAndTheSingleReportsPage) {
       << pdfInfo(out).toStdString();
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("raporty.pdf")});
 
-  ASSERT_TRUE(dm->PersonTable.locate(QStringLiteral("Id"), QStringLiteral("AA01")));
-  ASSERT_TRUE(dm->AudimoTable.locate(QStringLiteral("Nr"), 1));
-  TPerson person;
-  TAudimo result;
-  ASSERT_TRUE(LoadAudimoResult(*dm, &person, &result));
+  LoadedResult<TAudimo> loaded = loadAudimoResult(dm->connection(), QStringLiteral("AA01"), 1);
+  ASSERT_TRUE(loaded.loaded()) << loaded.reason.toStdString();
   TAudimoRaport form;
-  form.FillReport(&person, &result);
+  form.FillReport(&loaded.person, &loaded.result);
   const QString single = dir.filePath(QStringLiteral("pojedynczy.pdf"));
   QString error;
   ASSERT_TRUE(reports::writePdfFile(form.page(), form.title(), single, path, &error)) << error.toStdString();

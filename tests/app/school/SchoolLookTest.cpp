@@ -31,7 +31,7 @@ TEST(SchoolLook, DateFieldsShowTheWholeDateUnderEachStyle) {
   const QString before = QApplication::style()->name();
   for (const char* style : {"Windows", "Fusion"}) {
     QApplication::setStyle(QStyleFactory::create(QLatin1String(style)));
-    TFSchool w(dm);
+    TFSchool w(dm.connection());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     for (QDateEdit* d : {w.OdDate, w.DoDate}) {

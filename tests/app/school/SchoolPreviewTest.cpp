@@ -32,7 +32,7 @@ class SchoolPreview : public ::testing::Test {
     writeSchoolFixture(path);
     addHearingCopies(path, QStringLiteral("AA01"), kResults - 9);
     dm = std::make_unique<TDM>(path);
-    w = std::make_unique<TFSchool>(*dm);
+    w = std::make_unique<TFSchool>(dm->connection());
     w->begin({});
     w->AllResultsCheck->setChecked(true);
     w->show();

@@ -48,7 +48,7 @@ class SchoolWindow : public ::testing::Test {
   void SetUp() override {
     writeSchoolFixture(path);
     dm = std::make_unique<TDM>(path);
-    w = std::make_unique<TFSchool>(*dm);
+    w = std::make_unique<TFSchool>(dm->connection());
     w->setPreviewer([this](const QList<reports::ReportPage>& pages, const QString&) { previewed << pages; });
     w->setPagesPreviewer([this](std::shared_ptr<const school::PageStore> store, const QString&) {
       school::StoredPages stored(std::move(store));
@@ -114,7 +114,7 @@ TEST_F(SchoolWindow, EachControlChoosesAsTheCommandLineDoes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    w = std::make_unique<TFSchool>(*dm);
+    w = std::make_unique<TFSchool>(dm->connection());
     w->begin({});
     c.set(*w);
     EXPECT_EQ(chosen(), ids(c.expected));
@@ -130,7 +130,7 @@ TEST_F(SchoolWindow, EachControlChoosesAsTheCommandLineDoes) {
 }
 
 TEST_F(SchoolWindow, SelectionAndSearchComeFromTheDatabaseWindow) {
-  TFDataBase base(*dm);
+  TFDataBase base(dm->connection());
   base.show();
   // The search in force is the one last run, not what the edits hold since.
   base.NazwiskoEdit->setText(QStringLiteral("o'h"));

@@ -6,8 +6,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <memory>
 
 #include "db/TDM.h"
+#include "db/TableGridModel.h"
 #include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 
@@ -32,9 +34,9 @@ class BrowseFixture : public ::testing::Test {
                        {QStringLiteral("M"), m}});
   }
 
-  void addResult(TTable& table, const char* id, int nr, const QString& date = QStringLiteral("2005-03-07")) {
+  void addResult(const char* table, const char* id, int nr, const QString& date = QStringLiteral("2005-03-07")) {
     tablerows::insert(
-        dm.connection(), table.tableName(),
+        dm.connection(), QLatin1String(table),
         {{QStringLiteral("Id"), QString::fromUtf8(id)}, {QStringLiteral("Nr"), nr}, {QStringLiteral("DataBad"), date}});
   }
 
@@ -61,7 +63,20 @@ class BrowseFixture : public ::testing::Test {
     QSqlDatabase::removeDatabase(name);
   }
 
+  // The person model and the three result models following its current row,
+  // as the database window has them; made when first asked for.
+  TableGridModel& persons() { return grids().persons; }
+  TableGridModel& audimo() { return grids().audimo; }
+  TableGridModel& visimo() { return grids().visimo; }
+  TableGridModel& fonimo() { return grids().fonimo; }
+
+  tablerows::WindowModels& grids() {
+    if (!grids_) grids_ = std::make_unique<tablerows::WindowModels>(dm.connection());
+    return *grids_;
+  }
+
   TestEnvironment env;
   QString path = env.root() + QStringLiteral("/orbanta.sqlite");
   TDM dm{path};
+  std::unique_ptr<tablerows::WindowModels> grids_;  // after the data module: goes first
 };

@@ -16,18 +16,13 @@ class Deleting : public BrowseFixture {
     addPerson({"BB2", "2", "Bolek", "Lis"}, 1, 0, 0);
     addPerson({"CC3", "3", "Cecylia", "Żak"}, 1, 1, 1);
     for (const char* id : {"AA1", "CC3"}) {
-      addResult(dm.AudimoTable, id, 1);
-      addResult(dm.VisimoTable, id, 1);
-      addResult(dm.FonimoTable, id, 1);
+      addResult("audimo", id, 1);
+      addResult("visimo", id, 1);
+      addResult("fonimo", id, 1);
     }
-    addResult(dm.AudimoTable, "AA1", 2);
-    addResult(dm.FonimoTable, "AA1", 3);
-    addResult(dm.AudimoTable, "BB2", 1);
-  }
-
-  TBookmark personMark(const char* id) {
-    EXPECT_TRUE(dm.PersonTable.locate(kId, QLatin1String(id)));
-    return dm.PersonTable.bookmark();
+    addResult("audimo", "AA1", 2);
+    addResult("fonimo", "AA1", 3);
+    addResult("audimo", "BB2", 1);
   }
 
   // Makes every delete from `table` fail the way a refusing database would.
@@ -42,9 +37,8 @@ class Deleting : public BrowseFixture {
 };
 
 TEST_F(Deleting, SeveralPersonsGoWithAllTheirResults) {
-  const QList<TBookmark> marks{personMark("AA1"), personMark("CC3")};
-  ASSERT_TRUE(dm.PersonTable.locate(kId, QStringLiteral("BB2")));  // the current person is another one
-  deletePersons(dm, marks, record);
+  ASSERT_TRUE(persons().locate(kId, QStringLiteral("BB2")));  // the current person is another one
+  deletePersons(dm.connection(), {QStringLiteral("AA1"), QStringLiteral("CC3")}, record);
   EXPECT_TRUE(failures.isEmpty());
   for (const char* id : {"AA1", "CC3"}) {
     EXPECT_EQ(countRows("person", id), 0) << id;
@@ -55,7 +49,7 @@ TEST_F(Deleting, SeveralPersonsGoWithAllTheirResults) {
 }
 
 TEST_F(Deleting, NoPersonsGivenDeletesNothing) {
-  deletePersons(dm, {}, record);
+  deletePersons(dm.connection(), {}, record);
   EXPECT_EQ(countRows("person"), 3);
   EXPECT_EQ(countRows("audimo"), 4);
 }
@@ -94,7 +88,7 @@ TEST_F(Deleting, AFailingStepLeavesThatPersonWholeAndTheNextPersonGoes) {
                                 .arg(QLatin1String(c.table)));
     failures.clear();
     bool heldWhileTold = true;
-    deletePersons(dm, {personMark("AA1"), personMark("CC3")}, [&](DeleteFailure f) {
+    deletePersons(dm.connection(), {QStringLiteral("AA1"), QStringLiteral("CC3")}, [&](DeleteFailure f) {
       failures << f;
       heldWhileTold = dm.inTransaction();
     });
@@ -106,13 +100,13 @@ TEST_F(Deleting, AFailingStepLeavesThatPersonWholeAndTheNextPersonGoes) {
     dm.connection().execute(QStringLiteral("DROP TRIGGER refuse_aa1"));
     // CC3 back for the next case.
     addPerson({"CC3", "3", "Cecylia", "Żak"}, 1, 1, 1);
-    for (TTable* t : {&dm.AudimoTable, &dm.VisimoTable, &dm.FonimoTable}) addResult(*t, "CC3", 1);
+    for (const char* t : {"audimo", "visimo", "fonimo"}) addResult(t, "CC3", 1);
   }
 }
 
 TEST_F(Deleting, AFailingPersonRowIsReportedAndTheNextPersonHandled) {
   refuseDeletes("person");
-  deletePersons(dm, {personMark("AA1"), personMark("CC3")}, record);
+  deletePersons(dm.connection(), {QStringLiteral("AA1"), QStringLiteral("CC3")}, record);
   EXPECT_EQ(failures, (QList<DeleteFailure>{DeleteFailure::Person, DeleteFailure::Person}));
   // Neither person lost a result it would then hide.
   EXPECT_EQ(countRows("audimo", "CC3"), 1);
@@ -120,32 +114,49 @@ TEST_F(Deleting, AFailingPersonRowIsReportedAndTheNextPersonHandled) {
   EXPECT_EQ(countRows("person"), 3);
 }
 
+TEST_F(Deleting, APersonGoneAlreadyIsPassedOverAndTheModelsMoveOn) {
+  ASSERT_TRUE(persons().locate(kId, QStringLiteral("AA1")));
+  dm.connection().execute(QStringLiteral("DELETE FROM person WHERE Id = 'BB2'"));
+  deletePersons(dm.connection(), {QStringLiteral("BB2"), QStringLiteral("AA1")}, record);
+  EXPECT_TRUE(failures.isEmpty());
+  EXPECT_EQ(countRows("audimo", "BB2"), 1);  // gone before: its results were not this deletion's
+  EXPECT_EQ(countRows("person", "AA1"), 0);
+  // Told once: the person grid is on the next person, the result grids on its results.
+  EXPECT_EQ(persons().current().key, QVariantList{QStringLiteral("CC3")});
+  EXPECT_EQ(tablerows::shownKeys(audimo()), QStringList{QStringLiteral("CC3")});
+}
+
 TEST_F(Deleting, ResultsGoButTheCountersStay) {
-  ASSERT_TRUE(dm.PersonTable.locate(kId, QStringLiteral("AA1")));
-  const QList<TBookmark> rows = tablerows::shownMarks(dm.AudimoTable);
+  ASSERT_TRUE(persons().locate(kId, QStringLiteral("AA1")));
+  QList<ResultKey> rows;
+  for (const TBookmark& mark : tablerows::shownMarks(audimo()))
+    rows << ResultKey{mark.key.value(0).toString(), mark.key.value(1).toInt()};
   ASSERT_EQ(rows.size(), 2);
   int failed = 0;
-  deleteRows(dm.AudimoTable, rows, [&failed] { ++failed; });
+  deleteResults(dm.connection(), screening::System::Hearing, rows, [&failed] { ++failed; });
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(countRows("audimo", "AA1"), 0);
-  EXPECT_EQ(dm.AudimoTable.recordCount(), 0);
-  ASSERT_TRUE(dm.PersonTable.locate(kId, QStringLiteral("AA1")));
-  EXPECT_EQ(dm.PersonTable.fieldInt(QStringLiteral("S")), 2);
+  EXPECT_EQ(audimo().recordCount(), 0);
+  ASSERT_TRUE(persons().locate(kId, QStringLiteral("AA1")));
+  EXPECT_EQ(tablerows::currentInt(persons(), QStringLiteral("S")), 2);
   EXPECT_EQ(countRows("visimo", "AA1"), 1);
+  EXPECT_EQ(countRows("audimo", "BB2"), 1);  // another person's result of the same number stays
 }
 
 TEST_F(Deleting, AFailingResultIsReportedAndTheNextOneTried) {
-  ASSERT_TRUE(dm.PersonTable.locate(kId, QStringLiteral("AA1")));
-  const QList<TBookmark> rows = tablerows::shownMarks(dm.FonimoTable);
+  ASSERT_TRUE(persons().locate(kId, QStringLiteral("AA1")));
   dm.connection().execute(
       QStringLiteral("CREATE TRIGGER refuse_nr1 BEFORE DELETE ON fonimo WHEN old.Nr = 1 BEGIN "
                      "SELECT RAISE(ABORT, 'refused'); END"));
   int failed = 0;
-  deleteRows(dm.FonimoTable, rows, [&failed] { ++failed; });
+  deleteResults(dm.connection(), screening::System::Speech,
+                {{QStringLiteral("AA1"), 1}, {QStringLiteral("AA1"), 3}, {QStringLiteral("AA1"), 7}},
+                [&failed] { ++failed; });
   EXPECT_EQ(failed, 1);
+  EXPECT_FALSE(dm.inTransaction());
   EXPECT_EQ(countRows("fonimo", "AA1"), 1);
-  ASSERT_EQ(dm.FonimoTable.recordCount(), 1);
-  EXPECT_EQ(dm.FonimoTable.fieldInt(QStringLiteral("Nr")), 1);
+  ASSERT_EQ(fonimo().recordCount(), 1);
+  EXPECT_EQ(tablerows::currentInt(fonimo(), QStringLiteral("Nr")), 1);
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ class OnEngine : public ::testing::TestWithParam<TestEngine> {
   void SetUp() override { SKIP_WITHOUT_ENGINE(database); }
 
   QStringList searchSurname(TDM& dm, const char* surname) {
-    TTable& t = dm.PersonTable;
+    tablerows::WindowModels grids(dm.connection());
+    TableGridModel& t = grids.persons;
     t.setFilterText(personSearchFilter({}, {}, QString::fromUtf8(surname)));
     t.setFiltered(true);
     return tablerows::shownKeys(t);
@@ -156,6 +157,7 @@ void expectGroupCountsOfThePersons(RawDb& raw) {
 // The person rows' counts and latest findings follow every store and delete.
 TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
   TDM dm(database.alias());
+  tablerows::WindowModels grids(dm.connection());
   TPerson p = person("Anna", "Nowak", "95010112345");
   p.Wojewodztwo = QStringLiteral("K");
   p.Szkola = QStringLiteral("P");
@@ -214,8 +216,9 @@ TEST_P(OnEngine, PersonRowsCountResultsAndKeepTheLatestFinding) {
   // A child moved to another school, then deleted with its results.
   ASSERT_TRUE(raw.tryExec(QStringLiteral("UPDATE person SET Szkola = 'G', SzkolaNr = 3 WHERE Id = 'AN95010112345'")));
   expectGroupCountsOfThePersons(raw);
-  ASSERT_TRUE(dm.PersonTable.locate(QStringLiteral("Id"), QStringLiteral("AN95010112345")));
-  deletePersons(dm, {dm.PersonTable.bookmark()}, [](DeleteFailure) { ADD_FAILURE(); });
+  ASSERT_TRUE(grids.persons.locate(QStringLiteral("Id"), QStringLiteral("AN95010112345")));
+  deletePersons(dm.connection(), {grids.persons.current().key.value(0).toString()},
+                [](DeleteFailure) { ADD_FAILURE(); });
   expectGroupCountsOfThePersons(raw);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT SUM(Dzieci) FROM group_counts")).toInt(), 1);
 }
@@ -262,6 +265,7 @@ TEST_P(OnEngine, CountsFollowStatementsThatWriteManyRowsAtOnce) {
 
 TEST_P(OnEngine, StoresNumbersCountersAndTheJournalAlike) {
   TDM dm(database.alias());
+  tablerows::WindowModels grids(dm.connection());
   TPerson p = person("Łucja", "Śliwa", "90030311111");
   TAudimo hearing;
   hearing.TestWord = 12.5f;
@@ -277,12 +281,13 @@ TEST_P(OnEngine, StoresNumbersCountersAndTheJournalAlike) {
             (QList<QVariantList>{
                 {1, QStringLiteral("ąęłńóśźż")}, {2, QStringLiteral("ąęłńóśźż")}, {3, QStringLiteral("ąęłńóśźż")}}));
   // Read back through the program: the same number, not a rounded one.
-  ASSERT_TRUE(tablerows::goFirst(dm.AudimoTable));
-  EXPECT_EQ(dm.AudimoTable.fieldFloat(QStringLiteral("TestIlustr")), static_cast<double>(0.1f));
+  ASSERT_TRUE(tablerows::goFirst(grids.audimo));
+  EXPECT_EQ(tablerows::currentFloat(grids.audimo, QStringLiteral("TestIlustr")), static_cast<double>(0.1f));
 }
 
 TEST_P(OnEngine, AFileIsStoredOnceUntilItsResultIsDeleted) {
   TDM dm(database.alias());
+  tablerows::WindowModels grids(dm.connection());
   TPerson p = person("Jan", "Kowalski", "85010112345");
   const FileOrigin o = origin("a.txt", "abc");
   const StoreOutcome first = storeAudimo(dm.connection(), p, TAudimo{}, &o);
@@ -293,9 +298,9 @@ TEST_P(OnEngine, AFileIsStoredOnceUntilItsResultIsDeleted) {
   EXPECT_TRUE(second.receipt.alreadyStored);
   EXPECT_EQ(second.receipt.nr, first.receipt.nr);
 
-  ASSERT_TRUE(dm.PersonTable.locate(QStringLiteral("Id"), QStringLiteral("JK85010112345")));
+  ASSERT_TRUE(grids.persons.locate(QStringLiteral("Id"), QStringLiteral("JK85010112345")));
   int failures = 0;
-  deletePersons(dm, {dm.PersonTable.bookmark()}, [&](DeleteFailure) { ++failures; });
+  deletePersons(dm.connection(), {grids.persons.current().key.value(0).toString()}, [&](DeleteFailure) { ++failures; });
   EXPECT_EQ(failures, 0);
   const StoreOutcome third = storeAudimo(dm.connection(), p, TAudimo{}, &o);
   ASSERT_TRUE(third.stored);
@@ -344,7 +349,8 @@ TEST_P(OnEngine, ASearchIsAnsweredThroughAnIndex) {
 TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
   constexpr int kEach = 5200;
   TDM dm(database.alias());
-  TTable& t = dm.PersonTable;
+  tablerows::WindowModels grids(dm.connection());
+  TableGridModel& t = grids.persons;
   auto id = [](char block, int i) {
     return QStringLiteral("%1%2").arg(QLatin1Char(block)).arg(i, 5, 10, QLatin1Char('0'));
   };
@@ -368,7 +374,7 @@ TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
   for (const auto& [imie, nazwisko, block] : searches) {
     t.setFilterText(personSearchFilter({}, QString::fromUtf8(imie), QString::fromUtf8(nazwisko)));
     t.setFiltered(true);
-    KeysetPageReader& pages = t.pages();
+    KeysetPageReader& pages = t.reader();
     const std::optional<QVariantList> first = pages.keyNear(std::nullopt, false);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->value(0).toString(), id(block, 0));
@@ -384,9 +390,9 @@ TEST_P(OnEngine, BroadSearchesListTheFirstAndLastRowsInKeyOrder) {
     ASSERT_TRUE(beforeLast);
     EXPECT_EQ(beforeLast->value(0).toString(), id(block, kEach - 2));
     ASSERT_TRUE(t.gotoBookmark(TBookmark{*beforeLast}));
-    EXPECT_EQ(t.fieldText(QStringLiteral("Id")), id(block, kEach - 2));
+    EXPECT_EQ(tablerows::currentText(t, QStringLiteral("Id")), id(block, kEach - 2));
     EXPECT_EQ(t.recordCount(), kEach);
-    EXPECT_EQ(t.recNo(), kEach - 1);
+    EXPECT_EQ(tablerows::recNo(t), kEach - 1);
   }
 }
 
@@ -475,212 +481,5 @@ TEST_P(OnEngine, OthersWritesThatKeepTheCountsAreNoticed) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnEngine, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
                          [](const auto& info) { return engineName(info.param); });
-
-// ---- reaching the server ----
-
-class Server : public ::testing::Test {
- protected:
-  void SetUp() override { SKIP_WITHOUT_ENGINE(database); }
-  void TearDown() override { DbConnection::setServerPasswordSource({}); }
-  // The database through TCP as a user who must give a password.
-  QString stationAddress() const {
-    return QStringLiteral("postgresql://station@127.0.0.1:%1/%2").arg(testserver::port()).arg(database.serverName());
-  }
-  void createStation() {
-    testserver::exec(QStringLiteral("DROP ROLE IF EXISTS station"));
-    ASSERT_TRUE(testserver::exec(QStringLiteral("CREATE ROLE station LOGIN PASSWORD '%1'").arg(kPassword)));
-    ASSERT_TRUE(testserver::exec(QStringLiteral("ALTER DATABASE %1 OWNER TO station").arg(database.serverName())));
-  }
-  static QString openError(const QString& alias) {
-    try {
-      TDM dm(alias);
-    } catch (const DbError& e) {
-      return e.message();
-    }
-    return {};
-  }
-
-  static inline const QString kPassword = QStringLiteral("Tajne-Hasło-7");
-  TestEnvironment env;
-  EngineDatabase database{TestEngine::PostgreSQL, env.root()};
-};
-
-TEST_F(Server, AServerThatDoesNotAnswerGivesTheOpenMessageWithTheReason) {
-  // A port nobody listens on: the reason is the server driver's own.
-  const QString message = openError(QStringLiteral("postgresql://orbanta@127.0.0.1:1/orbanta"));
-  EXPECT_TRUE(message.startsWith(
-      QStringLiteral("Nie można otworzyć bazy danych \"postgresql://orbanta@127.0.0.1:1/orbanta\": ")))
-      << message.toStdString();
-  EXPECT_GT(message.size(), 80) << message.toStdString();
-}
-
-TEST_F(Server, AnAddressCarryingAPasswordIsRefusedWithoutShowingIt) {
-  const QString message = openError(QStringLiteral("postgresql://orbanta:sekret123@127.0.0.1/orbanta"));
-  EXPECT_TRUE(message.contains(QLatin1String(".pgpass"))) << message.toStdString();
-  EXPECT_FALSE(message.contains(QLatin1String("sekret123"))) << message.toStdString();
-}
-
-TEST_F(Server, PasswordAndUnknownAddressSettingsAreRefusedNamingOnlyTheKey) {
-  const QString password = openError(QStringLiteral("postgresql://orbanta@127.0.0.1/orbanta?PASSWORD=sekret123"));
-  EXPECT_TRUE(password.contains(QStringLiteral("hasła (ustawienie \"password\")"))) << password.toStdString();
-  EXPECT_FALSE(password.contains(QLatin1String("sekret123"))) << password.toStdString();
-  const QString unknown = openError(QStringLiteral("postgresql://orbanta@127.0.0.1/orbanta?sslkeylog=sekret123"));
-  EXPECT_TRUE(unknown.contains(QLatin1String("nieznane ustawienie \"sslkeylog\""))) << unknown.toStdString();
-  EXPECT_FALSE(unknown.contains(QLatin1String("sekret123"))) << unknown.toStdString();
-}
-
-// The driver pastes the settings into libpq's connection text, where a space
-// starts another setting: a smuggled password must not log in.
-TEST_F(Server, ASettingThatSmugglesInAnotherIsRefusedNotPassedOn) {
-  createStation();
-  qputenv("PGPASSFILE", (env.root() + QStringLiteral("/none")).toUtf8());
-  const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(kPassword));
-  for (const QString& smuggled : {QStringLiteral("?application_name=x%20password%3D") + encoded,
-                                  QStringLiteral("?sslmode=prefer%0Apassword=") + encoded,
-                                  QStringLiteral("?application_name=x%5C%20password=") + encoded}) {
-    const QString message = openError(stationAddress() + smuggled);
-    EXPECT_TRUE(message.contains(QLatin1String("niedozwolony znak"))) << message.toStdString();
-    EXPECT_FALSE(message.contains(kPassword)) << message.toStdString();
-    EXPECT_FALSE(message.contains(encoded)) << message.toStdString();
-  }
-  // The password from the settings logs in, with the same settings proper.
-  DbConnection::setServerPasswordSource([] { return kPassword; });
-  EXPECT_EQ(openError(stationAddress() + QStringLiteral("?application_name=orbanta&connect_timeout=5")), QString());
-  qunsetenv("PGPASSFILE");
-}
-
-TEST_F(Server, ThePasswordComesFromTheSettingsSourceAndIsNeverShown) {
-  createStation();
-  qputenv("PGPASSFILE", (env.root() + QStringLiteral("/none")).toUtf8());
-  const QString refused = openError(stationAddress());
-  EXPECT_FALSE(refused.isEmpty());
-  DbConnection::setServerPasswordSource([] { return QStringLiteral("wrong"); });
-  const QString wrong = openError(stationAddress());
-  EXPECT_FALSE(wrong.isEmpty());
-  EXPECT_FALSE(wrong.contains(QLatin1String("wrong")));
-  DbConnection::setServerPasswordSource([] { return kPassword; });
-  EXPECT_EQ(openError(stationAddress()), QString());
-  qunsetenv("PGPASSFILE");
-}
-
-TEST_F(Server, ThePasswordComesFromAPrivatePasswordFile) {
-  createStation();
-  const QString file = env.root() + QStringLiteral("/pgpass");
-  TestEnvironment::writeFile(
-      file, QStringLiteral("127.0.0.1:%1:*:station:%2\n").arg(testserver::port()).arg(kPassword).toUtf8());
-  qputenv("PGPASSFILE", file.toUtf8());
-  // libpq ignores a file others may read.
-  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-  EXPECT_FALSE(openError(stationAddress()).isEmpty());
-  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-  EXPECT_EQ(openError(stationAddress()), QString());
-  qunsetenv("PGPASSFILE");
-}
-
-}  // namespace
-
-namespace {
-
-// The server undoes a transaction spoiled by a failed statement even when
-// asked to commit it; that must not pass for a commit.
-TEST(ServerCommit, ACommitOfASpoiledTransactionIsAFailure) {
-  TestEnvironment env;
-  EngineDatabase database(TestEngine::PostgreSQL, env.root());
-  SKIP_WITHOUT_ENGINE(database);
-  TDM dm(database.alias());
-  dm.beginTransaction();
-  TPerson p = person("Jan", "Kowalski", "85010112345");
-  ASSERT_TRUE(findOrAddPerson(dm.connection(), p));
-  EXPECT_THROW(dm.connection().execute(QStringLiteral("INSERT INTO person (Id) VALUES (NULL)")), DbError);
-  EXPECT_THROW(dm.commitTransaction(), DbError);
-  dm.rollbackTransaction();
-  EXPECT_FALSE(dm.inTransaction());
-  RawDb raw(database.alias());
-  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 0);
-}
-
-// A statement's first run sends its values written in (one round trip, no
-// prepared statement left on the server); later runs use the prepared form.
-// Both must find the same rows for values that could end a literal.
-TEST(ServerStatements, TheFirstRunAndThePreparedRunsFindTheSameRows) {
-  TestEnvironment env;
-  EngineDatabase database(TestEngine::PostgreSQL, env.root());
-  SKIP_WITHOUT_ENGINE(database);
-  TDM dm(database.alias());
-  DbConnection& db = dm.connection();
-  const QVariantList values{QStringLiteral("O'Brien"), QStringLiteral("a\\'b\\"),
-                            QStringLiteral("?"),       QStringLiteral("'); DELETE FROM person; --"),
-                            QStringLiteral("Żółć ''"), QStringLiteral("$$x$$"),
-                            QVariant(qlonglong(5)),    QVariant(QMetaType::fromType<QString>())};
-  db.execute(QStringLiteral("CREATE TEMPORARY TABLE probe (s text, n integer)"));
-  for (int i = 0; i < values.size(); ++i)
-    db.execute(QStringLiteral("INSERT INTO probe (s, n) VALUES (?, ?)"), {values[i], i});
-  auto prepared = [&] { return db.selectValue(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")).toInt(); };
-  const int preparedBefore = prepared();
-
-  for (int round = 0; round < 2; ++round) {
-    for (int i = 0; i < values.size(); ++i) {
-      // A text of its own per value, so that each value is met first unprepared.
-      const QString sql =
-          QStringLiteral("SELECT n, s FROM probe WHERE s IS NOT DISTINCT FROM ? AND '?''?' <> ? AND %1 = %1").arg(i);
-      const QList<QVariantList> rows = db.select(sql, {values[i], QStringLiteral("x")});
-      ASSERT_EQ(rows.size(), 1) << "round " << round << ", value " << i;
-      EXPECT_EQ(rows[0][0].toInt(), i);
-      EXPECT_EQ(rows[0][1].toString(), values[i].toString());
-      EXPECT_EQ(rows[0][1].isNull(), values[i].isNull());
-    }
-    EXPECT_EQ(prepared(), preparedBefore + (round == 0 ? 0 : values.size())) << "round " << round;
-  }
-  EXPECT_EQ(db.selectValue(QStringLiteral("SELECT COUNT(*) FROM probe")).toInt(), values.size());
-}
-
-// Rows written with the server's COPY come back exactly as given, whatever
-// could end a field or a row in its text form; a COPY the server refuses
-// fails with the server's reason and leaves the connection fit for the
-// transaction's rollback and the next statement.
-TEST(ServerCopy, RowsComeBackAsGivenAndARefusalLeavesTheConnectionUsable) {
-  TestEnvironment env;
-  EngineDatabase database(TestEngine::PostgreSQL, env.root());
-  SKIP_WITHOUT_ENGINE(database);
-  TDM dm(database.alias());
-  DbConnection& db = dm.connection();
-  ASSERT_TRUE(db.canCopyRows());
-  db.execute(QStringLiteral("CREATE TABLE probe (k integer PRIMARY KEY, s text, x double precision)"));
-  const QStringList texts{QStringLiteral("tab\there"),
-                          QStringLiteral("line\nfeed"),
-                          QStringLiteral("carriage\rreturn"),
-                          QStringLiteral("back\\slash"),
-                          QStringLiteral("\\N"),
-                          QStringLiteral("\\."),
-                          QStringLiteral(""),
-                          QStringLiteral("Żółć 'ą' \"x\""),
-                          QStringLiteral("\\t\t\\")};
-  std::vector<QVariantList> rows;
-  for (int i = 0; i < texts.size(); ++i) rows.push_back({i, texts[i], 0.1 * i});
-  rows.push_back({99, QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<double>())});
-  db.copyRows(QStringLiteral("probe"), {QStringLiteral("k"), QStringLiteral("s"), QStringLiteral("x")}, rows);
-
-  const QList<QVariantList> back = db.select(QStringLiteral("SELECT k, s, x FROM probe ORDER BY k"));
-  ASSERT_EQ(back.size(), texts.size() + 1);
-  for (int i = 0; i < texts.size(); ++i) {
-    EXPECT_EQ(back[i][1].toString(), texts[i]) << "row " << i;
-    EXPECT_FALSE(back[i][1].isNull()) << "row " << i;
-    EXPECT_DOUBLE_EQ(back[i][2].toDouble(), 0.1 * i);
-  }
-  EXPECT_TRUE(back.last()[1].isNull());
-  EXPECT_TRUE(back.last()[2].isNull());
-
-  db.begin();
-  db.execute(QStringLiteral("INSERT INTO probe (k, s) VALUES (100, 'kept until the rollback')"));
-  try {
-    db.copyRows(QStringLiteral("probe"), {QStringLiteral("k"), QStringLiteral("s")},
-                {{200, QStringLiteral("a")}, {0, QStringLiteral("b")}});
-    ADD_FAILURE() << "a row with a key taken was written";
-  } catch (const DbError& e) {
-    EXPECT_TRUE(e.message().contains(QStringLiteral("probe_pkey"))) << e.message().toStdString();
-  }
-  db.rollback();
-  EXPECT_EQ(db.selectValue(QStringLiteral("SELECT COUNT(*) FROM probe")).toInt(), texts.size() + 1);
-}
 
 }  // namespace

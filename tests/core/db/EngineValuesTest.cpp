@@ -126,13 +126,14 @@ QMap<QString, TableRead> readEverything(DbConnection& db) {
 // The current row of each table object, field by field: what the windows,
 // the loaders and the exports read.
 QMap<QString, QVariantList> readTableObjects(TDM& dm) {
+  tablerows::WindowModels grids(dm.connection());
   QMap<QString, QVariantList> out;
-  EXPECT_TRUE(tablerows::goFirst(dm.PersonTable));
-  for (TTable* t : {&dm.PersonTable, &dm.AudimoTable, &dm.VisimoTable, &dm.FonimoTable}) {
-    EXPECT_TRUE(tablerows::goFirst(*t)) << t->tableName().toStdString();
+  EXPECT_TRUE(tablerows::goFirst(grids.persons));
+  for (TableGridModel* t : {&grids.persons, &grids.audimo, &grids.visimo, &grids.fonimo}) {
+    EXPECT_TRUE(tablerows::goFirst(*t)) << t->definition().name.toStdString();
     QVariantList values;
-    for (const QString& f : t->definition().fields) values << t->fieldValue(f);
-    out.insert(t->tableName(), values);
+    for (const QString& f : t->definition().fields) values << tablerows::currentValue(*t, f);
+    out.insert(t->definition().name, values);
   }
   return out;
 }
@@ -207,18 +208,18 @@ TEST(EngineValues, EveryColumnOfEveryTableReadsTheSameOnBothEngines) {
 
   const QMap<QString, QVariantList> objectsOnFile = readTableObjects(onFile);
   const QMap<QString, QVariantList> objectsOnServer = readTableObjects(onServer);
-  for (TTable* t : {&onFile.PersonTable, &onFile.AudimoTable, &onFile.VisimoTable, &onFile.FonimoTable}) {
-    const QVariantList& a = objectsOnFile.value(t->tableName());
-    const QVariantList& b = objectsOnServer.value(t->tableName());
-    ASSERT_EQ(a.size(), t->definition().fields.size());
+  for (const TableDef* t : {&schema::person(), &schema::audimo(), &schema::visimo(), &schema::fonimo()}) {
+    const QVariantList& a = objectsOnFile.value((*t).name);
+    const QVariantList& b = objectsOnServer.value((*t).name);
+    ASSERT_EQ(a.size(), (*t).fields.size());
     ASSERT_EQ(b.size(), a.size());
     for (qsizetype i = 0; i < a.size(); ++i) {
-      const QString& field = t->definition().fields[i];
-      const std::string where = (t->tableName() + QLatin1Char('.') + field).toStdString();
+      const QString& field = (*t).fields[i];
+      const std::string where = ((*t).name + QLatin1Char('.') + field).toStdString();
       EXPECT_TRUE(sameValue(a[i], b[i])) << where << ": file " << typeName(a[i]) << ", server " << typeName(b[i]);
       // The column's declared type decides what a value that is not NULL is.
       const QMetaType::Type expected = [&] {
-        switch (t->definition().typeOf(field)) {
+        switch ((*t).typeOf(field)) {
           case FieldType::Integer:
             return QMetaType::LongLong;
           case FieldType::Float:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "db/DbError.h"
 #include "db/Filter.h"
 #include "db/Storing.h"
@@ -93,18 +95,28 @@ class PersonFilter : public ::testing::Test {
 
   // The surnames the filter lets through, in table order.
   QStringList surnames(const QString& filter) {
-    dm.PersonTable.setFilterText(filter);
-    dm.PersonTable.setFiltered(true);
+    persons().setFilterText(filter);
+    persons().setFiltered(true);
     QStringList out;
-    for (const QVariantList& row : tablerows::shown(dm.PersonTable, {QStringLiteral("Nazwisko")}))
+    for (const QVariantList& row : tablerows::shown(persons(), {QStringLiteral("Nazwisko")}))
       out << row.value(1).toString();
-    EXPECT_EQ(out.size(), dm.PersonTable.recordCount()) << filter.toStdString();
+    EXPECT_EQ(out.size(), persons().recordCount()) << filter.toStdString();
     out.sort();
     return out;
   }
 
   TestEnvironment env;
   TDM dm{env.root() + QStringLiteral("/orbanta.sqlite")};
+  // The models of the database window's grids, made when first asked for.
+  tablerows::WindowModels& grids() {
+    if (!grids_) grids_ = std::make_unique<tablerows::WindowModels>(dm.connection());
+    return *grids_;
+  }
+  TableGridModel& persons() { return grids().persons; }
+  TableGridModel& audimo() { return grids().audimo; }
+  TableGridModel& visimo() { return grids().visimo; }
+  TableGridModel& fonimo() { return grids().fonimo; }
+  std::unique_ptr<tablerows::WindowModels> grids_;
 };
 
 struct FilterCase {
@@ -144,30 +156,30 @@ TEST_P(PersonFilterCases, ListsExactlyTheMatchingPersons) {
 INSTANTIATE_TEST_SUITE_P(Filters, PersonFilterCases, ::testing::ValuesIn(kFilterCases));
 
 TEST_F(PersonFilter, FilterTextDoesNothingUntilSwitchedOnAndStopsWhenSwitchedOff) {
-  dm.PersonTable.setFilterText(QStringLiteral("Imie = 'an*'"));
-  EXPECT_EQ(dm.PersonTable.recordCount(), 8);
-  dm.PersonTable.setFiltered(true);
-  EXPECT_EQ(dm.PersonTable.recordCount(), 2);
-  EXPECT_EQ(dm.PersonTable.filterText(), QStringLiteral("Imie = 'an*'"));
-  dm.PersonTable.setFiltered(false);
-  EXPECT_EQ(dm.PersonTable.recordCount(), 8);
+  persons().setFilterText(QStringLiteral("Imie = 'an*'"));
+  EXPECT_EQ(persons().recordCount(), 8);
+  persons().setFiltered(true);
+  EXPECT_EQ(persons().recordCount(), 2);
+  EXPECT_EQ(persons().filterText(), QStringLiteral("Imie = 'an*'"));
+  persons().setFiltered(false);
+  EXPECT_EQ(persons().recordCount(), 8);
 }
 
 TEST_F(PersonFilter, OnWithAnEmptyTextListsEveryone) {
-  dm.PersonTable.setFilterText(QString());
-  dm.PersonTable.setFiltered(true);
-  EXPECT_TRUE(dm.PersonTable.filtered());
-  EXPECT_EQ(dm.PersonTable.recordCount(), 8);
+  persons().setFilterText(QString());
+  persons().setFiltered(true);
+  EXPECT_TRUE(persons().filtered());
+  EXPECT_EQ(persons().recordCount(), 8);
 }
 
 TEST_F(PersonFilter, MalformedTextOrUnsearchableFieldKeepsTheFilterInForce) {
-  dm.PersonTable.setFilterText(QStringLiteral("Imie = 'an*'"));
-  dm.PersonTable.setFiltered(true);
-  EXPECT_THROW(dm.PersonTable.setFilterText(QStringLiteral("Imie = 'an")), DbError);
-  EXPECT_THROW(dm.PersonTable.setFilterText(QStringLiteral("Kod = '00-950'")), DbError);
-  EXPECT_THROW(dm.PersonTable.setFilterText(QStringLiteral("NoSuchField = 'x'")), DbError);
-  EXPECT_EQ(dm.PersonTable.filterText(), QStringLiteral("Imie = 'an*'"));
-  EXPECT_EQ(dm.PersonTable.recordCount(), 2);
+  persons().setFilterText(QStringLiteral("Imie = 'an*'"));
+  persons().setFiltered(true);
+  EXPECT_THROW(persons().setFilterText(QStringLiteral("Imie = 'an")), DbError);
+  EXPECT_THROW(persons().setFilterText(QStringLiteral("Kod = '00-950'")), DbError);
+  EXPECT_THROW(persons().setFilterText(QStringLiteral("NoSuchField = 'x'")), DbError);
+  EXPECT_EQ(persons().filterText(), QStringLiteral("Imie = 'an*'"));
+  EXPECT_EQ(persons().recordCount(), 2);
 }
 
 TEST_F(PersonFilter, FieldNamesIgnoreLetterCase) {
@@ -177,15 +189,15 @@ TEST_F(PersonFilter, FieldNamesIgnoreLetterCase) {
 TEST_F(PersonFilter, ValuesNeverReachTheStatementText) {
   // A value written to break out of its quotes is searched for as it stands.
   EXPECT_TRUE(surnames(QStringLiteral("Nazwisko = ''') OR 1=1 --*'")).isEmpty());
-  dm.PersonTable.setFiltered(false);
-  EXPECT_EQ(dm.PersonTable.recordCount(), 8);
+  persons().setFiltered(false);
+  EXPECT_EQ(persons().recordCount(), 8);
 }
 
 TEST_F(PersonFilter, AFilterStaysOnTheTableForLaterUsers) {
   surnames(QStringLiteral("Nazwisko = 'Nowak'"));
-  EXPECT_EQ(dm.PersonTable.recordCount(), 1);
-  EXPECT_FALSE(dm.PersonTable.locate(QStringLiteral("Id"), QStringLiteral("AK85010112345")));
-  EXPECT_TRUE(dm.PersonTable.locate(QStringLiteral("Id"), QStringLiteral("AN85020254321")));
+  EXPECT_EQ(persons().recordCount(), 1);
+  EXPECT_FALSE(persons().locate(QStringLiteral("Id"), QStringLiteral("AK85010112345")));
+  EXPECT_TRUE(persons().locate(QStringLiteral("Id"), QStringLiteral("AN85020254321")));
 }
 
 }  // namespace

@@ -50,12 +50,15 @@ class GridModelConsistency : public BrowseFixture {
 // station's writes and a failed read, keeps to the rules views rely on.
 TEST_F(GridModelConsistency, EveryChangeKeepsTheModelConsistent) {
   addPersons(0, 120);
-  for (int i = 0; i < 120; i += 7) addResult(dm.AudimoTable, personId(i).toLatin1().constData(), 1);
+  for (int i = 0; i < 120; i += 7) addResult("audimo", personId(i).toLatin1().constData(), 1);
   TesterWarnings warnings;
-  TableGridModel persons(dm.PersonTable, {{QStringLiteral("Id"), QStringLiteral("Identyfikator")},
-                                          {QStringLiteral("Imie"), QStringLiteral("Imię")}});
-  TableGridModel results(dm.AudimoTable, {{QStringLiteral("Id"), QStringLiteral("Identyfikator")},
-                                          {QStringLiteral("DataBad"), QStringLiteral("Data badania")}});
+  TableGridModel persons(
+      dm.connection(), schema::person(), false,
+      {{QStringLiteral("Id"), QStringLiteral("Identyfikator")}, {QStringLiteral("Imie"), QStringLiteral("Imię")}});
+  TableGridModel results(dm.connection(), schema::audimo(), true,
+                         {{QStringLiteral("Id"), QStringLiteral("Identyfikator")},
+                          {QStringLiteral("DataBad"), QStringLiteral("Data badania")}});
+  tablerows::follow(persons, results);
   QAbstractItemModelTester personTester(&persons, QAbstractItemModelTester::FailureReportingMode::Warning);
   QAbstractItemModelTester resultTester(&results, QAbstractItemModelTester::FailureReportingMode::Warning);
 
@@ -67,14 +70,14 @@ TEST_F(GridModelConsistency, EveryChangeKeepsTheModelConsistent) {
   EXPECT_EQ(persons.rowCount(), 120);
   for (const int row : {0, 14, 63, 119}) ASSERT_TRUE(persons.setCurrentRow(row)) << row;
 
-  dm.PersonTable.setFilterText(QStringLiteral("Imie = 'imię1*'"));
-  dm.PersonTable.setFiltered(true);
+  persons.setFilterText(QStringLiteral("Imie = 'imię1*'"));
+  persons.setFiltered(true);
   QCoreApplication::processEvents();
   EXPECT_EQ(persons.rowCount(), 31);  // 1, 10 to 19, 100 to 119
   ASSERT_TRUE(persons.setCurrentRow(3));
-  dm.PersonTable.deleteRecord();
+  tablerows::deleteCurrent(persons);
   QCoreApplication::processEvents();
-  dm.PersonTable.setFiltered(false);
+  persons.setFiltered(false);
   QCoreApplication::processEvents();
   EXPECT_EQ(persons.rowCount(), 119);
 

@@ -24,7 +24,7 @@ class GridModelTester : public BrowseFixture {
       const QByteArray id = personId(i).toLatin1();
       const QByteArray name = QStringLiteral("Imię%1").arg(i).toUtf8();
       addPerson({id.constData(), id.constData() + 2, name.constData(), "Nowak"});
-      for (int nr = 1; nr <= i % 4; ++nr) addResult(dm.AudimoTable, id.constData(), nr);
+      for (int nr = 1; nr <= i % 4; ++nr) addResult("audimo", id.constData(), nr);
     }
     dm.commitTransaction();
   }
@@ -53,11 +53,16 @@ class GridModelTester : public BrowseFixture {
   }
 
   TableGridModel personModel{
-      dm.PersonTable,
+      dm.connection(),
+      schema::person(),
+      false,
       {{QStringLiteral("Id"), QStringLiteral("Identyfikator")}, {QStringLiteral("Imie"), QStringLiteral("Imię")}}};
   TableGridModel resultModel{
-      dm.AudimoTable,
+      dm.connection(),
+      schema::audimo(),
+      true,
       {{QStringLiteral("Nr"), QStringLiteral("Nr")}, {QStringLiteral("DataBad"), QStringLiteral("Data badania")}}};
+  const bool linked_ = (tablerows::follow(personModel, resultModel), true);
 };
 
 TEST_F(GridModelTester, FilteredScrolledResetAndDeleted) {
@@ -81,14 +86,14 @@ TEST_F(GridModelTester, FilteredScrolledResetAndDeleted) {
   }
 
   // Filtered: a reset, the first page, the rest by fetchMore.
-  dm.PersonTable.setFilterText(QStringLiteral("Imie = 'imię1*'"));
-  dm.PersonTable.setFiltered(true);
+  personModel.setFilterText(QStringLiteral("Imie = 'imię1*'"));
+  personModel.setFiltered(true);
   const QList<int> ones = QList<int>{1} + range(10, 20) + range(100, 120);
   EXPECT_EQ(scrolled(personModel), persons(ones));
 
   // Rows deleted through the table: the model resets and the row after takes the place.
   ASSERT_TRUE(personModel.setCurrentRow(3));
-  dm.PersonTable.deleteRecord();
+  tablerows::deleteCurrent(personModel);
   EXPECT_EQ(personModel.currentRow(), 3);
   EXPECT_EQ(scrolled(personModel), persons(QList<int>{1} + range(10, 20, {12}) + range(100, 120)));
   // Several deleted while held: one reset when released.
@@ -96,14 +101,14 @@ TEST_F(GridModelTester, FilteredScrolledResetAndDeleted) {
   personModel.hold();
   for (const int row : {personModel.rowCount() - 1, 0}) {
     ASSERT_TRUE(personModel.setCurrentRow(row));
-    dm.PersonTable.deleteRecord();
+    tablerows::deleteCurrent(personModel);
   }
   personModel.release();
   EXPECT_EQ(resets.size(), 1);
   EXPECT_EQ(scrolled(personModel), persons(range(10, 20, {12}) + range(100, 119)));
 
   // Unfiltered again, scrolled from the far end back.
-  dm.PersonTable.setFiltered(false);
+  personModel.setFiltered(false);
   QCoreApplication::processEvents();
   const QList<int> left = range(0, 120, {1, 12, 119});
   ASSERT_EQ(personModel.rowCount(), static_cast<int>(left.size()));

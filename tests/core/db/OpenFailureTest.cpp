@@ -11,6 +11,7 @@
 
 #include "RawDb.h"
 #include "db/DbError.h"
+#include "db/KeysetPageReader.h"
 #include "db/Schema.h"
 #include "db/Storing.h"
 #include "db/TDM.h"
@@ -191,7 +192,7 @@ TEST(OpenFailure, EmptyFileBecomesAFreshDatabase) {
   const QString path = env.root() + QStringLiteral("/orbanta.sqlite");
   TestEnvironment::writeFile(path, QByteArray());
   TDM dm(path);
-  EXPECT_EQ(dm.PersonTable.recordCount(), 0);
+  EXPECT_EQ(KeysetPageReader(dm.connection(), schema::person(), false).count(), 0);
   RawDb raw(path);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT version FROM schema_info")).toInt(), schema::kVersion);
 }
@@ -312,7 +313,7 @@ TEST_P(ReadOnlyShare, AReaderReadsWhatTheFileHoldsOrSaysWhatToDo) {
 
   try {
     TDM reader(copy, 50, DbConnection::Access::ReadOnly);
-    EXPECT_EQ(reader.PersonTable.recordCount(), GetParam().persons);
+    EXPECT_EQ(KeysetPageReader(reader.connection(), schema::person(), false).count(), GetParam().persons);
   } catch (const DbError& e) {
     EXPECT_EQ(GetParam().persons, -1) << e.what();
     EXPECT_TRUE(e.message().contains(QStringLiteral("orbanta.sqlite-wal"))) << e.what();

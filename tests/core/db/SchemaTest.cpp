@@ -3,9 +3,11 @@
 #include <QTemporaryDir>
 
 #include "RawDb.h"
+#include "db/KeysetPageReader.h"
 #include "db/Schema.h"
 #include "db/StoredFindings.h"
 #include "db/TDM.h"
+#include "db/TableGridModel.h"
 #include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 
@@ -68,9 +70,12 @@ TEST_P(SchemaTest, FirstOpenCreatesEveryFieldInOrderWithItsTypeAndKey) {
   keys.removeAll(QString());
   EXPECT_EQ(keys, words(c.key));
 
-  // The table object lists the same fields and never the hidden ones.
+  // The definition the grids and readers use lists the same fields and never the hidden ones.
   TDM dm(path);
-  EXPECT_EQ(dm.table(QLatin1String(c.table))->definition().fields, words(c.fields));
+  ASSERT_NE(schema::byName(QLatin1String(c.table)), nullptr);
+  EXPECT_EQ(schema::byName(QLatin1String(c.table))->fields, words(c.fields));
+  EXPECT_EQ(TableGridModel(dm.connection(), *schema::byName(QLatin1String(c.table)), false, {}).definition().fields,
+            words(c.fields));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, SchemaTest, ::testing::ValuesIn(kTables),
@@ -90,8 +95,9 @@ TEST(Schema, VersionIsKeptAndReopeningKeepsTheRows) {
     EXPECT_EQ(raw.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
   }
   TDM again(path);
-  EXPECT_EQ(again.PersonTable.recordCount(), 1);
-  EXPECT_EQ(again.PersonTable.fieldText(QStringLiteral("Id")), QStringLiteral("JK85010112345"));
+  KeysetPageReader persons(again.connection(), schema::person(), false);
+  EXPECT_EQ(persons.count(), 1);
+  EXPECT_EQ(persons.keyNear(std::nullopt, false), QVariantList{QStringLiteral("JK85010112345")});
 }
 
 TEST(Schema, ManyDataModulesOpenAndCloseOneAfterAnother) {
@@ -100,7 +106,8 @@ TEST(Schema, ManyDataModulesOpenAndCloseOneAfterAnother) {
   for (int i = 0; i < 5; ++i) {
     TDM dm(path);
     TDM second(path);  // two at once need two connections of their own
-    EXPECT_EQ(dm.PersonTable.recordCount(), second.PersonTable.recordCount());
+    EXPECT_EQ(KeysetPageReader(dm.connection(), schema::person(), false).count(),
+              KeysetPageReader(second.connection(), schema::person(), false).count());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "db/BackgroundCounter.h"
 #include "db/SearchFilter.h"
 #include "db/TDM.h"
 #include "db/TableGridModel.h"
@@ -29,6 +30,16 @@ class SearchCount : public ::testing::TestWithParam<TestEngine> {
     for (int i = 0; i < 300; ++i) add(QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0')), "Nowak");
     for (int i = 0; i < 50; ++i) add(QStringLiteral("W%1").arg(i, 4, 10, QLatin1Char('0')), "Nowicki");
     dm->commitTransaction();
+    // The database window counts a server's searches elsewhere.
+    if (onServer())
+      counter = std::make_unique<BackgroundCounter>(database.alias(), DbConnection::kDefaultBusyTimeoutMs);
+  }
+
+  // A grid model of the person table as the database window has it.
+  std::unique_ptr<TableGridModel> grid(TDM& on) {
+    auto m = std::make_unique<TableGridModel>(on.connection(), schema::person(), false, kColumns);
+    m->setBackgroundCounter(counter.get());
+    return m;
   }
 
   void add(const QString& id, const char* surname) {
@@ -36,9 +47,9 @@ class SearchCount : public ::testing::TestWithParam<TestEngine> {
                       {{QStringLiteral("Id"), id}, {QStringLiteral("Nazwisko"), QString::fromUtf8(surname)}});
   }
 
-  void search(const char* surname) {
-    dm->PersonTable.setFilterText(personSearchFilter({}, {}, QString::fromUtf8(surname)));
-    dm->PersonTable.setFiltered(true);
+  static void search(TableGridModel& m, const char* surname) {
+    m.setFilterText(personSearchFilter({}, {}, QString::fromUtf8(surname)));
+    m.setFiltered(true);
   }
 
   // Lets the count arrive; false when it does not within 10 s.
@@ -51,19 +62,21 @@ class SearchCount : public ::testing::TestWithParam<TestEngine> {
   TestEnvironment env;
   EngineDatabase database{GetParam(), env.root()};
   std::unique_ptr<TDM> dm;
+  std::unique_ptr<BackgroundCounter> counter;
 };
 
 TEST_P(SearchCount, TheFirstPageComesFirstAndTheCountFollows) {
-  search("Nowak");
-  TableGridModel m(dm->PersonTable, kColumns);
+  const std::unique_ptr<TableGridModel> grid1 = grid(*dm);
+  TableGridModel& m = *grid1;
   m.setPageSize(20);
+  search(m, "Nowak");
   QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
   ASSERT_EQ(m.rowCount(), 20);
   const quint64 before = dm->connection().statementsRun();
   ASSERT_TRUE(counted(m));
   EXPECT_EQ(m.rowCount(), 300);
-  // The table keeps the count it was given; nothing counts again.
-  EXPECT_EQ(dm->PersonTable.recordCount(), 300);
+  // The model keeps the count it was given; nothing counts again.
+  EXPECT_EQ(m.recordCount(), 300);
   const quint64 windowsOwn = dm->connection().statementsRun() - before;
   if (onServer()) {
     EXPECT_EQ(windowsOwn, 0u) << "the window's connection counted the rows itself";
@@ -78,18 +91,17 @@ TEST_P(SearchCount, TheFirstPageComesFirstAndTheCountFollows) {
 
 TEST_P(SearchCount, ATablesFirstRowAndItsGridsFirstPageAreOneStatement) {
   TDM opened(database.alias());  // as when the program starts: no row current yet
-  TableGridModel m(opened.PersonTable, kColumns);
-  m.setPageSize(20);
   const quint64 before = opened.connection().statementsRun();
-  ASSERT_EQ(m.rowCount(), 20);
+  TableGridModel m(opened.connection(), schema::person(), false, kColumns);
+  ASSERT_EQ(m.rowCount(), 16);
   EXPECT_EQ(opened.connection().statementsRun() - before, 1u);
   EXPECT_EQ(m.data(m.index(0, 0)).toString(), QStringLiteral("N0000"));
-  EXPECT_EQ(m.data(m.index(19, 0)).toString(), QStringLiteral("N0019"));
-  EXPECT_EQ(opened.PersonTable.fieldValue(QStringLiteral("Id")).toString(), QStringLiteral("N0000"));
+  EXPECT_EQ(m.data(m.index(15, 0)).toString(), QStringLiteral("N0015"));
+  EXPECT_EQ(m.current().key, QVariantList{QStringLiteral("N0000")});
   // A later first page is the database's again, not the one read along.
   opened.connection().execute(QStringLiteral("DELETE FROM person WHERE Id = 'N0001'"));
   opened.connection().changed();
-  TableGridModel again(opened.PersonTable, kColumns);
+  TableGridModel again(opened.connection(), schema::person(), false, kColumns);
   again.setPageSize(20);
   ASSERT_EQ(again.rowCount(), 20);
   EXPECT_EQ(again.data(again.index(1, 0)).toString(), QStringLiteral("N0002"));
@@ -98,15 +110,16 @@ TEST_P(SearchCount, ATablesFirstRowAndItsGridsFirstPageAreOneStatement) {
 TEST_P(SearchCount, ACountOfAnEarlierSearchIsNeverShownForALaterOne) {
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
-    search("Nowak");
-    TableGridModel m(dm->PersonTable, kColumns);
+    const std::unique_ptr<TableGridModel> grid1 = grid(*dm);
+    TableGridModel& m = *grid1;
     m.setPageSize(20);
+    search(m, "Nowak");
     ASSERT_EQ(m.rowCount(), 20);  // its count is under way
-    search("Nowi");
+    search(m, "Nowi");
     ASSERT_EQ(m.rowCount(), 20);
     ASSERT_TRUE(counted(m));
     EXPECT_EQ(m.rowCount(), 50);
-    EXPECT_EQ(dm->PersonTable.recordCount(), 50);
+    EXPECT_EQ(m.recordCount(), 50);
     // Whatever of the first count arrives late changes nothing.
     QTest::qWait(20);
     EXPECT_EQ(m.rowCount(), 50);
@@ -116,16 +129,16 @@ TEST_P(SearchCount, ACountOfAnEarlierSearchIsNeverShownForALaterOne) {
 TEST_P(SearchCount, EveryGridOfOneSearchIsCounted) {
   // While the first grid's count runs, the third one's takes the place of
   // the second one's, which then counts for itself.
-  search("Nowak");
+  std::vector<std::unique_ptr<TableGridModel>> grids;
+  for (int i = 0; i < 3; ++i) {
+    grids.push_back(grid(*dm));
+    grids.back()->setPageSize(20);
+    search(*grids.back(), "Nowak");
+  }
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     dm->connection().changed();  // every grid reads afresh
-    std::vector<std::unique_ptr<TableGridModel>> grids;
-    for (int i = 0; i < 3; ++i) {
-      grids.push_back(std::make_unique<TableGridModel>(dm->PersonTable, kColumns));
-      grids.back()->setPageSize(20);
-      ASSERT_EQ(grids.back()->rowCount(), 20);
-    }
+    for (auto& g : grids) ASSERT_EQ(g->rowCount(), 20);
     for (auto& grid : grids) {
       ASSERT_TRUE(counted(*grid));
       EXPECT_EQ(grid->rowCount(), 300);
@@ -134,9 +147,10 @@ TEST_P(SearchCount, EveryGridOfOneSearchIsCounted) {
 }
 
 TEST_P(SearchCount, AWriteWhileCountingIsCountedAgain) {
-  search("Nowak");
-  TableGridModel m(dm->PersonTable, kColumns);
+  const std::unique_ptr<TableGridModel> grid1 = grid(*dm);
+  TableGridModel& m = *grid1;
   m.setPageSize(20);
+  search(m, "Nowak");
   ASSERT_EQ(m.rowCount(), 20);
   add(QStringLiteral("N9999"), "Nowak");
   dm->connection().changed();
@@ -148,15 +162,53 @@ TEST_P(SearchCount, AWriteWhileCountingIsCountedAgain) {
 TEST_P(SearchCount, ThePlaceOfARowInTheWholeTableComesFromTheKeptCount) {
   // Unfiltered, the rows are the count the triggers keep, and the place of a
   // row near the end is that count less the few rows after it.
-  TTable& t = dm->PersonTable;
-  t.setFiltered(false);
+  const std::unique_ptr<TableGridModel> grid1 = grid(*dm);
+  TableGridModel& t = *grid1;
   EXPECT_EQ(t.recordCount(), 350);
   ASSERT_TRUE(t.locate(QStringLiteral("Id"), QStringLiteral("W0049")));
-  EXPECT_EQ(t.recNo(), 350);
+  EXPECT_EQ(tablerows::recNo(t), 350);
   ASSERT_TRUE(t.locate(QStringLiteral("Id"), QStringLiteral("W0000")));
-  EXPECT_EQ(t.recNo(), 301);
+  EXPECT_EQ(tablerows::recNo(t), 301);
   ASSERT_TRUE(t.locate(QStringLiteral("Id"), QStringLiteral("N0000")));
-  EXPECT_EQ(t.recNo(), 1);
+  EXPECT_EQ(tablerows::recNo(t), 1);
+}
+
+// Pages a view scrolls to come from a connection of their own: the window's
+// runs nothing for them, the rows show when they arrive, and a page read
+// before a write is never shown after it.
+TEST_P(SearchCount, PagesReadElsewhereArriveLaterAndNoneReadBeforeAWriteIsShown) {
+  const std::unique_ptr<TableGridModel> grid1 = grid(*dm);
+  TableGridModel& m = *grid1;
+  m.setPageSize(20);
+  m.readPagesElsewhere(database.alias());
+  ASSERT_EQ(m.rowCount(), 20);
+  EXPECT_EQ(m.data(m.index(0, 0)).toString(), QStringLiteral("N0000"));  // the first page at once
+  ASSERT_TRUE(counted(m));
+  ASSERT_EQ(m.rowCount(), 350);
+  QSignalSpy arrived(&m, &QAbstractItemModel::dataChanged);
+  const quint64 before = dm->connection().statementsRun();
+  EXPECT_FALSE(m.data(m.index(200, 0)).isValid());  // asked for, not there yet
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m.data(m.index(200, 0)).isValid(); }, 10000));
+  EXPECT_EQ(m.data(m.index(219, 0)).toString(), QStringLiteral("N0219"));
+  EXPECT_EQ(dm->connection().statementsRun(), before);
+  EXPECT_FALSE(arrived.isEmpty());
+
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    dm->connection().changed();  // the model reads afresh
+    ASSERT_TRUE(counted(m));
+    // The first person of the W rows sits at row 300; it goes while its page is read.
+    EXPECT_FALSE(m.data(m.index(300, 0)).isValid());
+    const QString gone = QStringLiteral("W%1").arg(round, 4, 10, QLatin1Char('0'));
+    ASSERT_EQ(dm->connection().execute(QStringLiteral("DELETE FROM person WHERE Id = ?"), {gone}), 1);
+    dm->connection().changed();
+    ASSERT_TRUE(counted(m));
+    ASSERT_EQ(m.rowCount(), 349 - round);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.data(m.index(300, 0)).isValid(); }, 10000));
+    EXPECT_EQ(m.data(m.index(300, 0)).toString(), QStringLiteral("W%1").arg(round + 1, 4, 10, QLatin1Char('0')));
+    QTest::qWait(10);  // whatever of the read before the write arrives late changes nothing
+    EXPECT_EQ(m.data(m.index(300, 0)).toString(), QStringLiteral("W%1").arg(round + 1, 4, 10, QLatin1Char('0')));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SearchCount, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),

@@ -45,7 +45,7 @@ class SearchRun : public BrowseFixture {
   }
 
   QStringList found(const char* pesel, const char* imie, const char* nazwisko) {
-    TTable& t = dm.PersonTable;
+    TableGridModel& t = persons();
     t.setFilterText(personSearchFilter(QString::fromUtf8(pesel), QString::fromUtf8(imie), QString::fromUtf8(nazwisko)));
     t.setFiltered(true);
     return tablerows::shownKeys(t);
@@ -88,8 +88,8 @@ TEST_F(SearchRun, EachConditionIsACaseInsensitiveBeginsWith) {
 
 TEST_F(SearchRun, AllEditsEmptyFiltersWithAnEmptyText) {
   EXPECT_EQ(found("", "", "").size(), 6);
-  EXPECT_TRUE(dm.PersonTable.filtered());
-  EXPECT_EQ(dm.PersonTable.filterText(), QString());
+  EXPECT_TRUE(persons().filtered());
+  EXPECT_EQ(persons().filterText(), QString());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "db/DbConnection.h"
 #include "db/StoredFindings.h"
 #include "db/Storing.h"
-#include "db/TTable.h"
+#include "db/TableGridModel.h"
 #include "support/TableRows.h"
 #include "support/TestEnvironment.h"
 
@@ -86,10 +86,12 @@ class Storing : public ::testing::Test {
   DbConnection db{path, 50};
   RawDb raw{path};
   // Tables as a window shows them over the same connection.
-  TTable persons{db, schema::person()};
-  TTable audimoRows{db, schema::audimo(), &persons};
-  TTable visimoRows{db, schema::visimo(), &persons};
-  TTable fonimoRows{db, schema::fonimo(), &persons};
+  TableGridModel persons{db, schema::person(), false, {}};
+  TableGridModel audimoRows{db, schema::audimo(), true, {}};
+  TableGridModel visimoRows{db, schema::visimo(), true, {}};
+  TableGridModel fonimoRows{db, schema::fonimo(), true, {}};
+  const bool linked_ = (tablerows::follow(persons, audimoRows), tablerows::follow(persons, visimoRows),
+                        tablerows::follow(persons, fonimoRows), true);
   TAudimo audimo;
   TVisimo visimo;
   TFonimo fonimo;
@@ -327,7 +329,7 @@ TEST_F(Storing, APersonHiddenByTheFilterIsFoundAndTheFilterStays) {
   EXPECT_TRUE(persons.filtered());
   EXPECT_EQ(persons.filterText(), filter);
   EXPECT_EQ(persons.recordCount(), 1);
-  EXPECT_EQ(persons.fieldText(kId), QStringLiteral("AN90030311111"));
+  EXPECT_EQ(tablerows::currentText(persons, kId), QStringLiteral("AN90030311111"));
 }
 
 // The outcome names the rows stored, for the window to show them; the
@@ -344,19 +346,19 @@ TEST_F(Storing, TheOutcomeNamesTheStoredRowsAndNoTableMoves) {
   EXPECT_EQ(again.receipt.system, screening::System::Vision);
   EXPECT_EQ(again.receipt.nr, 2);
   EXPECT_FALSE(again.receipt.alreadyStored);
-  EXPECT_EQ(persons.fieldText(kId), personId(b));
-  EXPECT_EQ(persons.recNo(), 1);  // AN... comes before JK...
+  EXPECT_EQ(tablerows::currentText(persons, kId), personId(b));
+  EXPECT_EQ(tablerows::recNo(persons), 1);  // AN... comes before JK...
   EXPECT_EQ(visimoRows.recordCount(), 1);
 
   // Placed on them, the tables show them as the store used to leave them.
   persons.placeOn({again.receipt.id}, true);
   visimoRows.placeOn({again.receipt.id, again.receipt.nr}, true);
-  EXPECT_EQ(persons.fieldText(kId), personId(a));
-  EXPECT_EQ(persons.recNo(), 2);
+  EXPECT_EQ(tablerows::currentText(persons, kId), personId(a));
+  EXPECT_EQ(tablerows::recNo(persons), 2);
   EXPECT_EQ(visimoRows.recordCount(), 2);
-  EXPECT_EQ(visimoRows.fieldInt(QStringLiteral("Nr")), 2);
-  EXPECT_EQ(visimoRows.recNo(), 2);
-  EXPECT_EQ(persons.fieldInt(QStringLiteral("W")), 2);
+  EXPECT_EQ(tablerows::currentInt(visimoRows, QStringLiteral("Nr")), 2);
+  EXPECT_EQ(tablerows::recNo(visimoRows), 2);
+  EXPECT_EQ(tablerows::currentInt(persons, QStringLiteral("W")), 2);
 }
 
 TEST_F(Storing, LockedDatabaseFailsCleanlyAndWorksAgainWhenReleased) {
@@ -400,7 +402,7 @@ TEST_F(Storing, InsideATransactionEachStoreIsAllOrNothingAndTheGroupCommitsToget
 TEST_F(Storing, WithinAGroupTheTablesAreToldOnceAtItsEnd) {
   int told = 0;
   const int listener = db.addListener([&] { ++told; });
-  QSignalSpy changed(&persons, &TTable::changed);
+  QSignalSpy changed(&persons, &QAbstractItemModel::modelReset);
   db.begin();
   for (const char* pesel : {"1", "2", "3"}) {
     TPerson p = person("Jan", "Kowalski", pesel);
@@ -519,9 +521,9 @@ TEST_F(Storing, EveryValueIsWrittenToItsOwnField) {
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo WHERE Pyt2 IS NULL")).toInt(), 0);
   // And the table objects read them back as the reports will.
   ASSERT_TRUE(persons.locate(kId, id));
-  EXPECT_EQ(audimoRows.fieldText(QStringLiteral("TestWord")), QStringLiteral("82.5"));
-  EXPECT_FLOAT_EQ(static_cast<float>(audimoRows.fieldFloat(QStringLiteral("TestIlustr"))), -1.0F);
-  EXPECT_EQ(fonimoRows.fieldText(QStringLiteral("Pyt10")), QStringLiteral("Pyt10-v"));
+  EXPECT_EQ(tablerows::currentText(audimoRows, QStringLiteral("TestWord")), QStringLiteral("82.5"));
+  EXPECT_FLOAT_EQ(static_cast<float>(tablerows::currentFloat(audimoRows, QStringLiteral("TestIlustr"))), -1.0F);
+  EXPECT_EQ(tablerows::currentText(fonimoRows, QStringLiteral("Pyt10")), QStringLiteral("Pyt10-v"));
 }
 
 }  // namespace

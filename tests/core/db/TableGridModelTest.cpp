@@ -38,7 +38,7 @@ class GridModel : public BrowseFixture {
 
 TEST_F(GridModel, ShowsTheVisibleRowsInOrderWithTitles) {
   addPersons(5);
-  TableGridModel m(dm.PersonTable, personColumns);
+  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
   EXPECT_EQ(m.rowCount(), 5);
   EXPECT_EQ(m.columnCount(), 2);
   EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Imię"));
@@ -51,7 +51,7 @@ TEST_F(GridModel, ShowsTheVisibleRowsInOrderWithTitles) {
 
 TEST_F(GridModel, ReadsOnlyThePagesAskedForWhereverTheyLie) {
   addPersons(2000);
-  TableGridModel m(dm.PersonTable, personColumns);
+  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
   m.setPageSize(20);
   // The first screenful alone, then the count.
   ASSERT_EQ(m.rowCount(), 20);
@@ -74,36 +74,38 @@ TEST_F(GridModel, ReadsOnlyThePagesAskedForWhereverTheyLie) {
 
 TEST_F(GridModel, TheViewsCurrentRowIsTheTablesAndBack) {
   addPersons(300);
-  TableGridModel m(dm.PersonTable, personColumns);
+  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
   m.setPageSize(16);
   ASSERT_TRUE(m.setCurrentRow(250));
-  EXPECT_EQ(dm.PersonTable.fieldText(kId), personId(250));
-  EXPECT_EQ(dm.PersonTable.recNo(), 251);
+  EXPECT_EQ(tablerows::currentText(m, kId), personId(250));
+  EXPECT_EQ(tablerows::recNo(m), 251);
   EXPECT_EQ(m.currentRow(), 250);
 
   QSignalSpy moved(&m, &TableGridModel::currentRowMoved);
-  ASSERT_TRUE(dm.PersonTable.locate(kId, personId(42)));
+  ASSERT_TRUE(m.locate(kId, personId(42)));
   ASSERT_FALSE(moved.isEmpty());
   EXPECT_EQ(moved.last().at(0).toInt(), 42);
   EXPECT_FALSE(m.setCurrentRow(300));
-  EXPECT_EQ(dm.PersonTable.fieldText(kId), personId(42));
+  EXPECT_EQ(tablerows::currentText(m, kId), personId(42));
 }
 
 TEST_F(GridModel, ResultGridFollowsTheCurrentPerson) {
   addPerson({"AA1", "", "", ""});
   addPerson({"BB2", "", "", ""});
-  addResult(dm.AudimoTable, "AA1", 1, QStringLiteral("2005-01-01"));
-  addResult(dm.AudimoTable, "AA1", 2, QStringLiteral("2005-01-02"));
-  addResult(dm.AudimoTable, "BB2", 4, QStringLiteral("2005-02-04"));
-  TableGridModel persons(dm.PersonTable, personColumns);
-  TableGridModel results(dm.AudimoTable, {{kId, QStringLiteral("Identyfikator")}, {QStringLiteral("DataBad"), {}}});
+  addResult("audimo", "AA1", 1, QStringLiteral("2005-01-01"));
+  addResult("audimo", "AA1", 2, QStringLiteral("2005-01-02"));
+  addResult("audimo", "BB2", 4, QStringLiteral("2005-02-04"));
+  TableGridModel persons(dm.connection(), schema::person(), false, personColumns);
+  TableGridModel results(dm.connection(), schema::audimo(), true,
+                         {{kId, QStringLiteral("Identyfikator")}, {QStringLiteral("DataBad"), {}}});
+  tablerows::follow(persons, results);
   QSignalSpy reset(&results, &QAbstractItemModel::modelReset);
 
   ASSERT_TRUE(persons.setCurrentRow(0));
   ASSERT_EQ(results.rowCount(), 2);
   EXPECT_EQ(cell(results, 1, 1), QStringLiteral("2005-01-02"));
   ASSERT_TRUE(results.setCurrentRow(1));
-  EXPECT_EQ(dm.AudimoTable.fieldInt(QStringLiteral("Nr")), 2);
+  EXPECT_EQ(tablerows::currentInt(results, QStringLiteral("Nr")), 2);
 
   const int resetsBefore = static_cast<int>(reset.size());
   ASSERT_TRUE(persons.setCurrentRow(1));
@@ -113,48 +115,56 @@ TEST_F(GridModel, ResultGridFollowsTheCurrentPerson) {
   EXPECT_EQ(results.currentRow(), 0);
 }
 
-// A new filter places the person table on its first match once: the result
-// grid following it is told once and reads that person's results once.
+// A new filter places the person model on its first match once: the result
+// grid following it is told once and reads that person's results once; a
+// filter whose first match is the same person leaves the result grid alone.
 TEST_F(GridModel, ANewFilterRefreshesTheResultGridOnce) {
   addPerson({"AA1", "", "Anna", ""});
   addPerson({"BB2", "", "Beata", ""});
   addPerson({"BC3", "", "Bożena", ""});
-  addResult(dm.AudimoTable, "AA1", 1, QStringLiteral("2005-01-01"));
-  addResult(dm.AudimoTable, "BB2", 2, QStringLiteral("2005-01-02"));
-  addResult(dm.AudimoTable, "BB2", 3, QStringLiteral("2005-01-03"));
-  TableGridModel persons(dm.PersonTable, personColumns);
-  TableGridModel results(dm.AudimoTable, {{kId, QStringLiteral("Identyfikator")}, {QStringLiteral("DataBad"), {}}});
+  addResult("audimo", "AA1", 1, QStringLiteral("2005-01-01"));
+  addResult("audimo", "BB2", 2, QStringLiteral("2005-01-02"));
+  addResult("audimo", "BB2", 3, QStringLiteral("2005-01-03"));
+  TableGridModel persons(dm.connection(), schema::person(), false, personColumns);
+  TableGridModel results(dm.connection(), schema::audimo(), true,
+                         {{kId, QStringLiteral("Identyfikator")}, {QStringLiteral("DataBad"), {}}});
+  tablerows::follow(persons, results);
   ASSERT_TRUE(persons.setCurrentRow(0));
   ASSERT_EQ(results.rowCount(), 1);
   QSignalSpy reset(&results, &QAbstractItemModel::modelReset);
   const qint64 read = results.rowsRead();
 
-  for (const char* filter : {"Imie = 'b*'", "Imie = 'be*'"}) {
+  const struct {
+    const char* filter;
+    int resets;  // of the result grid
+    int read;    // rows it reads
+  } cases[] = {{"Imie = 'b*'", 1, 2}, {"Imie = 'be*'", 0, 0}};
+  for (const auto& c : cases) {
     const qsizetype resetsBefore = reset.size();
     const qint64 readBefore = results.rowsRead();
-    dm.PersonTable.setFilterText(QString::fromUtf8(filter));
-    dm.PersonTable.setFiltered(true);
-    EXPECT_EQ(reset.size(), resetsBefore + 1) << filter;
-    ASSERT_EQ(results.rowCount(), 2) << filter;
-    EXPECT_EQ(cell(results, 1, 1), QStringLiteral("2005-01-03")) << filter;
-    EXPECT_EQ(results.rowsRead(), readBefore + 2) << filter;
+    persons.setFilterText(QString::fromUtf8(c.filter));
+    persons.setFiltered(true);
+    EXPECT_EQ(reset.size(), resetsBefore + c.resets) << c.filter;
+    ASSERT_EQ(results.rowCount(), 2) << c.filter;
+    EXPECT_EQ(cell(results, 1, 1), QStringLiteral("2005-01-03")) << c.filter;
+    EXPECT_EQ(results.rowsRead(), readBefore + c.read) << c.filter;
   }
-  EXPECT_EQ(results.rowsRead(), read + 4);
+  EXPECT_EQ(results.rowsRead(), read + 2);
 }
 
 TEST_F(GridModel, AFilterOrADeleteRefreshesAndMovesTheCurrentRow) {
   addPersons(50);
-  TableGridModel m(dm.PersonTable, personColumns);
+  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
   ASSERT_TRUE(m.setCurrentRow(10));
   QSignalSpy moved(&m, &TableGridModel::currentRowMoved);
-  dm.PersonTable.deleteRecord();
+  tablerows::deleteCurrent(m);
   EXPECT_EQ(countedRows(m), 49);
   EXPECT_EQ(cell(m, 10), personId(11));
   ASSERT_FALSE(moved.isEmpty());
   EXPECT_EQ(moved.last().at(0).toInt(), 10);
 
-  dm.PersonTable.setFilterText(QStringLiteral("Imie = 'imię4*'"));
-  dm.PersonTable.setFiltered(true);
+  m.setFilterText(QStringLiteral("Imie = 'imię4*'"));
+  m.setFiltered(true);
   EXPECT_EQ(countedRows(m), 11);  // 4 and 40 to 49
   EXPECT_EQ(cell(m, 1), personId(40));
   EXPECT_EQ(moved.last().at(0).toInt(), 0);
@@ -162,13 +172,13 @@ TEST_F(GridModel, AFilterOrADeleteRefreshesAndMovesTheCurrentRow) {
 
 TEST_F(GridModel, HeldModelRefreshesOnceWhenReleased) {
   addPersons(20);
-  TableGridModel m(dm.PersonTable, personColumns);
+  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
   QSignalSpy reset(&m, &QAbstractItemModel::modelReset);
   m.hold();
   m.hold();
   for (int i = 0; i < 5; ++i) {
-    ASSERT_TRUE(tablerows::goFirst(dm.PersonTable));
-    dm.PersonTable.deleteRecord();
+    ASSERT_TRUE(tablerows::goFirst(m));
+    tablerows::deleteCurrent(m);
   }
   m.release();
   EXPECT_EQ(reset.size(), 0);
@@ -180,14 +190,14 @@ TEST_F(GridModel, HeldModelRefreshesOnceWhenReleased) {
 
 TEST_F(GridModel, BookmarksOfRowsFarApartAreTheirs) {
   addPersons(500);
-  TableGridModel m(dm.PersonTable, personColumns);
+  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
   m.setPageSize(10);
   const QList<TBookmark> marks = m.bookmarksAt({3, 499, 250, 600, -1});
   ASSERT_EQ(marks.size(), 3);
   const int expected[] = {3, 499, 250};
   for (int i = 0; i < 3; ++i) {
-    ASSERT_TRUE(dm.PersonTable.gotoBookmark(marks[i]));
-    EXPECT_EQ(dm.PersonTable.fieldText(kId), personId(expected[i]));
+    ASSERT_TRUE(m.gotoBookmark(marks[i]));
+    EXPECT_EQ(tablerows::currentText(m, kId), personId(expected[i]));
   }
 }
 
@@ -199,7 +209,7 @@ namespace {
 // through different indexes) show the same rows in the same order.
 TEST_F(GridModel, CommonAndRareMatchesShowTheSameRows) {
   addPersons(1500);  // every surname "Nowak"
-  TableGridModel m(dm.PersonTable, personColumns);
+  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
   m.setPageSize(25);
   const struct {
     const char* filter;
@@ -210,8 +220,8 @@ TEST_F(GridModel, CommonAndRareMatchesShowTheSameRows) {
       {"Imie = 'IMIĘ149*' AND Nazwisko = 'no*'", {149}},
   };
   for (const auto& c : cases) {
-    dm.PersonTable.setFilterText(QString::fromUtf8(c.filter));
-    dm.PersonTable.setFiltered(true);
+    m.setFilterText(QString::fromUtf8(c.filter));
+    m.setFiltered(true);
     QList<int> expected = c.persons;
     if (expected.isEmpty()) {
       for (int i = 0; i < 1500; ++i) expected << i;
@@ -227,12 +237,12 @@ TEST_F(GridModel, CommonAndRareMatchesShowTheSameRows) {
       EXPECT_EQ(cell(m, r), personId(expected[r])) << c.filter << " row " << r;
     ASSERT_TRUE(m.setCurrentRow(static_cast<int>(expected.size()) - 1));
     // The table's cursor counts the same rows before the second one.
-    const std::optional<QVariantList> second = dm.PersonTable.pages().keyNear(std::nullopt, false, 1);
+    const std::optional<QVariantList> second = m.reader().keyNear(std::nullopt, false, 1);
     ASSERT_EQ(second.has_value(), expected.size() > 1) << c.filter;
     if (second) {
-      ASSERT_TRUE(dm.PersonTable.gotoBookmark(TBookmark{*second}));
-      EXPECT_EQ(dm.PersonTable.fieldText(kId), personId(expected[1])) << c.filter;
-      EXPECT_EQ(dm.PersonTable.recNo(), 2) << c.filter;
+      ASSERT_TRUE(m.gotoBookmark(TBookmark{*second}));
+      EXPECT_EQ(tablerows::currentText(m, kId), personId(expected[1])) << c.filter;
+      EXPECT_EQ(tablerows::recNo(m), 2) << c.filter;
     }
   }
 }
@@ -305,11 +315,11 @@ TEST_F(BroadFilter, ShowsTheFirstAndLastRowsInKeyOrderWhereverTheMatchesLie) {
        {blockId('Z', kEach - 3), blockId('Z', kEach - 1)},
        kEach / 2},
   };
-  TableGridModel m(dm.PersonTable, personColumns);
+  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
   m.setPageSize(15);
   for (const auto& c : cases) {
-    dm.PersonTable.setFilterText(QString::fromUtf8(c.filter));
-    dm.PersonTable.setFiltered(true);
+    m.setFilterText(QString::fromUtf8(c.filter));
+    m.setFiltered(true);
     ASSERT_EQ(m.rowCount(), 15) << c.filter;
     for (int r = 0; r < 3; ++r) EXPECT_EQ(cell(m, r), c.first[r]) << c.filter << " row " << r;
     ASSERT_EQ(countedRows(m), c.count) << c.filter;
@@ -317,8 +327,8 @@ TEST_F(BroadFilter, ShowsTheFirstAndLastRowsInKeyOrderWhereverTheMatchesLie) {
     EXPECT_EQ(cell(m, c.count - 1), c.last[1]) << c.filter;
     // Stepping key by key from either end finds the same rows, and the
     // table's cursor counts them the same.
-    TTable& t = dm.PersonTable;
-    KeysetPageReader& pages = t.pages();
+    TableGridModel& t = m;
+    KeysetPageReader& pages = t.reader();
     std::optional<QVariantList> key;
     for (int r = 0; r < 3; ++r) {
       key = pages.keyNear(key, false);
@@ -332,14 +342,14 @@ TEST_F(BroadFilter, ShowsTheFirstAndLastRowsInKeyOrderWhereverTheMatchesLie) {
     ASSERT_TRUE(key) << c.filter;
     EXPECT_EQ(key->value(0).toString(), c.last[0]) << c.filter;
     ASSERT_TRUE(t.gotoBookmark(TBookmark{*key}));
-    EXPECT_EQ(t.recNo(), c.count - 1) << c.filter;
+    EXPECT_EQ(tablerows::recNo(t), c.count - 1) << c.filter;
     EXPECT_EQ(t.recordCount(), c.count) << c.filter;
   }
 }
 
 TEST_F(GridModel, TheCountArrivesOnTheNextTurnOfTheEventLoop) {
   addPersons(100);
-  TableGridModel m(dm.PersonTable, personColumns);
+  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
   m.setPageSize(20);
   QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
   ASSERT_EQ(m.rowCount(), 20);
@@ -354,15 +364,15 @@ TEST_F(GridModel, TheCountArrivesOnTheNextTurnOfTheEventLoop) {
   EXPECT_EQ(cell(m, 99), personId(99));
 
   // A page that is not full holds every row: nothing is left to count.
-  dm.PersonTable.setFilterText(QStringLiteral("Imie = 'imię9*'"));
-  dm.PersonTable.setFiltered(true);
+  m.setFilterText(QStringLiteral("Imie = 'imię9*'"));
+  m.setFiltered(true);
   EXPECT_EQ(m.rowCount(), 11);
   EXPECT_FALSE(m.canFetchMore({}));
 }
 
 TEST_F(GridModel, AGridThatLearnsItsHeightLaterKeepsItsFirstRows) {
   addPersons(100);
-  TableGridModel m(dm.PersonTable, personColumns);
+  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
   ASSERT_EQ(m.rowCount(), m.pageSize());
   const int first = m.pageSize();
   const qint64 read = m.rowsRead();
@@ -380,12 +390,11 @@ TEST_F(GridModel, AGridThatLearnsItsHeightLaterKeepsItsFirstRows) {
 
 TEST_F(GridModel, ARowMadeCurrentBeyondTheFirstPageBringsTheCount) {
   addPersons(100);
-  ASSERT_TRUE(tablerows::goFirst(dm.PersonTable));
-  TableGridModel m(dm.PersonTable, personColumns);
+  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
   m.setPageSize(20);
   ASSERT_EQ(m.rowCount(), 20);
   QSignalSpy moved(&m, &TableGridModel::currentRowMoved);
-  ASSERT_TRUE(tablerows::goLast(dm.PersonTable));
+  ASSERT_TRUE(tablerows::goLast(m));
   ASSERT_FALSE(moved.isEmpty());
   EXPECT_EQ(moved.last().at(0).toInt(), 99);
   EXPECT_EQ(m.rowCount(), 100);
@@ -396,8 +405,7 @@ TEST_F(GridModel, ARowMadeCurrentBeyondTheFirstPageBringsTheCount) {
 // count and the rows read afterwards are those of the database then.
 TEST_F(GridModel, AChangeByAnotherConnectionBeforeTheCountArrives) {
   addPersons(100);
-  ASSERT_TRUE(tablerows::goFirst(dm.PersonTable));
-  TableGridModel m(dm.PersonTable, personColumns);
+  TableGridModel m(dm.connection(), schema::person(), false, personColumns);
   m.setPageSize(20);
   ASSERT_EQ(m.rowCount(), 20);
   {
@@ -440,7 +448,7 @@ TEST_F(GridModel, AFailedReadIsNoAnswerThatTheTableIsEmpty) {
     elsewhere(QStringLiteral("DELETE FROM person"));
     dm.connection().changed();
     addPersons(c.persons);
-    TableGridModel m(dm.PersonTable, personColumns);
+    TableGridModel m(dm.connection(), schema::person(), false, personColumns);
     m.setPageSize(20);
     QSignalSpy told(&m, &TableGridModel::readFailureChanged);
     if (c.firstPageRead) {

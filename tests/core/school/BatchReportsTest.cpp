@@ -28,33 +28,22 @@ class BatchReportsTest : public ::testing::Test {
 
   // The page the database window's show button fills for one stored result.
   reports::ReportPage singlePage(const QString& id, System system, int nr) {
-    EXPECT_TRUE(dm->PersonTable.locate(QStringLiteral("Id"), id));
-    TPerson person;
     switch (system) {
-      case System::Hearing: {
-        EXPECT_TRUE(dm->AudimoTable.locate(QStringLiteral("Nr"), nr));
-        TAudimo r;
-        EXPECT_TRUE(LoadAudimoResult(*dm, &person, &r));
-        TAudimoRaport form;
-        form.FillReport(&person, &r);
-        return form.page();
-      }
-      case System::Vision: {
-        EXPECT_TRUE(dm->VisimoTable.locate(QStringLiteral("Nr"), nr));
-        TVisimo r;
-        EXPECT_TRUE(LoadVisimoResult(*dm, &person, &r));
-        TVisimoRaport form;
-        form.FillReport(&person, &r);
-        return form.page();
-      }
+      case System::Hearing:
+        return page<TAudimo, TAudimoRaport>(id, nr);
+      case System::Vision:
+        return page<TVisimo, TVisimoRaport>(id, nr);
       case System::Speech:
         break;
     }
-    EXPECT_TRUE(dm->FonimoTable.locate(QStringLiteral("Nr"), nr));
-    TFonimo r;
-    EXPECT_TRUE(LoadFonimoResult(*dm, &person, &r));
-    TFonimoRaport form;
-    form.FillReport(&person, &r);
+    return page<TFonimo, TFonimoRaport>(id, nr);
+  }
+  template <class Record, class Form>
+  reports::ReportPage page(const QString& id, int nr) {
+    LoadedResult<Record> loaded = loadResult<Record>(dm->connection(), id, nr);
+    EXPECT_TRUE(loaded.loaded()) << loaded.reason.toStdString();
+    Form form;
+    form.FillReport(&loaded.person, &loaded.result);
     return form.page();
   }
 

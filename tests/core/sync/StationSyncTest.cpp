@@ -245,7 +245,7 @@ TEST_F(StationSync, AResultTakingTheIdAndNrOfADeletedOneIsSent) {
   {
     // Deleted in the database window, which works on the station's file as well.
     TDM window(a->path());
-    deletePersons(window, {TBookmark{{id}}}, [&](DeleteFailure) { failed = true; });
+    deletePersons(window.connection(), {id}, [&](DeleteFailure) { failed = true; });
   }
   ASSERT_FALSE(failed);
   EXPECT_EQ(serverCount("audimo"), 1);
