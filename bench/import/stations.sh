@@ -7,6 +7,13 @@
 # With PER_STATION=1, COUNT is the files of each station (COUNT x STATIONS in
 # all; SQLite imports them all as one station).
 #
+# RTT_MS=n puts a relay between the stations and the server that adds n ms
+# to each round trip (delay-relay.py; the stations then reach the server by
+# TCP on 127.0.0.1). SQLITE=0 leaves out the import into SQLite.
+#
+# WAITS=1 samples what the stations' server connections wait for while they
+# import (pg_stat_activity every 20 ms) and prints the share of each wait.
+#
 # Environment: COUNT (files, default 10000), STATIONS (default 4), SEED,
 # BUILD_DIR (default build-bench, Release), WORK_DIR (default $TMPDIR or /tmp).
 # The server is a private one (scripts/pg-test-server) that syncs to disk like
@@ -51,6 +58,15 @@ PG_FSYNC=on "$root/scripts/pg-test-server" start "$server_state" 2>/dev/null
 port=$(cat "$server_state/port") socket=$(cat "$server_state/socket")
 psql -q -h "$socket" -p "$port" -U orbanta -d postgres -c "CREATE DATABASE bench" >/dev/null
 server="postgresql://orbanta@localhost:$port/bench?host=$socket"
+if [[ -n ${RTT_MS:-} ]]; then
+  relay_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  python3 "$here/delay-relay.py" "$relay_port" 127.0.0.1 "$port" "$RTT_MS" >"$work/relay.out" &
+  relay=$!
+  trap 'kill $relay 2>/dev/null || true; cleanup' EXIT
+  for _ in $(seq 50); do grep -q ready "$work/relay.out" 2>/dev/null && break; sleep 0.1; done
+  server="postgresql://orbanta@127.0.0.1:$relay_port/bench"
+  echo "== the stations reach the server through a relay adding $RTT_MS ms to each round trip"
+fi
 
 echo "== $total files (seed $seed): one folder for SQLite, $stations station folders for the server"
 "$gen" --count "$total" --seed "$seed" "$work/all" >/dev/null
@@ -77,23 +93,49 @@ timed() { # name, command...: prints "name seconds"
 }
 
 echo "== importing: SQLite alone, then the $stations stations at once into the server"
-sqlite_time=$(timed sqlite "$cli" import --database "$work/single.sqlite" "$work/single")
+sqlite_time="sqlite 0"
+[[ ${SQLITE:-1} == 1 ]] && sqlite_time=$(timed sqlite "$cli" import --database "$work/single.sqlite" "$work/single")
 start=$(date +%s.%N)
 pids=()
 for ((s = 0; s < stations; s++)); do
   timed "station$s" "$cli" import --database "$server" "$work/station$s" >"$work/station$s.time" &
   pids+=($!)
 done
+sampler=""
+if [[ ${WAITS:-0} == 1 ]]; then
+  while :; do
+    psql -At -h "$socket" -p "$port" -U orbanta -d bench -c "SELECT state || ' ' || COALESCE(wait_event_type || ':' || wait_event, 'running') FROM pg_stat_activity WHERE datname = 'bench' AND pid <> pg_backend_pid() AND state <> 'idle'" 2>/dev/null
+    sleep 0.02
+  done >"$work/waits" &
+  sampler=$!
+fi
 for p in "${pids[@]}"; do wait "$p" || fail "a station failed"; done
 end=$(date +%s.%N)
+if [[ -n $sampler ]]; then
+  kill "$sampler" 2>/dev/null || true
+  wait "$sampler" 2>/dev/null || true
+  echo "   what the busy server connections were doing, share of $(wc -l <"$work/waits") samples:"
+  sort "$work/waits" | uniq -c | sort -rn | head -12 | awk -v n="$(wc -l <"$work/waits")" '{ c = $1; $1 = ""; printf "     %5.1f %%%s\n", 100 * c / n, $0 }'
+fi
 server_time=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }')
 
+[[ ${SQLITE:-1} == 1 ]] || find "$work/single" -name "*.txt" -delete
 left=$(find "$work/single" "$work"/station* -name '*.txt' | wc -l)
 [[ $left -eq 0 ]] || fail "$left files were left behind"
-echo "   SQLite, 1 station, $total files: ${sqlite_time#* } s ($(awk -v t="${sqlite_time#* }" -v n="$total" 'BEGIN { printf "%.0f", n / t }') files/s)"
-for ((s = 0; s < stations; s++)); do echo "   server, $(cat "$work/station$s.time") s"; done
+[[ ${SQLITE:-1} == 1 ]] && echo "   SQLite, 1 station, $total files: ${sqlite_time#* } s ($(awk -v t="${sqlite_time#* }" -v n="$total" 'BEGIN { printf "%.0f", n / t }') files/s)"
+per=$((total / stations))
+for ((s = 0; s < stations; s++)); do
+  read -r name t <"$work/station$s.time"
+  echo "   server, $name $t s ($(awk -v t="$t" -v n="$per" 'BEGIN { printf "%.0f", n / t }') files/s)"
+done
+times=$(cat "$work"/station*.time | awk '{ print $2 }' | sort -g)
+echo "RESULT stations=$stations files=$total sqlite_s=${sqlite_time#* } server_s=$server_time fastest_s=$(head -1 <<<"$times") slowest_s=$(tail -1 <<<"$times")"
 echo "   server, $stations stations together, $total files: $server_time s ($(awk -v t="$server_time" -v n="$total" 'BEGIN { printf "%.0f", n / t }') files/s)"
 
+if [[ ${SQLITE:-1} != 1 ]]; then
+  echo "== done"
+  exit 0
+fi
 echo "== comparing the two databases"
 # The same results, persons and counters; the numbers Nr of one child's
 # results follow the order in which stations stored them, so results are

@@ -253,6 +253,28 @@ QString personLockSql(Engine e, bool wait) {
   return take.arg(kPersonLockClass);
 }
 
+QString personLocksSql(Engine e, int count) {
+  if (e != Engine::PostgreSQL || count < 1) return {};
+  QStringList rows{QStringLiteral("(CAST(? AS text))")};
+  for (int i = 1; i < count; ++i) rows << QStringLiteral("(?)");
+  // The keys are sorted in a subquery whose rows the outer query reads in
+  // their order; OFFSET 0 keeps the server from moving the locks into it.
+  return QStringLiteral(
+             "SELECT COUNT(pg_advisory_xact_lock(%1, s.h)) FROM (SELECT DISTINCT hashtext(v.id) AS h "
+             "FROM (VALUES %2) AS v (id) ORDER BY h OFFSET 0) s")
+      .arg(kPersonLockClass)
+      .arg(rows.join(QStringLiteral(", ")));
+}
+
+QString personTryLocksSql(Engine e, int count) {
+  if (e != Engine::PostgreSQL || count < 1) return {};
+  QStringList rows{QStringLiteral("(CAST(? AS text))")};
+  for (int i = 1; i < count; ++i) rows << QStringLiteral("(?)");
+  return QStringLiteral("SELECT v.id FROM (VALUES %2) AS v (id) WHERE pg_try_advisory_xact_lock(%1, hashtext(v.id))")
+      .arg(kPersonLockClass)
+      .arg(rows.join(QStringLiteral(", ")));
+}
+
 QString othersWritesMarkSql(Engine e) {
   if (e == Engine::PostgreSQL) return QStringLiteral("SELECT SUM(n)::bigint FROM changes");
   return QStringLiteral("PRAGMA data_version");

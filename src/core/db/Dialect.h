@@ -73,6 +73,14 @@ QStringList beginWrite(Engine e, WriteLock lock = WriteLock::Exclusive);
 // one station at a time. Answers true when taken; with `wait` it waits for
 // the station holding it and answers nothing. Empty on a file.
 QString personLockSql(Engine e, bool wait);
+// Waits for the locks of `count` persons (their Ids bound) for the rest of a
+// shared writing transaction, taken one after the other in the order of
+// their keys, so two transactions taking several persons this way never
+// wait for each other in a circle. Empty on a file.
+QString personLocksSql(Engine e, int count);
+// Tries the locks of `count` persons (their Ids bound), waiting for none;
+// answers the Ids whose locks were taken, one a row. Empty on a file.
+QString personTryLocksSql(Engine e, int count);
 
 // A value that changes when another connection has written into the
 // database: SQLite's data version of the file, the server's count of

@@ -98,7 +98,9 @@ struct BatchGrouping {
 // renamed or replaced meanwhile, one error box says so and the batch stops,
 // every file whose result is not in the named database left where it is.
 // Throws DbError when a transaction is already open (another import runs).
-// Without a grouping, the database's own (BatchGrouping::forEngine).
+// Without a grouping, the database's own (BatchGrouping::forEngine; on a
+// server reached with libpq, whose groups go through the group merge,
+// ServerGroup's longer ones).
 BatchCounts importBatch(DbConnection& db, const QStringList& paths, const BatchHooks& hooks = {},
                         const std::optional<BatchGrouping>& grouping = std::nullopt);
 

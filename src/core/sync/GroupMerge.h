@@ -17,8 +17,10 @@ class DbConnection;
 // the station's file, computer and time. Results of one group that are the
 // same examination are stored once.
 //
-// Runs inside the caller's transaction, which must hold the server's write
-// lock alone (nobody else writes meanwhile). Answers an outcome per result,
+// Runs inside the caller's transaction, which holds the server's write lock
+// alone (nobody else writes meanwhile) or shared beside other stations'
+// batches: then the group's persons are locked first, in the order of their
+// keys (groupmerge::lockPersons), and nothing is begun before. Answers an outcome per result,
 // in their order; a result is refused here only for what a store refuses
 // before writing (no PESEL, an unreadable counter). Throws DbError when a
 // statement fails or the connection has no COPY; the caller then rolls the

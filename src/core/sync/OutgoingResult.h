@@ -30,4 +30,13 @@ struct ResultOutcome {
   QString serverId;  // Sent, AlreadyThere: where the server keeps it
   int serverNr = 0;
   QString reason;  // Refused: why
+  // AlreadyThere on the server: the journal row that names it, and whether
+  // that row names this very file (its name in its folder).
+  qint64 journalRow = 0;
+  bool samePath = false;
+  // Sent: how the names of the result's person differ from those the
+  // server keeps (empty when they agree or the person is new).
+  QString mixup = {};
+  // AlreadyThere: stored by this very group, from another result of it.
+  bool inGroup = false;
 };

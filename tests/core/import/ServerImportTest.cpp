@@ -19,6 +19,7 @@
 #include "core/db/RawDb.h"
 #include "db/DbConnection.h"
 #include "db/DbError.h"
+#include "db/Dialect.h"
 #include "import/BatchImport.h"
 #include "import/ImportOneFile.h"
 #include "results/ResultFile.h"
@@ -306,6 +307,49 @@ TEST_F(ServerBatch, AFileThatGrewAfterItsResultWasStoredIsFoundStoredOnTheServer
   RawDb raw(database.alias());
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 2);
   EXPECT_EQ(left(), 0);
+}
+
+// A child another station holds keeps back only its own file: the batch
+// stores the files of the other children in its group, after that child's
+// file, before it waits for the child.
+TEST_F(ServerBatch, AChildAnotherStationHoldsKeepsBackOnlyItsOwnFile) {
+  const QStringList paths = writeFiles(1, 5);  // child 1's file first
+  std::atomic<bool> holding{false};
+  std::atomic<int> storedWhileWaiting{-1};
+  QString failure;
+  std::thread other([&] {
+    try {
+      DbConnection station(database.alias(), DbConnection::kDefaultBusyTimeoutMs);
+      station.begin(dialect::WriteLock::Shared);
+      station.selectValue(dialect::personLockSql(dialect::Engine::PostgreSQL, true), {idOf(1)});
+      holding = true;
+      RawDb look(database.alias());
+      const QString ours = QStringLiteral(
+          "SELECT COUNT(*) FROM pg_locks WHERE NOT granted AND locktype = 'advisory' AND objsubid = 2 AND database = "
+          "(SELECT oid FROM pg_database WHERE datname = current_database())");
+      for (int i = 0; i < 1000 && storedWhileWaiting < 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (look.value(ours).toInt() == 1)
+          storedWhileWaiting = look.value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt();
+      }
+      station.rollback();
+    } catch (const DbError& e) {
+      failure = e.message();
+      holding = true;
+    }
+  });
+  while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  BatchGrouping grouping;
+  grouping.milliseconds = 3600 * 1000;
+  const BatchCounts counts = importBatch(*connection, paths, showingBoxes(), grouping);
+  other.join();
+  EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+  EXPECT_EQ(storedWhileWaiting, 4);
+  EXPECT_EQ(counts.imported, 5);
+  EXPECT_TRUE(dialogs.boxes().isEmpty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(left(), 0);
+  RawDb raw(database.alias());
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM audimo")).toInt(), 5);
 }
 
 }  // namespace
