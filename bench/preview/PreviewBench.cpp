@@ -15,7 +15,7 @@
 #include <cstdio>
 
 #include "TFSchool.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "shell/Dialogs.h"
 
 namespace {
@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Silent silent;
   setDialogs(&silent);
-  TDM dm(qEnvironmentVariable("ORBANTA_BENCH_DB"), DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
-  TFSchool school(dm.connection());
+  DbConnection db(qEnvironmentVariable("ORBANTA_BENCH_DB"), DbConnection::kDefaultBusyTimeoutMs,
+                  DbConnection::Access::ReadOnly);
+  TFSchool school(db);
   school.begin({});
   school.AllResultsCheck->setChecked(true);
   school.show();

@@ -2,9 +2,7 @@
 
 #include <QBuffer>
 
-#include "Globals.h"
 #include "catalogue/Catalogue.h"
-#include "db/TDM.h"
 #include "reports/PagePainter.h"
 #include "settings/Settings.h"
 #include "sheets/Workbook.h"
@@ -12,8 +10,10 @@
 
 namespace {
 
-// The database the program works on: the one opened at start-up, else the one the settings name.
-QString databaseInUse() { return DM != nullptr ? DM->databasePath() : settings::databasePath(); }
+// The database the window works on, else the one the settings name.
+QString orNamed(const QString& databaseInUse) {
+  return databaseInUse.isEmpty() ? settings::databasePath() : databaseInUse;
+}
 
 }  // namespace
 
@@ -24,28 +24,29 @@ bool showDocumentWriteError(const QString& reason) {
   return false;
 }
 
-reports::OutputTarget documentTarget(const QString& path, reports::DocumentKind kind) {
-  return {path, kind, databaseInUse()};
+reports::OutputTarget documentTarget(const QString& path, reports::DocumentKind kind, const QString& databaseInUse) {
+  return {path, kind, orNamed(databaseInUse)};
 }
 
-bool saveDocument(const QByteArray& document, const QString& path, reports::DocumentKind kind) {
+bool saveDocument(const QByteArray& document, const QString& path, reports::DocumentKind kind,
+                  const QString& databaseInUse) {
   QString error;
-  if (reports::writeDocumentFile(document, {path, kind, databaseInUse()}, &error)) return true;
+  if (reports::writeDocumentFile(document, documentTarget(path, kind, databaseInUse), &error)) return true;
   return showDocumentWriteError(error);
 }
 
 QString tableFileFilter() { return QStringLiteral("Arkusz Excel (*.xlsx);;Pliki CSV (*.csv)"); }
 
-bool saveTable(const QString& path, const std::function<bool(QIODevice&)>& csv,
+bool saveTable(const QString& path, const QString& databaseInUse, const std::function<bool(QIODevice&)>& csv,
                const std::function<bool(sheets::Workbook&)>& sheet) {
   if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
     if (!csv(out)) return showDocumentWriteError({});
-    return saveDocument(bytes, path, reports::DocumentKind::Csv);
+    return saveDocument(bytes, path, reports::DocumentKind::Csv, databaseInUse);
   }
-  const reports::OutputTarget target{path, reports::DocumentKind::Xlsx, databaseInUse()};
+  const reports::OutputTarget target = documentTarget(path, reports::DocumentKind::Xlsx, databaseInUse);
   // Refused before the workbook is made, as a PDF or CSV is.
   if (const QString refusal = reports::outputRefusal(target); !refusal.isEmpty())
     return showDocumentWriteError(refusal);

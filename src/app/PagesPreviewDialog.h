@@ -46,6 +46,8 @@ class PagesPreviewDialog : public QDialog {
   // The name saving as PDF offers in the home folder.
   const QString& fileName() const { return fileName_; }
   void setFileName(const QString& fileName) { fileName_ = fileName; }
+  // The database the pages come from, never saved over (unset: the one the settings name).
+  void setDatabaseInUse(const QString& path) { databaseInUse_ = path; }
 
   // Asks for a file (through the program's dialogs) and writes the pages
   // there as PDF, a page at a time; an error box when it cannot be written.
@@ -92,6 +94,7 @@ class PagesPreviewDialog : public QDialog {
   std::unique_ptr<QPrinter> printer_;
   QString title_;
   QString fileName_;
+  QString databaseInUse_;
   PageView* view_ = nullptr;
   QToolBar* bar_ = nullptr;
   QAction* fitWidth_ = nullptr;

@@ -54,7 +54,8 @@ void PagesPreviewDialog::SavePdfClick() {
   const QString path = dialogs().saveFile(QStringLiteral("Zapisz raport jako PDF"), QDir::home().filePath(fileName_),
                                           QStringLiteral("Pliki PDF (*.pdf)"));
   if (path.isEmpty()) return;
-  auto writer = std::make_shared<reports::PdfFileWriter>(documentTarget(path, reports::DocumentKind::Pdf), title_);
+  auto writer = std::make_shared<reports::PdfFileWriter>(
+      documentTarget(path, reports::DocumentKind::Pdf, databaseInUse_), title_);
   QString error;
   if (!writer->begin(&error)) {
     showDocumentWriteError(error);

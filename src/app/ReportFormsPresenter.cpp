@@ -7,8 +7,13 @@
 #include "reports/TVisimoRaport.h"
 
 ReportFormsPresenter::ReportFormsPresenter(TAudimoRaport& audimo, TVisimoRaport& visimo, TFonimoRaport& fonimo,
-                                           QWidget* window)
-    : QObject(window), audimo_(audimo), visimo_(visimo), fonimo_(fonimo), window_(window) {}
+                                           QWidget* window, const QString& databaseInUse)
+    : QObject(window),
+      audimo_(audimo),
+      visimo_(visimo),
+      fonimo_(fonimo),
+      window_(window),
+      databaseInUse_(databaseInUse) {}
 
 ReportFormsPresenter::~ReportFormsPresenter() {
   for (const QPointer<ReportPreviewDialog>& p : std::as_const(open_))
@@ -55,6 +60,7 @@ bool ReportFormsPresenter::present(reports::ReportForm& form, const QString& fil
   // closed, or with the window it belongs to.
   auto* preview = new ReportPreviewDialog(form.page(), form.title(), window_);
   preview->setFileName(fileName);
+  preview->setDatabaseInUse(databaseInUse_);
   preview->setAttribute(Qt::WA_DeleteOnClose);
   preview->setWindowModality(Qt::NonModal);
   open_.insert(&form, preview);

@@ -26,8 +26,10 @@ class ReportFormsPresenter : public QObject, public ReportPresenter {
   Q_OBJECT
 
  public:
-  // `window`: the window the previews belong to (and stay usable beside).
-  ReportFormsPresenter(TAudimoRaport& audimo, TVisimoRaport& visimo, TFonimoRaport& fonimo, QWidget* window);
+  // `window`: the window the previews belong to (and stay usable beside);
+  // `databaseInUse`: the database the pages come from, never saved over.
+  ReportFormsPresenter(TAudimoRaport& audimo, TVisimoRaport& visimo, TFonimoRaport& fonimo, QWidget* window,
+                       const QString& databaseInUse);
   ~ReportFormsPresenter() override;
 
   bool presentAudimo(const TPerson& person, const TAudimo& result) override;
@@ -48,5 +50,6 @@ class ReportFormsPresenter : public QObject, public ReportPresenter {
   TVisimoRaport& visimo_;
   TFonimoRaport& fonimo_;
   QPointer<QWidget> window_;
+  QString databaseInUse_;
   QHash<const reports::ReportForm*, QPointer<ReportPreviewDialog>> open_;
 };

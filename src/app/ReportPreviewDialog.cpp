@@ -137,5 +137,5 @@ void ReportPreviewDialog::SavePdfClick() {
   const QString path =
       dialogs().saveFile(QStringLiteral("Zapisz raport jako PDF"), suggested, QStringLiteral("Pliki PDF (*.pdf)"));
   if (path.isEmpty()) return;
-  saveDocument(pdf(), path, reports::DocumentKind::Pdf);
+  saveDocument(pdf(), path, reports::DocumentKind::Pdf, databaseInUse_);
 }

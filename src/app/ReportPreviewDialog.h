@@ -36,6 +36,8 @@ class ReportPreviewDialog : public QPrintPreviewDialog {
   // The name saving as PDF offers in the home folder.
   const QString& fileName() const { return fileName_; }
   void setFileName(const QString& fileName) { fileName_ = fileName; }
+  // The database the pages come from, never saved over (unset: the one the settings name).
+  void setDatabaseInUse(const QString& path) { databaseInUse_ = path; }
   QAction* printAction() const { return print_; }
 
   // Asks for a file (through the program's dialogs) and writes the page there
@@ -55,6 +57,7 @@ class ReportPreviewDialog : public QPrintPreviewDialog {
   PagePaint paint_;
   QString title_;
   QString fileName_;
+  QString databaseInUse_;
   QAction* savePdf_ = nullptr;
   QAction* print_ = nullptr;
 };

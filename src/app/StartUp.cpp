@@ -6,30 +6,13 @@
 #include <stdexcept>
 
 #include "DatabasePreparation.h"
-#include "Globals.h"
-#include "ReportFormsPresenter.h"
-#include "TFDataBase.h"
+#include "Session.h"
 #include "TFDir.h"
 #include "TFMain.h"
-#include "TFNewPassword.h"
-#include "TPassForm.h"
 #include "catalogue/Catalogue.h"
-#include "db/TDM.h"
-#include "reports/TAudimoRaport.h"
-#include "reports/TFonimoRaport.h"
-#include "reports/TVisimoRaport.h"
+#include "db/DbConnection.h"
 #include "settings/Settings.h"
 #include "shell/Dialogs.h"
-
-TFMain* FMain = nullptr;
-TDM* DM = nullptr;
-TFDir* FDir = nullptr;
-TPassForm* PassForm = nullptr;
-TFNewPassword* FNewPassword = nullptr;
-TFDataBase* FDataBase = nullptr;
-TAudimoRaport* AudimoRaport = nullptr;
-TVisimoRaport* VisimoRaport = nullptr;
-TFonimoRaport* FonimoRaport = nullptr;
 
 // The icons are built into the program (a static library's resources must be
 // named to be linked), so that every window has one wherever it is run from.
@@ -45,57 +28,30 @@ void setApplicationIcon() {
   QApplication::setWindowIcon(icon);
 }
 
-bool createInstances(const QString& databasePath) {
+std::unique_ptr<Session> createSession(const QString& databasePath) {
   setApplicationIcon();
   try {
-    FMain = new TFMain;
     DbConnection::setServerPasswordSource(&settings::databasePassword);
-    // Created or upgraded off the window's thread; the data module then opens it as it is.
+    // Created or upgraded off the window's thread; the session then opens it as it is.
     if (const QString failure = prepareDatabase(databasePath); !failure.isEmpty())
       throw std::runtime_error(failure.toStdString());
-    DM = new TDM(databasePath);
-    FDir = new TFDir(FMain);
-    PassForm = new TPassForm(*DM, FMain);
-    FNewPassword = new TFNewPassword(FMain);
-    PassForm->setChangeWindow(FNewPassword);
-    FDataBase = new TFDataBase(DM->connection(), FMain);
-    AudimoRaport = new TAudimoRaport(FMain);
-    VisimoRaport = new TVisimoRaport(FMain);
-    FonimoRaport = new TFonimoRaport(FMain);
-    FDataBase->setReportPresenter(new ReportFormsPresenter(*AudimoRaport, *VisimoRaport, *FonimoRaport, FDataBase));
+    return std::make_unique<Session>(databasePath);
   } catch (const std::exception& e) {
     showStandardError(QString::fromUtf8(e.what()));
-    destroyInstances();
-    return false;
   }
-  return true;
+  return nullptr;
 }
 
-bool run() {
-  if (!DM->loginFlag) PassForm->exec();
-  if (!DM->loginFlag) return false;
+bool run(Session& session) {
+  if (!session.login().gate()) return false;
 
-  if (FDir->fileCount() > 0) {
-    FMain->show();
-    if (askQuestion(catalogue::message(catalogue::Message::ImportOffer))) FMain->InsertDataBtnClick();
+  TFMain& main = session.mainWindow();
+  if (session.folders().fileCount() > 0) {
+    main.show();
+    if (askQuestion(catalogue::message(catalogue::Message::ImportOffer))) main.InsertDataBtnClick();
   }
-  FMain->showFolderAndCount();
+  main.showFolderAndCount();
   return true;
-}
-
-void destroyInstances() {
-  // The windows are children of the main window and go with it.
-  delete FMain;
-  FMain = nullptr;
-  FonimoRaport = nullptr;
-  VisimoRaport = nullptr;
-  AudimoRaport = nullptr;
-  FDataBase = nullptr;
-  FNewPassword = nullptr;
-  PassForm = nullptr;
-  FDir = nullptr;
-  delete DM;
-  DM = nullptr;
 }
 
 }  // namespace startup

@@ -10,18 +10,19 @@
 #include <utility>
 
 #include "AppFonts.h"
-#include "BatchImportWorker.h"
 #include "ElidedLabel.h"
-#include "Globals.h"
 #include "PanelButton.h"
 #include "ScreenFit.h"
+#include "Session.h"
 #include "TFDataBase.h"
 #include "TFDir.h"
-#include "TPassForm.h"
 #include "WindowPlacement.h"
 #include "catalogue/Catalogue.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
+#include "import/BatchImport.h"
 #include "shell/Dialogs.h"
+#include "sync/StationSync.h"
+#include "tasks/BackgroundWork.h"
 
 using catalogue::Caption;
 using catalogue::Message;
@@ -46,9 +47,11 @@ class PressedDuring {
 };
 }  // namespace
 
-TFMain::TFMain(QWidget* parent)
+TFMain::TFMain(DbConnection& db, Login& login, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      db_(db),
+      login_(login) {
   setObjectName(QStringLiteral("FMain"));
   buildControls();
   FormCreate();
@@ -56,7 +59,7 @@ TFMain::TFMain(QWidget* parent)
 
 TFMain::~TFMain() {
   // A batch still running stops after the file in hand; nothing waits for its boxes.
-  delete std::exchange(batch_, nullptr);
+  batch_.reset();
 }
 
 QString TFMain::openDialogFilter() { return QStringLiteral("pliki z wynikami (ciastka) TXT (*.txt)"); }
@@ -200,23 +203,26 @@ QString TFMain::statusText(int panel) const {
   return panel == 0 ? static_cast<ElidedLabel*>(panels_[0])->fullText() : panels_[panel]->text();
 }
 
-bool TFMain::loginGate() {
-  if (DM == nullptr) return false;
-  if (!DM->loginFlag && PassForm != nullptr) PassForm->exec();
-  return DM->loginFlag;
+bool TFMain::batchRunning() const { return batch_ != nullptr; }
+
+bool TFMain::loginGate() { return login_.gate(); }
+
+void TFMain::setWindows(TFDir& folders, TFDataBase& database) {
+  dir_ = &folders;
+  database_ = &database;
 }
 
 void TFMain::fileCountRefresh() {
-  if (FDir == nullptr) return;
-  FDir->refreshFileList();
-  panels_[2]->setText(QString::number(FDir->fileCount()));
+  if (dir_ == nullptr) return;
+  dir_->refreshFileList();
+  panels_[2]->setText(QString::number(dir_->fileCount()));
 }
 
 void TFMain::showFolderAndCount() {
-  if (FDir == nullptr) return;
-  static_cast<ElidedLabel*>(panels_[0])->setFullText(QDir::toNativeSeparators(FDir->resultsFolder()));
-  panels_[2]->setText(QString::number(FDir->fileCount()));
-  openDialogFolder_ = FDir->resultsFolder();
+  if (dir_ == nullptr) return;
+  static_cast<ElidedLabel*>(panels_[0])->setFullText(QDir::toNativeSeparators(dir_->resultsFolder()));
+  panels_[2]->setText(QString::number(dir_->fileCount()));
+  openDialogFolder_ = dir_->resultsFolder();
   waitingToSendRefresh();
 }
 
@@ -226,7 +232,7 @@ void TFMain::changeEvent(QEvent* event) {
 }
 
 void TFMain::FormActivate() {
-  if (FDir != nullptr) openDialogFolder_ = FDir->resultsFolder();
+  if (dir_ != nullptr) openDialogFolder_ = dir_->resultsFolder();
   fileCountRefresh();
   waitingToSendNotice();
 }
@@ -250,22 +256,22 @@ void TFMain::setActionsEnabled(bool enabled) {
 void TFMain::DatabaseBtnClick() {
   PressedDuring look(DatabaseBtn);
   if (!loginGate()) return;
-  if (FDataBase != nullptr) FDataBase->exec();
+  if (database_ != nullptr) database_->exec();
   // Results deleted there wait no longer.
   waitingToSendRefresh();
 }
 
 void TFMain::DirOptionBtnClick() {
   PressedDuring look(DirOptionBtn);
-  if (FDir == nullptr) return;
-  FDir->refreshFileList();
+  if (dir_ == nullptr) return;
+  dir_->refreshFileList();
   try {
-    FDir->PrepareForShow();
+    dir_->PrepareForShow();
   } catch (const std::exception& e) {
     showStandardError(QString::fromUtf8(e.what()));
     return;
   }
-  FDir->exec();
+  dir_->exec();
   showFolderAndCount();
 }
 
@@ -286,11 +292,11 @@ void TFMain::closeEvent(QCloseEvent* event) {
   // group in hand; a clean-up finishes first.
   if (batch_ != nullptr) {
     closeAfterBatch_ = true;
-    batch_->stop();
+    batch_->cancel();
   }
-  if (sending_) {
+  if (sending_ != nullptr) {
     closeAfterSend_ = true;
-    stopSending_ = true;
+    sending_->cancel();
   }
   if (busy_) {
     event->ignore();
@@ -308,12 +314,12 @@ bool TFMain::FormClose() {
     ExitBtn->setReleasedLook();
     return false;
   }
-  if (FDir == nullptr) return true;
+  if (dir_ == nullptr) return true;
   try {
-    FDir->setDirectory(FDir->registeredResultsFolder());
-    const int waiting = FDir->fileCount();
-    FDir->setDirectory(FDir->archiveFolder());
-    const int archived = FDir->fileCount();
+    dir_->setDirectory(dir_->registeredResultsFolder());
+    const int waiting = dir_->fileCount();
+    dir_->setDirectory(dir_->archiveFolder());
+    const int archived = dir_->fileCount();
     if (archived >= 1 && waiting == 0 && askDeleteQuestion(catalogue::message(Message::ArchiveOffer))) DeleteBtnClick();
   } catch (const std::exception&) {
     // A folder that cannot be entered never keeps the program from ending.

@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
-#include <atomic>
+#include <memory>
 #include <optional>
 
 #include "shell/Dialogs.h"
@@ -12,9 +12,17 @@ class QLabel;
 class QProgressBar;
 class QStatusBar;
 class PanelButton;
-class BatchImportWorker;
+class DbConnection;
+class Login;
+class TFDataBase;
+class TFDir;
+struct BatchCounts;
 struct CleanupCounts;
 struct SyncCounts;
+namespace tasks {
+template <typename T>
+class BackgroundWork;
+}  // namespace tasks
 
 // The main window: five panel buttons in two groups, the exit button, two
 // progress bars and a three-panel status bar. Each button hands over to the
@@ -23,8 +31,12 @@ class TFMain : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TFMain(QWidget* parent = nullptr);
+  // `db`: the window thread's connection; `login`: the session's.
+  TFMain(DbConnection& db, Login& login, QWidget* parent = nullptr);
   ~TFMain() override;
+
+  // The windows it opens: its children, made after it.
+  void setWindows(TFDir& folders, TFDataBase& database);
 
   void LoadBtnClick();
   // Starts the batch import of every waiting file and answers at once; the
@@ -73,9 +85,9 @@ class TFMain : public QMainWindow {
   static QString openDialogFilter();
 
   // A batch import runs (begun by InsertDataBtnClick, not yet finished).
-  bool batchRunning() const { return batch_ != nullptr; }
+  bool batchRunning() const;
   // The sending begun by SendBtnClick has not yet ended.
-  bool sending() const { return sending_; }
+  bool sending() const { return sending_ != nullptr; }
 
  Q_SIGNALS:
   // A batch import ended: its boxes and summary are shown, the buttons back.
@@ -97,18 +109,21 @@ class TFMain : public QMainWindow {
   void StatusBarMouseMove();
   // While a batch runs the other actions wait: their buttons are disabled.
   void setActionsEnabled(bool enabled);
-  void showBatchBox(BoxKind kind, const QString& text);
   // Deletes the archive's files off the window's thread; answers their count.
   CleanupCounts cleanArchiveAside(const QStringList& paths);
   void endBatch();
   // Sends the station's results off the window's thread; `failure` says why it stopped short.
   SyncCounts sendAside(const QString& station, const QString& server, QString& failure);
 
+  DbConnection& db_;
+  Login& login_;
+  TFDir* dir_ = nullptr;
+  TFDataBase* database_ = nullptr;
   QLabel* panels_[3] = {nullptr, nullptr, nullptr};
   QString openDialogFolder_;
   bool busy_ = false;
   bool placed_ = false;
-  BatchImportWorker* batch_ = nullptr;
+  std::unique_ptr<tasks::BackgroundWork<BatchCounts>> batch_;
   qsizetype batchSize_ = 0;
   // Result files of the batch's folder whose names cannot be read: not in
   // the file list, named after the batch.
@@ -118,9 +133,8 @@ class TFMain : public QMainWindow {
   bool closeAfterBatch_ = false;
   // The same for the sending: it stops after the group in hand, which the
   // station records, and the window closes once the summary is shown.
-  bool sending_ = false;
+  tasks::BackgroundWork<SyncCounts>* sending_ = nullptr;
   bool closeAfterSend_ = false;
-  std::atomic<bool> stopSending_{false};
   // The database's change count when the waiting results were last counted.
   std::optional<quint64> countedAt_;
 };

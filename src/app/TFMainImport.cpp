@@ -1,26 +1,23 @@
 #include <QDir>
-#include <QEventLoop>
 #include <QProgressBar>
 #include <QScopeGuard>
-#include <QThread>
 #include <algorithm>
 #include <exception>
 #include <memory>
 
-#include "BatchImportWorker.h"
-#include "Globals.h"
 #include "PanelButton.h"
 #include "TFDataBase.h"
 #include "TFDir.h"
 #include "TFMain.h"
 #include "catalogue/Catalogue.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "import/ArchiveCleanup.h"
 #include "import/BatchImport.h"
 #include "import/SingleFileImport.h"
 #include "import/UnreadableNameTexts.h"
 #include "results/UnreadableNames.h"
 #include "shell/Dialogs.h"
+#include "tasks/BackgroundWork.h"
 
 // The import actions of the main window: one chosen file, every waiting file,
 // and the clean-up of the archive folder.
@@ -60,10 +57,10 @@ void TFMain::LoadBtnClick() {
     CakeFile.clear();
     ImportBoxes boxes;
     try {
-      const std::optional<StoreReceipt> stored = importChosenFile(DM->connection(), path, boxes);
+      const std::optional<StoreReceipt> stored = importChosenFile(db_, path, boxes);
       // The database window shows the new person and result as its current rows.
-      if (stored && !stored->alreadyStored && FDataBase != nullptr)
-        FDataBase->showStored(stored->id, stored->system, stored->nr);
+      if (stored && !stored->alreadyStored && database_ != nullptr)
+        database_->showStored(stored->id, stored->system, stored->nr);
       for (const ImportBox& box : boxes) showBoxOfKind(box.kind, box.text);
     } catch (const std::exception& e) {
       showStandardError(QString::fromUtf8(e.what()));
@@ -79,10 +76,10 @@ void TFMain::InsertDataBtnClick() {
   InsertDataBtn->setPressedLook();
   QStringList paths;
   unreadableNames_.clear();
-  if (loginGate() && FDir != nullptr) {
+  if (loginGate() && dir_ != nullptr) {
     fileCountRefresh();
-    paths = pathsIn(FDir->currentDirectory(), FDir->fileNames());
-    unreadableNames_ = resultFilesWithUnreadableNames(FDir->currentDirectory());
+    paths = pathsIn(dir_->currentDirectory(), dir_->fileNames());
+    unreadableNames_ = resultFilesWithUnreadableNames(dir_->currentDirectory());
   }
   if (paths.isEmpty()) {
     if (!unreadableNames_.isEmpty()) showWarning(unreadableNamesText(unreadableNames_));
@@ -94,27 +91,30 @@ void TFMain::InsertDataBtnClick() {
   startProgress(InsertProgress, paths.size());
   setActionsEnabled(false);
   batchSize_ = paths.size();
-  batch_ = new BatchImportWorker(DM->databasePath(), paths, this);
-  connect(batch_, &BatchImportWorker::progressed, this,
-          [this](int index) { showProgress(InsertProgress, batchSize_, index); });
-  connect(batch_, &BatchImportWorker::boxAsked, this, &TFMain::showBatchBox);
-  connect(batch_, &QThread::finished, this, &TFMain::endBatch);
-  batch_->start();
-}
-
-void TFMain::showBatchBox(BoxKind kind, const QString& text) {
-  // Answered whatever the box does, so the batch never waits for nobody.
-  const auto answered = qScopeGuard([this] {
-    if (batch_ != nullptr) batch_->boxAnswered();
+  batch_ = std::make_unique<tasks::BackgroundWork<BatchCounts>>();
+  batch_->onProgress([this](int index, int) { showProgress(InsertProgress, batchSize_, index); });
+  batch_->onFinished([this] { endBatch(); });
+  batch_->start([databasePath = db_.path(), paths](tasks::WorkControl& control) {
+    // Its own connection, made and closed on this thread.
+    DbConnection db(databasePath, DbConnection::kDefaultBusyTimeoutMs);
+    BatchHooks hooks;
+    hooks.progress = [&control](int index) { control.progress(index, 0); };
+    // The batch waits until the box is shown, its stores committed before it
+    // asked, so no write lock is held while the operator reads the box; a
+    // window gone answers nothing and the batch goes on to its end.
+    hooks.box = [&control](BoxKind kind, const QString& text) {
+      control.askAndWait([kind, text] { showBoxOfKind(kind, text); });
+    };
+    hooks.stopRequested = [&control] { return control.cancelRequested(); };
+    return importBatch(db, paths, hooks);
   });
-  showBoxOfKind(kind, text);
 }
 
 void TFMain::endBatch() {
-  const std::unique_ptr<BatchImportWorker> done(std::exchange(batch_, nullptr));
+  const std::unique_ptr<tasks::BackgroundWork<BatchCounts>> done = std::move(batch_);
   // The grids read afresh what the batch's own connection stored.
   try {
-    DM->connection().noticeOthersWrites();
+    db_.noticeOthersWrites();
   } catch (const std::exception&) {
     // A grid that cannot be read says so itself when shown.
   }
@@ -127,44 +127,40 @@ void TFMain::endBatch() {
     Q_EMIT batchFinished();
     if (std::exchange(closeAfterBatch_, false)) close();
   });
-  if (!done->failure().isEmpty()) {
-    showStandardError(done->failure());
+  if (done->failed()) {
+    showStandardError(done->error());
     return;
   }
-  QString summary = importSummaryText(done->counts());
+  const BatchCounts& counts = done->outcome();
+  QString summary = importSummaryText(counts);
   if (!unreadableNames_.isEmpty()) summary += QLatin1Char('\n') + unreadableNamesSummaryLine(unreadableNames_.size());
   showSummary(summary);
   // Once for the whole batch, not a box per file.
-  if (!done->counts().notDeleted.isEmpty()) showWarning(notDeletedText(done->counts().notDeleted));
+  if (!counts.notDeleted.isEmpty()) showWarning(notDeletedText(counts.notDeleted));
   if (!unreadableNames_.isEmpty()) showWarning(unreadableNamesText(unreadableNames_));
 }
 
 CleanupCounts TFMain::cleanArchiveAside(const QStringList& paths) {
   // The files are deleted on a thread of their own while the window repaints
   // and shows the progress; the exit sequence waits here for the count.
-  CleanupCounts counts;
-  const auto report = [this, n = paths.size()](int index) {
-    QMetaObject::invokeMethod(
-        this, [this, n, index] { showProgress(DeleteProgress, n, index); }, Qt::QueuedConnection);
-  };
+  tasks::BackgroundWork<CleanupCounts> work;
+  work.onProgress([this, n = paths.size()](int index, int) { showProgress(DeleteProgress, n, index); });
   // The archive may be the database's own folder: its files stay.
-  const QString database = DM->connection().openedFile();
-  const std::unique_ptr<QThread> thread(QThread::create([&] { counts = cleanArchive(paths, database, report); }));
-  QEventLoop waiting;
-  connect(thread.get(), &QThread::finished, &waiting, &QEventLoop::quit);
-  thread->start();
-  waiting.exec();
-  thread->wait();
-  return counts;
+  const QString database = db_.openedFile();
+  if (!work.run([paths, database](tasks::WorkControl& control) {
+        return cleanArchive(paths, database, [&control](int index) { control.progress(index, 0); });
+      }))
+    throw std::runtime_error(work.error().toStdString());
+  return work.takeOutcome();
 }
 
 void TFMain::DeleteBtnClick() {
   DeleteBtn->setPressedLook();
-  if (loginGate() && FDir != nullptr) {
-    const QString remembered = FDir->currentDirectory();
+  if (loginGate() && dir_ != nullptr) {
+    const QString remembered = dir_->currentDirectory();
     try {
-      FDir->setDirectory(FDir->archiveFolder());
-      const QStringList paths = pathsIn(FDir->currentDirectory(), FDir->fileNames());
+      dir_->setDirectory(dir_->archiveFolder());
+      const QStringList paths = pathsIn(dir_->currentDirectory(), dir_->fileNames());
       if (!paths.isEmpty()) {
         startProgress(DeleteProgress, paths.size());
         setActionsEnabled(false);
@@ -178,7 +174,7 @@ void TFMain::DeleteBtnClick() {
       showStandardError(QString::fromUtf8(e.what()));
     }
     try {
-      FDir->setDirectory(remembered);
+      dir_->setDirectory(remembered);
     } catch (const std::exception&) {
       // The folder went away meanwhile; the lists stay at the archive.
     }

@@ -1,43 +1,39 @@
-#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScopeGuard>
-#include <QThread>
 #include <algorithm>
 #include <exception>
-#include <memory>
 #include <utility>
 
-#include "Globals.h"
 #include "PanelButton.h"
 #include "TFMain.h"
 #include "db/DbConnection.h"
 #include "db/Dialect.h"
-#include "db/TDM.h"
+#include "import/BatchImport.h"
 #include "settings/Settings.h"
 #include "sync/StationSync.h"
+#include "tasks/BackgroundWork.h"
 
 // The main window's sending of a station's results to the server it is set
 // to send to (Database/SEND_TO), and the count of results waiting for it.
 
 namespace {
 
-bool sendsToServer() {
-  return DM != nullptr && DM->connection().engine() == dialect::Engine::SQLite &&
-         dialect::isServerAddress(settings::sendToServer());
+bool sendsToServer(const DbConnection& db) {
+  return db.engine() == dialect::Engine::SQLite && dialect::isServerAddress(settings::sendToServer());
 }
 
 }  // namespace
 
 void TFMain::waitingToSendRefresh() {
-  const bool sends = sendsToServer();
+  const bool sends = sendsToServer(db_);
   SendBtn->setVisible(sends);
   int waiting = 0;
   countedAt_.reset();
   if (sends) {
     try {
-      const quint64 version = DM->connection().version();
-      waiting = resultsWaitingToSend(DM->connection());
+      const quint64 version = db_.version();
+      waiting = resultsWaitingToSend(db_);
       countedAt_ = version;
     } catch (const std::exception&) {
       // The count shows again once the database can be read.
@@ -48,26 +44,26 @@ void TFMain::waitingToSendRefresh() {
 }
 
 void TFMain::waitingToSendNotice() {
-  if (!sendsToServer()) {
+  if (!sendsToServer(db_)) {
     // A station that sends nowhere asks its database nothing here.
     if (!SendBtn->isHidden() || !SendPanel->isHidden()) waitingToSendRefresh();
     return;
   }
   try {
     // One cheap look at the file's change mark; counting only when it moved.
-    DM->connection().noticeOthersWrites();
+    db_.noticeOthersWrites();
   } catch (const std::exception&) {
     // Counted anyway: the count says what can be read.
   }
-  if (countedAt_ && *countedAt_ == DM->connection().version()) return;
+  if (countedAt_ && *countedAt_ == db_.version()) return;
   waitingToSendRefresh();
 }
 
 void TFMain::SendBtnClick() {
   SendBtn->setPressedLook();
   const auto released = qScopeGuard([this] { SendBtn->setReleasedLook(); });
-  if (!loginGate() || !sendsToServer()) return;
-  const QString station = DM->databasePath(), server = settings::sendToServer();
+  if (!loginGate() || !sendsToServer(db_)) return;
+  const QString station = db_.path(), server = settings::sendToServer();
 
   // Closing the window meanwhile asks the usual question once all is shown.
   const auto closing = qScopeGuard([this] {
@@ -85,7 +81,7 @@ void TFMain::SendBtnClick() {
   const SyncCounts counts = sendAside(station, server, failure);
   // The grids read afresh what the sending recorded.
   try {
-    DM->connection().noticeOthersWrites();
+    db_.noticeOthersWrites();
   } catch (const std::exception&) {
     // A grid that cannot be read says so itself when shown.
   }
@@ -106,37 +102,23 @@ void TFMain::SendBtnClick() {
 SyncCounts TFMain::sendAside(const QString& station, const QString& server, QString& failure) {
   // Sent on a thread of its own, with connections of its own, while the
   // window repaints and shows the progress.
-  SyncCounts counts;
-  const auto progress = [this](int done, int total) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, done, total] {
-          SendProgress->setRange(0, std::max(1, total));
-          SendProgress->setValue(done);
-        },
-        Qt::QueuedConnection);
-  };
-  stopSending_ = false;
-  sending_ = true;
-  const std::unique_ptr<QThread> thread(QThread::create([&] {
-    try {
-      // The station waits for another program's commit as an import does.
-      DbConnection from(station, DbConnection::kWriterWaitMs);
-      DbConnection to(server, DbConnection::kDefaultBusyTimeoutMs);
-      SyncHooks hooks;
-      hooks.progress = progress;
-      // Asked between groups: the group in hand is stored and recorded whole.
-      hooks.stopRequested = [this] { return stopSending_.load(); };
-      counts = sendStationResults(from, to, hooks);
-    } catch (const std::exception& e) {
-      failure = QString::fromUtf8(e.what());
-    }
-  }));
-  QEventLoop waiting;
-  connect(thread.get(), &QThread::finished, &waiting, &QEventLoop::quit);
-  thread->start();
-  waiting.exec();
-  thread->wait();
-  sending_ = false;
-  return counts;
+  tasks::BackgroundWork<SyncCounts> work;
+  work.onProgress([this](int done, int total) {
+    SendProgress->setRange(0, std::max(1, total));
+    SendProgress->setValue(done);
+  });
+  sending_ = &work;
+  const auto sent = qScopeGuard([this] { sending_ = nullptr; });
+  work.run([station, server](tasks::WorkControl& control) {
+    // The station waits for another program's commit as an import does.
+    DbConnection from(station, DbConnection::kWriterWaitMs);
+    DbConnection to(server, DbConnection::kDefaultBusyTimeoutMs);
+    SyncHooks hooks;
+    hooks.progress = [&control](int done, int total) { control.progress(done, total); };
+    // Asked between groups: the group in hand is stored and recorded whole.
+    hooks.stopRequested = [&control] { return control.cancelRequested(); };
+    return sendStationResults(from, to, hooks);
+  });
+  failure = work.error();
+  return work.hasOutcome() ? work.takeOutcome() : SyncCounts{};
 }

@@ -13,7 +13,7 @@
 #include "sheets/SchoolSheets.h"
 #include "shell/Dialogs.h"
 
-TFReferrals::TFReferrals(QWidget* parent) : QDialog(parent) {
+TFReferrals::TFReferrals(const QString& databasePath, QWidget* parent) : QDialog(parent), databasePath_(databasePath) {
   setObjectName(QStringLiteral("TFReferrals"));
   setWindowTitle(QStringLiteral("Dzieci do skierowania"));
 
@@ -106,6 +106,6 @@ void TFReferrals::SaveCsvBtnClick() {
                                           QDir::home().filePath(QStringLiteral("skierowania.xlsx")), tableFileFilter());
   if (path.isEmpty()) return;
   saveTable(
-      path, [this](QIODevice& out) { return school::writeReferralsCsv(referrals_, out); },
+      path, databasePath_, [this](QIODevice& out) { return school::writeReferralsCsv(referrals_, out); },
       [this](sheets::Workbook& book) { return sheets::addReferralsSheet(book, referrals_); });
 }

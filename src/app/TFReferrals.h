@@ -17,7 +17,8 @@ class TFReferrals : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TFReferrals(QWidget* parent = nullptr);
+  // `databasePath`: the database in use, never saved over.
+  explicit TFReferrals(const QString& databasePath, QWidget* parent = nullptr);
 
   void setReferrals(const QList<school::Referral>& referrals);
   const QList<school::Referral>& referrals() const { return referrals_; }
@@ -35,6 +36,7 @@ class TFReferrals : public QDialog {
   QPushButton* CloseBtn = nullptr;
 
  private:
+  QString databasePath_;
   QList<school::Referral> referrals_;
   Previewer previewer_;
 };

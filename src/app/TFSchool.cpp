@@ -18,7 +18,6 @@
 
 #include "DateField.h"
 #include "PagesPreviewDialog.h"
-#include "ReadingTask.h"
 #include "ReportPreviewDialog.h"
 #include "ScreenFit.h"
 #include "TFReferrals.h"
@@ -31,6 +30,7 @@
 #include "school/PageStore.h"
 #include "school/StoredPages.h"
 #include "shell/Dialogs.h"
+#include "tasks/BackgroundWork.h"
 
 namespace {
 
@@ -73,11 +73,12 @@ TFSchool::TFSchool(DbConnection& db, QWidget* parent) : QDialog(parent), db_(db)
     // The preview belongs to the window on top (the referrals list shows its
     // own from there): a modal window blocks every window but its own.
     QWidget* top = QApplication::activeModalWidget();
-    previewPages(pages, title, top != nullptr ? top : this);
+    previewPages(pages, title, top != nullptr ? top : this)->setDatabaseInUse(db_.path());
   };
   pagesPreviewer_ = [this](std::shared_ptr<const school::PageStore> store, const QString& title) {
     QWidget* top = QApplication::activeModalWidget();
     PagesPreviewDialog* preview = previewStoredPages(std::move(store), title, top != nullptr ? top : this);
+    preview->setDatabaseInUse(db_.path());
     // One school's reports saved do not overwrite another's.
     preview->setFileName(school::choiceFileName(title, choice()));
   };
@@ -85,10 +86,8 @@ TFSchool::TFSchool(DbConnection& db, QWidget* parent) : QDialog(parent), db_(db)
   resize(screenfit::fittedSize(this, {560, sizeHint().height()}));
 }
 
-TFSchool::~TFSchool() {
-  // The task goes with the window and is waited for: it stops first.
-  if (stop_) stop_->store(true);
-}
+// The task goes with the window: it is stopped and waited for.
+TFSchool::~TFSchool() = default;
 
 QGroupBox* TFSchool::buildChoiceGroup() {
   auto* who = new QGroupBox(QStringLiteral("Wybór dzieci"), this);
@@ -252,15 +251,13 @@ void TFSchool::ReportsBtnClick() {
     return;
   }
   auto failures = std::make_shared<QList<school::BatchFailure>>();
-  const std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
-  stop_ = stop;
   startWork(
-      [store, failures, stop, chosen = choice(), options](DbConnection& db, const ReadingTask::Progress& progress) {
+      [store, failures, chosen = choice(), options](DbConnection& db, const tasks::WorkControl& control) {
         school::BatchHooks hooks;
-        hooks.stopRequested = [stop] { return stop->load(); };
-        // The bar moves in steps of half a per cent: a signal per page would flood the window's queue.
-        hooks.progress = [&progress](int done, int total) {
-          if (done == total || done * 200LL / total != (done - 1) * 200LL / total) progress(done, total);
+        hooks.stopRequested = [&control] { return control.cancelRequested(); };
+        // The bar moves in steps of half a per cent: a call per page would flood the window's queue.
+        hooks.progress = [&control](int done, int total) {
+          if (done == total || done * 200LL / total != (done - 1) * 200LL / total) control.progress(done, total);
         };
         school::collectBatch(db, chosen, options, *store, failures.get(), hooks);
       },
@@ -282,35 +279,40 @@ void TFSchool::showReports(const std::shared_ptr<school::PageStore>& store,
   }
 }
 
-void TFSchool::startWork(ReadingTask::Job job, std::function<void()> done) {
+void TFSchool::startWork(Job job, std::function<void()> done) {
   setWorking(true);
   // Busy until the pages are counted.
   Progress->setRange(0, 0);
-  task_ = new ReadingTask(db_.path(), std::move(job), this);
-  connect(task_, &ReadingTask::progressed, this, [this](int filled, int total) {
+  task_ = std::make_unique<tasks::BackgroundWork<void>>();
+  task_->onProgress([this](int filled, int total) {
     Progress->setMaximum(total);
     Progress->setValue(filled);
   });
-  connect(task_, &QThread::finished, this, [this, stop = stop_, done = std::move(done)] {
-    const std::unique_ptr<ReadingTask> task(std::exchange(task_, nullptr));
+  task_->onFinished([this, done = std::move(done)] {
+    const std::unique_ptr<tasks::BackgroundWork<void>> task = std::move(task_);
     setWorking(false);
     if (Progress->maximum() == 0) Progress->setRange(0, 1);
-    if (stop && stop->load()) {
+    if (task->cancelled()) {
       // Stopped by closing: nothing to show, the bar back at its start.
       Progress->setValue(0);
-    } else if (!task->failure().isEmpty()) {
-      showStandardError(task->failure());
+    } else if (task->failed()) {
+      showStandardError(task->error());
     } else {
       done();
     }
     Q_EMIT workFinished();
   });
-  task_->start();
+  // Read on a connection of its own, opened there for reading: a connection
+  // belongs to the thread that made it.
+  task_->start([path = db_.path(), job = std::move(job)](tasks::WorkControl& control) {
+    DbConnection db(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+    job(db, control);
+  });
 }
 
 void TFSchool::reject() {
   // Closing stops the pages being read or filled; none is shown then.
-  if (stop_) stop_->store(true);
+  if (task_ != nullptr) task_->cancel();
   QDialog::reject();
 }
 
@@ -319,7 +321,7 @@ void TFSchool::setWorking(bool working) {
 }
 
 void TFSchool::ReferralsBtnClick() {
-  TFReferrals window(this);
+  TFReferrals window(db_.path(), this);
   try {
     window.setReferrals(school::findReferrals(db_, choice()));
   } catch (const DbError& e) {

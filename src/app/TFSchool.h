@@ -2,11 +2,9 @@
 
 #include <QDialog>
 #include <QList>
-#include <atomic>
 #include <functional>
 #include <memory>
 
-#include "ReadingTask.h"
 #include "reports/ReportPage.h"
 #include "school/Choice.h"
 
@@ -23,6 +21,11 @@ class PagesPreviewDialog;
 class ReportPreviewDialog;
 class DbConnection;
 class TFStatistics;
+namespace tasks {
+class WorkControl;
+template <typename T>
+class BackgroundWork;
+}  // namespace tasks
 namespace school {
 struct BatchFailure;
 class PageStore;
@@ -109,13 +112,14 @@ class TFSchool : public QDialog {
   QGroupBox* buildChoiceGroup();
   QGroupBox* buildSystemsGroup();
   QLayout* buildButtons();
-  void startWork(ReadingTask::Job job, std::function<void()> done);
+  // Reads on a connection of the work's own.
+  using Job = std::function<void(DbConnection& db, const tasks::WorkControl& control)>;
+  void startWork(Job job, std::function<void()> done);
   void showReports(const std::shared_ptr<school::PageStore>& store, const QList<school::BatchFailure>& failures);
   void setWorking(bool working);
 
-  ReadingTask* task_ = nullptr;
-  std::shared_ptr<std::atomic<bool>> stop_;  // asks the task begun last to stop
-  TFStatistics* stats_ = nullptr;            // counting before it opens
+  std::unique_ptr<tasks::BackgroundWork<void>> task_;
+  TFStatistics* stats_ = nullptr;  // counting before it opens
   DbConnection& db_;
   Start start_;
   Previewer previewer_;

@@ -13,13 +13,14 @@
 #include <utility>
 
 #include "DocumentSave.h"
-#include "ReadingTask.h"
 #include "ReportPreviewDialog.h"
 #include "ScreenFit.h"
+#include "db/DbConnection.h"
 #include "db/DbError.h"
 #include "school/StatisticsPainter.h"
 #include "sheets/SchoolSheets.h"
 #include "shell/Dialogs.h"
+#include "tasks/BackgroundWork.h"
 
 StatisticsChart::StatisticsChart(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Chart"));
@@ -93,11 +94,14 @@ TFStatistics::TFStatistics(const QString& databasePath, const school::Choice& ch
     auto* preview = new ReportPreviewDialog(
         1, [stats, title](int, QPainter& painter) { school::paintStatisticsPage(stats, title, painter); }, title,
         QStringLiteral("statystyka.pdf"), this);
+    preview->setDatabaseInUse(databasePath_);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->show();
   };
   resize(screenfit::fittedSize(this, {1000, 640}));
 }
+
+TFStatistics::~TFStatistics() = default;
 
 QString TFStatistics::heading() const {
   return QStringLiteral("Statystyka badań według: ") + GroupCombo->currentText();
@@ -106,31 +110,30 @@ QString TFStatistics::heading() const {
 void TFStatistics::refresh() {
   if (task_ != nullptr) return;
   const auto by = static_cast<school::GroupBy>(GroupCombo->currentData().toInt());
-  auto counted = std::make_shared<school::Statistics>();
-  task_ = new ReadingTask(
-      databasePath_,
-      [counted, chosen = choice_, by](DbConnection& db, const ReadingTask::Progress&) {
-        *counted = school::computeStatistics(db, chosen, by);
-      },
-      this);
+  task_ = std::make_unique<tasks::BackgroundWork<school::Statistics>>();
   for (QWidget* w :
        {static_cast<QWidget*>(GroupCombo), static_cast<QWidget*>(PrintBtn), static_cast<QWidget*>(SaveCsvBtn)})
     w->setEnabled(false);
-  connect(task_, &QThread::finished, this, [this, counted] {
-    const std::unique_ptr<ReadingTask> task(std::exchange(task_, nullptr));
+  task_->onFinished([this] {
+    const std::unique_ptr<tasks::BackgroundWork<school::Statistics>> task = std::move(task_);
     for (QWidget* w :
          {static_cast<QWidget*>(GroupCombo), static_cast<QWidget*>(PrintBtn), static_cast<QWidget*>(SaveCsvBtn)})
       w->setEnabled(true);
-    if (!task->failure().isEmpty()) {
-      showStandardError(task->failure());
+    if (task->failed()) {
+      showStandardError(task->error());
       Q_EMIT refreshed(false);
       return;
     }
-    stats_ = *counted;
+    stats_ = task->takeOutcome();
     showStatistics();
     Q_EMIT refreshed(true);
   });
-  task_->start();
+  // Counted on a connection of its own, opened there for reading: a
+  // connection belongs to the thread that made it.
+  task_->start([path = databasePath_, chosen = choice_, by](tasks::WorkControl&) {
+    DbConnection db(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
+    return school::computeStatistics(db, chosen, by);
+  });
 }
 
 void TFStatistics::showStatistics() {
@@ -166,6 +169,6 @@ void TFStatistics::SaveCsvBtnClick() {
                                           QDir::home().filePath(QStringLiteral("statystyka.xlsx")), tableFileFilter());
   if (path.isEmpty()) return;
   saveTable(
-      path, [this](QIODevice& out) { return school::writeStatisticsCsv(stats_, out); },
+      path, databasePath_, [this](QIODevice& out) { return school::writeStatisticsCsv(stats_, out); },
       [this](sheets::Workbook& book) { return sheets::addStatisticsSheets(book, stats_); });
 }

@@ -2,14 +2,18 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 #include "reports/ReportPage.h"
 #include "school/Statistics.h"
 
 class QComboBox;
-class ReadingTask;
 class QPushButton;
 class QTableWidget;
+namespace tasks {
+template <typename T>
+class BackgroundWork;
+}  // namespace tasks
 
 // The chart of a statistics window: the share of children with a finding
 // per group and system.
@@ -35,6 +39,7 @@ class TFStatistics : public QDialog {
 
  public:
   TFStatistics(const QString& databasePath, const school::Choice& choice, QWidget* parent = nullptr);
+  ~TFStatistics() override;  // waits for a count under way
 
   // Counts anew for the grouping chosen, on a thread of its own with its own
   // connection; refreshed() tells the end, false (after an error box) when
@@ -64,7 +69,7 @@ class TFStatistics : public QDialog {
   void showStatistics();
 
   QString databasePath_;
-  ReadingTask* task_ = nullptr;
+  std::unique_ptr<tasks::BackgroundWork<school::Statistics>> task_;
   school::Choice choice_;
   school::Statistics stats_;
   Printer printer_;

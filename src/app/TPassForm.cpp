@@ -9,11 +9,11 @@
 #include <new>
 
 #include "PasswordEdit.h"
+#include "Session.h"
 #include "TFNewPassword.h"
 #include "access/PasswordHash.h"
 #include "access/StoredPassword.h"
 #include "catalogue/Catalogue.h"
-#include "db/TDM.h"
 #include "settings/Settings.h"
 #include "shell/Dialogs.h"
 
@@ -21,8 +21,8 @@ namespace {
 constexpr int kEditWidth = 280;
 }
 
-TPassForm::TPassForm(TDM& dm, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_(dm) {
+TPassForm::TPassForm(Login& login, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), login_(login) {
   using catalogue::Caption;
   setObjectName(QStringLiteral("PassForm"));
   setWindowTitle(catalogue::caption(Caption::LoginTitle));
@@ -62,7 +62,7 @@ TPassForm::TPassForm(TDM& dm, QWidget* parent)
 
 void TPassForm::OKBtnClick() {
   if (auth::loginCheck(PassEdit->text(), storedPassword_)) {
-    dm_.loginFlag = true;
+    login_.setLoggedIn(true);
     PassEdit->clear();
     accept();
     return;
@@ -75,7 +75,7 @@ void TPassForm::OKBtnClick() {
 void TPassForm::CancelBtnClick() { reject(); }
 
 void TPassForm::reject() {
-  dm_.loginFlag = false;
+  login_.setLoggedIn(false);
   PassEdit->clear();
   QDialog::reject();
 }

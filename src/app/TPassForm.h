@@ -6,19 +6,19 @@
 class QLabel;
 class QPushButton;
 class PasswordEdit;
-class TDM;
+class Login;
 class TFNewPassword;
 
 // The login window. Keeps the stored password (read or seeded when the window
-// is created), sets the data module's login flag, and opens the password
-// change window on request.
+// is created), sets the session's login, and opens the password change
+// window on request.
 class TPassForm : public QDialog {
   Q_OBJECT
  public:
   // Reads "PASS", or writes the hashed initial password of the installation
   // when none is stored. Throws std::runtime_error when "PASS" is not a text or
   // the installation gives no initial password where one is needed.
-  explicit TPassForm(TDM& dm, QWidget* parent = nullptr);
+  explicit TPassForm(Login& login, QWidget* parent = nullptr);
 
   // The change window is created after this one.
   void setChangeWindow(TFNewPassword* w) { changeWindow_ = w; }
@@ -34,14 +34,14 @@ class TPassForm : public QDialog {
   QPushButton* CancelBtn;
 
   // Every way of closing the window without the right password (Cancel, Esc,
-  // the window manager) clears the login flag.
+  // the window manager) logs out.
   void reject() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  TDM& dm_;
+  Login& login_;
   TFNewPassword* changeWindow_ = nullptr;
   QString storedPassword_;
 };

@@ -2,8 +2,8 @@
 #include <exception>
 
 #include "AppFonts.h"
-#include "Globals.h"
 #include "QtDialogs.h"
+#include "Session.h"
 #include "StartUp.h"
 #include "TFMain.h"
 #include "catalogue/QtPolish.h"
@@ -43,13 +43,15 @@ int main(int argc, char** argv) {
   QtDialogs dialogs;
   setDialogs(&dialogs);
 
-  if (!startup::createInstances(settings::databasePath())) return 1;
+  std::unique_ptr<Session> session = startup::createSession(settings::databasePath());
+  if (session == nullptr) return 1;
   int status = 0;
-  if (startup::run()) {
-    FMain->show();
+  if (startup::run(*session)) {
+    session->mainWindow().show();
     status = QApplication::exec();
   }
-  startup::destroyInstances();
+  // The windows, then the database, before the dialogs go.
+  session.reset();
   setDialogs(nullptr);
   return status;
 }

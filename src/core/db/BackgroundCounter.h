@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -9,6 +10,12 @@
 
 #include "db/Filter.h"
 #include "db/Schema.h"
+
+namespace tasks {
+class WorkControl;
+template <typename T>
+class BackgroundWork;
+}  // namespace tasks
 
 // What a table object lets through, to be counted elsewhere: the rows of
 // `def` within a master Id (a detail table) and a filter.
@@ -37,7 +44,19 @@ class BackgroundCounter {
   void count(CountRequest request, QObject* context, std::function<void(int)> done);
 
  private:
-  class Worker;
-  std::unique_ptr<QObject> relay_;  // lives on the caller's thread; the answers pass through it
-  std::unique_ptr<Worker> worker_;
+  struct Job {
+    CountRequest request;
+    QPointer<QObject> context;
+    std::function<void(int)> done;
+  };
+  struct Queue;
+  // The work: counts each request as it comes, until the counter goes.
+  static void countAll(Queue& queue, const QString& path, int busyTimeoutMs, const tasks::WorkControl& control);
+  void answer(Job job, int n);
+
+  const QString path_;
+  const int busyTimeoutMs_;
+  std::unique_ptr<QObject> relay_;  // lives on the caller's thread; the -1 answers pass through it
+  std::shared_ptr<Queue> queue_;
+  std::unique_ptr<tasks::BackgroundWork<void>> work_;
 };

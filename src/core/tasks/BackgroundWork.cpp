@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QObject>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThread>
 #include <atomic>
@@ -63,14 +64,22 @@ void WorkControl::progress(int done, int total) const {
   });
 }
 
+void WorkControl::deliver(std::function<void()> call) const {
+  state_->post([state = state_, call = std::move(call)] {
+    if (state->abandoned) return;
+    const Delivery delivery(*state);
+    call();
+  });
+}
+
 void WorkControl::askAndWait(std::function<void()> call) const {
   if (state_->abandoned) return;
   state_->post([state = state_, call = std::move(call)] {
-    if (!state->abandoned) {
-      const Delivery delivery(*state);
-      call();
-    }
-    state->answered.release();
+    // Released however the call ends, or the work would wait for good.
+    const auto answered = qScopeGuard([&state] { state->answered.release(); });
+    if (state->abandoned) return;
+    const Delivery delivery(*state);
+    call();
   });
   // The owner's destructor releases it too.
   state_->answered.acquire();
@@ -93,6 +102,8 @@ void BackgroundWorkBase::onProgress(ProgressHandler handler) { state_->onProgres
 void BackgroundWorkBase::onFinished(FinishedHandler handler) { state_->onFinished = std::move(handler); }
 
 void BackgroundWorkBase::cancel() { state_->cancel = true; }
+
+bool BackgroundWorkBase::cancelled() const { return state_->cancel.load(); }
 
 bool BackgroundWorkBase::isRunning() const { return state_->running; }
 

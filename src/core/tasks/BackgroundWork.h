@@ -23,6 +23,10 @@ class WorkControl {
   // Handed to the owner's progress handler on the owner's thread, in the
   // order reported, each before the outcome.
   void progress(int done, int total) const;
+  // Runs `call` on the owner's thread later, in order with the progress
+  // calls, without waiting for it (a piece of the outcome that cannot wait
+  // for the end); dropped once the owner is being destroyed.
+  void deliver(std::function<void()> call) const;
   // Runs `call` on the owner's thread and waits until it has run (a box the
   // owner shows before the work goes on). Returns without waiting once the
   // owner is being destroyed: nobody is left to answer.
@@ -55,6 +59,8 @@ class BackgroundWorkBase {
 
   // The work polls cancelRequested(); what it answers is still its outcome.
   void cancel();
+  // cancel() was called since the work began (a stopped outcome is not shown).
+  bool cancelled() const;
   // Started and its outcome not yet handed back.
   bool isRunning() const;
   // Waits for the outcome while the event loop turns (the window repaints,

@@ -12,11 +12,11 @@
 
 #include "AccessFixture.h"
 #include "PasswordEdit.h"
+#include "Session.h"
 #include "TFNewPassword.h"
 #include "TPassForm.h"
 #include "access/PasswordHash.h"
 #include "catalogue/Catalogue.h"
-#include "db/TDM.h"
 #include "settings/Settings.h"
 #include "support/Platform.h"
 #include "support/ScriptedDialogs.h"
@@ -38,13 +38,12 @@ class PassFormTest : public ::testing::Test {
     const std::optional<QString> shipped = settings::initialPassword();
     ASSERT_TRUE(shipped.has_value()) << "installation file missing: " << settings::installationFile().toStdString();
     initial = *shipped;
-    dm = std::make_unique<TDM>(env.dataDir() + QStringLiteral("/orbanta.sqlite"));
   }
 
   void writeProgramFile(const char* content) const { env.writeProgramSettings(content); }
 
   std::unique_ptr<TPassForm> makeForm() {
-    auto form = std::make_unique<TPassForm>(*dm);
+    auto form = std::make_unique<TPassForm>(login);
     form->setChangeWindow(&change);
     return form;
   }
@@ -69,13 +68,13 @@ class PassFormTest : public ::testing::Test {
     bool leftOpen = false;
     const int result = execWith(
         form, [&] { typeAndEnter(form.PassEdit, typed); }, &leftOpen);
-    return result == QDialog::Accepted && !leftOpen && dm->loginFlag;
+    return result == QDialog::Accepted && !leftOpen && login.loggedIn();
   }
 
   TestEnvironment env;
   ScriptedDialogs dialogs;
   QString initial;
-  std::unique_ptr<TDM> dm;
+  Login login;
   TFNewPassword change;
 };
 
@@ -145,7 +144,7 @@ TEST_F(PassFormTest, AnOlderPlainPasswordLogsInByItsExactTextUntilItIsChanged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestEnvironment caseEnv;
-    dm->loginFlag = false;
+    login.setLoggedIn(false);
     dialogs.clear();
     writeProgramFile(c.content);
     auto form = makeForm();
@@ -176,7 +175,7 @@ TEST_F(PassFormTest, AWrongPasswordKeepsTheWindowOpenForAnotherTry) {
           typeAndEnter(form->PassEdit, wrong);
           editAfterEachTry << form->PassEdit->text();
           EXPECT_TRUE(form->isVisible());
-          EXPECT_FALSE(dm->loginFlag);
+          EXPECT_FALSE(login.loggedIn());
         }
         typeAndEnter(form->PassEdit, initial);
       },
@@ -184,7 +183,7 @@ TEST_F(PassFormTest, AWrongPasswordKeepsTheWindowOpenForAnotherTry) {
 
   EXPECT_FALSE(leftOpen);
   EXPECT_EQ(result, QDialog::Accepted);
-  EXPECT_TRUE(dm->loginFlag);
+  EXPECT_TRUE(login.loggedIn());
   EXPECT_EQ(editAfterEachTry, QStringList(3, QString()));
   ASSERT_EQ(dialogs.boxes().size(), 3);
   for (const ScriptedDialogs::Box& box : dialogs.boxes()) {
@@ -205,7 +204,7 @@ TEST_F(PassFormTest, CancellingClearsTheLoginFlag) {
   auto form = makeForm();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    dm->loginFlag = true;
+    login.setLoggedIn(true);
     bool leftOpen = true;
     const int result = execWith(
         *form,
@@ -216,7 +215,7 @@ TEST_F(PassFormTest, CancellingClearsTheLoginFlag) {
         &leftOpen);
     EXPECT_FALSE(leftOpen);
     EXPECT_EQ(result, QDialog::Rejected);
-    EXPECT_FALSE(dm->loginFlag);
+    EXPECT_FALSE(login.loggedIn());
     EXPECT_TRUE(form->PassEdit->text().isEmpty());
   }
   EXPECT_TRUE(dialogs.boxes().isEmpty());
@@ -228,7 +227,7 @@ TEST_F(PassFormTest, AChangedPasswordIsWrittenHashedAndNeedsALoginAfterwards) {
 
   EXPECT_EQ(dialogs.texts(), QStringList{msg(Message::PasswordChanged)});
   EXPECT_EQ(dialogs.boxes().first().kind, BoxKind::Information);
-  EXPECT_FALSE(dm->loginFlag);
+  EXPECT_FALSE(login.loggedIn());
   EXPECT_EQ(form->focusWidget(), form->PassEdit);
   EXPECT_TRUE(change.exchangedPassword.isEmpty());
   EXPECT_TRUE(auth::loginCheck(QStringLiteral("NOWE"), storedText()));

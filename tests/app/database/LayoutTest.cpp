@@ -11,6 +11,7 @@
 #include "DataBaseFixture.h"
 #include "GridHeader.h"
 #include "PanelButton.h"
+#include "Session.h"
 #include "TFMain.h"
 
 namespace {
@@ -153,7 +154,8 @@ TEST_F(DataBaseLayout, WindowsStandInTheMiddleOfTheScreen) {
     EXPECT_GE(window->frameGeometry().top(), area.top());
   };
   expectCentred(w.get());
-  TFMain main;
+  Login login;
+  TFMain main(dm->connection(), login);
   main.show();
   expectCentred(&main);
 }

@@ -188,7 +188,7 @@ TEST_F(ScreenFit, SchoolStatisticsAndReferralsWindowsFitTheScreen) {
   TFStatistics stats(dm->databasePath(), school.choice());
   expectEveryControlOnTheScreen(&stats);
   stats.hide();
-  TFReferrals referrals;
+  TFReferrals referrals(dm->databasePath());
   referrals.setObjectName(QStringLiteral("TFReferrals"));
   expectEveryControlOnTheScreen(&referrals);
 }

@@ -2,7 +2,6 @@
 #include <QTimer>
 
 #include "AppFixture.h"
-#include "Globals.h"
 #include "PanelButton.h"
 #include "TFMain.h"
 #include "TPassForm.h"

@@ -3,7 +3,6 @@
 #include <QEventLoop>
 #include <QFile>
 
-#include "Globals.h"
 #include "StartUp.h"
 #include "TFMain.h"
 
@@ -18,11 +17,32 @@ void AppFixture::SetUp() {
 
 void AppFixture::createInstances() {
   if (registerFolders) env->writeSystemFolders(archiveDir, resultsDir);
-  ASSERT_TRUE(startup::createInstances(databaseFile));
+  session = startup::createSession(databaseFile);
+  ASSERT_NE(session, nullptr);
+  FMain = &session->mainWindow();
+  FDir = &session->folders();
+  PassForm = &session->passwordWindow();
+  FNewPassword = &session->newPasswordWindow();
+  FDataBase = &session->databaseWindow();
+  AudimoRaport = &session->audimoReport();
+  VisimoRaport = &session->visimoReport();
+  FonimoRaport = &session->fonimoReport();
+}
+
+void AppFixture::destroyInstances() {
+  FMain = nullptr;
+  FDir = nullptr;
+  PassForm = nullptr;
+  FNewPassword = nullptr;
+  FDataBase = nullptr;
+  AudimoRaport = nullptr;
+  VisimoRaport = nullptr;
+  FonimoRaport = nullptr;
+  session.reset();
 }
 
 void AppFixture::TearDown() {
-  startup::destroyInstances();
+  destroyInstances();
   dialogs.reset();
   QDir::setCurrent(startDir);
   env.reset();

@@ -2,10 +2,9 @@
 #include <QFile>
 
 #include "AppFixture.h"
-#include "Globals.h"
 #include "PanelButton.h"
 #include "TFMain.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "support/Platform.h"
 
 namespace {
@@ -20,7 +19,7 @@ class Exit : public AppFixture {
   void SetUp() override { AppFixture::SetUp(); }
   void start() {
     createInstances();
-    DM->loginFlag = true;
+    session->login().setLoggedIn(true);
     FMain->show();
   }
 };
@@ -116,7 +115,7 @@ TEST_F(Exit, TheCleanUpKeepsADatabaseThatLivesInTheArchiveFolder) {
   putFile(archiveDir, QStringLiteral("old1.txt"));
   putFile(archiveDir, QStringLiteral("old2.txt"));
   start();
-  ASSERT_EQ(QDir(DM->databasePath()).canonicalPath(), QDir(databaseFile).canonicalPath());
+  ASSERT_EQ(QDir(session->db().path()).canonicalPath(), QDir(databaseFile).canonicalPath());
   dialogs->answerNext(true);
   dialogs->answerNext(true);
   EXPECT_TRUE(FMain->close());
@@ -124,6 +123,6 @@ TEST_F(Exit, TheCleanUpKeepsADatabaseThatLivesInTheArchiveFolder) {
   EXPECT_EQ(dialogs->boxes()[2].text, QStringLiteral("Usunięto z archiwum plików: 2 z 3"));
   EXPECT_EQ(QDir(archiveDir).entryList({QStringLiteral("*.txt")}, QDir::Files),
             QStringList{QStringLiteral("baza.txt")});
-  EXPECT_EQ(DM->connection().selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
-  EXPECT_EQ(DM->connection().selectValue(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 0);
+  EXPECT_EQ(session->db().selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+  EXPECT_EQ(session->db().selectValue(QStringLiteral("SELECT COUNT(*) FROM person")).toInt(), 0);
 }

@@ -3,14 +3,13 @@
 #include <QScopeGuard>
 
 #include "AppFixture.h"
-#include "Globals.h"
 #include "PanelButton.h"
 #include "TFDir.h"
 #include "support/Contrast.h"
 #include "support/Platform.h"
 
 namespace {
-QStringList listed() { return FDir->fileNames(); }
+QStringList listed(TFDir* dir) { return dir->fileNames(); }
 }  // namespace
 
 using FolderWindow = AppFixture;
@@ -26,7 +25,7 @@ TEST_F(FolderWindow, ReadsTheRegisteredFoldersAndListsOnlyTxtFilesByName) {
   EXPECT_EQ(FDir->archiveFolder(), archiveDir);
   EXPECT_EQ(FDir->registeredResultsFolder(), resultsDir);
   EXPECT_EQ(FDir->resultsFolder(), resultsDir);
-  EXPECT_EQ(listed(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+  EXPECT_EQ(listed(FDir), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
   EXPECT_EQ(QDir::currentPath(), QDir(resultsDir).absolutePath());
   EXPECT_FALSE(FDir->AppDirBtn->isHidden());
   EXPECT_FALSE(FDir->DataDirBtn->isHidden());
@@ -52,7 +51,7 @@ TEST_F(FolderWindow, WithoutTheKeyWarnsHidesTheFolderButtonsAndListsTheStartFold
   EXPECT_TRUE(FDir->DataDirBtn->isHidden());
   EXPECT_TRUE(FDir->resultsFolder().isEmpty());
   EXPECT_TRUE(FDir->archiveFolder().isEmpty());
-  EXPECT_EQ(listed(), QStringList{QStringLiteral("z.txt")});
+  EXPECT_EQ(listed(FDir), QStringList{QStringLiteral("z.txt")});
 }
 
 TEST_F(FolderWindow, ApplyAfterTheArchiveButtonMakesTheArchiveTheResultsFolder) {
@@ -60,7 +59,7 @@ TEST_F(FolderWindow, ApplyAfterTheArchiveButtonMakesTheArchiveTheResultsFolder) 
   createInstances();
   FDir->PrepareForShow();
   FDir->AppDirBtnClick();
-  EXPECT_EQ(listed(), QStringList{QStringLiteral("old.txt")});
+  EXPECT_EQ(listed(FDir), QStringList{QStringLiteral("old.txt")});
   FDir->ApplyBtnClick();
   EXPECT_TRUE(FDir->applied());
   EXPECT_EQ(FDir->resultsFolder(), QDir(archiveDir).absolutePath());

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -7,15 +8,14 @@
 
 #include "AppFixture.h"
 #include "DataGrid.h"
-#include "Globals.h"
 #include "PanelButton.h"
 #include "StartUp.h"
 #include "TFDataBase.h"
 #include "TFDir.h"
 #include "TFMain.h"
 #include "catalogue/Catalogue.h"
+#include "db/DbConnection.h"
 #include "db/Storing.h"
-#include "db/TDM.h"
 #include "results/Windows1250.h"
 #include "support/FillingDisk.h"
 #include "support/Platform.h"
@@ -34,13 +34,13 @@ class ImportActions : public AppFixture {
  protected:
   void start() {
     createInstances();
-    DM->loginFlag = true;
+    session->login().setLoggedIn(true);
   }
   int persons() { return FDataBase->PersonGrid->gridModel()->recordCount(); }
   // A field of the stored person `id`.
-  static QVariant personField(const char* field, const QString& id) {
-    return DM->connection().selectValue(QStringLiteral("SELECT %1 FROM person WHERE Id = ?").arg(QLatin1String(field)),
-                                        {id});
+  QVariant personField(const char* field, const QString& id) {
+    return session->db().selectValue(QStringLiteral("SELECT %1 FROM person WHERE Id = ?").arg(QLatin1String(field)),
+                                     {id});
   }
   static QString currentKey(DataGrid* grid, int part = 0) {
     return grid->gridModel()->current().key.value(part).toString();
@@ -64,7 +64,7 @@ TEST_F(ImportActions, StartUpYesImportsEveryWaitingFileWithProgressAndSummary) {
                  FMain->InsertDataBtn->isPressedLook()});
   };
   dialogs->answerNext(true);
-  ASSERT_TRUE(startup::run());
+  ASSERT_TRUE(startup::run(*session));
   finishBatch();
 
   ASSERT_EQ(seen.size(), 3);
@@ -98,12 +98,12 @@ TEST_F(ImportActions, LoadButtonLeavesTheStoredPersonAndResultCurrentInTheDataba
   first.Imie = QStringLiteral("Anna");
   first.Nazwisko = QStringLiteral("Bąk");
   first.PESEL = QStringLiteral("1");
-  ASSERT_TRUE(storeVisimo(DM->connection(), first, TVisimo{}));
+  ASSERT_TRUE(storeVisimo(session->db(), first, TVisimo{}));
   TPerson child;
   child.Imie = QStringLiteral("Łucja");
   child.Nazwisko = QStringLiteral("Żak");
   child.PESEL = QStringLiteral("12345678901");
-  ASSERT_TRUE(storeVisimo(DM->connection(), child, TVisimo{}));
+  ASSERT_TRUE(storeVisimo(session->db(), child, TVisimo{}));
   FDataBase->show();
   QApplication::processEvents();
   ASSERT_EQ(currentKey(FDataBase->PersonGrid), QStringLiteral("AB1"));
@@ -275,7 +275,7 @@ TEST_F(ImportActions, ABoxOfTheBatchLeftOpenLetsOtherProgramsWrite) {
       putFile(resultsDir, QStringLiteral("1.txt"), windows1250::encode(kVisionLine + QStringLiteral("\r\n")));
   putFile(resultsDir, QStringLiteral("2.txt"), "XX_not a result\r\n");
   start();
-  TDM other(DM->databasePath(), 1000);
+  DbConnection other(session->db().path(), 1000);
   bool wrote = false;
   bool fileGone = false;
   dialogs->onBox = [&](const ScriptedDialogs::Box& box) {
@@ -284,7 +284,7 @@ TEST_F(ImportActions, ABoxOfTheBatchLeftOpenLetsOtherProgramsWrite) {
     p.Imie = QStringLiteral("Inna");
     p.Nazwisko = QStringLiteral("Stacja");
     p.PESEL = QStringLiteral("90010112345");
-    wrote = storeFonimo(other.connection(), p, TFonimo{}).stored;
+    wrote = storeFonimo(other, p, TFonimo{}).stored;
     fileGone = !QFile::exists(stored);
   };
   FMain->InsertDataBtnClick();
@@ -373,6 +373,51 @@ TEST_F(ImportActions, ClosingTheWindowMidBatchStopsItLosingNothing) {
             QStringList{QStringLiteral("Liczba poprawnie wprowadzonych danych: 3,  liczba nieprawidłowych plików: 0")});
   EXPECT_EQ(persons(), 4);
   EXPECT_EQ(countTxt(resultsDir), 0);
+}
+
+// The session ending while a batch runs (the desktop's logout ends the
+// event loop) stops the batch after the file in hand, answers none of its
+// boxes and waits for it: each file is stored and gone, or still waiting.
+TEST_F(ImportActions, TheSessionEndingMidBatchStopsItAndLosesNothing) {
+  constexpr int kRounds = 12, kFiles = 6;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    QStringList ids;
+    for (int i = 0; i < kFiles; ++i) {
+      const QString id = QStringLiteral("%1%2").arg(round, 2, 10, QLatin1Char('0')).arg(i, 9, 10, QLatin1Char('0'));
+      // Every third file is no result: its box waits for an answer.
+      const QString line = i % 3 == 1 ? QStringLiteral("XX_not a result")
+                                      : QString(kVisionLine).replace(QStringLiteral("12345678901"), id);
+      if (i % 3 != 1) ids << id;
+      putFile(resultsDir, QStringLiteral("r%1.txt").arg(i), windows1250::encode(line + QStringLiteral("\r\n")));
+    }
+    start();
+    int boxesAfterTheEnd = 0;
+    bool ended = false;
+    dialogs->onBox = [&](const ScriptedDialogs::Box&) { boxesAfterTheEnd += ended ? 1 : 0; };
+    FMain->InsertDataBtnClick();
+    ASSERT_TRUE(FMain->batchRunning());
+    // Some rounds let the batch show a box or two first.
+    for (int turn = 0; turn < round % 4; ++turn) QCoreApplication::processEvents();
+    destroyInstances();
+    ended = true;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxesAfterTheEnd, 0);
+
+    DbConnection db(databaseFile, DbConnection::kDefaultBusyTimeoutMs);
+    for (int i = 0, good = 0; i < kFiles; ++i) {
+      if (i % 3 == 1) continue;
+      const bool stored =
+          db.selectValue(QStringLiteral("SELECT COUNT(*) FROM person WHERE PESEL = ?"), {ids[good++]}).toInt() == 1;
+      const bool waiting = QFile::exists(resultsDir + QStringLiteral("/r%1.txt").arg(i));
+      EXPECT_NE(stored, waiting) << "file " << i
+                                 << (stored ? " stored and still waiting" : " neither stored nor waiting");
+    }
+    dialogs->onBox = nullptr;
+    dialogs->clear();
+    for (const QString& name : QDir(resultsDir).entryList({QStringLiteral("*.txt")}, QDir::Files))
+      QFile::remove(resultsDir + QLatin1Char('/') + name);
+  }
 }
 
 TEST_F(ImportActions, ABatchOfOneFileShowsAFullBarNotABusyOne) {

@@ -12,14 +12,13 @@
 #include "AppFixture.h"
 #include "ClickableLineEdit.h"
 #include "DataGrid.h"
-#include "Globals.h"
 #include "PanelButton.h"
 #include "ReportPreviewDialog.h"
 #include "StartUp.h"
 #include "TFDataBase.h"
 #include "TFMain.h"
 #include "TPassForm.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "results/Windows1250.h"
 #include "settings/Settings.h"
 
@@ -145,27 +144,27 @@ TEST_F(KeyboardPath, LoginImportSearchReportSaveAndCloseWithKeysAlone) {
   [[maybe_unused]] bool printAsked = false;  // not asked on Windows
   QString previewTitle;
   KeyboardScript script({
-      {"log in", [] { return atKeyboard(PassForm); },
+      {"log in", [this] { return atKeyboard(PassForm); },
        [&] {
          type(*password);
          press(Qt::Key_Return);
        }},
-      {"import a file", [] { return atKeyboard(FMain); },
+      {"import a file", [this] { return atKeyboard(FMain); },
        [&] {
          if (tabTo(FMain->LoadBtn)) press(Qt::Key_Space);
          persons = FDataBase->PersonGrid->gridModel()->recordCount();
        }},
-      {"open the database window", [] { return atKeyboard(FMain); },
-       [] {
+      {"open the database window", [this] { return atKeyboard(FMain); },
+       [this] {
          if (tabTo(FMain->DatabaseBtn, true)) press(Qt::Key_Return);
        }},
-      {"search", [] { return atKeyboard(FDataBase); },
-       [] {
+      {"search", [this] { return atKeyboard(FDataBase); },
+       [this] {
          if (!tabTo(FDataBase->PESELEdit)) return;
          type(QStringLiteral("12345678901"));
          press(Qt::Key_Return);
        }},
-      {"move in the grids and open the report", [] { return atKeyboard(FDataBase); },
+      {"move in the grids and open the report", [this] { return atKeyboard(FDataBase); },
        [&] {
          if (!tabTo(FDataBase->PersonGrid, true)) return;
          press(Qt::Key_End);
@@ -194,8 +193,8 @@ TEST_F(KeyboardPath, LoginImportSearchReportSaveAndCloseWithKeysAlone) {
        }},
 #endif
       {"close the report", [] { return atKeyboard(visiblePreview()); }, [] { press(Qt::Key_Escape); }},
-      {"close the database window", [] { return atKeyboard(FDataBase); }, [] { press(Qt::Key_Escape); }},
-      {"end the program", [] { return atKeyboard(FMain); },
+      {"close the database window", [this] { return atKeyboard(FDataBase); }, [this] { press(Qt::Key_Escape); }},
+      {"end the program", [this] { return atKeyboard(FMain); },
        [&] {
          dialogs->answerNext(true);
          // The imported file went to the archive: the clean-up is offered and declined.
@@ -204,7 +203,7 @@ TEST_F(KeyboardPath, LoginImportSearchReportSaveAndCloseWithKeysAlone) {
        }},
   });
   script.start();
-  ASSERT_TRUE(startup::run());
+  ASSERT_TRUE(startup::run(*session));
   FMain->show();
   while (!script.finished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 

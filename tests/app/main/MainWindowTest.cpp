@@ -9,11 +9,10 @@
 #include <QToolTip>
 
 #include "AppFixture.h"
-#include "Globals.h"
 #include "PanelButton.h"
 #include "TFDir.h"
 #include "TFMain.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "support/Platform.h"
 
 namespace {
@@ -210,7 +209,7 @@ TEST_F(MainWindow, FolderOptionsAreNotShownWhenTheResultsFolderVanished) {
 
 TEST_F(MainWindow, DatabaseButtonAsksForThePasswordOnlyWhileNobodyIsLoggedIn) {
   createInstances();
-  DM->loginFlag = true;
+  session->login().setLoggedIn(true);
   bool databaseShown = false;
   QTimer::singleShot(0, [&] {
     databaseShown = QApplication::activeModalWidget() != nullptr &&

@@ -11,13 +11,12 @@
 #include <memory>
 
 #include "AppFixture.h"
-#include "Globals.h"
 #include "PanelButton.h"
 #include "TFMain.h"
 #include "catalogue/Catalogue.h"
 #include "core/db/RawDb.h"
+#include "db/DbConnection.h"
 #include "db/Storing.h"
-#include "db/TDM.h"
 #include "results/Windows1250.h"
 #include "support/TestServer.h"
 
@@ -37,7 +36,7 @@ class SendAction : public AppFixture {
     for (qsizetype i = 0; i < pesels.size(); ++i)
       putFile(resultsDir, QStringLiteral("%1.txt").arg(i + 1), hearingFile(pesels[i]));
     createInstances();
-    DM->loginFlag = true;
+    session->login().setLoggedIn(true);
     FMain->InsertDataBtnClick();
     finishBatch();
     dialogs->clear();
@@ -82,7 +81,7 @@ TEST_F(SendAction, AStationLockedForAMomentIsWaitedFor) {
   SKIP_WITHOUT_ENGINE(server);
   env->writeProgramSettings("[Database]\nSEND_TO=" + server.alias().toUtf8() + "\n");
   openWithWaiting({QStringLiteral("90010112345"), QStringLiteral("90010112346")});
-  RawDb locker(DM->databasePath());
+  RawDb locker(session->db().path());
   locker.run(QStringLiteral("BEGIN EXCLUSIVE"));
   QTimer::singleShot(3000, [&] { locker.run(QStringLiteral("COMMIT")); });
   FMain->SendBtnClick();
@@ -98,7 +97,7 @@ TEST_F(SendAction, AStationLockedPastTheWaitIsToldAndTheNextSendingRecords) {
   env->writeProgramSettings("[Database]\nSEND_TO=" + server.alias().toUtf8() + "\n");
   openWithWaiting({QStringLiteral("90010112345"), QStringLiteral("90010112346")});
   {
-    RawDb locker(DM->databasePath());
+    RawDb locker(session->db().path());
     locker.run(QStringLiteral("BEGIN EXCLUSIVE"));
     FMain->SendBtnClick();
     locker.run(QStringLiteral("ROLLBACK"));
@@ -139,7 +138,7 @@ TEST_F(SendAction, ClosingTheWindowMidSendingStopsItAndAsksToEnd) {
   openWithWaiting(pesels);
   FMain->show();
   ASSERT_EQ(FMain->SendPanel->text(), QStringLiteral("Do wysłania: %1").arg(kResults));
-  TDM{server.alias()};  // the server's tables, for the lock below
+  DbConnection{server.alias(), DbConnection::kDefaultBusyTimeoutMs};  // the server's tables, for the lock below
 
   // Another program holds the server's hearing table until the window has
   // been closed: the sending cannot finish its first group before.
@@ -201,7 +200,7 @@ TEST_F(SendAction, TheCountFollowsWhatOthersStoreAtTheStation) {
       {"coming back to the window",
        [&] {
          FMain->activateWindow();
-         ASSERT_TRUE(QTest::qWaitFor([] { return FMain->isActiveWindow(); }, 5000));
+         ASSERT_TRUE(QTest::qWaitFor([this] { return FMain->isActiveWindow(); }, 5000));
        }},
       {"the mouse over the status bar",
        [&] {
@@ -214,14 +213,14 @@ TEST_F(SendAction, TheCountFollowsWhatOthersStoreAtTheStation) {
   for (const auto& t : triggers) {
     SCOPED_TRACE(t.name);
     elsewhere.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !FMain->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !FMain->isActiveWindow(); }, 5000));
     {
-      TDM other(DM->databasePath());
+      DbConnection other(session->db().path(), DbConnection::kDefaultBusyTimeoutMs);
       TPerson p;
       p.Imie = QStringLiteral("Ewa");
       p.Nazwisko = QStringLiteral("Żak");
       p.PESEL = QStringLiteral("9505051234%1").arg(waiting);
-      ASSERT_TRUE(storeAudimo(other.connection(), p, TAudimo{}));
+      ASSERT_TRUE(storeAudimo(other, p, TAudimo{}));
     }
     ++waiting;
     EXPECT_EQ(FMain->SendPanel->text(), QStringLiteral("Do wysłania: %1").arg(waiting - 1));

@@ -5,13 +5,12 @@
 #include <QTimer>
 
 #include "AppFixture.h"
-#include "Globals.h"
 #include "PanelButton.h"
 #include "StartUp.h"
 #include "TFDir.h"
 #include "TFMain.h"
+#include "db/DbConnection.h"
 #include "db/Schema.h"
-#include "db/TDM.h"
 
 using StartUp = AppFixture;
 
@@ -26,8 +25,7 @@ TEST_F(StartUp, CreatesTheNineInstancesInOrderWithTheirNames) {
                                 reinterpret_cast<QObject*>(VisimoRaport),
                                 reinterpret_cast<QObject*>(FonimoRaport)};
   for (const QObject* o : instances) EXPECT_NE(o, nullptr);
-  ASSERT_NE(DM, nullptr);
-  EXPECT_FALSE(DM->loginFlag);
+  EXPECT_FALSE(session->login().loggedIn());
   // Children of the main window in the order they were created.
   QStringList order;
   for (const QObject* child : FMain->children()) {
@@ -58,8 +56,8 @@ TEST_F(StartUp, EveryWindowHasTheProgramsIcon) {
 
 TEST_F(StartUp, NoWaitingFilesNoQuestion) {
   createInstances();
-  DM->loginFlag = true;
-  EXPECT_TRUE(startup::run());
+  session->login().setLoggedIn(true);
+  EXPECT_TRUE(startup::run(*session));
   EXPECT_TRUE(dialogs->boxes().isEmpty());
   EXPECT_FALSE(FMain->isVisible());  // shown when the message loop starts
   EXPECT_EQ(FMain->statusText(0), QDir::toNativeSeparators(resultsDir));
@@ -70,11 +68,11 @@ TEST_F(StartUp, WaitingFilesAnsweredNoImportNothing) {
   putFile(resultsDir, QStringLiteral("1.txt"));
   putFile(resultsDir, QStringLiteral("2.txt"));
   createInstances();
-  DM->loginFlag = true;
+  session->login().setLoggedIn(true);
   bool shownDuringQuestion = false;
   dialogs->onBox = [&](const ScriptedDialogs::Box&) { shownDuringQuestion = FMain->isVisible(); };
   dialogs->answerNext(false);
-  EXPECT_TRUE(startup::run());
+  EXPECT_TRUE(startup::run(*session));
 
   ASSERT_EQ(dialogs->boxes().size(), 1);
   EXPECT_EQ(dialogs->boxes()[0].kind, BoxKind::Question);
@@ -96,8 +94,8 @@ TEST_F(StartUp, CancelledLoginEndsBeforeTheMainWindowShows) {
     ASSERT_NE(cancel, nullptr);
     cancel->click();
   });
-  EXPECT_FALSE(startup::run());
-  EXPECT_FALSE(DM->loginFlag);
+  EXPECT_FALSE(startup::run(*session));
+  EXPECT_FALSE(session->login().loggedIn());
   EXPECT_FALSE(FMain->isVisible());
 }
 
@@ -112,8 +110,7 @@ TEST_F(StartUp, TheDatabaseIsPreparedWhileTheEventLoopRuns) {
   timer.start();
   createInstances();
   EXPECT_GT(ticks, 0);
-  ASSERT_NE(DM, nullptr);
-  EXPECT_EQ(DM->connection().schemaVersion(), schema::kVersion);
+  EXPECT_EQ(session->db().schemaVersion(), schema::kVersion);
   EXPECT_TRUE(dialogs->boxes().isEmpty());
 }
 
@@ -121,12 +118,12 @@ TEST_F(StartUp, DatabaseThatCannotBeOpenedIsShownOnceAndNothingIsCreated) {
   // A folder where the database file should be: cannot be opened, even by root.
   const QString dbPath = env->makeDir(QStringLiteral("not-a-database.sqlite"));
   env->writeSystemFolders(archiveDir, resultsDir);
-  EXPECT_FALSE(startup::createInstances(dbPath));
+  EXPECT_EQ(startup::createSession(dbPath), nullptr);
   ASSERT_EQ(dialogs->boxes().size(), 1);
   EXPECT_EQ(dialogs->boxes()[0].kind, BoxKind::Error);
   EXPECT_FALSE(dialogs->boxes()[0].text.isEmpty());
-  EXPECT_EQ(FMain, nullptr);
-  EXPECT_EQ(DM, nullptr);
+  for (const QWidget* w : QApplication::allWidgets())
+    EXPECT_FALSE(w->objectName().startsWith(QLatin1Char('F'))) << w->objectName().toStdString();
   EXPECT_TRUE(QFileInfo(dbPath).isDir());
 }
 
@@ -135,7 +132,7 @@ TEST_F(StartUp, CorruptDatabaseFileIsLeftAsItWas) {
   const QByteArray junk(4096, 'J');
   TestEnvironment::writeFile(dbPath, junk);
   env->writeSystemFolders(archiveDir, resultsDir);
-  EXPECT_FALSE(startup::createInstances(dbPath));
+  EXPECT_EQ(startup::createSession(dbPath), nullptr);
   EXPECT_EQ(dialogs->boxes().size(), 1);
   QFile f(dbPath);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -19,13 +19,12 @@
 
 #include "AppFixture.h"
 #include "DataGrid.h"
-#include "Globals.h"
 #include "ReportFormsPresenter.h"
 #include "ReportPreviewDialog.h"
 #include "TFDataBase.h"
 #include "TFSchool.h"
 #include "TFStatistics.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "reports/TAudimoRaport.h"
 #include "reports/TFonimoRaport.h"
 #include "reports/TVisimoRaport.h"
@@ -45,7 +44,7 @@ class ReportPreview : public AppFixture {
   void SetUp() override {
     AppFixture::SetUp();
     createInstances();
-    DM->loginFlag = true;
+    session->login().setLoggedIn(true);
     presenter = FDataBase->findChild<ReportFormsPresenter*>();
     ASSERT_NE(presenter, nullptr);
     addPerson();
@@ -74,7 +73,7 @@ class ReportPreview : public AppFixture {
     set(t, "Powtarza", QStringLiteral("N"));
     set(t, "S", 2);
     set(t, "W", 1);
-    tablerows::insert(DM->connection(), QStringLiteral("person"), t);
+    tablerows::insert(session->db(), QStringLiteral("person"), t);
   }
 
   void addHearing(int nr, const QString& kalib) {
@@ -88,7 +87,7 @@ class ReportPreview : public AppFixture {
     set(t, "TestIlustr", -1.0);
     set(t, "SID", QStringLiteral("5"));
     set(t, "DataBad", QStringLiteral("2005-03-0%1").arg(nr));
-    tablerows::insert(DM->connection(), QStringLiteral("audimo"), t);
+    tablerows::insert(session->db(), QStringLiteral("audimo"), t);
   }
 
   void addVision(int nr) {
@@ -98,7 +97,7 @@ class ReportPreview : public AppFixture {
     for (const char* f : {"Pyt1", "Pyt2", "Pyt3", "Pyt4", "Pyt5", "Pyt6"}) set(t, f, QStringLiteral("B"));
     set(t, "Anaglif", QStringLiteral("7"));
     set(t, "DataBad", QStringLiteral("2005-04-01"));
-    tablerows::insert(DM->connection(), QStringLiteral("visimo"), t);
+    tablerows::insert(session->db(), QStringLiteral("visimo"), t);
   }
 
   static QList<ReportPreviewDialog*> visiblePreviews() {
@@ -112,10 +111,10 @@ class ReportPreview : public AppFixture {
   // The zero timer fires only inside such a loop; it then hands every dialog
   // it finds to `answer` (which rejects it unless told otherwise), so that
   // the action comes back and the test goes on.
-  static bool returnsAtOnce(const std::function<void()>& action,
-                            const std::function<void(QDialog*)>& answer = &QDialog::reject) {
+  bool returnsAtOnce(const std::function<void()>& action,
+                     const std::function<void(QDialog*)>& answer = &QDialog::reject) {
     const auto state = std::make_shared<std::pair<bool, bool>>(false, false);  // returned, looped
-    QTimer::singleShot(0, qApp, [state, answer] {
+    QTimer::singleShot(0, qApp, [this, state, answer] {
       if (state->first) return;
       state->second = true;
       for (QWidget* w : QApplication::allWidgets())
@@ -153,7 +152,7 @@ class ReportPreview : public AppFixture {
 };
 
 TEST_F(ReportPreview, ShowActionPreviewsTheFilledPageInAWindowOfItsOwn) {
-  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
+  EXPECT_TRUE(returnsAtOnce([this] { FDataBase->AudimoShowBtnClick(); }));
   EXPECT_EQ(opened, QStringList{QStringLiteral("Wyniki badania w systemie \"Audimo 2005\"")});
   const QList<ReportPreviewDialog*> shown = visiblePreviews();
   ASSERT_EQ(shown.size(), 1);
@@ -175,14 +174,14 @@ TEST_F(ReportPreview, ShowActionPreviewsTheFilledPageInAWindowOfItsOwn) {
 }
 
 TEST_F(ReportPreview, PreviewsCloseInAnyOrder) {
-  const auto previewOf = [](const char* system) -> ReportPreviewDialog* {
+  const auto previewOf = [this](const char* system) -> ReportPreviewDialog* {
     for (ReportPreviewDialog* p : visiblePreviews())
       if (p->windowTitle().contains(QLatin1String(system))) return p;
     return nullptr;
   };
   ASSERT_TRUE(tablerows::goFirst(*FDataBase->VisimoGrid->gridModel()));
-  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
-  EXPECT_TRUE(returnsAtOnce([] { FDataBase->VisimoShowBtnClick(); }));
+  EXPECT_TRUE(returnsAtOnce([this] { FDataBase->AudimoShowBtnClick(); }));
+  EXPECT_TRUE(returnsAtOnce([this] { FDataBase->VisimoShowBtnClick(); }));
   ReportPreviewDialog* hearing = previewOf("Audimo");
   ReportPreviewDialog* vision = previewOf("Visimo");
   ASSERT_NE(hearing, nullptr);
@@ -191,7 +190,7 @@ TEST_F(ReportPreview, PreviewsCloseInAnyOrder) {
 
   // The first one opened goes first; hearing shown again appears at once.
   closeWindow(hearing);
-  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
+  EXPECT_TRUE(returnsAtOnce([this] { FDataBase->AudimoShowBtnClick(); }));
   ReportPreviewDialog* again = previewOf("Audimo");
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(again->isVisible());
@@ -206,13 +205,13 @@ TEST_F(ReportPreview, PreviewsCloseInAnyOrder) {
 }
 
 TEST_F(ReportPreview, OnePreviewPerFormThatKeepsItsPage) {
-  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
+  EXPECT_TRUE(returnsAtOnce([this] { FDataBase->AudimoShowBtnClick(); }));
   ReportPreviewDialog* hearing = presenter->openPreview(*AudimoRaport);
   ASSERT_NE(hearing, nullptr);
   // The same system again, on the other result: the form is filled anew,
   // no second preview opens, the open one keeps its page.
   ASSERT_TRUE(tablerows::goLast(*FDataBase->AudimoGrid->gridModel()));
-  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
+  EXPECT_TRUE(returnsAtOnce([this] { FDataBase->AudimoShowBtnClick(); }));
   EXPECT_EQ(visiblePreviews().size(), 1);
   EXPECT_EQ(AudimoRaport->page().text(QStringLiteral("NrLabel")), QStringLiteral("2/2"));
   EXPECT_EQ(AudimoRaport->page().text(QStringLiteral("KalibLabel")), QStringLiteral("nie ma kalibratora"));
@@ -221,7 +220,7 @@ TEST_F(ReportPreview, OnePreviewPerFormThatKeepsItsPage) {
   EXPECT_EQ(opened.size(), 1);
 
   // Another system opens its own preview beside it.
-  EXPECT_TRUE(returnsAtOnce([] { FDataBase->VisimoShowBtnClick(); }));
+  EXPECT_TRUE(returnsAtOnce([this] { FDataBase->VisimoShowBtnClick(); }));
   ReportPreviewDialog* vision = presenter->openPreview(*VisimoRaport);
   ASSERT_NE(vision, nullptr);
   EXPECT_EQ(visiblePreviews().size(), 2);
@@ -235,7 +234,7 @@ TEST_F(ReportPreview, OnePreviewPerFormThatKeepsItsPage) {
 // The page is laid out for A4 portrait: no tool the preview offers turns it
 // or sets up another page.
 TEST_F(ReportPreview, NoToolTurnsThePage) {
-  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
+  EXPECT_TRUE(returnsAtOnce([this] { FDataBase->AudimoShowBtnClick(); }));
   const QPointer<ReportPreviewDialog> p = presenter->openPreview(*AudimoRaport);
   ASSERT_FALSE(p.isNull());
   QAction* print = toolAction(p, "Print");
@@ -268,7 +267,7 @@ TEST_F(ReportPreview, NoToolTurnsThePage) {
 // page, and the preview stays open for another copy or printer.
 TEST_F(ReportPreview, PrintingKeepsThePreviewOpenAndThePagePortrait) {
   SKIP_ON_WINDOWS("the print dialog is Windows' own, which the test cannot answer, and pdfinfo is a Linux program");
-  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
+  EXPECT_TRUE(returnsAtOnce([this] { FDataBase->AudimoShowBtnClick(); }));
   const QPointer<ReportPreviewDialog> p = presenter->openPreview(*AudimoRaport);
   ASSERT_FALSE(p.isNull());
   QTemporaryDir dir;
@@ -278,7 +277,7 @@ TEST_F(ReportPreview, PrintingKeepsThePreviewOpenAndThePagePortrait) {
 
   QAction* print = toolAction(p, "Print");
   ASSERT_NE(print, nullptr);
-  const auto accept = [](QDialog* d) {
+  const auto accept = [this](QDialog* d) {
     if (qobject_cast<QPrintDialog*>(d) != nullptr) d->accept();
   };
   EXPECT_TRUE(returnsAtOnce([print] { print->trigger(); }, accept));
@@ -304,7 +303,7 @@ TEST_F(ReportPreview, PrintingKeepsThePreviewOpenAndThePagePortrait) {
 
 TEST_F(ReportPreview, FillThatStopsIsShownAsAnErrorWithoutPreview) {
   TableGridModel& t = *FDataBase->AudimoGrid->gridModel();
-  tablerows::update(DM->connection(), QStringLiteral("audimo"), {QStringLiteral("P1"), 1},
+  tablerows::update(session->db(), QStringLiteral("audimo"), {QStringLiteral("P1"), 1},
                     {{QStringLiteral("Kalib"), QString()}});
   ASSERT_TRUE(tablerows::goFirst(t));
   FDataBase->AudimoShowBtnClick();
@@ -320,7 +319,7 @@ TEST_F(ReportPreview, SavesThePageAsPdf) {
   QTemporaryDir dir;
   const QString good = dir.filePath(QStringLiteral("raport.pdf"));
   const QString bad = dir.filePath(QStringLiteral("brak/raport.pdf"));
-  EXPECT_TRUE(returnsAtOnce([] { FDataBase->VisimoShowBtnClick(); }));
+  EXPECT_TRUE(returnsAtOnce([this] { FDataBase->VisimoShowBtnClick(); }));
   ReportPreviewDialog* p = presenter->openPreview(*VisimoRaport);
   ASSERT_NE(p, nullptr);
   dialogs->saveNext(good);
@@ -348,8 +347,8 @@ TEST_F(ReportPreview, SavingOffersTheNameOfThePersonTheSystemAndTheDay) {
     reports::ReportForm* form;
     QString name;
   } cases[] = {
-      {[] { FDataBase->AudimoShowBtnClick(); }, AudimoRaport, QStringLiteral("Łęcka Żaneta Audimo 2005-03-01.pdf")},
-      {[] { FDataBase->VisimoShowBtnClick(); }, VisimoRaport, QStringLiteral("Łęcka Żaneta Visimo 2005-04-01.pdf")},
+      {[this] { FDataBase->AudimoShowBtnClick(); }, AudimoRaport, QStringLiteral("Łęcka Żaneta Audimo 2005-03-01.pdf")},
+      {[this] { FDataBase->VisimoShowBtnClick(); }, VisimoRaport, QStringLiteral("Łęcka Żaneta Visimo 2005-04-01.pdf")},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(returnsAtOnce(c.show));
@@ -366,9 +365,10 @@ TEST_F(ReportPreview, SavingOffersTheNameOfThePersonTheSystemAndTheDay) {
 
 // A school's report pages open in a preview window too, beside the others.
 TEST_F(ReportPreview, SchoolPagesOpenWithoutWaiting) {
-  EXPECT_TRUE(returnsAtOnce([] { FDataBase->AudimoShowBtnClick(); }));
+  EXPECT_TRUE(returnsAtOnce([this] { FDataBase->AudimoShowBtnClick(); }));
   const QList<reports::ReportPage> pages{AudimoRaport->page(), VisimoRaport->page()};
-  EXPECT_TRUE(returnsAtOnce([&pages] { TFSchool::previewPages(pages, QStringLiteral("Wyniki badań"), FDataBase); }));
+  EXPECT_TRUE(
+      returnsAtOnce([this, &pages] { TFSchool::previewPages(pages, QStringLiteral("Wyniki badań"), FDataBase); }));
   ReportPreviewDialog* school = nullptr;
   for (ReportPreviewDialog* p : visiblePreviews())
     if (p->windowTitle() == QStringLiteral("Wyniki badań")) school = p;
@@ -385,7 +385,7 @@ TEST_F(ReportPreview, SchoolPagesOpenWithoutWaiting) {
 // statistics window, shown at once, that prints and saves as PDF.
 TEST_F(ReportPreview, StatisticsPreviewSavesThePageAsPdf) {
   SKIP_ON_WINDOWS("poppler's PDF tools are Linux programs");
-  TFStatistics statistics(DM->databasePath(), school::Choice{});
+  TFStatistics statistics(session->db().path(), school::Choice{});
   QSignalSpy counted(&statistics, &TFStatistics::refreshed);
   statistics.refresh();
   ASSERT_TRUE(counted.wait(60000));

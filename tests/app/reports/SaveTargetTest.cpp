@@ -4,10 +4,9 @@
 #include <functional>
 
 #include "AppFixture.h"
-#include "Globals.h"
 #include "ReportPreviewDialog.h"
 #include "TFReferrals.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "reports/TAudimoRaport.h"
 
 namespace {
@@ -26,11 +25,12 @@ class SaveTarget : public AppFixture {
 };
 
 TEST_F(SaveTarget, ARefusedTargetIsAnErrorBoxAndKeepsItsBytes) {
-  const QString db = DM->databasePath();
+  const QString db = session->db().path();
   const QString waiting = putFile(resultsDir, QStringLiteral("ZZ01.txt"), "AUDIMO 1.0;ZZ01;Zenon;Zając\r\n");
   TAudimoRaport form;
   ReportPreviewDialog preview(form.page(), form.title());
-  TFReferrals referrals;
+  preview.setDatabaseInUse(db);
+  TFReferrals referrals(db);
   const std::function<void()> savePdf = [&] { preview.SavePdfClick(); };
   const std::function<void()> saveCsv = [&] { referrals.SaveCsvBtnClick(); };
   const struct {

@@ -12,7 +12,7 @@
 #include "TFStatistics.h"
 #include "WorkDone.h"
 #include "core/school/LargeFixture.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "school/BatchReports.h"
 #include "school/PageStore.h"
 #include "school/Referrals.h"
@@ -25,13 +25,13 @@ TEST(LargeSelection, EveryButtonOfTheSchoolWindowAnswers) {
   ScriptedDialogs dialogs;
   const QString path = env.root() + QStringLiteral("/orbanta.sqlite");
   writeLargeDatabase(path);
-  TDM dm(path);
+  DbConnection db(path, DbConnection::kDefaultBusyTimeoutMs);
   ASSERT_GE(limitBoundValuesAsSQLiteDoes(), 1);
   school::Choice bySchool;
   bySchool.szkola = QStringLiteral("P");
   bySchool.szkolaNr = 1;
 
-  TFSchool w(dm.connection());
+  TFSchool w(db);
   QList<reports::ReportPage> previewed;
   w.setPagesPreviewer([&](std::shared_ptr<const school::PageStore> store, const QString&) {
     school::StoredPages stored(std::move(store));
@@ -51,12 +51,12 @@ TEST(LargeSelection, EveryButtonOfTheSchoolWindowAnswers) {
   finishWork(w);
   EXPECT_EQ(children, 40000);
   w.ReferralsBtnClick();
-  const qsizetype expectedReferrals = school::findReferrals(dm.connection(), bySchool).size();
+  const qsizetype expectedReferrals = school::findReferrals(db, bySchool).size();
   EXPECT_GT(expectedReferrals, 0);
   EXPECT_EQ(referrals, expectedReferrals);
   w.ReportsBtnClick();
   finishWork(w);
-  const qsizetype expectedPages = school::buildBatch(dm.connection(), bySchool, {}).pages.size();
+  const qsizetype expectedPages = school::buildBatch(db, bySchool, {}).pages.size();
   EXPECT_GT(expectedPages, 0);
   EXPECT_EQ(previewed.size(), expectedPages);
   EXPECT_TRUE(dialogs.boxes().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();

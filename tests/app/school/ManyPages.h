@@ -6,13 +6,11 @@
 #include <QVariantList>
 
 #include "db/DbConnection.h"
-#include "db/TDM.h"
 
 // Gives the first hearing result of child `id` `count` more copies (numbers
 // 1001, 1002, ...), so that "every result" makes that many more pages.
 inline void addHearingCopies(const QString& path, const QString& id, int count) {
-  TDM dm(path);
-  DbConnection& db = dm.connection();
+  DbConnection db(path, DbConnection::kDefaultBusyTimeoutMs);
   QStringList columns;
   for (const QVariantList& row : db.select(QStringLiteral("PRAGMA table_info(audimo)")))
     columns << row.value(1).toString();

@@ -28,8 +28,8 @@
 #include "ManyPages.h"
 #include "PagesPreviewDialog.h"
 #include "core/school/SchoolFixture.h"
+#include "db/DbConnection.h"
 #include "db/Loading.h"
-#include "db/TDM.h"
 #include "reports/PagePainter.h"
 #include "reports/TAudimoRaport.h"
 #include "school/BatchReports.h"
@@ -49,14 +49,14 @@ class PagesPreview : public ::testing::Test {
   void SetUp() override {
     writeSchoolFixture(path);
     addHearingCopies(path, QStringLiteral("AA01"), kPages - 8);
-    dm = std::make_unique<TDM>(path);
+    db = std::make_unique<DbConnection>(path, DbConnection::kDefaultBusyTimeoutMs);
     auto store = std::make_shared<school::PageStore>();
     QString error;
     ASSERT_TRUE(store->open(&error)) << error.toStdString();
     school::BatchOptions options;
     options.allResults = true;
     QList<school::BatchFailure> failures;
-    ASSERT_TRUE(school::collectBatch(dm->connection(), {}, options, *store, &failures));
+    ASSERT_TRUE(school::collectBatch(*db, {}, options, *store, &failures));
     ASSERT_EQ(store->pageCount(), kPages);
     auto source = std::make_unique<school::StoredPages>(store);
     pages = source.get();
@@ -109,7 +109,7 @@ class PagesPreview : public ::testing::Test {
   TestEnvironment env;
   ScriptedDialogs dialogs;
   QString path = env.root() + QStringLiteral("/orbanta.sqlite");
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<DbConnection> db;
   school::StoredPages* pages = nullptr;
   std::unique_ptr<PagesPreviewDialog> preview;
   PageView* view = nullptr;
@@ -220,7 +220,7 @@ TEST_F(PagesPreview, SavedPdfHasEveryPageAndTheSingleReportsPage) {
       << pdfInfo(out).toStdString();
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("raporty.pdf")});
 
-  LoadedResult<TAudimo> loaded = loadAudimoResult(dm->connection(), QStringLiteral("AA01"), 1);
+  LoadedResult<TAudimo> loaded = loadAudimoResult(*db, QStringLiteral("AA01"), 1);
   ASSERT_TRUE(loaded.loaded()) << loaded.reason.toStdString();
   TAudimoRaport form;
   form.FillReport(&loaded.person, &loaded.result);

@@ -9,7 +9,7 @@
 
 #include "TFSchool.h"
 #include "core/school/SchoolFixture.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -27,11 +27,11 @@ TEST(SchoolLook, DateFieldsShowTheWholeDateUnderEachStyle) {
   TestEnvironment env;
   const QString path = env.root() + QStringLiteral("/orbanta.sqlite");
   writeSchoolFixture(path);
-  TDM dm(path);
+  DbConnection db(path, DbConnection::kDefaultBusyTimeoutMs);
   const QString before = QApplication::style()->name();
   for (const char* style : {"Windows", "Fusion"}) {
     QApplication::setStyle(QStyleFactory::create(QLatin1String(style)));
-    TFSchool w(dm.connection());
+    TFSchool w(db);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     for (QDateEdit* d : {w.OdDate, w.DoDate}) {

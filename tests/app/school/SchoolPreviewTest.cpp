@@ -17,7 +17,7 @@
 #include "TFSchool.h"
 #include "WorkDone.h"
 #include "core/school/SchoolFixture.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -31,8 +31,8 @@ class SchoolPreview : public ::testing::Test {
   void SetUp() override {
     writeSchoolFixture(path);
     addHearingCopies(path, QStringLiteral("AA01"), kResults - 9);
-    dm = std::make_unique<TDM>(path);
-    w = std::make_unique<TFSchool>(dm->connection());
+    db = std::make_unique<DbConnection>(path, DbConnection::kDefaultBusyTimeoutMs);
+    w = std::make_unique<TFSchool>(*db);
     w->begin({});
     w->AllResultsCheck->setChecked(true);
     w->show();
@@ -44,7 +44,7 @@ class SchoolPreview : public ::testing::Test {
   TestEnvironment env;
   ScriptedDialogs dialogs;
   QString path = env.root() + QStringLiteral("/orbanta.sqlite");
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<DbConnection> db;
   std::unique_ptr<TFSchool> w;
 };
 

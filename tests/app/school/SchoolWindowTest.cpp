@@ -24,7 +24,7 @@
 #include "TFStatistics.h"
 #include "WorkDone.h"
 #include "core/school/SchoolFixture.h"
-#include "db/TDM.h"
+#include "db/DbConnection.h"
 #include "reports/PagePainter.h"
 #include "school/BatchReports.h"
 #include "school/PageStore.h"
@@ -47,8 +47,8 @@ class SchoolWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     writeSchoolFixture(path);
-    dm = std::make_unique<TDM>(path);
-    w = std::make_unique<TFSchool>(dm->connection());
+    db = std::make_unique<DbConnection>(path, DbConnection::kDefaultBusyTimeoutMs);
+    w = std::make_unique<TFSchool>(*db);
     w->setPreviewer([this](const QList<reports::ReportPage>& pages, const QString&) { previewed << pages; });
     w->setPagesPreviewer([this](std::shared_ptr<const school::PageStore> store, const QString&) {
       school::StoredPages stored(std::move(store));
@@ -59,13 +59,13 @@ class SchoolWindow : public ::testing::Test {
     w->begin({});
   }
 
-  QStringList chosen() { return school::chosenIds(dm->connection(), w->choice()); }
+  QStringList chosen() { return school::chosenIds(*db, w->choice()); }
   static void pick(QComboBox* combo, const QString& code) { combo->setCurrentIndex(combo->findData(code)); }
 
   TestEnvironment env;
   ScriptedDialogs dialogs;
   QString path = env.root() + QStringLiteral("/orbanta.sqlite");
-  std::unique_ptr<TDM> dm;
+  std::unique_ptr<DbConnection> db;
   std::unique_ptr<TFSchool> w;
   QList<QList<reports::ReportPage>> previewed;
 };
@@ -114,7 +114,7 @@ TEST_F(SchoolWindow, EachControlChoosesAsTheCommandLineDoes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    w = std::make_unique<TFSchool>(dm->connection());
+    w = std::make_unique<TFSchool>(*db);
     w->begin({});
     c.set(*w);
     EXPECT_EQ(chosen(), ids(c.expected));
@@ -122,7 +122,7 @@ TEST_F(SchoolWindow, EachControlChoosesAsTheCommandLineDoes) {
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(school::writeReferralsCsv(school::findReferrals(dm->connection(), w->choice()), out));
+    ASSERT_TRUE(school::writeReferralsCsv(school::findReferrals(*db, w->choice()), out));
     const CliRun r = runCli(QStringList{QStringLiteral("referrals"), QStringLiteral("--database"), path} + c.cli);
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, bytes);
@@ -130,7 +130,7 @@ TEST_F(SchoolWindow, EachControlChoosesAsTheCommandLineDoes) {
 }
 
 TEST_F(SchoolWindow, SelectionAndSearchComeFromTheDatabaseWindow) {
-  TFDataBase base(dm->connection());
+  TFDataBase base(*db);
   base.show();
   // The search in force is the one last run, not what the edits hold since.
   base.NazwiskoEdit->setText(QStringLiteral("o'h"));
@@ -141,7 +141,7 @@ TEST_F(SchoolWindow, SelectionAndSearchComeFromTheDatabaseWindow) {
     TFSchool* s = base.schoolWindow();
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->SearchCheck->isChecked());
-    EXPECT_EQ(school::chosenIds(dm->connection(), s->choice()), ids("CC03"));
+    EXPECT_EQ(school::chosenIds(*db, s->choice()), ids("CC03"));
     looked = true;
     s->close();
   });
@@ -157,9 +157,9 @@ TEST_F(SchoolWindow, SelectionAndSearchComeFromTheDatabaseWindow) {
     TFSchool* s = base.schoolWindow();
     EXPECT_TRUE(s->SelectionCheck->isChecked());
     EXPECT_FALSE(s->SearchCheck->isEnabled());
-    EXPECT_EQ(school::chosenIds(dm->connection(), s->choice()), ids("AA01 EE05"));
+    EXPECT_EQ(school::chosenIds(*db, s->choice()), ids("AA01 EE05"));
     s->SelectionCheck->setChecked(false);
-    EXPECT_EQ(school::chosenIds(dm->connection(), s->choice()).size(), 5);
+    EXPECT_EQ(school::chosenIds(*db, s->choice()).size(), 5);
     looked = true;
     keepShot(s->grab().toImage(), "school-window");
     s->close();
@@ -182,7 +182,7 @@ TEST_F(SchoolWindow, ReportsPreviewEveryPageAndListTheOneThatFailed) {
   EXPECT_TRUE(w->ReportsBtn->isEnabled());
   EXPECT_TRUE(w->StatsBtn->isEnabled());
   ASSERT_EQ(previewed.size(), 1);
-  const school::Batch expected = school::buildBatch(dm->connection(), {}, {});
+  const school::Batch expected = school::buildBatch(*db, {}, {});
   ASSERT_EQ(previewed[0].size(), 7);
   for (qsizetype i = 0; i < 7; ++i)
     EXPECT_EQ(reports::renderPage(previewed[0][i], 30), reports::renderPage(expected.pages[i], 30)) << i;
@@ -350,8 +350,7 @@ TEST_F(SchoolWindow, StatisticsTableChartAndGrouping) {
 
 TEST_F(SchoolWindow, ReferralsWithANameLongerThanACellAreRefusedAsASpreadsheetInABoxNamingTheChild) {
   const QString surname(40000, QChar(0x017B));  // "Ż"
-  dm->connection().execute(QStringLiteral("UPDATE person SET Nazwisko = ? WHERE Id = ?"),
-                           {surname, QStringLiteral("AA01")});
+  db->execute(QStringLiteral("UPDATE person SET Nazwisko = ? WHERE Id = ?"), {surname, QStringLiteral("AA01")});
   bool opened = false;
   w->setOpener([&](QDialog& d) {
     auto* r = qobject_cast<TFReferrals*>(&d);

@@ -93,9 +93,11 @@ TEST(BackgroundWork, CancelIsPolledByTheWorkWhichStillHandsBackItsOutcome) {
     return 5;
   }));
   EXPECT_EQ(work.outcome(), 5);
+  EXPECT_TRUE(work.cancelled());
   // A cancel is for one piece of work: the next one runs afresh.
   ASSERT_TRUE(work.run([](WorkControl& control) { return control.cancelRequested() ? 0 : 6; }));
   EXPECT_EQ(work.outcome(), 6);
+  EXPECT_FALSE(work.cancelled());
 }
 
 TEST(BackgroundWork, DestroyingTheOwnerCancelsAndWaitsAndDeliversNothingAfter) {
@@ -120,6 +122,31 @@ TEST(BackgroundWork, DestroyingTheOwnerCancelsAndWaitsAndDeliversNothingAfter) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(progressCalls, 0);
   EXPECT_EQ(finishedCalls, 0);
+}
+
+TEST(BackgroundWork, DeliversCallsInOrderWithTheProgressAndNoneOnceTheOwnerGoes) {
+  QStringList heard;
+  {
+    BackgroundWork<void> work;
+    work.onProgress([&](int done, int) { heard << QString::number(done); });
+    ASSERT_TRUE(work.run([&heard](WorkControl& control) {
+      control.progress(1, 3);
+      control.deliver([&heard] {
+        EXPECT_EQ(QThread::currentThread(), qApp->thread());
+        heard << QStringLiteral("a");
+      });
+      control.progress(2, 3);
+    }));
+    EXPECT_EQ(heard, QStringList({QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("2")}));
+    QSemaphore delivered;
+    work.start([&heard, &delivered](WorkControl& control) {
+      control.deliver([&heard] { heard << QStringLiteral("late"); });
+      delivered.release();
+    });
+    delivered.acquire();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(heard.size(), 3);
 }
 
 TEST(BackgroundWork, AsksTheOwnerAndGoesOnOnceAnswered) {
