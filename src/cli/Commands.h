@@ -19,6 +19,7 @@ int runHistory(const Command& command, const QStringList& args);
 int runSearch(const Command& command, const QStringList& args);
 int runReport(const Command& command, const QStringList& args);
 int runReports(const Command& command, const QStringList& args);
+int runLetters(const Command& command, const QStringList& args);
 int runReferrals(const Command& command, const QStringList& args);
 int runStats(const Command& command, const QStringList& args);
 int runSync(const Command& command, const QStringList& args);

@@ -51,6 +51,11 @@ const Command kCommands[] = {
      "                                      wypisuje jako CSV dzieci do skierowania (nieprawidłowość w ostatnim "
      "wyniku)",
      runReferrals},
+    {"letters",
+     "letters [--database PLIK] [WYBÓR] [--system hearing|vision|speech]... --output PLIK.pdf\n"
+     "                                      zapisuje jako PDF listy do rodziców dzieci do skierowania, list na "
+     "stronie",
+     runLetters},
     {"stats",
      "stats [--database PLIK] --by wojewodztwo|szkola|plec [WYBÓR] [WYJŚCIE]\n"
      "                                      wypisuje jako CSV, ile dzieci zbadano i ile z nieprawidłowościami w każdej "
@@ -93,7 +98,8 @@ void printHelp(FILE* out) {
 // Painting a report page needs the fonts of a GUI application; off a desktop
 // the offscreen platform gives them without a display.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
-  if (argc > 1 && (qstrcmp(argv[1], "report") == 0 || qstrcmp(argv[1], "reports") == 0)) {
+  if (argc > 1 &&
+      (qstrcmp(argv[1], "report") == 0 || qstrcmp(argv[1], "reports") == 0 || qstrcmp(argv[1], "letters") == 0)) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
