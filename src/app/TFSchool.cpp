@@ -20,6 +20,7 @@
 #include "PagesPreviewDialog.h"
 #include "ReportPreviewDialog.h"
 #include "ScreenFit.h"
+#include "TFLetterSettings.h"
 #include "TFReferrals.h"
 #include "TFStatistics.h"
 #include "db/DbConnection.h"
@@ -27,6 +28,7 @@
 #include "reports/Vocabulary.h"
 #include "school/BatchReports.h"
 #include "school/ChoiceFileName.h"
+#include "school/Letters.h"
 #include "school/PageStore.h"
 #include "school/StoredPages.h"
 #include "shell/Dialogs.h"
@@ -176,18 +178,30 @@ QLayout* TFSchool::buildButtons() {
   ReportsBtn = button(QStringLiteral("ReportsBtn"), QStringLiteral("Raporty..."));
   ReferralsBtn = button(QStringLiteral("ReferralsBtn"), QStringLiteral("Do skierowania..."));
   StatsBtn = button(QStringLiteral("StatsBtn"), QStringLiteral("Statystyka..."));
+  LettersBtn = button(QStringLiteral("LettersBtn"), QStringLiteral("Listy do rodziców..."));
+  LetterSettingsBtn = button(QStringLiteral("LetterSettingsBtn"), QStringLiteral("Ustawienia listów..."));
   CloseBtn = button(QStringLiteral("CloseBtn"), QStringLiteral("Zamknij"));
   QFont bold = CloseBtn->font();
   bold.setBold(true);
   CloseBtn->setFont(bold);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {ReportsBtn, ReferralsBtn, StatsBtn}) buttons->addWidget(b);
-  buttons->addStretch(1);
-  buttons->addWidget(CloseBtn);
+  auto* row = new QHBoxLayout;
+  for (QPushButton* b : {ReportsBtn, ReferralsBtn, StatsBtn}) row->addWidget(b);
+  row->addStretch(1);
+  row->addWidget(CloseBtn);
+  // The letters on a row of their own, so the window keeps its width.
+  auto* letters = new QHBoxLayout;
+  letters->addWidget(LettersBtn);
+  letters->addWidget(LetterSettingsBtn);
+  letters->addStretch(1);
+  auto* buttons = new QVBoxLayout;
+  buttons->addLayout(row);
+  buttons->addLayout(letters);
 
   connect(ReportsBtn, &QPushButton::clicked, this, &TFSchool::ReportsBtnClick);
   connect(ReferralsBtn, &QPushButton::clicked, this, &TFSchool::ReferralsBtnClick);
   connect(StatsBtn, &QPushButton::clicked, this, &TFSchool::StatsBtnClick);
+  connect(LettersBtn, &QPushButton::clicked, this, &TFSchool::LettersBtnClick);
+  connect(LetterSettingsBtn, &QPushButton::clicked, this, &TFSchool::LetterSettingsBtnClick);
   connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
 
   return buttons;
@@ -317,7 +331,7 @@ void TFSchool::reject() {
 }
 
 void TFSchool::setWorking(bool working) {
-  for (QPushButton* b : {ReportsBtn, ReferralsBtn, StatsBtn}) b->setEnabled(!working);
+  for (QPushButton* b : {ReportsBtn, ReferralsBtn, StatsBtn, LettersBtn}) b->setEnabled(!working);
 }
 
 void TFSchool::ReferralsBtnClick() {
@@ -329,6 +343,32 @@ void TFSchool::ReferralsBtnClick() {
     return;
   }
   window.setPreviewer(previewer_);
+  opener_(window);
+}
+
+void TFSchool::LettersBtnClick() {
+  QList<school::Referral> referrals;
+  try {
+    referrals = school::findReferrals(db_, choice());
+  } catch (const DbError& e) {
+    showStandardError(e.message());
+    return;
+  }
+  if (referrals.isEmpty()) {
+    showInformation(QStringLiteral("Żadne z wybranych dzieci nie jest do skierowania."));
+    return;
+  }
+  const QString title = QStringLiteral("Listy do rodziców");
+  auto* preview = new PagesPreviewDialog(
+      std::make_unique<school::LetterPages>(std::move(referrals), settings::readLetterSettings()), title, this);
+  preview->setAttribute(Qt::WA_DeleteOnClose);
+  preview->setDatabaseInUse(db_.path());
+  preview->setFileName(school::choiceFileName(title, choice()));
+  preview->show();
+}
+
+void TFSchool::LetterSettingsBtnClick() {
+  TFLetterSettings window(this);
   opener_(window);
 }
 

@@ -61,6 +61,8 @@ class TFSchool : public QDialog {
   void ReportsBtnClick();
   void ReferralsBtnClick();
   void StatsBtnClick();
+  void LettersBtnClick();
+  void LetterSettingsBtnClick();
   bool working() const { return task_ != nullptr || stats_ != nullptr; }
 
   // Shows pages in a preview (the referrals' list); tests put in their own to look at the pages.
@@ -91,6 +93,8 @@ class TFSchool : public QDialog {
   QPushButton* ReportsBtn = nullptr;
   QPushButton* ReferralsBtn = nullptr;
   QPushButton* StatsBtn = nullptr;
+  QPushButton* LettersBtn = nullptr;
+  QPushButton* LetterSettingsBtn = nullptr;
   QPushButton* CloseBtn = nullptr;
 
   // Shows pages in a report preview window of `parent` and returns it at
