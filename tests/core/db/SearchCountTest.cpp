@@ -59,6 +59,23 @@ class SearchCount : public ::testing::TestWithParam<TestEngine> {
 
   bool onServer() const { return GetParam() == TestEngine::PostgreSQL; }
 
+  // The connections made to the test's server database so far (the server's
+  // own tally), once every one but the test's own has ended.
+  qlonglong sessionsStarted() {
+    // An ended backend leaves the list only after its tally is in.
+    const bool alone = QTest::qWaitFor(
+        [&] {
+          return dm->selectValue(QStringLiteral("SELECT count(*) FROM pg_stat_activity "
+                                                "WHERE datname = current_database() AND pid <> pg_backend_pid()"))
+                     .toLongLong() == 0;
+        },
+        10000);
+    EXPECT_TRUE(alone) << "a connection to the database stays open";
+    dm->selectValue(QStringLiteral("SELECT pg_stat_force_next_flush()"));  // the test's own tally too
+    return dm->selectValue(QStringLiteral("SELECT sessions FROM pg_stat_database WHERE datname = current_database()"))
+        .toLongLong();
+  }
+
   TestEnvironment env;
   EngineDatabase database{GetParam(), env.root()};
   std::unique_ptr<DbConnection> dm;
@@ -209,6 +226,27 @@ TEST_P(SearchCount, PagesReadElsewhereArriveLaterAndNoneReadBeforeAWriteIsShown)
     QTest::qWait(10);  // whatever of the read before the write arrives late changes nothing
     EXPECT_EQ(m.data(m.index(300, 0)).toString(), QStringLiteral("W%1").arg(round + 1, 4, 10, QLatin1Char('0')));
   }
+}
+
+// The pages scrolled to share one connection of the grid's own: on a server
+// each connection costs its round trips (TCP, authentication, a backend
+// started), which one per page would pay again and again.
+TEST_P(SearchCount, PagesScrolledToAreReadOnOneConnection) {
+  if (!onServer()) GTEST_SKIP() << "a file's connections cost no round trips";
+  std::unique_ptr<TableGridModel> grid1 = grid(*dm);
+  grid1->setPageSize(20);
+  grid1->readPagesElsewhere(database.alias());
+  ASSERT_TRUE(counted(*grid1));
+  const qlonglong before = sessionsStarted();
+  for (int page = 1; page <= 10; ++page) {
+    SCOPED_TRACE(page);
+    const int row = page * 20;
+    grid1->data(grid1->index(row, 0));  // scrolled to: asked for
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid1->data(grid1->index(row, 0)).isValid(); }, 10000));
+    EXPECT_EQ(grid1->data(grid1->index(row, 0)).toString(), QStringLiteral("N%1").arg(row, 4, 10, QLatin1Char('0')));
+  }
+  grid1.reset();  // its connection closes with it
+  EXPECT_LE(sessionsStarted() - before, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SearchCount, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
