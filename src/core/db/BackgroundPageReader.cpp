@@ -26,6 +26,23 @@ QList<QVariantList> readRows(DbConnection& db, const PageRequest& r) {
   return reader.rowsNear(r.anchor, r.direction, r.skip, r.count, r.fields);
 }
 
+// Reads on `db`, made first when there is none; a failure drops it (made
+// afresh for the next read: the server may be back) and says why in `error`.
+QList<QVariantList> readOnce(std::unique_ptr<DbConnection>& db, const QString& path, int busyTimeoutMs,
+                             const PageRequest& request, QString& error) {
+  try {
+    if (!db) db = std::make_unique<DbConnection>(path, busyTimeoutMs, DbConnection::Access::ReadOnly);
+    return readRows(*db, request);
+  } catch (const std::exception& e) {
+    error = QString::fromUtf8(e.what());
+  } catch (...) {
+  }
+  db.reset();
+  // A failure without words still says that the read failed.
+  if (error.isEmpty()) error = QStringLiteral("Nieznany błąd");
+  return {};
+}
+
 }  // namespace
 
 BackgroundPageReader::BackgroundPageReader(QString databasePath, int busyTimeoutMs, Done done)
@@ -68,22 +85,14 @@ void BackgroundPageReader::readAll(Queue& queue, const tasks::WorkControl& contr
       if (queue.stopping) return;
       request = std::exchange(queue.waiting, std::nullopt).value();
     }
-    QList<QVariantList> rows;
+    const bool kept = db != nullptr;
     QString error;
-    bool failed = false;
-    try {
-      if (!db) db = std::make_unique<DbConnection>(path_, busyTimeoutMs_, DbConnection::Access::ReadOnly);
-      rows = readRows(*db, request);
-    } catch (const std::exception& e) {
-      failed = true;
-      error = QString::fromUtf8(e.what());
-    } catch (...) {
-      failed = true;
-    }
-    if (failed) {
-      db.reset();  // made afresh for the next read: the server may be back
-      // A failure without words still says that the read failed.
-      if (error.isEmpty()) error = QStringLiteral("Nieznany błąd");
+    QList<QVariantList> rows = readOnce(db, path_, busyTimeoutMs_, request, error);
+    if (!error.isEmpty() && kept) {
+      // The kept connection may have ended meanwhile (the server restarted,
+      // an idle session ended): once more on a new one.
+      error.clear();
+      rows = readOnce(db, path_, busyTimeoutMs_, request, error);
     }
     // Dropped once the reader is being destroyed, so `this` is still there.
     control.deliver([this, rows = std::move(rows), error]() mutable { done_(std::move(rows), error); });
