@@ -8,12 +8,13 @@ set -euo pipefail
 # lintian and appstream judge the Debian package and its AppStream file (ctest -L package).
 # zlib1g-dev: libxlsxwriter's pkg-config file names -lz, which its own package does not bring.
 # libpq-dev: the server's client library under Qt's driver, for COPY.
+# clang-format (Debian 12's is version 14): the style test checks the layout of the sources with it.
 packages=(
   cmake ninja-build g++ pkg-config dpkg-dev help2man desktop-file-utils
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev qt6-translations-l10n libgl-dev
   libsodium-dev libsqlite3-dev libxlsxwriter-dev zlib1g-dev fonts-liberation
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev sqlite3 xvfb xauth
+  clang libclang-rt-14-dev clang-format sqlite3 xvfb xauth
   poppler-utils file python3-openpyxl locales lintian appstream
   libqt6sql6-psql libpq-dev postgresql-15
 )

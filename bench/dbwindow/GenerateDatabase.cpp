@@ -71,6 +71,78 @@ QString makePesel(QRandomGenerator& rnd, bool male, QSet<QString>& used) {
   }
 }
 
+// The persons, sorted by identifier as the program's key keeps them.
+std::vector<Person> makePersons(QRandomGenerator& rnd, int count) {
+  QSet<QString> used;
+  used.reserve(count);
+  std::vector<Person> persons(static_cast<size_t>(count));
+  for (Person& p : persons) {
+    const bool male = rnd.bounded(2) == 1;
+    p.imie = male ? benchgen::boysNames().at(rnd.bounded(benchgen::boysNames().size()))
+                  : benchgen::girlsNames().at(rnd.bounded(benchgen::girlsNames().size()));
+    const qsizetype common = benchgen::commonSurnames().size();
+    const qsizetype adjective = benchgen::adjectiveSurnames().size();
+    const qsizetype pick = rnd.bounded(common + adjective);
+    if (pick < common) {
+      p.nazwisko = benchgen::commonSurnames().at(pick);
+    } else {
+      const QString m = benchgen::adjectiveSurnames().at(pick - common);
+      p.nazwisko = male ? m : benchgen::feminineSurname(m);
+    }
+    p.pesel = makePesel(rnd, male, used);
+    p.id = p.imie.left(1) + p.nazwisko.left(1) + p.pesel;
+    for (int& c : p.counts) c = rnd.bounded(3);  // 0, 1 or 2: one of each system on average
+  }
+  std::sort(persons.begin(), persons.end(), [](const Person& a, const Person& b) { return a.id < b.id; });
+  return persons;
+}
+
+// Writes the persons and their results; the number of results.
+int writeDatabase(const QString& path, const std::vector<Person>& persons, QRandomGenerator& rnd) {
+  Db db(path);
+  db.exec("PRAGMA journal_mode = OFF");
+  db.exec("PRAGMA synchronous = OFF");
+  db.exec("PRAGMA cache_size = -400000");
+  db.exec("BEGIN");
+  sqlite3_stmt* person = db.prepare(QStringLiteral(
+      "INSERT INTO person (Id, Imie, Nazwisko, PESEL, Wojewodztwo, Plec, Szkola, SzkolaNr, Kod, Zamieszkanie, "
+      "Ocena, Powtarza, S, W, M, ImieFold, NazwiskoFold, PESELFold) "
+      "VALUES (?, ?, ?, ?, 'M', '', 'P', 12, '30-001', '1', '3', 'N', ?, ?, ?, ?, ?, ?)"));
+  const char* tables[3] = {"audimo", "visimo", "fonimo"};
+  sqlite3_stmt* result[3];
+  for (int t = 0; t < 3; ++t)
+    result[t] = db.prepare(QStringLiteral("INSERT INTO %1 (Id, Nr, PID, SID, Pyt1, DataBad) "
+                                          "VALUES (?, ?, ?, 'ST01', 'T', ?)")
+                               .arg(QLatin1String(tables[t])));
+  int pid = 0;
+  for (const Person& p : persons) {
+    bindText(person, 1, p.id);
+    bindText(person, 2, p.imie);
+    bindText(person, 3, p.nazwisko);
+    bindText(person, 4, p.pesel);
+    sqlite3_bind_int(person, 5, p.counts[0]);
+    sqlite3_bind_int(person, 6, p.counts[1]);
+    sqlite3_bind_int(person, 7, p.counts[2]);
+    bindText(person, 8, schema::fold(p.imie));
+    bindText(person, 9, schema::fold(p.nazwisko));
+    bindText(person, 10, schema::fold(p.pesel));
+    db.step(person);
+    for (int t = 0; t < 3; ++t) {
+      for (int nr = 1; nr <= p.counts[t]; ++nr) {
+        bindText(result[t], 1, p.id);
+        sqlite3_bind_int(result[t], 2, nr);
+        sqlite3_bind_int(result[t], 3, ++pid);
+        bindText(result[t], 4, QDate(2005, 3, 1).addDays(rnd.bounded(90)).toString(Qt::ISODate));
+        db.step(result[t]);
+      }
+    }
+  }
+  sqlite3_finalize(person);
+  for (sqlite3_stmt* s : result) sqlite3_finalize(s);
+  db.exec("COMMIT");
+  return pid;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,69 +175,8 @@ int main(int argc, char** argv) {
     { DbConnection schemaOnly(path); }  // the program's own tables and indexes
 
     QRandomGenerator rnd(2005);
-    QSet<QString> used;
-    used.reserve(count);
-    std::vector<Person> persons(static_cast<size_t>(count));
-    for (Person& p : persons) {
-      const bool male = rnd.bounded(2) == 1;
-      p.imie = male ? benchgen::boysNames().at(rnd.bounded(benchgen::boysNames().size()))
-                    : benchgen::girlsNames().at(rnd.bounded(benchgen::girlsNames().size()));
-      const qsizetype common = benchgen::commonSurnames().size();
-      const qsizetype adjective = benchgen::adjectiveSurnames().size();
-      const qsizetype pick = rnd.bounded(common + adjective);
-      if (pick < common) {
-        p.nazwisko = benchgen::commonSurnames().at(pick);
-      } else {
-        const QString m = benchgen::adjectiveSurnames().at(pick - common);
-        p.nazwisko = male ? m : benchgen::feminineSurname(m);
-      }
-      p.pesel = makePesel(rnd, male, used);
-      p.id = p.imie.left(1) + p.nazwisko.left(1) + p.pesel;
-      for (int& c : p.counts) c = rnd.bounded(3);  // 0, 1 or 2: one of each system on average
-    }
-    std::sort(persons.begin(), persons.end(), [](const Person& a, const Person& b) { return a.id < b.id; });
-
-    Db db(path);
-    db.exec("PRAGMA journal_mode = OFF");
-    db.exec("PRAGMA synchronous = OFF");
-    db.exec("PRAGMA cache_size = -400000");
-    db.exec("BEGIN");
-    sqlite3_stmt* person = db.prepare(QStringLiteral(
-        "INSERT INTO person (Id, Imie, Nazwisko, PESEL, Wojewodztwo, Plec, Szkola, SzkolaNr, Kod, Zamieszkanie, "
-        "Ocena, Powtarza, S, W, M, ImieFold, NazwiskoFold, PESELFold) "
-        "VALUES (?, ?, ?, ?, 'M', '', 'P', 12, '30-001', '1', '3', 'N', ?, ?, ?, ?, ?, ?)"));
-    const char* tables[3] = {"audimo", "visimo", "fonimo"};
-    sqlite3_stmt* result[3];
-    for (int t = 0; t < 3; ++t)
-      result[t] = db.prepare(QStringLiteral("INSERT INTO %1 (Id, Nr, PID, SID, Pyt1, DataBad) "
-                                            "VALUES (?, ?, ?, 'ST01', 'T', ?)")
-                                 .arg(QLatin1String(tables[t])));
-    int pid = 0;
-    for (const Person& p : persons) {
-      bindText(person, 1, p.id);
-      bindText(person, 2, p.imie);
-      bindText(person, 3, p.nazwisko);
-      bindText(person, 4, p.pesel);
-      sqlite3_bind_int(person, 5, p.counts[0]);
-      sqlite3_bind_int(person, 6, p.counts[1]);
-      sqlite3_bind_int(person, 7, p.counts[2]);
-      bindText(person, 8, schema::fold(p.imie));
-      bindText(person, 9, schema::fold(p.nazwisko));
-      bindText(person, 10, schema::fold(p.pesel));
-      db.step(person);
-      for (int t = 0; t < 3; ++t) {
-        for (int nr = 1; nr <= p.counts[t]; ++nr) {
-          bindText(result[t], 1, p.id);
-          sqlite3_bind_int(result[t], 2, nr);
-          sqlite3_bind_int(result[t], 3, ++pid);
-          bindText(result[t], 4, QDate(2005, 3, 1).addDays(rnd.bounded(90)).toString(Qt::ISODate));
-          db.step(result[t]);
-        }
-      }
-    }
-    sqlite3_finalize(person);
-    for (sqlite3_stmt* s : result) sqlite3_finalize(s);
-    db.exec("COMMIT");
+    const std::vector<Person> persons = makePersons(rnd, count);
+    const int pid = writeDatabase(path, persons, rnd);
     QTextStream(stdout) << count << " persons, " << pid << " results written to " << path << '\n';
   } catch (const std::exception& e) {
     err << "orbanta-bench-db: " << e.what() << '\n';

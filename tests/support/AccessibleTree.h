@@ -25,6 +25,26 @@ inline QAccessibleInterface* reach(QWidget* window, const QObject* object) {
 
 inline QString name(QAccessibleInterface* i) { return i != nullptr ? i->text(QAccessible::Name) : QString(); }
 
+// A table cell's row headers, for as long as this lives. Qt makes them anew on
+// every call and leaves them to the caller (QAccessibleTableCell::rowHeaderCells),
+// and only Qt may delete an interface: so they are registered, and deleted by id.
+class RowHeaders {
+ public:
+  explicit RowHeaders(QAccessibleInterface* cell) : cells_(cell->tableCellInterface()->rowHeaderCells()) {
+    for (QAccessibleInterface* c : cells_) ids_ << QAccessible::registerAccessibleInterface(c);
+  }
+  ~RowHeaders() {
+    for (QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
+  }
+  RowHeaders(const RowHeaders&) = delete;
+  RowHeaders& operator=(const RowHeaders&) = delete;
+  const QList<QAccessibleInterface*>& cells() const { return cells_; }
+
+ private:
+  QList<QAccessibleInterface*> cells_;
+  QList<QAccessible::Id> ids_;
+};
+
 // What a screen reader is told of one control of a window, found by its object name.
 struct Expected {
   const char* objectName;

@@ -25,6 +25,9 @@ class DbError : public std::runtime_error {
   // Another station is storing a result of the same person: the store waits
   // for it holding nothing (see waitForPerson).
   static constexpr int kPersonBusy = 1003;
+  // The server lacks a resource other than disk space (memory, its lock
+  // table, connections): it refuses work, but the disk is not full.
+  static constexpr int kNoResources = 1004;
 
   QString message() const { return QString::fromUtf8(what()); }
   int engineCode() const { return code_; }
@@ -46,6 +49,7 @@ class DbError : public std::runtime_error {
       case 14:  // cannot open
       case 26:  // not a database
       case kConnectionLost:
+      case kNoResources:
         return true;
       default:
         return false;

@@ -294,7 +294,10 @@ int errorCode(Engine e, const QSqlError& error) {
   if (native == QLatin1String("40001") || native == QLatin1String("40P01")) return DbError::kAborted;
   if (native == QLatin1String("55P03")) return DbError::kBusy;  // lock not available
   if (native == QLatin1String("25006")) return DbError::kReadOnly;
-  if (native.startsWith(QLatin1String("53"))) return DbError::kFull;  // insufficient resources
+  if (native == QLatin1String("53100")) return DbError::kFull;  // disk full
+  // Out of memory, too many connections, the lock table full (53200, 53300,
+  // 53400): said as the server's own words, not as a full disk.
+  if (native.startsWith(QLatin1String("53"))) return DbError::kNoResources;
   if (native.startsWith(QLatin1String("08")) || native.startsWith(QLatin1String("57P")))
     return DbError::kConnectionLost;  // connection failure, server shut down
   if (native.startsWith(QLatin1String("58")) || native == QLatin1String("XX001") || native == QLatin1String("XX002"))

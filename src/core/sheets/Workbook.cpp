@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 
@@ -62,14 +61,30 @@ std::optional<lxw_datetime> timeOf(const QVariant& value) {
   return lxw_datetime{d.year(), d.month(), d.day(), h.hour(), h.minute(), h.second() + h.msec() / 1000.0};
 }
 
+bool isHexDigit(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+
+// Whether "_xHHHH_" begins at `at`.
+bool escapeAt(const QString& text, qsizetype at) {
+  if (at + 7 > text.size() || text[at] != u'_' || (text[at + 1] != u'x' && text[at + 1] != u'X') ||
+      text[at + 6] != u'_')
+    return false;
+  return std::all_of(text.begin() + at + 2, text.begin() + at + 6, isHexDigit);
+}
+
 // A text as the file holds it. Spreadsheets read "_xHHHH_" as the character
 // HHHH (the way the file carries control characters), so one that is in the
-// data has its first "_" written that way too ("_x005F_"), and is shown as it is.
+// data has its first "_" written that way too ("_x005F_"), and is shown as it
+// is. Its last "_" may begin another ("_x0041_x0042_"), which is escaped too.
+// Plain code: the export may run on a worker, where QRegularExpression's
+// per-thread storage keeps the Windows build from ending.
 QByteArray fileText(const QString& text) {
   if (!text.contains(QLatin1String("_x"), Qt::CaseInsensitive)) return text.toUtf8();
-  static const QRegularExpression escape(QStringLiteral("_([xX][0-9A-Fa-f]{4}_)"));
-  QString out = text;
-  out.replace(escape, QStringLiteral("_x005F_\\1"));
+  QString out;
+  out.reserve(text.size() + 12);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (escapeAt(text, i)) out += QLatin1String("_x005F");
+    out += text[i];
+  }
   return out.toUtf8();
 }
 

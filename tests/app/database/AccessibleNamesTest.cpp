@@ -65,7 +65,8 @@ TEST_F(DataBaseAccessible, CurrentRowMarkIsReadAsWordsNotAsItsGlyph) {
   ASSERT_NE(grid->tableInterface(), nullptr);
   QAccessibleInterface* cell = grid->tableInterface()->cellAt(0, 1);
   ASSERT_NE(cell, nullptr);
-  const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->rowHeaderCells();
+  const accessibletree::RowHeaders rowHeaders(cell);
+  const QList<QAccessibleInterface*>& headers = rowHeaders.cells();
   ASSERT_EQ(headers.size(), 1);
   EXPECT_EQ(accessibletree::name(headers.front()), QStringLiteral("bieżący wiersz"));
   // The row's description is the title's text, which the glyph is kept out of.
@@ -81,8 +82,8 @@ TEST_F(DataBaseAccessible, CurrentRowMarkIsReadAsWordsNotAsItsGlyph) {
   EXPECT_LT(contrast::rendered(rows, inside(1)), 1.5) << "a mark in another row's title";
   QAccessibleInterface* other = grid->tableInterface()->cellAt(1, 1);
   ASSERT_NE(other, nullptr);
-  for (QAccessibleInterface* h : other->tableCellInterface()->rowHeaderCells())
-    EXPECT_EQ(accessibletree::name(h), QString());
+  const accessibletree::RowHeaders otherHeaders(other);
+  for (QAccessibleInterface* h : otherHeaders.cells()) EXPECT_EQ(accessibletree::name(h), QString());
 }
 
 TEST_F(DataBaseAccessible, SchoolFieldsAreNamedByTheirOwnLabels) {

@@ -75,6 +75,9 @@ TEST_P(WorkbookCells, EachKindOfCellIsReadBackWithItsTypeAndWhatDoesNotReadAsIts
       // Spreadsheets read "_xHHHH_" as one character, so the file escapes the "_" ("_x005F_"):
       // openpyxl undoes that in shared texts (rows held) and leaves it in inline ones (streamed).
       {0, QStringLiteral("KS_x0041_"), "s", QStringLiteral("KS_x005F_x0041_"), "@"},
+      // Each of two that share their "_" is escaped: the reader would take the second one for a character.
+      {0, QStringLiteral("_x0041_x00e9_"), "s", QStringLiteral("_x005F_x0041_x005F_x00e9_"), "@"},
+      {0, QStringLiteral("_x004_ _x00G1_ x0041_ _X0041"), "s", QStringLiteral("_x004_ _x00G1_ x0041_ _X0041"), "@"},
       {1, qlonglong(12), "n", 12, "0"},
       {1, QStringLiteral("090"), "n", 90, "0"},
       {1, QStringLiteral("dwa"), "s", QStringLiteral("dwa"), "@"},
@@ -117,7 +120,8 @@ TEST_P(WorkbookCells, EachKindOfCellIsReadBackWithItsTypeAndWhatDoesNotReadAsIts
     SCOPED_TRACE(c.value.toString().toStdString());
     const QJsonObject got = cell(sheet, row++, c.column);
     EXPECT_EQ(got[QStringLiteral("type")].toString(), QLatin1String(c.type));
-    const bool undone = GetParam() == Workbook::Rows::Held && c.value == QStringLiteral("KS_x0041_");
+    const bool undone = GetParam() == Workbook::Rows::Held && QLatin1String(c.type) == QLatin1String("s") &&
+                        c.expected.toString() != c.value.toString();
     EXPECT_EQ(got[QStringLiteral("value")], undone ? QJsonValue(c.value.toString()) : c.expected)
         << QJsonDocument(got).toJson().toStdString();
     EXPECT_EQ(got[QStringLiteral("format")].toString(), QLatin1String(c.format));
