@@ -38,7 +38,7 @@ struct TableDef {
 
 namespace schema {
 
-inline constexpr int kVersion = 11;
+inline constexpr int kVersion = 12;
 
 const TableDef& person();
 const TableDef& audimo();

@@ -121,6 +121,7 @@ const Step kSteps[] = {
     {9, version9, DataPass::None},
     {10, frozen::version10, DataPass::None},
     {11, frozen::version11, DataPass::None},
+    {12, frozen::version12, DataPass::None},
 };
 
 static_assert(std::size(kSteps) == kVersion, "every version has its step");

@@ -40,6 +40,7 @@ QStringList version2(dialect::Engine engine);
 QStringList version3(dialect::Engine engine);
 QStringList version10(dialect::Engine engine);
 QStringList version11(dialect::Engine engine);
+QStringList version12(dialect::Engine engine);
 
 template <std::size_t N>
 QStringList listOf(const char* const (&statements)[N]) {

@@ -175,6 +175,12 @@ void fill(const QString& alias, int version, Findings findings) {
                            "Linia, Pomylka, Usuniety")),
               journalRow(r, ++n) << 0);
   }
+  // Version 12: a letter to the parents about each result, the deleted
+  // one's too, which its trigger takes away.
+  if (version >= 12)
+    for (const Result& r : results())
+      raw.run(insert(QStringLiteral("letters"), names("Id, System, Nr, Dzien, Komputer")),
+              {r.values[0], text(r.table), r.values[1], text("2005-06-02"), text("GABINET-2")});
   for (const Result& r : results())
     if (r.deleted)
       raw.run(QStringLiteral("DELETE FROM %1 WHERE Id = ? AND Nr = ?").arg(QLatin1String(r.table)),

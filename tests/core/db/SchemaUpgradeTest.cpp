@@ -56,9 +56,10 @@ TEST_F(SchemaUpgrade, OpeningUpgradesKeepingEveryRow) {
   RawDb raw(path);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM journal")).toInt(), 0);
   // The journal's three triggers, three per result table keeping the person
-  // rows' counts, three keeping the counts per group, and three forgetting
-  // what a station sent of a deleted result.
-  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 18);
+  // rows' counts, three keeping the counts per group, three forgetting
+  // what a station sent of a deleted result, and four taking a deleted
+  // result's or person's letters with it.
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 22);
   EXPECT_EQ(raw.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
   // The third step's index of schools is gone again after the fourth.
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'person_school'")).toInt(), 0);
@@ -89,7 +90,7 @@ TEST_F(SchemaUpgrade, TheThirdVersionLosesItsIndexOfSchools) {
   EXPECT_EQ(tables(), before);
   RawDb raw(path);
   EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'person_school'")).toInt(), 0);
-  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 18);
+  EXPECT_EQ(raw.value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 22);
 }
 
 TEST_F(SchemaUpgrade, AnUpgradeThatFailsHalfwayLeavesTheFirstVersionIntact) {
