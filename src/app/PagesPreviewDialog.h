@@ -64,6 +64,8 @@ class PagesPreviewDialog : public QDialog {
  Q_SIGNALS:
   // Printing or saving has ended: done, stopped or failed.
   void workEnded();
+  // The pages (numbered from 0) printed or saved whole, told before workEnded.
+  void pagesPutOut(const QList<int>& pages);
 
  protected:
   // Escape stops the printing or saving; with none, it closes the window.

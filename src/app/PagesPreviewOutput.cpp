@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <numeric>
 #include <stdexcept>
 
 #include "DocumentSave.h"
@@ -66,7 +67,7 @@ void PagesPreviewDialog::SavePdfClick() {
     if (writer->failed()) throw std::runtime_error(writer->failure().toStdString());
   });
   startJob(QStringLiteral("Zapisywanie pliku PDF"), std::move(job),
-           [writer](PageOutputJob::Outcome outcome, const QString& failure) {
+           [this, writer](PageOutputJob::Outcome outcome, const QString& failure) {
              if (outcome != PageOutputJob::Outcome::Done) {
                // Stopped or failed: no part of a document is left as if it were whole.
                writer->abandon();
@@ -74,7 +75,13 @@ void PagesPreviewDialog::SavePdfClick() {
                return;
              }
              QString reason;
-             if (!writer->commit(&reason)) showDocumentWriteError(reason);
+             if (!writer->commit(&reason)) {
+               showDocumentWriteError(reason);
+               return;
+             }
+             QList<int> all(source_->pageCount());
+             std::iota(all.begin(), all.end(), 0);
+             Q_EMIT pagesPutOut(all);
            });
 }
 
@@ -120,10 +127,11 @@ void PagesPreviewDialog::startPrinting() {
     reports::paintPage(source_->page(pages[n]), *painter);
   });
   startJob(QStringLiteral("Drukowanie"), std::move(job),
-           [this, painter](PageOutputJob::Outcome outcome, const QString& failure) {
+           [this, painter, pages](PageOutputJob::Outcome outcome, const QString& failure) {
              const bool whole = outcome == PageOutputJob::Outcome::Done;
              if (!whole) printer_->abort();
              painter->end();
+             if (whole) Q_EMIT pagesPutOut(pages);
              // A PDF printed to a file and stopped is no document.
              if (!whole && printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty())
                QFile::remove(printer_->outputFileName());

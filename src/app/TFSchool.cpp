@@ -28,6 +28,7 @@
 #include "reports/Vocabulary.h"
 #include "school/BatchReports.h"
 #include "school/ChoiceFileName.h"
+#include "school/LetterRecords.h"
 #include "school/Letters.h"
 #include "school/PageStore.h"
 #include "school/StoredPages.h"
@@ -359,9 +360,23 @@ void TFSchool::LettersBtnClick() {
     return;
   }
   const QString title = QStringLiteral("Listy do rodziców");
-  auto* preview = new PagesPreviewDialog(
-      std::make_unique<school::LetterPages>(std::move(referrals), settings::readLetterSettings()), title, this);
+  auto letters = std::make_unique<school::LetterPages>(std::move(referrals), settings::readLetterSettings());
+  const school::LetterPages* shown = letters.get();
+  auto* preview = new PagesPreviewDialog(std::move(letters), title, this);
   preview->setAttribute(Qt::WA_DeleteOnClose);
+  // A letter printed or saved is recorded; one only previewed is not.
+  connect(preview, &PagesPreviewDialog::pagesPutOut, this, [this, shown](const QList<int>& pages) {
+    QList<school::Referral> out;
+    out.reserve(pages.size());
+    for (const int page : pages) out << shown->referrals().at(page);
+    try {
+      school::recordLetters(db_, out);
+    } catch (const DbError& e) {
+      showStandardError(QStringLiteral("Listy wydrukowano lub zapisano, ale nie udało się ich odnotować w bazie "
+                                       "danych.\n\n") +
+                        e.message());
+    }
+  });
   preview->setDatabaseInUse(db_.path());
   preview->setFileName(school::choiceFileName(title, choice()));
   preview->show();

@@ -11,15 +11,19 @@
 #include "SystemsOption.h"
 #include "db/DbError.h"
 #include "reports/PagePainter.h"
+#include "school/LetterRecords.h"
 #include "school/Letters.h"
 
 // orbanta-cli letters [--database FILE] [choice] [--system NAME]...
 // --output FILE.pdf: a letter to the parents for each referral the
 // "referrals" command lists (child and system), one page each, with the
 // school's and the nurse's details of the program's settings ("Ustawienia
-// listów..."). Exit status 0 when the letters were written, 1 when no chosen
-// child is to be referred, the file cannot (or may not) be written or the
-// database failed, 2 for a wrong call or a database that cannot be opened.
+// listów..."). Once the PDF is whole, the letters are recorded in the
+// database (child, system, result, the day, this computer) in one
+// transaction. Exit status 0 when the letters were written and recorded, 1
+// when no chosen child is to be referred, the file cannot (or may not) be
+// written, the database failed or the letters written could not be
+// recorded, 2 for a wrong call or a database that cannot be opened.
 
 namespace {
 
@@ -52,7 +56,7 @@ int runLetters(const Command& command, const QStringList& args) {
     return line.wrongCall(clitext::unexpectedArgument(rest.first()));
   if (output.isEmpty()) return line.wrongCall(clitext::missingOption(QStringLiteral("--output")));
 
-  const std::unique_ptr<DbConnection> db = openDatabaseForReading(database, "letters");
+  std::unique_ptr<DbConnection> db = openDatabaseForReading(database, "letters");
   if (!db) return 2;
   const reports::OutputTarget target{output, reports::DocumentKind::Pdf, db->path()};
   if (const QString refusal = documentRefusal(target); !refusal.isEmpty()) return fail(refusal);
@@ -66,12 +70,22 @@ int runLetters(const Command& command, const QStringList& args) {
     return fail(
         QStringLiteral("żadne z wybranych dzieci nie jest do skierowania; "
                        "niczego nie zapisano"));
-  school::LetterPages letters(std::move(referrals), settings::readLetterSettings());
+  school::LetterPages letters(referrals, settings::readLetterSettings());
   const QByteArray pdf = reports::renderPdf(letters.pageCount(), QStringLiteral("Listy do rodziców"),
                                             [&](int i, QPainter& p) { reports::paintPage(letters.page(i), p); });
   const auto write = [&pdf](const reports::OutputTarget& to, QString* why) {
     return reports::writeDocumentFile(pdf, to, why);
   };
   if (!writeDocument(target, write, &error)) return fail(error);
+  // Read until now without a write lock; the letters are written only once
+  // the PDF is whole, by nobody waiting at a box.
+  db.reset();
+  const std::unique_ptr<DbConnection> writer = openDatabase(database, "letters", DbConnection::kWriterWaitMs);
+  if (!writer) return 1;
+  try {
+    school::recordLetters(*writer, referrals);
+  } catch (const DbError& e) {
+    return fail(QStringLiteral("listy zapisano, ale nie udało się ich odnotować w bazie danych: ") + e.message());
+  }
   return 0;
 }

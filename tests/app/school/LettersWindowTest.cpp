@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include "PagesPreviewDialog.h"
 #include "TFLetterSettings.h"
@@ -10,6 +12,7 @@
 #include "core/school/SchoolFixture.h"
 #include "db/DbConnection.h"
 #include "reports/PageSource.h"
+#include "school/ChoiceFileName.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -107,4 +110,26 @@ TEST_F(LettersWindow, TheSettingsGoIntoTheLetters) {
   EXPECT_TRUE(pages[3].contains(QStringLiteral("Zespół Szkół w Żywcu")));
   EXPECT_TRUE(pages[3].contains(QStringLiteral("Łucja Gęś")));
   EXPECT_TRUE(pages[3].contains(QStringLiteral("Poradnia Okulistyczna, ul. Długa 5")));
+}
+
+// Previewed letters are not recorded; saved, each is, once, after the PDF is whole.
+TEST_F(LettersWindow, ALetterSavedIsRecordedAndOnePreviewedIsNot) {
+  const auto count = [this] { return db->select(QStringLiteral("SELECT COUNT(*) FROM letters")).at(0).at(0).toInt(); };
+  w->SzkolaCombo->setCurrentIndex(w->SzkolaCombo->findData(QStringLiteral("G")));
+  w->SzkolaNrEdit->setText(QStringLiteral("3"));
+  w->LettersBtn->click();
+  auto* preview = w->findChild<PagesPreviewDialog*>();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->fileName(), school::choiceFileName(QStringLiteral("Listy do rodziców"), w->choice()));
+  EXPECT_EQ(count(), 0);
+  const QString pdf = env.root() + QStringLiteral("/listy.pdf");
+  dialogs.saveNext(pdf);
+  QSignalSpy ended(preview, &PagesPreviewDialog::workEnded);
+  preview->SavePdfClick();
+  ASSERT_TRUE(ended.count() > 0 || ended.wait(30000));
+  EXPECT_TRUE(QFile::exists(pdf));
+  EXPECT_EQ(db->select(QStringLiteral("SELECT Id, System, Nr FROM letters")),
+            (QList<QVariantList>{{QStringLiteral("CC03"), QStringLiteral("audimo"), 1}}));
+  delete preview;
+  EXPECT_EQ(count(), 1);
 }

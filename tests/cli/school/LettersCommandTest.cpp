@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 
 #include "core/school/SchoolFixture.h"
+#include "db/DbConnection.h"
 #include "support/CliRun.h"
 #include "support/Platform.h"
 #include "support/TestEnvironment.h"
@@ -53,6 +54,17 @@ class LettersCommand : public ::testing::Test {
     return runCli(args);
   }
 
+  // The letters recorded, one "Id System Nr" each.
+  QStringList recorded() {
+    QStringList rows;
+    DbConnection c(db);
+    for (const QVariantList& r : c.select(QStringLiteral("SELECT Id, System, Nr, Komputer FROM letters ORDER BY Lp"))) {
+      EXPECT_FALSE(r[3].toString().isEmpty());
+      rows << QStringLiteral("%1 %2 %3").arg(r[0].toString(), r[1].toString(), r[2].toString());
+    }
+    return rows;
+  }
+
   TestEnvironment env;
   QString db = env.root() + QStringLiteral("/orbanta.sqlite");
   QString pdf = env.root() + QStringLiteral("/listy.pdf");
@@ -97,6 +109,9 @@ TEST_F(LettersCommand, APageForEachChildAndSystemToRefer) {
     EXPECT_FALSE(t.contains(QStringLiteral("Dawid"))) << "a child without a result";
     EXPECT_FALSE(t.contains(QStringLiteral("Ewa"))) << "a child without a finding";
   }
+  EXPECT_EQ(recorded(), (QStringList{QStringLiteral("AA01 audimo 2"), QStringLiteral("AA01 fonimo 1"),
+                                     QStringLiteral("BB02 audimo 1"), QStringLiteral("BB02 visimo 1"),
+                                     QStringLiteral("CC03 audimo 1")}));
 }
 
 TEST_F(LettersCommand, ChosenSystemsOnlyAndStandardOutput) {
@@ -111,6 +126,7 @@ TEST_F(LettersCommand, ChosenSystemsOnlyAndStandardOutput) {
   ASSERT_EQ(texts.size(), 1);
   EXPECT_TRUE(texts[0].contains(QStringLiteral("Bartek Kowalski")));
   EXPECT_TRUE(texts[0].contains(QStringLiteral("test widzenia stereoskopowego: plansza 2 źle")));
+  EXPECT_EQ(recorded(), QStringList{QStringLiteral("BB02 visimo 1")});
 }
 
 TEST_F(LettersCommand, NoChildToReferOrAWrongCallWritesNothing) {
@@ -124,6 +140,8 @@ TEST_F(LettersCommand, NoChildToReferOrAWrongCallWritesNothing) {
        u"żadne z wybranych dzieci nie jest do skierowania"},
       {{QStringLiteral("--system"), QStringLiteral("smell"), QStringLiteral("--output"), pdf}, 2, u"smell"},
       {{}, 2, u"--output"},
+      // A PDF that cannot be written records no letter.
+      {{QStringLiteral("--output"), env.root() + QStringLiteral("/brak/listy.pdf")}, 1, u"listy.pdf"},
   };
   for (const auto& c : cases) {
     const CliRun r = run(c.args);
@@ -131,4 +149,5 @@ TEST_F(LettersCommand, NoChildToReferOrAWrongCallWritesNothing) {
     EXPECT_TRUE(r.err.contains(QString::fromUtf16(c.message))) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
   }
+  EXPECT_TRUE(recorded().isEmpty());
 }
