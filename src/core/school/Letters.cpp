@@ -11,22 +11,36 @@ using reports::TextStyles;
 constexpr qreal kLeft = 18.0;
 constexpr qreal kWidth = 174.0;
 constexpr qreal kSlipTop = 200.0;
-constexpr qreal kBody = 10.5;
+// The size of a text set as the letter's body: 10.5 pt, smaller where a
+// long letter would not leave room for the slip.
+constexpr qreal kBody = 0;
+constexpr qreal kBodySizes[] = {10.5, 9.5, 8.5, 7.5};
 constexpr qreal kSmall = 9.0;
 constexpr qreal kMmPerPoint = 25.4 / 72.0;
+constexpr qsizetype kMaxLines = 3;
 
 // Adds texts line by line from the top down.
 class LetterWriter {
  public:
-  explicit LetterWriter(reports::ReportPage& page) : page_(page) {}
+  LetterWriter(reports::ReportPage& page, qreal body) : page_(page), body_(body) {}
+  void setBody(qreal body) { body_ = body; }
 
   void line(const QString& text, qreal size = kBody, TextStyles style = TextStyle::Regular, qreal left = kLeft) {
+    if (size == kBody) size = body_;
     page_.add(reports::ReportText{QStringLiteral("t%1").arg(n_++), {left, top_}, size, style, Qt::black, text});
     top_ += size * kMmPerPoint * 1.45;
   }
-  // A paragraph broken into the lines of the page's width.
+  // A paragraph broken into the lines of the page's width, at most
+  // kMaxLines of them (the last ending in "…"), so that however long a
+  // setting or a reason the slip stays on the page.
   void paragraph(const QString& text, qreal size = kBody, TextStyles style = TextStyle::Regular, qreal indent = 0.0) {
-    for (const QString& l : wrapText(text, size, kWidth - indent)) line(l, size, style, kLeft + indent);
+    if (size == kBody) size = body_;
+    QStringList lines = wrapText(text, size, kWidth - indent);
+    if (lines.size() > kMaxLines) {
+      lines.resize(kMaxLines);
+      lines.last() = lines.last().left(lines.last().size() - 1) + QStringLiteral("…");
+    }
+    for (const QString& l : lines) line(l, size, style, kLeft + indent);
   }
   void skip(qreal mm) { top_ += mm; }
   void moveTo(qreal top) { top_ = top; }
@@ -34,6 +48,7 @@ class LetterWriter {
 
  private:
   reports::ReportPage& page_;
+  qreal body_;
   int n_ = 0;
   qreal top_ = 16.0;
 };
@@ -55,8 +70,8 @@ QString orDots(const QString& text) { return text.isEmpty() ? QStringLiteral("�
 
 void writeHeading(LetterWriter& w, const Referral& r, const settings::LetterSettings& l) {
   const QString school = l.schoolName.isEmpty() ? schoolText(r.person) : l.schoolName;
-  w.line(school, kBody, TextStyle::Bold);
-  if (!l.schoolAddress.isEmpty()) w.line(l.schoolAddress, kSmall);
+  w.paragraph(school, kBody, TextStyle::Bold);
+  if (!l.schoolAddress.isEmpty()) w.paragraph(l.schoolAddress, kSmall);
   w.skip(6.0);
   w.line(QStringLiteral("Informacja dla rodziców o wyniku badania przesiewowego %1").arg(screeningOf(r.system)), 13,
          TextStyle::Bold);
@@ -94,7 +109,7 @@ void writeFindings(LetterWriter& w, const Referral& r, const settings::LetterSet
   if (!l.nurseHours.isEmpty()) w.paragraph(QStringLiteral("Godziny pracy gabinetu: ") + l.nurseHours);
   w.skip(4.0);
   w.line(QStringLiteral("Z poważaniem"), kBody, TextStyle::Regular, 130.0);
-  w.line(l.nurseName, kBody, TextStyle::Regular, 130.0);
+  w.paragraph(l.nurseName, kBody, TextStyle::Regular, 130.0 - kLeft);
 }
 
 void writeSlip(LetterWriter& w, const Referral& r) {
@@ -135,12 +150,18 @@ QString placeFor(System system, const settings::LetterSettings& letters) {
 }
 
 reports::ReportPage letterPage(const Referral& referral, const settings::LetterSettings& letters) {
-  reports::ReportPage page;
-  LetterWriter w(page);
-  writeHeading(w, referral, letters);
-  writeFindings(w, referral, letters);
-  writeSlip(w, referral);
-  return page;
+  for (const qreal size : kBodySizes) {
+    reports::ReportPage page;
+    LetterWriter w(page, size);
+    writeHeading(w, referral, letters);
+    writeFindings(w, referral, letters);
+    if (w.top() + 4.0 > kSlipTop && size != kBodySizes[std::size(kBodySizes) - 1]) continue;
+    // The slip is the same on every letter.
+    w.setBody(kBodySizes[0]);
+    writeSlip(w, referral);
+    return page;
+  }
+  return {};
 }
 
 QStringList wrapText(const QString& text, qreal pointSize, qreal widthMm) {
