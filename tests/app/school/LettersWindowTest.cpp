@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -13,6 +15,7 @@
 #include "db/DbConnection.h"
 #include "reports/PageSource.h"
 #include "school/ChoiceFileName.h"
+#include "support/Platform.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
@@ -132,4 +135,31 @@ TEST_F(LettersWindow, ALetterSavedIsRecordedAndOnePreviewedIsNot) {
             (QList<QVariantList>{{QStringLiteral("CC03"), QStringLiteral("audimo"), 1}}));
   delete preview;
   EXPECT_EQ(count(), 1);
+}
+
+// Printed, the letters of the pages printed are recorded, and none of a print stopped.
+TEST_F(LettersWindow, TheLettersPrintedAreRecorded) {
+  SKIP_ON_WINDOWS("the print dialog is Windows' own, which the test cannot answer");
+  w->LettersBtn->click();
+  auto* preview = w->findChild<PagesPreviewDialog*>();
+  ASSERT_NE(preview, nullptr);
+  preview->printer()->setOutputFileName(env.root() + QStringLiteral("/wydruk.pdf"));
+  preview->printer()->setPrintRange(QPrinter::PageRange);
+  preview->printer()->setFromTo(2, 3);
+  const auto print = [&](bool stop) {
+    QSignalSpy ended(preview, &PagesPreviewDialog::workEnded);
+    preview->PrintClick();
+    QPrintDialog* ask = preview->findChild<QPrintDialog*>();
+    ASSERT_NE(ask, nullptr);
+    ask->accept();
+    if (stop) preview->stopWork();
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(30000));
+  };
+  print(true);
+  EXPECT_TRUE(db->select(QStringLiteral("SELECT Id FROM letters")).isEmpty());
+  print(false);
+  EXPECT_EQ(db->select(QStringLiteral("SELECT Id, System, Nr FROM letters ORDER BY Lp")),
+            (QList<QVariantList>{{QStringLiteral("AA01"), QStringLiteral("fonimo"), 1},
+                                 {QStringLiteral("BB02"), QStringLiteral("audimo"), 1}}));
+  delete preview;
 }
