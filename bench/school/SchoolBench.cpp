@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <memory>
 
 #include "db/DbConnection.h"
@@ -11,6 +12,7 @@
 #include "reports/Findings.h"
 #include "reports/PagePainter.h"
 #include "school/BatchReports.h"
+#include "school/Letters.h"
 #include "school/Referrals.h"
 #include "school/Statistics.h"
 
@@ -116,6 +118,20 @@ void FiveHundredPagesToPdf(benchmark::State& state) {
   }
 }
 BENCHMARK(FiveHundredPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One school's letters to the parents: its referrals found, a letter each
+// filled and the whole written as one PDF, as "Listy do rodziców..." saves them.
+void LettersOneSchoolToPdf(benchmark::State& state) {
+  const school::Choice c = oneSchool();
+  for (auto _ : state) {
+    school::LetterPages letters(school::findReferrals(database(), c), settings::defaultLetterSettings());
+    const QByteArray pdf = reports::renderPdf(letters.pageCount(), QStringLiteral("Listy do rodziców"),
+                                              [&](int i, QPainter& p) { reports::paintPage(letters.page(i), p); });
+    state.counters["letters"] = letters.pageCount();
+    state.counters["MB"] = pdf.size() / 1e6;
+  }
+}
+BENCHMARK(LettersOneSchoolToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same pages read and filled, not written: the part of the above that
 // reads the database, beside its yardstick below.
