@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "db/BackgroundCounter.h"
+#include "db/BackgroundPageReader.h"
 #include "db/DbConnection.h"
 #include "db/DbError.h"
 
@@ -376,7 +377,7 @@ const TableGridModel::Page* TableGridModel::page(int index, bool wait) const {
   if (it == pages_.end()) {
     // A page the view shows comes when it arrives; the first page and the
     // rows an action needs (its keys) are read at once.
-    if (!wait && index > 0 && pageWork_) {
+    if (!wait && index > 0 && pageReader_) {
       readElsewhere(index);
       return nullptr;
     }

@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "db/KeysetPageReader.h"
-#include "tasks/BackgroundWork.h"
 
 class BackgroundCounter;
+class BackgroundPageReader;
 class DbConnection;
 
 // One column of a grid: the table field it shows and its title.
@@ -104,11 +104,12 @@ class TableGridModel : public QAbstractTableModel {
   const std::optional<QString>& range() const { return reader_.range(); }
   // Counts a search on a server elsewhere while the first rows show; not owned.
   void setBackgroundCounter(BackgroundCounter* counter) { counter_ = counter; }
-  // The pages a view scrolls to are read on a thread of their own, each on a
-  // connection of its own to `databasePath` (a server: the window waits for
-  // no round trip), and shown when they arrive; a page asked for meanwhile
-  // is read next, and one read before a refresh is dropped. The first page
-  // and the rows an action asks for (bookmarkAt) are still read at once.
+  // The pages a view scrolls to are read on a thread of their own, on one
+  // connection of the model's own to `databasePath` kept from page to page
+  // (a server: the window waits for no round trip), and shown when they
+  // arrive; a page asked for meanwhile is read next, and one read before a
+  // refresh is dropped. The first page and the rows an action asks for
+  // (bookmarkAt) are still read at once.
   void readPagesElsewhere(const QString& databasePath);
 
   // The position of a row (empty when out of range), read with its page if needed.
@@ -171,7 +172,7 @@ class TableGridModel : public QAbstractTableModel {
   Page pageOfRows(QList<QVariantList> rows, KeysetPageReader::Direction direction) const;
   Page readPage(int index) const;
   void readElsewhere(int index) const;
-  void pageArrived();
+  void pageArrived(QList<QVariantList> rows, const QString& error);
   void evictPages() const;
   void learnCount() const;
   // The rows are `n` now (the count arrived): inserts or removes those beyond the first page.
@@ -204,9 +205,8 @@ class TableGridModel : public QAbstractTableModel {
   mutable QString lastError_;
   mutable bool failed_ = false;
 
-  // Reading pages elsewhere: the work, the page it reads, the one wanted next.
-  QString pagesPath_;
-  std::unique_ptr<tasks::BackgroundWork<QList<QVariantList>>> pageWork_;
+  // Reading pages elsewhere: the reader, the page it reads (-1: none), the ones wanted next.
+  std::unique_ptr<BackgroundPageReader> pageReader_;
   mutable int readingPage_ = -1;
   mutable quint64 readingGeneration_ = 0;
   mutable PagePlan readingPlan_;

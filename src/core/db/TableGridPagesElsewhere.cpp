@@ -1,5 +1,5 @@
+#include "db/BackgroundPageReader.h"
 #include "db/DbConnection.h"
-#include "db/DbError.h"
 #include "db/TableGridModel.h"
 
 #include <utility>
@@ -7,14 +7,18 @@
 // The pages of a grid read on a thread of their own (TableGridModel::readPagesElsewhere).
 
 void TableGridModel::readPagesElsewhere(const QString& databasePath) {
-  pagesPath_ = databasePath;
-  pageWork_ = std::make_unique<tasks::BackgroundWork<QList<QVariantList>>>();
-  pageWork_->onFinished([this] { pageArrived(); });
+  // A reader replaced drops the page it was reading (its answer never comes).
+  pageReader_.reset();
+  readingPage_ = -1;
+  droppedPages_ << std::exchange(wantedPages_, {});
+  pageReader_ = std::make_unique<BackgroundPageReader>(
+      databasePath, DbConnection::kDefaultBusyTimeoutMs,
+      [this](QList<QVariantList> rows, const QString& error) { pageArrived(std::move(rows), error); });
 }
 
 void TableGridModel::readElsewhere(int index) const {
   if (index == readingPage_ && readingGeneration_ == generation_) return;
-  if (pageWork_->isRunning()) {
+  if (readingPage_ >= 0) {
     // After the one under way; of many asked for while scrolling, the latest.
     constexpr qsizetype kWanted = 4;
     if (wantedPages_.contains(index)) return;
@@ -27,28 +31,20 @@ void TableGridModel::readElsewhere(int index) const {
   readingPage_ = index;
   readingGeneration_ = generation_;
   readingPlan_ = *plan;
-  // Everything the work needs is copied: the model may change while it runs.
-  pageWork_->start([path = pagesPath_, def = &definition(), detail = detail_, range = reader_.range(),
-                    conditions = reader_.conditions(), filtered = reader_.filtered(), plan = *plan,
-                    fields = fields_](tasks::WorkControl&) {
-    DbConnection db(path, DbConnection::kDefaultBusyTimeoutMs, DbConnection::Access::ReadOnly);
-    KeysetPageReader reader(db, *def, detail);
-    reader.setRange(range);
-    reader.setConditions(conditions);
-    reader.setFiltered(filtered);
-    return reader.rowsNear(plan.anchor, plan.direction, plan.skip, plan.count, fields);
-  });
+  PageRequest request{&definition(), detail_,         reader_.range(), reader_.conditions(), reader_.filtered(),
+                      plan->anchor,  plan->direction, plan->skip,      plan->count,          fields_};
+  pageReader_->read(std::move(request));
 }
 
-void TableGridModel::pageArrived() {
+void TableGridModel::pageArrived(QList<QVariantList> rows, const QString& error) {
   const int index = readingPage_;
   readingPage_ = -1;
   // Read before a write or another filter: the rows shown now are others.
   const bool current = readingGeneration_ == generation_ && !pages_.contains(index);
-  if (current && pageWork_->failed()) {
-    noteFailure(pageWork_->error());
-  } else if (current && pageWork_->hasOutcome()) {
-    Page p = pageOfRows(pageWork_->takeOutcome(), readingPlan_.direction);
+  if (current && !error.isEmpty()) {
+    noteFailure(error);
+  } else if (current) {
+    Page p = pageOfRows(std::move(rows), readingPlan_.direction);
     if (!p.keys.isEmpty()) {
       const int first = index * pageSize_;
       const int last = std::min(first + static_cast<int>(p.keys.size()), rowCount()) - 1;

@@ -59,6 +59,23 @@ class SearchCount : public ::testing::TestWithParam<TestEngine> {
 
   bool onServer() const { return GetParam() == TestEngine::PostgreSQL; }
 
+  // The connections made to the test's server database so far (the server's
+  // own tally), once every one but the test's own has ended.
+  qlonglong sessionsStarted() {
+    // An ended backend leaves the list only after its tally is in.
+    const bool alone = QTest::qWaitFor(
+        [&] {
+          return dm->selectValue(QStringLiteral("SELECT count(*) FROM pg_stat_activity "
+                                                "WHERE datname = current_database() AND pid <> pg_backend_pid()"))
+                     .toLongLong() == 0;
+        },
+        10000);
+    EXPECT_TRUE(alone) << "a connection to the database stays open";
+    dm->selectValue(QStringLiteral("SELECT pg_stat_force_next_flush()"));  // the test's own tally too
+    return dm->selectValue(QStringLiteral("SELECT sessions FROM pg_stat_database WHERE datname = current_database()"))
+        .toLongLong();
+  }
+
   TestEnvironment env;
   EngineDatabase database{GetParam(), env.root()};
   std::unique_ptr<DbConnection> dm;
@@ -209,6 +226,80 @@ TEST_P(SearchCount, PagesReadElsewhereArriveLaterAndNoneReadBeforeAWriteIsShown)
     QTest::qWait(10);  // whatever of the read before the write arrives late changes nothing
     EXPECT_EQ(m.data(m.index(300, 0)).toString(), QStringLiteral("W%1").arg(round + 1, 4, 10, QLatin1Char('0')));
   }
+}
+
+// The pages scrolled to share one connection of the grid's own: on a server
+// each connection costs its round trips (TCP, authentication, a backend
+// started), which one per page would pay again and again.
+TEST_P(SearchCount, PagesScrolledToAreReadOnOneConnection) {
+  if (!onServer()) GTEST_SKIP() << "a file's connections cost no round trips";
+  std::unique_ptr<TableGridModel> grid1 = grid(*dm);
+  grid1->setPageSize(20);
+  grid1->readPagesElsewhere(database.alias());
+  ASSERT_TRUE(counted(*grid1));
+  const qlonglong before = sessionsStarted();
+  for (int page = 1; page <= 10; ++page) {
+    SCOPED_TRACE(page);
+    const int row = page * 20;
+    grid1->data(grid1->index(row, 0));  // scrolled to: asked for
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid1->data(grid1->index(row, 0)).isValid(); }, 10000));
+    EXPECT_EQ(grid1->data(grid1->index(row, 0)).toString(), QStringLiteral("N%1").arg(row, 4, 10, QLatin1Char('0')));
+  }
+  grid1.reset();  // its connection closes with it
+  EXPECT_LE(sessionsStarted() - before, 1);
+}
+
+// The grid's kept connection may end while the grid is idle (the server
+// restarted, an idle session ended): the next page is read on a new one, not
+// shown as a failure. A page the database refuses is still noted as one.
+TEST_P(SearchCount, APageReadAfterTheKeptConnectionEndedComesOnANewOne) {
+  if (!onServer()) GTEST_SKIP() << "a file's connection does not end by itself";
+  const std::unique_ptr<TableGridModel> grid1 = grid(*dm);
+  TableGridModel& m = *grid1;
+  m.setPageSize(20);
+  m.readPagesElsewhere(database.alias());
+  ASSERT_TRUE(counted(m));
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE(round);
+    const int row = round * 40;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.data(m.index(row, 0)).isValid(); }, 10000));
+    ASSERT_EQ(dm->selectValue(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                             "WHERE datname = current_database() AND pid <> pg_backend_pid()"))
+                  .toLongLong(),
+              1);
+    sessionsStarted();  // until it has gone
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.data(m.index(row + 20, 0)).isValid(); }, 10000));
+    EXPECT_EQ(m.data(m.index(row + 20, 0)).toString(), QStringLiteral("N%1").arg(row + 20, 4, 10, QLatin1Char('0')));
+    ASSERT_FALSE(m.readFailed()) << m.lastError().toStdString();
+  }
+  dm->execute(QStringLiteral("ALTER TABLE person RENAME TO person_gone"));
+  m.data(m.index(300, 0));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m.readFailed(); }, 10000));
+  EXPECT_FALSE(m.lastError().isEmpty());
+  EXPECT_FALSE(m.data(m.index(300, 0)).isValid());
+  dm->execute(QStringLiteral("ALTER TABLE person_gone RENAME TO person"));
+  m.retry();
+  ASSERT_TRUE(counted(m));
+  EXPECT_FALSE(m.readFailed());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m.data(m.index(300, 0)).isValid(); }, 10000));
+  EXPECT_EQ(m.data(m.index(300, 0)).toString(), QStringLiteral("W0000"));
+}
+
+// Grids closed while their page is read wait for it and leave no connection
+// behind, round after round.
+TEST_P(SearchCount, AGridClosedWhileItsPageIsReadLeavesNoConnection) {
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    auto m = grid(*dm);
+    m->setPageSize(20);
+    m->readPagesElsewhere(database.alias());
+    ASSERT_TRUE(counted(*m));
+    for (int page = 1; page <= round % 4 + 1; ++page) m->data(m->index(page * 60, 0));  // under way and wanted
+    if (round % 3 == 0) QTest::qWait(1);                                                // some arrive, some not
+    m.reset();
+    QTest::qWait(1);  // whatever was under way must not reach the grid gone
+  }
+  if (onServer()) sessionsStarted();  // fails when a connection stays open
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SearchCount, ::testing::Values(TestEngine::SQLite, TestEngine::PostgreSQL),
