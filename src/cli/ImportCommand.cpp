@@ -103,8 +103,13 @@ int runImport(const Command& command, const QStringList& args) {
 
   ConsoleLines console;
   BatchHooks hooks;
-  hooks.starting = [&](const QString& path) { console.currentFile = path; };
-  hooks.box = [&](BoxKind, const QString& text) { console.print(text); };
+  // A box is shown after the commit before it, whose notices name other files.
+  QString started;
+  hooks.starting = [&](const QString& path) { console.currentFile = started = path; };
+  hooks.box = [&](BoxKind, const QString& text) {
+    console.currentFile = started;
+    console.print(text);
+  };
   hooks.storeFailed = [&](const QString& path, const QString& reason) {
     console.currentFile = path;
     if (!reason.isEmpty()) console.print(reason);

@@ -138,6 +138,10 @@ class BatchRun {
  private:
   enum class Step { Next, Retry, Stop };
 
+  // The files not yet dealt with, all still in place; not the files after
+  // the one in hand, as files left for later groups come after it.
+  int filesLeft() const { return counts_.uncounted(int(paths_.size())); }
+
   // Each file's progress is told once: a file done again after the server
   // undid its group was told already, unless it was the one the undoing met.
   void tellProgress(int i) {
@@ -190,7 +194,7 @@ class BatchRun {
       // wait, read-only, full): every further file would fail the same way
       // after its own wait, so the batch stops and leaves them all in place.
       ++counts_.bad;
-      tell_.error(stoppedText(refused->message(), int(paths_.size() - i)));
+      tell_.error(stoppedText(refused->message(), filesLeft() + 1));
       tellProgress(i);
       return Step::Stop;
     }
@@ -276,7 +280,7 @@ class BatchRun {
         // the group stored so far is kept if it can be, the rest of the
         // batch waits where it is.
         tellProgress(i);
-        if (group_.commit() && !group_.lost()) tell_.error(stoppedText(reason, int(paths_.size() - i - 1)));
+        if (group_.commit() && !group_.lost()) tell_.error(stoppedText(reason, filesLeft()));
         return Step::Stop;
       }
     } else if (result == ImportResult::WrongFormat) {
@@ -304,7 +308,7 @@ class BatchRun {
     if (!group_.commit()) return Step::Stop;
     if (const std::optional<DbError> refused = group_.open()) {
       ++counts_.bad;
-      tell_.error(stoppedText(refused->message(), int(paths_.size() - i)));
+      tell_.error(stoppedText(refused->message(), filesLeft() + 1));
       tellProgress(i);
       return Step::Stop;
     }
@@ -317,7 +321,7 @@ class BatchRun {
       ++counts_.bad;
       if (hooks_.storeFailed) hooks_.storeFailed(paths_[i], e.message());
       tellProgress(i);
-      if (group_.commit() && !group_.lost()) tell_.error(stoppedText(e.message(), int(paths_.size() - i - 1)));
+      if (group_.commit() && !group_.lost()) tell_.error(stoppedText(e.message(), filesLeft()));
       return Step::Stop;
     }
     return storeFile(i, start);

@@ -199,6 +199,8 @@ class CommitGroup {
     rollBack();
     if (full_ || e.engineCode() == DbError::kFull) return leaveFull();
     const std::vector<PendingFile> lost = std::exchange(pending_, {});
+    // A group of no file lost nothing: the box says that the batch stops and how many files wait.
+    if (lost.empty() && more == 0) return stoppedText(e.message(), counts_.uncounted(files_));
     for (const PendingFile& file : lost) {
       if (file.taken) {
         if (hooks_.notice) hooks_.notice(file.path, notices::takenByOther());

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -95,6 +96,8 @@ class BackgroundWork final : public BackgroundWorkBase {
 
   // Starts the work; a previous one must have finished.
   void start(Work work) {
+    // Refused before the outcome goes: the running work may have stored it.
+    if (isRunning()) throw std::logic_error("BackgroundWork started while its work runs");
     outcome_.reset();
     startBody([this, work = std::move(work)](WorkControl& control) {
       if constexpr (std::is_void_v<T>) {

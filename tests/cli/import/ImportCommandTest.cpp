@@ -75,6 +75,18 @@ TEST_F(ImportCommand, AllImportedEndsWithStatusZeroAndTheFolderEmpty) {
             (QList<QVariantList>{{1, 100}, {2, 101}, {3, 102}}));
 }
 
+TEST_F(ImportCommand, ABadFilesBoxNamesItThoughTheCommitBeforeItToldOfAnotherFile) {
+  write(folder, QStringLiteral("a.txt"), jan());
+  // Found stored as the group commits, just before the box of c.txt.
+  write(folder, QStringLiteral("b.txt"), jan());
+  write(folder, QStringLiteral("c.txt"), QStringLiteral("XX_not_a_result"));
+  const CliRun run = runCli({QStringLiteral("import"), QStringLiteral("--database"), db, folder});
+  EXPECT_EQ(run.status, 1);
+  const QString refused = QDir::toNativeSeparators(folder + QStringLiteral("/c.txt"));
+  EXPECT_TRUE(run.err.contains(refused + QStringLiteral(":  Niewłaściwy format pliku. \n"))) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains(QStringLiteral("b.txt:  Niewłaściwy"))) << run.err.toStdString();
+}
+
 TEST_F(ImportCommand, AFileNamedTwiceIsImportedOnce) {
   const QString path = write(folder, QStringLiteral("a.txt"), jan());
   const CliRun run =

@@ -353,3 +353,65 @@ TEST_F(ServerBatch, AChildAnotherStationHoldsKeepsBackOnlyItsOwnFile) {
 }
 
 }  // namespace
+
+// The server goes away as a file the store judges alone comes to be
+// stored, after the group merged without it committed: the box counts the
+// files left in place, that file alone, though it came first in the batch.
+TEST_F(ServerBatch, LosingTheServerAtAFileStoredAloneTellsTheFilesLeft) {
+  const QString grown = writeFiles(0, 1).first();
+  ASSERT_EQ(importBatch(*connection, {grown}, showingBoxes()).imported, 1);
+  // Written again with more lines: the store alone knows it by its first line.
+  writeFiles(0, 1);
+  QFile f(grown);
+  ASSERT_TRUE(f.open(QIODevice::Append));
+  ASSERT_TRUE(f.write(QByteArray("dalszy wiersz\r\n").repeated(100)) > 0);
+  f.close();
+  const QStringList paths = QStringList{grown} + writeFiles(1, 3);
+  int startsOfGrown = 0;
+  BatchHooks hooks;
+  hooks.starting = [&](const QString& path) {
+    // Its second start: the group merged without it, it is stored alone.
+    if (path == grown && ++startsOfGrown == 2) {
+      ASSERT_TRUE(testserver::exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                                  "WHERE datname = '%1'")
+                                       .arg(database.serverName())));
+    }
+  };
+  const BatchCounts counts = importBatch(*connection, paths, showingBoxes(hooks));
+  EXPECT_EQ(startsOfGrown, 2);
+  EXPECT_EQ(counts.imported, 3);
+  EXPECT_EQ(left(), 1);
+  ASSERT_FALSE(dialogs.boxes().isEmpty());
+  const QString last = dialogs.boxes().last().text;
+  EXPECT_TRUE(last.contains(QStringLiteral("pozostawione pliki z wynikami: 1"))) << last.toStdString();
+}
+
+// The server goes away as a file is stored alone, its group holding no
+// other file: the box says how many files wait for the next import, not
+// that the files of a group of none stayed.
+TEST_F(ServerBatch, LosingTheServerAsAFileIsStoredAloneTellsTheFilesLeft) {
+  const QString grown = writeFiles(0, 1).first();
+  ASSERT_EQ(importBatch(*connection, {grown}, showingBoxes()).imported, 1);
+  writeFiles(0, 1);
+  QFile f(grown);
+  ASSERT_TRUE(f.open(QIODevice::Append));
+  ASSERT_TRUE(f.write(QByteArray("dalszy wiersz\r\n").repeated(100)) > 0);
+  f.close();
+  const QStringList paths = QStringList{grown} + writeFiles(1, 3);
+  RawDb raw(database.alias());
+  // The connection ends inside the store of the grown file.
+  raw.run(
+      QStringLiteral("CREATE FUNCTION cut() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                     "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5); RETURN NEW; END $$"));
+  raw.run(
+      QStringLiteral("CREATE TRIGGER cut BEFORE INSERT OR UPDATE ON journal FOR EACH ROW WHEN (NEW.Rozmiar > 1000) "
+                     "EXECUTE FUNCTION cut()"));
+  const BatchCounts counts = importBatch(*connection, paths, showingBoxes());
+  EXPECT_EQ(counts.imported, 3);
+  EXPECT_EQ(left(), 1);
+  ASSERT_FALSE(dialogs.boxes().isEmpty());
+  const QString last = dialogs.boxes().last().text;
+  EXPECT_FALSE(last.contains(QStringLiteral("(0)"))) << last.toStdString();
+  EXPECT_TRUE(last.contains(QStringLiteral("Import przerwano; pozostawione pliki z wynikami: 1.")))
+      << last.toStdString();
+}

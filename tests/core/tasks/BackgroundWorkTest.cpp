@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 using tasks::BackgroundWork;
@@ -274,4 +275,42 @@ TEST(BackgroundWork, ManyOwnersDestroyedWhileTheirWorkRuns) {
     QCoreApplication::processEvents();
     ASSERT_EQ(delivered, before);
   }
+}
+
+namespace {
+
+// Tells when the work's thread is past storing the outcome: the value the
+// work returned, moved into the outcome, is destroyed at the end of that
+// statement.
+struct Announced {
+  int value = 0;
+  QSemaphore* stored = nullptr;
+  Announced(int v, QSemaphore* s) : value(v), stored(s) {}
+  Announced(Announced&& other) noexcept : value(other.value) {}
+  Announced& operator=(Announced&&) = delete;
+  ~Announced() {
+    if (stored != nullptr) stored->release();
+  }
+};
+
+}  // namespace
+
+TEST(BackgroundWork, AStartRefusedWhileTheOutcomeWaitsLeavesTheOutcome) {
+  BackgroundWork<Announced> work;
+  QSemaphore stored;
+  work.start([&](WorkControl&) { return Announced(42, &stored); });
+  stored.acquire();
+  // The outcome is stored but not yet handed back: the work still runs.
+  EXPECT_THROW(work.start([](WorkControl&) { return Announced(0, nullptr); }), std::logic_error);
+  EXPECT_TRUE(work.waitTurningEvents());
+  ASSERT_TRUE(work.hasOutcome());
+  EXPECT_EQ(work.outcome().value, 42);
+}
+
+TEST(BackgroundWork, AMoveOnlyOutcomeIsHandedOver) {
+  BackgroundWork<std::unique_ptr<QString>> work;
+  ASSERT_TRUE(work.run([](WorkControl&) { return std::make_unique<QString>(QStringLiteral("żółć")); }));
+  const std::unique_ptr<QString> taken = work.takeOutcome();
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(*taken, QStringLiteral("żółć"));
 }
