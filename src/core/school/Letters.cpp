@@ -86,9 +86,9 @@ void writeHeading(LetterWriter& w, const Referral& r, const settings::LetterSett
 void writeFindings(LetterWriter& w, const Referral& r, const settings::LetterSettings& l) {
   w.skip(2.0);
   if (r.unreadable) {
-    w.paragraph(QStringLiteral("Wyniku badania nie udało się odczytać (%1), więc nie wiemy, czy wszystko jest "
-                               "w porządku.")
-                    .arg(r.words.join(QStringLiteral("; "))));
+    // The program's reason (an empty field) is the nurse's to read in the
+    // referral list, not the parents'.
+    w.paragraph(QStringLiteral("Wyniku badania nie udało się odczytać, więc nie wiemy, czy wszystko jest w porządku."));
   } else {
     w.line(QStringLiteral("Badanie wykazało:"), kBody, TextStyle::Bold);
     for (const QString& word : r.words) w.paragraph(QStringLiteral("• ") + word, kBody, TextStyle::Regular, 4.0);

@@ -108,6 +108,8 @@ TEST_F(LettersCommand, APageForEachChildAndSystemToRefer) {
   for (const QString& t : texts) {
     EXPECT_FALSE(t.contains(QStringLiteral("Dawid"))) << "a child without a result";
     EXPECT_FALSE(t.contains(QStringLiteral("Ewa"))) << "a child without a finding";
+    // The program's own reason for an unreadable result is not the parents' to read.
+    EXPECT_FALSE(t.contains(QStringLiteral("raportu"))) << t.toStdString();
   }
   EXPECT_EQ(recorded(), (QStringList{QStringLiteral("AA01 audimo 2"), QStringLiteral("AA01 fonimo 1"),
                                      QStringLiteral("BB02 audimo 1"), QStringLiteral("BB02 visimo 1"),
