@@ -1,20 +1,9 @@
 #include "db/BackgroundCounter.h"
 
-#include <QMutex>
-#include <QWaitCondition>
 #include <exception>
 
 #include "db/DbConnection.h"
 #include "db/KeysetPageReader.h"
-#include "tasks/BackgroundWork.h"
-
-// What the caller's thread and the counting work share.
-struct BackgroundCounter::Queue {
-  QMutex mutex;
-  QWaitCondition wake;
-  std::optional<Job> waiting;  // the latest request not yet taken
-  bool stopping = false;
-};
 
 namespace {
 
@@ -32,49 +21,29 @@ BackgroundCounter::BackgroundCounter(QString databasePath, int busyTimeoutMs)
     : path_(std::move(databasePath)),
       busyTimeoutMs_(busyTimeoutMs),
       relay_(std::make_unique<QObject>()),
-      queue_(std::make_shared<Queue>()),
-      work_(std::make_unique<tasks::BackgroundWork<void>>()) {}
+      // A request still waiting is not counted: its caller hears -1 and, when
+      // it still wants the count (another grid of the same table), counts it
+      // itself; a caller whose search changed meanwhile drops it.
+      work_(std::make_unique<tasks::LatestRequestWork<Job>>(
+          [path = path_, busyTimeoutMs](const auto& next, const tasks::WorkControl& control) {
+            countAll(next, path, busyTimeoutMs, control);
+          },
+          [this](Job&& replaced) { answer(std::move(replaced), -1); })) {}
 
-BackgroundCounter::~BackgroundCounter() {
-  {
-    const QMutexLocker lock(&queue_->mutex);
-    queue_->stopping = true;
-    queue_->wake.wakeOne();
-  }
-  // Waits for a count under way; its answer and those still queued are dropped.
-  work_.reset();
-}
+// Waits for a count under way; its answer and those still queued are dropped.
+BackgroundCounter::~BackgroundCounter() { work_.reset(); }
 
 void BackgroundCounter::count(CountRequest request, QObject* context, std::function<void(int)> done) {
-  {
-    const QMutexLocker lock(&queue_->mutex);
-    // A request still waiting is not counted: its caller hears -1 and, when
-    // it still wants the count (another grid of the same table), counts it
-    // itself; a caller whose search changed meanwhile drops it.
-    if (queue_->waiting) answer(std::exchange(queue_->waiting, std::nullopt).value(), -1);
-    queue_->waiting = Job{std::move(request), QPointer<QObject>(context), std::move(done)};
-    queue_->wake.wakeOne();
-  }
-  // The first count starts the work, which then waits for the next.
-  if (!work_->isRunning())
-    work_->start([queue = queue_, path = path_, busyTimeoutMs = busyTimeoutMs_](tasks::WorkControl& control) {
-      countAll(*queue, path, busyTimeoutMs, control);
-    });
+  work_->submit(Job{std::move(request), QPointer<QObject>(context), std::move(done)});
 }
 
-void BackgroundCounter::countAll(Queue& queue, const QString& path, int busyTimeoutMs,
-                                 const tasks::WorkControl& control) {
+void BackgroundCounter::countAll(const tasks::LatestRequestWork<Job>::Next& next, const QString& path,
+                                 int busyTimeoutMs, const tasks::WorkControl& control) {
   // The connection is made, used and closed on the work's thread only, as
   // Qt's database drivers require, and kept from one count to the next.
   std::unique_ptr<DbConnection> db;
-  for (;;) {
-    Job job;
-    {
-      QMutexLocker lock(&queue.mutex);
-      while (!queue.stopping && !queue.waiting) queue.wake.wait(&queue.mutex);
-      if (queue.stopping) return;
-      job = std::exchange(queue.waiting, std::nullopt).value();
-    }
+  while (std::optional<Job> taken = next()) {
+    Job& job = *taken;
     int n = -1;
     try {
       if (!db) db = std::make_unique<DbConnection>(path, busyTimeoutMs, DbConnection::Access::ReadOnly);

@@ -11,11 +11,7 @@
 #include "db/Filter.h"
 #include "db/Schema.h"
 
-namespace tasks {
-class WorkControl;
-template <typename T>
-class BackgroundWork;
-}  // namespace tasks
+#include "tasks/LatestRequestWork.h"
 
 // What a table object lets through, to be counted elsewhere: the rows of
 // `def` within a master Id (a detail table) and a filter.
@@ -49,14 +45,13 @@ class BackgroundCounter {
     QPointer<QObject> context;
     std::function<void(int)> done;
   };
-  struct Queue;
   // The work: counts each request as it comes, until the counter goes.
-  static void countAll(Queue& queue, const QString& path, int busyTimeoutMs, const tasks::WorkControl& control);
+  static void countAll(const tasks::LatestRequestWork<Job>::Next& next, const QString& path, int busyTimeoutMs,
+                       const tasks::WorkControl& control);
   void answer(Job job, int n);
 
   const QString path_;
   const int busyTimeoutMs_;
-  std::unique_ptr<QObject> relay_;  // lives on the caller's thread; the -1 answers pass through it
-  std::shared_ptr<Queue> queue_;
-  std::unique_ptr<tasks::BackgroundWork<void>> work_;
+  std::unique_ptr<QObject> relay_;                       // lives on the caller's thread; the -1 answers pass through it
+  std::unique_ptr<tasks::LatestRequestWork<Job>> work_;  // last: it runs on the members above
 };

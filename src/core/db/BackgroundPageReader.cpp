@@ -1,20 +1,9 @@
 #include "db/BackgroundPageReader.h"
 
-#include <QMutex>
-#include <QWaitCondition>
 #include <exception>
 #include <utility>
 
 #include "db/DbConnection.h"
-#include "tasks/BackgroundWork.h"
-
-// What the caller's thread and the reading work share.
-struct BackgroundPageReader::Queue {
-  QMutex mutex;
-  QWaitCondition wake;
-  std::optional<PageRequest> waiting;  // the latest request not yet taken
-  bool stopping = false;
-};
 
 namespace {
 
@@ -49,42 +38,21 @@ BackgroundPageReader::BackgroundPageReader(QString databasePath, int busyTimeout
     : path_(std::move(databasePath)),
       busyTimeoutMs_(busyTimeoutMs),
       done_(std::move(done)),
-      queue_(std::make_shared<Queue>()),
-      work_(std::make_unique<tasks::BackgroundWork<void>>()) {}
+      work_(std::make_unique<tasks::LatestRequestWork<PageRequest>>(
+          [this](const auto& next, const tasks::WorkControl& control) { readAll(next, control); })) {}
 
-BackgroundPageReader::~BackgroundPageReader() {
-  {
-    const QMutexLocker lock(&queue_->mutex);
-    queue_->stopping = true;
-    queue_->wake.wakeOne();
-  }
-  // Waits for a read under way; its rows and any request waiting are dropped.
-  work_.reset();
-}
+// Waits for a read under way; its rows and any request waiting are dropped.
+BackgroundPageReader::~BackgroundPageReader() { work_.reset(); }
 
-void BackgroundPageReader::read(PageRequest request) {
-  {
-    const QMutexLocker lock(&queue_->mutex);
-    queue_->waiting = std::move(request);
-    queue_->wake.wakeOne();
-  }
-  // The first read starts the work, which then waits for the next.
-  if (!work_->isRunning())
-    work_->start([this, queue = queue_](tasks::WorkControl& control) { readAll(*queue, control); });
-}
+void BackgroundPageReader::read(PageRequest request) { work_->submit(std::move(request)); }
 
-void BackgroundPageReader::readAll(Queue& queue, const tasks::WorkControl& control) const {
+void BackgroundPageReader::readAll(const tasks::LatestRequestWork<PageRequest>::Next& next,
+                                   const tasks::WorkControl& control) const {
   // The connection is made, used and closed on the work's thread only, as
   // Qt's database drivers require.
   std::unique_ptr<DbConnection> db;
-  for (;;) {
-    PageRequest request;
-    {
-      QMutexLocker lock(&queue.mutex);
-      while (!queue.stopping && !queue.waiting) queue.wake.wait(&queue.mutex);
-      if (queue.stopping) return;
-      request = std::exchange(queue.waiting, std::nullopt).value();
-    }
+  while (std::optional<PageRequest> taken = next()) {
+    const PageRequest& request = *taken;
     const bool kept = db != nullptr;
     QString error;
     QList<QVariantList> rows = readOnce(db, path_, busyTimeoutMs_, request, error);

@@ -12,11 +12,7 @@
 #include "db/KeysetPageReader.h"
 #include "db/Schema.h"
 
-namespace tasks {
-class WorkControl;
-template <typename T>
-class BackgroundWork;
-}  // namespace tasks
+#include "tasks/LatestRequestWork.h"
 
 // One page of a grid to be read elsewhere: everything the read needs, copied
 // (the grid may change while it runs).
@@ -53,13 +49,11 @@ class BackgroundPageReader {
   void read(PageRequest request);
 
  private:
-  struct Queue;
   // The work: reads each request as it comes, until the reader goes.
-  void readAll(Queue& queue, const tasks::WorkControl& control) const;
+  void readAll(const tasks::LatestRequestWork<PageRequest>::Next& next, const tasks::WorkControl& control) const;
 
   const QString path_;
   const int busyTimeoutMs_;
-  const Done done_;  // called on the maker's thread only
-  std::shared_ptr<Queue> queue_;
-  std::unique_ptr<tasks::BackgroundWork<void>> work_;
+  const Done done_;                                              // called on the maker's thread only
+  std::unique_ptr<tasks::LatestRequestWork<PageRequest>> work_;  // last: it runs on the members above
 };
