@@ -5,35 +5,22 @@
 #include "core/school/SchoolFixture.h"
 #include "db/DbConnection.h"
 #include "support/CliRun.h"
+#include "support/PdfTools.h"
 #include "support/Platform.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
-// Runs a poppler tool (poppler-utils, installed by scripts/install-deps.sh).
-QString poppler(const char* tool, const QStringList& args) {
-  const QString exe = QStandardPaths::findExecutable(QLatin1String(tool));
-  if (exe.isEmpty()) {
-    ADD_FAILURE() << tool << " is missing: scripts/install-deps.sh installs poppler-utils";
-    return {};
-  }
-  QProcess p;
-  p.start(exe, args);
-  EXPECT_TRUE(p.waitForFinished(60000));
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // The text of each page of a PDF.
 QStringList pageTexts(const QString& pdf) {
-  const QString info = poppler("pdfinfo", {pdf});
+  const QString info = pdfToolText("pdfinfo", {pdf});
   const qsizetype at = info.indexOf(QStringLiteral("Pages:"));
   const int pages = at < 0 ? 0 : info.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
   QStringList texts;
   for (int i = 1; i <= pages; ++i)
-    texts << poppler("pdftotext",
-                     {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"), QString::number(i),
-                      QStringLiteral("-l"), QString::number(i), pdf, QStringLiteral("-")})
+    texts << pdfToolText("pdftotext",
+                         {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"), QString::number(i),
+                          QStringLiteral("-l"), QString::number(i), pdf, QStringLiteral("-")})
                  .simplified();
   return texts;
 }

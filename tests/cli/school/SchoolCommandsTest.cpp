@@ -9,36 +9,23 @@
 #include "db/Schema.h"
 #include "school/Choice.h"
 #include "support/CliRun.h"
+#include "support/PdfTools.h"
 #include "support/Platform.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
-// Runs a poppler tool (poppler-utils, installed by scripts/install-deps.sh).
-QByteArray poppler(const char* tool, const QStringList& args) {
-  const QString exe = QStandardPaths::findExecutable(QLatin1String(tool));
-  if (exe.isEmpty()) {
-    ADD_FAILURE() << tool << " is missing: scripts/install-deps.sh installs poppler-utils";
-    return {};
-  }
-  QProcess p;
-  p.start(exe, args);
-  EXPECT_TRUE(p.waitForFinished(60000));
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  return p.readAllStandardOutput();
-}
-
 int pageCount(const QString& pdf) {
-  const QString info = QString::fromUtf8(poppler("pdfinfo", {pdf}));
+  const QString info = pdfToolText("pdfinfo", {pdf});
   const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
   return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 // One page of a PDF as an image.
 QImage pageImage(const QString& pdf, int page, const QString& stem) {
-  poppler("pdftoppm", {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"), QString::number(page),
-                       QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"),
-                       QStringLiteral("-singlefile"), pdf, stem});
+  runPdfTool("pdftoppm", {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"), QString::number(page),
+                          QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"),
+                          QStringLiteral("-singlefile"), pdf, stem});
   return QImage(stem + QStringLiteral(".png"));
 }
 

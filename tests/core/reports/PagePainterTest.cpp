@@ -14,6 +14,7 @@
 #include "reports/TAudimoRaport.h"
 #include "reports/TFonimoRaport.h"
 #include "reports/TVisimoRaport.h"
+#include "support/PdfTools.h"
 #include "support/Platform.h"
 
 using namespace reports;
@@ -95,20 +96,6 @@ TEST(PagePainter, UnusedSpeechLinesAreGreyWithUnseenValues) {
   EXPECT_EQ(count(image, pixels({111.1, 232.0, 40, 7}), [](const QColor& c) { return !isWhite(c); }), 0);
 }
 
-// Runs a poppler tool; its output, or a failure when it is missing.
-QString runTool(const char* tool, const QStringList& args) {
-  const QString exe = QStandardPaths::findExecutable(QLatin1String(tool));
-  if (exe.isEmpty()) {
-    ADD_FAILURE() << tool << " is missing: scripts/install-deps.sh installs poppler-utils";
-    return {};
-  }
-  QProcess p;
-  p.start(exe, args);
-  EXPECT_TRUE(p.waitForFinished(60000));
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TEST(PagePainter, PdfIsOneA4PageWithThePolishWords) {
   SKIP_ON_WINDOWS("poppler's PDF tools are Linux programs");
   TAudimoRaport form;
@@ -122,12 +109,12 @@ TEST(PagePainter, PdfIsOneA4PageWithThePolishWords) {
   ASSERT_TRUE(writePdfFile(form.page(), form.title(), path, QString(), &error)) << error.toStdString();
   EXPECT_TRUE(renderPdf(form.page(), form.title()).startsWith("%PDF-"));
 
-  const QString info = runTool("pdfinfo", {path});
+  const QString info = pdfToolText("pdfinfo", {path});
   EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
   EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
 
   const QString text =
-      runTool("pdftotext", {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+      pdfToolText("pdftotext", {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
   for (const char16_t* expected :
        {u"Wyniki badania w systemie \"Audimo 2005\"", u"DANE OSOBOWE", u"Żaneta", u"Łęcka-Ślązak", u"dolnośląskie",
         u"wieś", u"Liceum", u"ocena wyników w nauce", u"Sprawia mi to kłopoty", u"Nie pamiętam",
@@ -170,7 +157,7 @@ TEST(PagePainter, PdfHoldsNoTransparencyAndItsTextsStayText) {
     ASSERT_EQ(file.write(pdf), pdf.size());
     file.close();
     // The emblem is one opaque picture, no mask beside it.
-    const QStringList images = runTool("pdfimages", {QStringLiteral("-list"), path}).split(QLatin1Char('\n'));
+    const QStringList images = pdfToolText("pdfimages", {QStringLiteral("-list"), path}).split(QLatin1Char('\n'));
     ASSERT_GE(images.size(), 3);
     EXPECT_EQ(images.mid(2).filter(QRegularExpression(QStringLiteral("\\S"))).size(), 1)
         << images.join(QLatin1Char('\n')).toStdString();
@@ -178,11 +165,11 @@ TEST(PagePainter, PdfHoldsNoTransparencyAndItsTextsStayText) {
         << images[2].toStdString();
     EXPECT_FALSE(images.join(QLatin1Char('\n')).contains(QStringLiteral("smask")));
     // The texts are set in an embedded font, and read back as text.
-    const QString fonts = runTool("pdffonts", {path});
+    const QString fonts = pdfToolText("pdffonts", {path});
     EXPECT_TRUE(fonts.contains(QRegularExpression(QStringLiteral("(Arial|LiberationSans|Arimo)\\S*\\s.*yes"))))
         << fonts.toStdString();
     const QString text =
-        runTool("pdftotext", {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+        pdfToolText("pdftotext", {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(form->title())) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Żaneta")));
   }
